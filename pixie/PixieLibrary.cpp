@@ -1,0 +1,1 @@
+// Engine classes live in the package folders below.

@@ -1,0 +1,1 @@
+// Platform services live beside this file.

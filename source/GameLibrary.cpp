@@ -1,0 +1,1 @@
+// Game classes live beside this file.

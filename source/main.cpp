@@ -1,0 +1,7 @@
+#include "runtime/EntryGuard.h"
+
+int main(int argc, char** argv) {
+    return rt::runGuarded([&]() -> int {
+        return 0;
+    });
+}
