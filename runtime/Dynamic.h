@@ -1,0 +1,305 @@
+#pragma once
+// The dynamic value: JSON trees, save data, tween options, event notes,
+// script values and reflected field values all travel as Dynamic.
+//
+// Numbers and booleans are held inline; everything else is a reference to a
+// reference-counted Object, so arrays, anonymous objects and maps are shared
+// and edited in place by every owner (copy only where a copy is wanted).
+#include "runtime/Object.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class Dynamic;
+class String;
+class Array;
+class Anon;
+class Map;
+class EnumValue;
+class Function;
+
+using Args = std::span<const Dynamic>;
+
+class Dynamic {
+public:
+    Dynamic() noexcept : kind_(Kind::Null) { u_.o = nullptr; }
+    Dynamic(std::nullptr_t) noexcept : Dynamic() {}
+    Dynamic(bool b) noexcept : kind_(Kind::Bool) { u_.b = b; }
+    Dynamic(int i) noexcept : kind_(Kind::Int) { u_.i = i; }
+    Dynamic(unsigned i) noexcept : kind_(Kind::Int) { u_.i = static_cast<int32_t>(i); }
+    Dynamic(double f) noexcept : kind_(Kind::Float) { u_.f = f; }
+    Dynamic(float f) noexcept : kind_(Kind::Float) { u_.f = f; }
+    Dynamic(const char* s);
+    Dynamic(std::string_view s);
+    Dynamic(const std::string& s);
+    Dynamic(std::string&& s);
+    // Any object; its dynamicKind() decides what the value holds.
+    Dynamic(const Object* o) noexcept { setObject(o); }
+    template <class T>
+    Dynamic(const Ref<T>& r) noexcept : Dynamic(static_cast<const Object*>(r.get())) {}
+    static Dynamic fromClass(const ClassInfo* c) noexcept {
+        Dynamic d;
+        if (c) {
+            d.kind_ = Kind::Class;
+            d.u_.c = c;
+        }
+        return d;
+    }
+
+    Dynamic(const Dynamic& o) noexcept : kind_(o.kind_), u_(o.u_) {
+        if (isHeap()) u_.o->retain();
+    }
+    Dynamic(Dynamic&& o) noexcept : kind_(o.kind_), u_(o.u_) {
+        o.kind_ = Kind::Null;
+        o.u_.o = nullptr;
+    }
+    Dynamic& operator=(const Dynamic& o) noexcept {
+        if (o.isHeap()) o.u_.o->retain();
+        clear();
+        kind_ = o.kind_;
+        u_ = o.u_;
+        return *this;
+    }
+    Dynamic& operator=(Dynamic&& o) noexcept {
+        if (this != &o) {
+            clear();
+            kind_ = o.kind_;
+            u_ = o.u_;
+            o.kind_ = Kind::Null;
+            o.u_.o = nullptr;
+        }
+        return *this;
+    }
+    ~Dynamic() { clear(); }
+
+    Kind kind() const noexcept { return kind_; }
+    bool isNull() const noexcept { return kind_ == Kind::Null; }
+    bool isBool() const noexcept { return kind_ == Kind::Bool; }
+    bool isInt() const noexcept { return kind_ == Kind::Int; }
+    bool isFloat() const noexcept { return kind_ == Kind::Float; }
+    bool isNumber() const noexcept { return kind_ == Kind::Int || kind_ == Kind::Float; }
+    bool isString() const noexcept { return kind_ == Kind::String; }
+    bool isArray() const noexcept { return kind_ == Kind::Array; }
+    bool isAnon() const noexcept { return kind_ == Kind::Object; }
+    bool isMap() const noexcept { return kind_ == Kind::Map; }
+    bool isEnum() const noexcept { return kind_ == Kind::Enum; }
+    bool isFunction() const noexcept { return kind_ == Kind::Function; }
+    bool isClass() const noexcept { return kind_ == Kind::Class; }
+    bool isInstance() const noexcept { return kind_ == Kind::Instance; }
+    // Any reference kind (string, array, object, map, enum, function, instance).
+    bool isHeap() const noexcept { return kind_ >= Kind::String && kind_ != Kind::Class; }
+
+    // Reads. Each gives the value when the kind matches, converted where a
+    // conversion is natural (Int <-> Float), and a neutral value otherwise.
+    bool asBool() const noexcept { return kind_ == Kind::Bool ? u_.b : false; }
+    int32_t asInt() const noexcept;     // Float truncates by the number rules
+    double asFloat() const noexcept;    // NaN for non-numbers
+    double asNumber(double fallback) const noexcept { return isNumber() ? asFloat() : fallback; }
+    const std::string& asString() const noexcept; // "" when not a string
+    Object* asObject() const noexcept { return isHeap() ? u_.o : nullptr; }
+    const ClassInfo* asClass() const noexcept { return kind_ == Kind::Class ? u_.c : nullptr; }
+    Array* asArray() const noexcept;
+    Anon* asAnon() const noexcept;
+    Map* asMap() const noexcept;
+    EnumValue* asEnum() const noexcept;
+    Function* asFunction() const noexcept;
+    template <class T>
+    T* as() const noexcept {
+        return dynamic_cast<T*>(asObject());
+    }
+
+    // The value's text form: "null", "true", numbers by the number rules,
+    // strings as they are, "[a,b]" arrays, "{ a : 1 }" objects, enums by
+    // constructor name and payload, instances through Object::toString.
+    std::string toString() const;
+
+    // Field read on anonymous objects (absent reads null), instances and
+    // classes (by reflection, unknown names read null); null for other kinds.
+    Dynamic field(std::string_view name) const;
+    // Element read on arrays; null when out of range or not an array.
+    Dynamic at(size_t index) const;
+
+    // Equality: numbers compare numerically across Int and Float; null
+    // equals nothing but null; strings by text; enums by constructor and
+    // payload; functions by identity (same function, or same method of the
+    // same object); everything else by identity.
+    bool operator==(const Dynamic& o) const noexcept;
+    bool operator!=(const Dynamic& o) const noexcept { return !(*this == o); }
+    // Identity or value, for use as a map key (strings and numbers by value).
+    size_t hash() const noexcept;
+
+private:
+    void clear() noexcept {
+        if (isHeap()) u_.o->release();
+        kind_ = Kind::Null;
+    }
+    void setObject(const Object* o) noexcept;
+
+    Kind kind_;
+    union {
+        bool b;
+        int32_t i;
+        double f;
+        Object* o;
+        const ClassInfo* c;
+    } u_;
+};
+
+// Immutable text held by dynamic values.
+class String final : public Object {
+public:
+    explicit String(std::string v) : value(std::move(v)) {}
+    Kind dynamicKind() const noexcept override { return Kind::String; }
+    std::string toString() const override { return value; }
+    static const ClassInfo& staticClass();
+    const ClassInfo& getClass() const override;
+    const std::string value;
+};
+
+// Growable array of dynamic values, shared by reference.
+class Array final : public Object {
+public:
+    Array() = default;
+    explicit Array(std::vector<Dynamic> v) : items(std::move(v)) {}
+    Array(std::initializer_list<Dynamic> v) : items(v) {}
+    Kind dynamicKind() const noexcept override { return Kind::Array; }
+    std::string toString() const override;
+    static const ClassInfo& staticClass();
+    const ClassInfo& getClass() const override;
+
+    int32_t length() const noexcept { return static_cast<int32_t>(items.size()); }
+    // Out-of-range reads give null; writes past the end grow with nulls.
+    Dynamic get(int32_t index) const noexcept;
+    void set(int32_t index, Dynamic value);
+    void push(Dynamic value) { items.push_back(std::move(value)); }
+    Dynamic pop();
+    Ref<Array> copy() const { return make<Array>(items); }
+
+    std::vector<Dynamic> items;
+};
+
+// Anonymous object: fields in insertion (or file) order; a field present
+// with null differs from an absent one.
+class Anon final : public Object {
+public:
+    Anon() = default;
+    Kind dynamicKind() const noexcept override { return Kind::Object; }
+    std::string toString() const override;
+    static const ClassInfo& staticClass();
+    const ClassInfo& getClass() const override;
+
+    bool has(std::string_view name) const noexcept { return find(name) >= 0; }
+    Dynamic get(std::string_view name) const noexcept; // absent reads null
+    const Dynamic* getPtr(std::string_view name) const noexcept;
+    void set(std::string_view name, Dynamic value);
+    bool remove(std::string_view name);
+    size_t size() const noexcept { return fields_.size(); }
+    const std::vector<std::pair<std::string, Dynamic>>& fields() const noexcept { return fields_; }
+    std::vector<std::string> keys() const;
+    Ref<Anon> copy() const; // shallow
+
+private:
+    int32_t find(std::string_view name) const noexcept;
+    void rebuildIndex();
+    std::vector<std::pair<std::string, Dynamic>> fields_;
+    // Built only for larger objects; small ones are searched linearly.
+    std::vector<int32_t> index_;
+};
+
+// Map with string, int or object keys. Kept distinct from anonymous objects
+// (also in save files). Iterates in insertion order.
+class Map final : public Object {
+public:
+    enum class KeyKind : uint8_t { String, Int, Object };
+    explicit Map(KeyKind keys = KeyKind::String) : keyKind_(keys) {}
+    Kind dynamicKind() const noexcept override { return Kind::Map; }
+    std::string toString() const override;
+    static const ClassInfo& staticClass();
+    const ClassInfo& getClass() const override;
+
+    KeyKind keyKind() const noexcept { return keyKind_; }
+    bool exists(const Dynamic& key) const noexcept;
+    Dynamic get(const Dynamic& key) const noexcept; // missing reads null
+    void set(const Dynamic& key, Dynamic value);
+    bool remove(const Dynamic& key);
+    void clear();
+    size_t size() const noexcept { return live_; }
+    std::vector<Dynamic> keys() const;
+    // Visits live entries in insertion order; return false to stop.
+    template <class F>
+    void forEach(F&& f) const {
+        for (const auto& e : entries_)
+            if (e.live && !f(e.key, e.value)) return;
+    }
+    Ref<Map> copy() const;
+
+private:
+    struct Entry {
+        Dynamic key;
+        Dynamic value;
+        bool live;
+    };
+    int32_t find(const Dynamic& key) const noexcept;
+    void rehash();
+    KeyKind keyKind_;
+    std::vector<Entry> entries_;
+    std::vector<int32_t> table_; // open addressing over entries_, -1 empty
+    size_t live_ = 0;
+};
+
+// Callable value. Identity decides equality: a listener added twice is the
+// same listener when it is the same function, or the same method of the
+// same object even when bound twice.
+class Function : public Object {
+public:
+    Kind dynamicKind() const noexcept override { return Kind::Function; }
+    std::string toString() const override { return "<function>"; }
+    static const ClassInfo& staticClass();
+    const ClassInfo& getClass() const override;
+
+    virtual Dynamic call(Args args) = 0;
+    virtual bool sameAs(const Function& other) const noexcept { return this == &other; }
+    virtual size_t identityHash() const noexcept { return reinterpret_cast<size_t>(this); }
+
+    template <class... A>
+    Dynamic operator()(A&&... a) {
+        if constexpr (sizeof...(A) == 0) {
+            return call({});
+        } else {
+            Dynamic argv[] = {Dynamic(std::forward<A>(a))...};
+            return call(Args(argv, sizeof...(A)));
+        }
+    }
+};
+
+// Builds a function value from a C++ callable taking Args.
+template <class F>
+Ref<Function> makeFunction(F&& f);
+
+namespace detail {
+template <class F>
+class LambdaFunction final : public Function {
+public:
+    explicit LambdaFunction(F f) : f_(std::move(f)) {}
+    Dynamic call(Args args) override { return f_(args); }
+
+private:
+    F f_;
+};
+} // namespace detail
+
+template <class F>
+Ref<Function> makeFunction(F&& f) {
+    return Ref<Function>(new detail::LambdaFunction<std::decay_t<F>>(std::forward<F>(f)));
+}
+
+// Convenience builders for literals in code and tests.
+Dynamic newArray(std::initializer_list<Dynamic> items = {});
+Dynamic newAnon(std::initializer_list<std::pair<std::string_view, Dynamic>> fields = {});
+
+} // namespace rt

@@ -1,0 +1,410 @@
+#pragma once
+// Reflection and the class registry.
+//
+// Scripts, tweens, fill bars, options menus and save files reach fields by
+// name, so every reachable class registers its members beside its own code:
+//
+//   // PxThing.h
+//   class PxThing : public PxBasic {
+//       PX_CLASS(PxThing, PxBasic)
+//   public:
+//       double x = 0;
+//       double get_width();  double set_width(double v);
+//       void kill();
+//   };
+//   // PxThing.cpp
+//   PX_REGISTER(PxThing, "pixie.PxThing") {
+//       r.field("x", &PxThing::x);
+//       r.property("width", &PxThing::get_width, &PxThing::set_width);
+//       r.method("kill", &PxThing::kill);
+//   }
+//
+// Two write paths: a property write (setProperty) runs the set_ accessor, a
+// plain field write (setField) stores without it. Members list in declaration
+// order, the class's own first, then its base classes'.
+#include "runtime/Convert.h"
+#include "runtime/Dynamic.h"
+#include "runtime/Error.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace rt {
+
+enum class MemberKind : uint8_t { Field, StaticField, Property, StaticProperty, Method, StaticMethod };
+
+struct MemberInfo {
+    std::string name;
+    MemberKind kind;
+    const ClassInfo* owner = nullptr;
+
+    // Thunks; obj is null for statics. Absent thunks mean "not possible".
+    Dynamic (*read)(const MemberInfo&, Object*) = nullptr;               // storage
+    void (*write)(const MemberInfo&, Object*, const Dynamic&) = nullptr; // storage
+    Dynamic (*getter)(const MemberInfo&, Object*) = nullptr;             // get_ accessor
+    void (*setter)(const MemberInfo&, Object*, const Dynamic&) = nullptr; // set_ accessor
+    Dynamic (*invoke)(const MemberInfo&, Object*, Args) = nullptr;       // methods
+    int arity = 0;
+    // Trailing argument defaults, used when a call passes fewer arguments.
+    std::vector<Dynamic> defaults;
+
+    // Type-erased member/function pointers the thunks cast back.
+    alignas(16) unsigned char storagePtr[16] = {};
+    alignas(16) unsigned char getterPtr[16] = {};
+    alignas(16) unsigned char setterPtr[16] = {};
+
+    bool isStatic() const noexcept {
+        return kind == MemberKind::StaticField || kind == MemberKind::StaticProperty || kind == MemberKind::StaticMethod;
+    }
+    bool isMethod() const noexcept { return kind == MemberKind::Method || kind == MemberKind::StaticMethod; }
+    // The argument i of a call, falling back to the registered default.
+    const Dynamic& arg(Args args, size_t i) const noexcept;
+};
+
+class ClassInfo {
+public:
+    using Builder = void (*)(ClassInfo& info);
+    using Factory = Object* (*)();
+    using ArgsFactory = Object* (*)(Args);
+
+    ClassInfo(std::string fullName, const ClassInfo* super);
+    ClassInfo(const ClassInfo&) = delete;
+
+    const std::string& name() const noexcept { return fullName_; }
+    const std::string& simpleName() const noexcept { return simpleName_; }
+    const ClassInfo* super() const noexcept { return super_; }
+
+    // This class or one derived from it.
+    bool isSubclassOf(const ClassInfo& other) const noexcept;
+
+    // Instances: null when the class cannot be created by name (abstract,
+    // or no constructor usable without arguments).
+    Ref<Object> create(Args args = {}) const;
+    // Without running the constructor's work: fields keep their zero values.
+    Ref<Object> createEmpty() const;
+    bool canCreate() const noexcept { return factory_ || argsFactory_; }
+
+    // Member lookup by name: own members first, then base classes'.
+    const MemberInfo* find(std::string_view name) const noexcept;
+    const std::vector<MemberInfo>& ownMembers() const;
+
+    // Names in declaration order, own class first, then base classes.
+    std::vector<std::string> instanceFields() const; // fields, properties and methods
+    std::vector<std::string> staticFields() const;   // static fields, properties and methods
+
+    // Wiring used by the registration macros.
+    void setFactories(Factory create, Factory createEmpty) noexcept {
+        factory_ = create;
+        emptyFactory_ = createEmpty;
+    }
+    void setArgsFactory(ArgsFactory f) noexcept { argsFactory_ = f; }
+    void setBuilder(Builder b) noexcept { builder_ = b; }
+    MemberInfo& addMember(std::string name, MemberKind kind);
+    MemberInfo& lastMember() { return members_.back(); }
+
+private:
+    void ensureBuilt() const;
+    void buildTable() const;
+
+    std::string fullName_, simpleName_;
+    const ClassInfo* super_;
+    Factory factory_ = nullptr;
+    Factory emptyFactory_ = nullptr;
+    ArgsFactory argsFactory_ = nullptr;
+    Builder builder_ = nullptr;
+
+    mutable bool built_ = false;
+    mutable std::vector<MemberInfo> members_;
+    // Open-addressed table over own and inherited members.
+    mutable std::vector<std::pair<uint32_t, const MemberInfo*>> table_;
+    mutable uint32_t mask_ = 0;
+};
+
+// The class registry, by full dotted name.
+const ClassInfo* findClass(std::string_view fullName) noexcept;
+std::vector<const ClassInfo*> allClasses();
+void registerClass(const ClassInfo* info);
+
+// By-name access on objects. Unknown names read null, writes to unknown
+// names return false, and neither throws.
+Dynamic getField(Object* obj, std::string_view name);
+bool setField(Object* obj, std::string_view name, const Dynamic& value);
+Dynamic getProperty(Object* obj, std::string_view name);
+bool setProperty(Object* obj, std::string_view name, const Dynamic& value);
+// Throws rt::Error when there is no such method.
+Dynamic callMethod(Object* obj, std::string_view name, Args args = {});
+bool hasField(Object* obj, std::string_view name);
+
+// The same on any dynamic value: anonymous objects by their fields,
+// instances by reflection, class values by their statics.
+Dynamic getProperty(const Dynamic& target, std::string_view name);
+bool setProperty(const Dynamic& target, std::string_view name, const Dynamic& value);
+Dynamic getField(const Dynamic& target, std::string_view name);
+bool setField(const Dynamic& target, std::string_view name, const Dynamic& value);
+Dynamic callMethod(const Dynamic& target, std::string_view name, Args args = {});
+
+// Statics of a class by name.
+Dynamic getStatic(const ClassInfo& cls, std::string_view name);
+bool setStatic(const ClassInfo& cls, std::string_view name, const Dynamic& value);
+
+// Instance tests on dynamic values.
+bool isOfType(const Dynamic& value, const ClassInfo& cls) noexcept;
+const ClassInfo* classOf(const Dynamic& value) noexcept;
+
+// Function value of a method bound to an object (or a static method).
+Ref<Function> bindMember(Object* obj, const MemberInfo& method);
+
+// ---------------------------------------------------------------------------
+// Registration.
+
+namespace detail {
+template <class P>
+void storePtr(unsigned char (&slot)[16], P p) {
+    static_assert(sizeof(P) <= 16);
+    std::memcpy(slot, &p, sizeof(P));
+}
+template <class P>
+P loadPtr(const unsigned char (&slot)[16]) {
+    P p;
+    std::memcpy(&p, slot, sizeof(P));
+    return p;
+}
+
+template <class Sig>
+struct FnTraits;
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...)> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+    static constexpr size_t arity = sizeof...(A);
+};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const> : FnTraits<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) noexcept> : FnTraits<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const noexcept> : FnTraits<R (C::*)(A...)> {};
+template <class R, class... A>
+struct FnTraits<R (*)(A...)> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+    static constexpr size_t arity = sizeof...(A);
+};
+template <class R, class... A>
+struct FnTraits<R (*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
+
+template <class F, class Self, size_t... I>
+Dynamic invokeWith(const MemberInfo& m, F f, Self* self, Args args, std::index_sequence<I...>) {
+    using T = FnTraits<F>;
+    using R = typename T::Ret;
+    auto call = [&]() -> decltype(auto) {
+        if constexpr (std::is_member_function_pointer_v<F>)
+            return (self->*f)(fromDynamic<std::tuple_element_t<I, typename T::Args>>(m.arg(args, I))...);
+        else
+            return f(fromDynamic<std::tuple_element_t<I, typename T::Args>>(m.arg(args, I))...);
+    };
+    if constexpr (std::is_void_v<R>) {
+        call();
+        return Dynamic();
+    } else {
+        return toDynamic(call());
+    }
+}
+
+template <class T>
+Object* defaultFactory() {
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) return new T();
+    else return nullptr;
+}
+template <class T>
+Object* emptyFactory() {
+    if constexpr (std::is_abstract_v<T>) return nullptr;
+    else if constexpr (std::is_constructible_v<T, EmptyInit>) return new T(EmptyInit{});
+    else if constexpr (std::is_default_constructible_v<T>) return new T();
+    else return nullptr;
+}
+} // namespace detail
+
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    // Plain field: reads and writes store directly.
+    template <class V>
+    ClassBuilder& field(std::string name, V T::*ptr) {
+        MemberInfo& m = info_.addMember(std::move(name), MemberKind::Field);
+        detail::storePtr(m.storagePtr, ptr);
+        m.read = [](const MemberInfo& mi, Object* o) -> Dynamic {
+            return toDynamic(static_cast<T*>(o)->*detail::loadPtr<V T::*>(mi.storagePtr));
+        };
+        if constexpr (!std::is_const_v<V>) {
+            m.write = [](const MemberInfo& mi, Object* o, const Dynamic& v) {
+                static_cast<T*>(o)->*detail::loadPtr<V T::*>(mi.storagePtr) = fromDynamic<V>(v);
+            };
+        }
+        return *this;
+    }
+
+    template <class V>
+    ClassBuilder& staticField(std::string name, V* ptr) {
+        MemberInfo& m = info_.addMember(std::move(name), MemberKind::StaticField);
+        detail::storePtr(m.storagePtr, ptr);
+        m.read = [](const MemberInfo& mi, Object*) -> Dynamic { return toDynamic(*detail::loadPtr<V*>(mi.storagePtr)); };
+        if constexpr (!std::is_const_v<V>) {
+            m.write = [](const MemberInfo& mi, Object*, const Dynamic& v) {
+                *detail::loadPtr<V*>(mi.storagePtr) = fromDynamic<V>(v);
+            };
+        }
+        return *this;
+    }
+
+    // Property with storage and accessors; either accessor may be nullptr.
+    template <class V, class G, class S>
+    ClassBuilder& property(std::string name, V T::*storage, G getter, S setter) {
+        field(name, storage);
+        MemberInfo& m = info_.lastMember();
+        m.kind = MemberKind::Property;
+        accessors(m, getter, setter);
+        accessorMethods(name, getter, setter); // may move m: pass our own copy of the name
+        return *this;
+    }
+    // Property without storage (computed); setter may be nullptr.
+    template <class G, class S = std::nullptr_t>
+    ClassBuilder& property(std::string name, G getter, S setter = nullptr) {
+        MemberInfo& m = info_.addMember(name, MemberKind::Property);
+        accessors(m, getter, setter);
+        accessorMethods(name, getter, setter);
+        return *this;
+    }
+    // Static property: getter/setter are plain functions.
+    template <class G, class S = std::nullptr_t>
+    ClassBuilder& staticProperty(std::string name, G getter, S setter = nullptr) {
+        MemberInfo& m = info_.addMember(name, MemberKind::StaticProperty);
+        accessors(m, getter, setter);
+        accessorMethods(name, getter, setter);
+        return *this;
+    }
+
+    // Method; defaults fill trailing arguments a call leaves out.
+    template <class F>
+    ClassBuilder& method(std::string name, F fn, std::vector<Dynamic> defaults = {}) {
+        static_assert(std::is_member_function_pointer_v<F>, "use staticMethod for free functions");
+        addMethod(std::move(name), MemberKind::Method, fn, std::move(defaults));
+        return *this;
+    }
+    template <class F>
+    ClassBuilder& staticMethod(std::string name, F fn, std::vector<Dynamic> defaults = {}) {
+        addMethod(std::move(name), MemberKind::StaticMethod, fn, std::move(defaults));
+        return *this;
+    }
+
+    // Constructor arguments for create-by-name with arguments.
+    template <class... A>
+    ClassBuilder& constructor(std::vector<Dynamic> defaults = {}) {
+        static std::vector<Dynamic> s_defaults;
+        s_defaults = std::move(defaults);
+        info_.setArgsFactory([](Args args) -> Object* {
+            MemberInfo tmp;
+            tmp.arity = sizeof...(A);
+            tmp.defaults = s_defaults;
+            return construct<A...>(tmp, args, std::index_sequence_for<A...>{});
+        });
+        return *this;
+    }
+
+private:
+    template <class... A, size_t... I>
+    static Object* construct(const MemberInfo& m, Args args, std::index_sequence<I...>) {
+        return new T(fromDynamic<A>(m.arg(args, I))...);
+    }
+
+    template <class F>
+    void addMethod(std::string name, MemberKind kind, F fn, std::vector<Dynamic> defaults) {
+        MemberInfo& m = info_.addMember(std::move(name), kind);
+        m.arity = static_cast<int>(detail::FnTraits<F>::arity);
+        m.defaults = std::move(defaults);
+        detail::storePtr(m.setterPtr, fn);
+        m.invoke = [](const MemberInfo& mi, Object* o, Args args) -> Dynamic {
+            F f = detail::loadPtr<F>(mi.setterPtr);
+            return detail::invokeWith(mi, f, static_cast<T*>(o), args,
+                                      std::make_index_sequence<detail::FnTraits<F>::arity>{});
+        };
+    }
+
+    template <class G, class S>
+    void accessors(MemberInfo& m, G getter, S setter) {
+        if constexpr (!std::is_null_pointer_v<G>) {
+            detail::storePtr(m.getterPtr, getter);
+            m.getter = [](const MemberInfo& mi, Object* o) -> Dynamic {
+                G g = detail::loadPtr<G>(mi.getterPtr);
+                if constexpr (std::is_member_function_pointer_v<G>) return toDynamic((static_cast<T*>(o)->*g)());
+                else return toDynamic(g());
+            };
+        }
+        if constexpr (!std::is_null_pointer_v<S>) {
+            detail::storePtr(m.setterPtr, setter);
+            m.setter = [](const MemberInfo& mi, Object* o, const Dynamic& v) {
+                S s = detail::loadPtr<S>(mi.setterPtr);
+                using Arg = std::tuple_element_t<0, typename detail::FnTraits<S>::Args>;
+                if constexpr (std::is_member_function_pointer_v<S>) (static_cast<T*>(o)->*s)(fromDynamic<Arg>(v));
+                else s(fromDynamic<Arg>(v));
+            };
+        }
+    }
+    template <class G, class S>
+    void accessorMethods(const std::string& name, G getter, S setter) {
+        constexpr MemberKind kind = std::is_member_function_pointer_v<G> || std::is_member_function_pointer_v<S>
+                                        ? MemberKind::Method
+                                        : MemberKind::StaticMethod;
+        if constexpr (!std::is_null_pointer_v<G>) addMethod("get_" + name, kind, getter, {});
+        if constexpr (!std::is_null_pointer_v<S>) addMethod("set_" + name, kind, setter, {});
+    }
+
+    ClassInfo& info_;
+    friend class ClassInfo;
+};
+
+namespace detail {
+// Registers a class by name when the program starts; the member table is
+// built on first use.
+struct AutoRegister {
+    explicit AutoRegister(const ClassInfo& (*get)()) { registerClass(&get()); }
+};
+
+template <class T>
+ClassInfo* makeClass(const char* fullName, const ClassInfo* super, void (*build)(ClassBuilder<T>&)) {
+    auto* info = new ClassInfo(fullName, super);
+    info->setFactories(&defaultFactory<T>, &emptyFactory<T>);
+    static void (*s_build)(ClassBuilder<T>&) = build;
+    info->setBuilder([](ClassInfo& ci) {
+        ClassBuilder<T> b(ci);
+        s_build(b);
+    });
+    return info;
+}
+} // namespace detail
+
+} // namespace rt
+
+// Inside the class body: names the base class and declares the class hooks.
+#define PX_CLASS(Self, Base)                                 \
+public:                                                      \
+    using Super = Base;                                      \
+    static const ::rt::ClassInfo& staticClass();             \
+    const ::rt::ClassInfo& getClass() const override { return Self::staticClass(); }
+
+// In the class's .cpp, followed by the member registration block.
+#define PX_REGISTER(Self, fullName)                                                                  \
+    static void pxReflect_##Self(::rt::ClassBuilder<Self>& r);                                       \
+    const ::rt::ClassInfo& Self::staticClass() {                                                     \
+        static ::rt::ClassInfo* info = ::rt::detail::makeClass<Self>(fullName, &Self::Super::staticClass(), \
+                                                                     &pxReflect_##Self);             \
+        return *info;                                                                                \
+    }                                                                                                \
+    static const ::rt::detail::AutoRegister pxAutoRegister_##Self(&Self::staticClass);               \
+    static void pxReflect_##Self([[maybe_unused]] ::rt::ClassBuilder<Self>& r)

@@ -1,0 +1,190 @@
+#include "runtime/Reflect.h"
+
+#include <gtest/gtest.h>
+
+using rt::Dynamic;
+
+namespace {
+
+enum class Shade { LIGHT, DARK };
+PX_ENUM_DECLARE(Shade)
+PX_ENUM_DEFINE(Shade, "test.Shade", true, LIGHT, DARK)
+
+class Base : public rt::Object {
+    PX_CLASS(Base, rt::Object)
+public:
+    Base() = default;
+    explicit Base(rt::EmptyInit) {}
+    int id = 7;
+    double x = 0;
+    int setCalls = 0;
+    static int counter;
+
+    double get_x() { return x; }
+    double set_x(double v) {
+        ++setCalls;
+        x = v < 0 ? 0 : v; // accessor clamps, the plain write does not
+        return x;
+    }
+    int add(int a, int b) { return a + b; }
+};
+int Base::counter = 3;
+
+class Middle : public Base {
+    PX_CLASS(Middle, Base)
+public:
+    Middle() = default;
+    explicit Middle(rt::EmptyInit e) : Base(e) {}
+    std::string label = "mid";
+    Shade shade = Shade::DARK;
+};
+
+class Leaf : public Middle {
+    PX_CLASS(Leaf, Middle)
+public:
+    explicit Leaf(double start = 2.5, int count = 4) : start(start), count(count) {}
+    explicit Leaf(rt::EmptyInit e) : Middle(e) {}
+    double start = 0;
+    int count = 0;
+    rt::Ref<Leaf> next;
+    double scale() const { return start * count; }
+};
+
+} // namespace
+
+PX_REGISTER(Base, "test.pkg.Base") {
+    r.field("id", &Base::id);
+    r.property("x", &Base::x, &Base::get_x, &Base::set_x);
+    r.staticField("counter", &Base::counter);
+    r.method("add", &Base::add, {Dynamic(10)});
+}
+PX_REGISTER(Middle, "test.pkg.Middle") {
+    r.field("label", &Middle::label);
+    r.field("shade", &Middle::shade);
+}
+PX_REGISTER(Leaf, "test.pkg.Leaf") {
+    r.field("start", &Leaf::start);
+    r.field("count", &Leaf::count);
+    r.field("next", &Leaf::next);
+    r.method("scale", &Leaf::scale);
+}
+
+TEST(Reflect, PropertyWriteRunsAccessorAndFieldWriteDoesNot) {
+    auto leaf = rt::make<Leaf>();
+    ASSERT_TRUE(rt::setProperty(leaf.get(), "x", Dynamic(-5.0)));
+    EXPECT_EQ(leaf->setCalls, 1);
+    EXPECT_EQ(leaf->x, 0);
+    ASSERT_TRUE(rt::setField(leaf.get(), "x", Dynamic(-5.0)));
+    EXPECT_EQ(leaf->setCalls, 1);
+    EXPECT_EQ(leaf->x, -5);
+    EXPECT_EQ(rt::getProperty(leaf.get(), "x"), Dynamic(-5));
+    // Accessors are methods too.
+    EXPECT_EQ(rt::callMethod(leaf.get(), "set_x", {{Dynamic(3)}}), Dynamic(3.0));
+}
+
+TEST(Reflect, FieldsListInDeclarationOrderThroughTwoLevels) {
+    std::vector<std::string> expected = {"start", "count", "next", "scale", "label", "shade",
+                                         "id", "x", "get_x", "set_x", "add"};
+    EXPECT_EQ(Leaf::staticClass().instanceFields(), expected);
+    EXPECT_EQ(Base::staticClass().staticFields(), std::vector<std::string>{"counter"});
+}
+
+TEST(Reflect, UnknownNamesReadNullAndDoNotThrow) {
+    auto leaf = rt::make<Leaf>();
+    EXPECT_TRUE(rt::getProperty(leaf.get(), "nope").isNull());
+    EXPECT_TRUE(rt::getField(leaf.get(), "nope").isNull());
+    EXPECT_FALSE(rt::setProperty(leaf.get(), "nope", Dynamic(1)));
+    EXPECT_TRUE(rt::getProperty(static_cast<rt::Object*>(nullptr), "x").isNull());
+    EXPECT_THROW(rt::callMethod(leaf.get(), "nope"), rt::Error);
+}
+
+TEST(Reflect, ConversionsOnWrite) {
+    auto leaf = rt::make<Leaf>();
+    rt::setField(leaf.get(), "count", Dynamic(7.9)); // Float into Int truncates
+    EXPECT_EQ(leaf->count, 7);
+    rt::setField(leaf.get(), "label", Dynamic("hi"));
+    EXPECT_EQ(leaf->label, "hi");
+    rt::setField(leaf.get(), "shade", rt::toDynamic(Shade::LIGHT));
+    EXPECT_EQ(leaf->shade, Shade::LIGHT);
+    EXPECT_EQ(rt::getField(leaf.get(), "shade").toString(), "Shade.LIGHT");
+    auto other = rt::make<Leaf>();
+    rt::setField(leaf.get(), "next", Dynamic(other));
+    EXPECT_EQ(leaf->next.get(), other.get());
+    rt::setField(leaf.get(), "next", Dynamic(rt::make<Base>())); // wrong class reads as null
+    EXPECT_EQ(leaf->next.get(), nullptr);
+}
+
+TEST(Reflect, MethodsByNameWithDefaults) {
+    auto leaf = rt::make<Leaf>();
+    Dynamic args[] = {Dynamic(1), Dynamic(2)};
+    EXPECT_EQ(rt::callMethod(leaf.get(), "add", args), Dynamic(3));
+    EXPECT_EQ(rt::callMethod(leaf.get(), "add", rt::Args(args, 1)), Dynamic(11));
+    EXPECT_EQ(rt::callMethod(leaf.get(), "scale"), Dynamic(10.0));
+}
+
+TEST(Reflect, MethodBoundTwiceOnOneObjectComparesEqual) {
+    auto a = rt::make<Leaf>();
+    auto b = rt::make<Leaf>();
+    Dynamic m1 = rt::getProperty(a.get(), "scale");
+    Dynamic m2 = rt::getProperty(a.get(), "scale");
+    Dynamic other = rt::getProperty(b.get(), "scale");
+    ASSERT_TRUE(m1.isFunction());
+    EXPECT_EQ(m1, m2);
+    EXPECT_EQ(m1.hash(), m2.hash());
+    EXPECT_NE(m1, other);
+    EXPECT_NE(m1, rt::getProperty(a.get(), "add"));
+    EXPECT_EQ(m1.asFunction()->call({}), Dynamic(10.0));
+}
+
+TEST(Reflect, CreateByNameAndCreateEmpty) {
+    const rt::ClassInfo* cls = rt::findClass("test.pkg.Leaf");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->simpleName(), "Leaf");
+    EXPECT_EQ(cls->name(), "test.pkg.Leaf");
+    auto made = rt::cast<Leaf>(cls->create());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->start, 2.5); // constructor defaults applied
+    EXPECT_EQ(made->count, 4);
+    auto empty = rt::cast<Leaf>(cls->createEmpty());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->start, 0); // constructor skipped
+    EXPECT_EQ(empty->count, 0);
+}
+
+TEST(Reflect, InstanceOfAndExactClass) {
+    Dynamic leaf(rt::make<Leaf>());
+    EXPECT_TRUE(rt::isOfType(leaf, Base::staticClass()));
+    EXPECT_TRUE(rt::isOfType(leaf, Middle::staticClass()));
+    EXPECT_FALSE(rt::isOfType(Dynamic(rt::make<Base>()), Leaf::staticClass()));
+    EXPECT_EQ(rt::classOf(leaf), &Leaf::staticClass());
+    EXPECT_FALSE(rt::isOfType(Dynamic(3), Base::staticClass()));
+}
+
+TEST(Reflect, StaticsThroughClassValues) {
+    Dynamic cls = Dynamic::fromClass(rt::findClass("test.pkg.Base"));
+    EXPECT_EQ(rt::getProperty(cls, "counter"), Dynamic(3));
+    EXPECT_TRUE(rt::setProperty(cls, "counter", Dynamic(9)));
+    EXPECT_EQ(Base::counter, 9);
+    // statics are not inherited as instance fields but are found through subclasses' class values
+    EXPECT_TRUE(rt::getProperty(Dynamic::fromClass(&Leaf::staticClass()), "counter") == Dynamic(9));
+    Base::counter = 3;
+}
+
+TEST(Reflect, EveryRegisteredClassIsConsistent) {
+    // Walks the whole registry: names resolvable, every class but the root
+    // has a registered base, every member is found by its own name.
+    for (const rt::ClassInfo* cls : rt::allClasses()) {
+        SCOPED_TRACE(cls->name());
+        EXPECT_EQ(rt::findClass(cls->name()), cls);
+        EXPECT_FALSE(cls->simpleName().empty());
+        if (cls != &rt::Object::staticClass()) {
+            ASSERT_NE(cls->super(), nullptr);
+            EXPECT_EQ(rt::findClass(cls->super()->name()), cls->super());
+        }
+        for (const rt::MemberInfo& m : cls->ownMembers()) {
+            const rt::MemberInfo* found = cls->find(m.name);
+            ASSERT_NE(found, nullptr) << m.name;
+            EXPECT_EQ(found->name, m.name);
+        }
+    }
+}
