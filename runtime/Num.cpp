@@ -2,6 +2,7 @@
 
 #include "runtime/Error.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,7 @@ namespace rt {
 int32_t toInt(double value) noexcept {
     if (std::isnan(value)) return INT32_MIN;
     // Outside the 64-bit range the truncation has no meaningful low bits.
-    if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0)) return INT32_MIN;
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return INT32_MIN;
     int64_t wide = static_cast<int64_t>(value); // truncates toward zero
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
 }
@@ -31,14 +32,14 @@ std::string numberToString(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0) return "0"; // also -0
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
-        return buf;
-    }
+    // to_chars prints as "%.15g" would, without depending on the locale.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return buf;
+    std::to_chars_result r;
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+    else
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    return std::string(buf, r.ptr);
 }
 
 std::string intToString(int32_t value) { return std::to_string(value); }
@@ -102,8 +103,11 @@ double parseFloat(std::string_view text) noexcept {
         while (j < n && text[j] >= '0' && text[j] <= '9') ++j;
         if (j > expStart) i = j;
     }
-    std::string literal(text.substr(start, i - start));
-    return std::strtod(literal.c_str(), nullptr);
+    // from_chars is locale-independent but takes no leading '+'.
+    if (text[start] == '+') ++start;
+    double out = 0;
+    std::from_chars(text.data() + start, text.data() + i, out, std::chars_format::general);
+    return out;
 }
 
 } // namespace rt

@@ -1,6 +1,7 @@
 #include "runtime/Reflect.h"
 
 #include "runtime/Enum.h"
+#include "runtime/Text.h"
 
 #include <unordered_map>
 
@@ -240,7 +241,7 @@ Dynamic getProperty(const Dynamic& target, std::string_view name) {
     if (target.isInstance()) return getProperty(target.asObject(), name);
     if (const ClassInfo* c = target.asClass()) return getStatic(*c, name);
     if (Array* arr = target.asArray()) return name == "length" ? Dynamic(arr->length()) : Dynamic();
-    if (target.isString() && name == "length") return Dynamic(static_cast<int>(target.asString().size()));
+    if (target.isString() && name == "length") return Dynamic(static_cast<int>(utf8Length(target.asString())));
     return Dynamic();
 }
 

@@ -188,3 +188,11 @@ TEST(Reflect, EveryRegisteredClassIsConsistent) {
         }
     }
 }
+
+TEST(Reflect, BuiltInValueFields) {
+    EXPECT_EQ(rt::getProperty(Dynamic("héllo"), "length"), Dynamic(5)); // code points, not bytes
+    EXPECT_EQ(rt::getProperty(rt::newArray({Dynamic(1), Dynamic(2)}), "length"), Dynamic(2));
+    Dynamic obj = rt::newAnon({{"a", Dynamic(1)}});
+    EXPECT_TRUE(rt::setProperty(obj, "b", Dynamic(2)));
+    EXPECT_EQ(obj.field("b"), Dynamic(2));
+}

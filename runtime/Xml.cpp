@@ -1,0 +1,131 @@
+#include "runtime/Xml.h"
+
+#include "runtime/Text.h"
+
+#include <pugixml.hpp>
+
+namespace rt {
+
+namespace {
+
+pugi::xml_node node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+
+bool nameIs(const pugi::xml_node& n, std::string_view name) { return name.empty() || n.name() == name; }
+
+pugi::xml_node_struct* nextElement(pugi::xml_node n, std::string_view name) {
+    for (; n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && nameIs(n, name)) return n.internal_object();
+    return nullptr;
+}
+
+} // namespace
+
+// --- XmlElement ---------------------------------------------------------------
+
+std::string_view XmlElement::name() const noexcept { return node_ ? std::string_view(node(node_).name()) : ""; }
+
+bool XmlElement::has(std::string_view attribute) const noexcept {
+    if (!node_) return false;
+    for (pugi::xml_attribute a : node(node_).attributes())
+        if (a.name() == attribute) return true;
+    return false;
+}
+
+std::string_view XmlElement::attr(std::string_view attribute, std::string_view fallback) const noexcept {
+    if (!node_) return fallback;
+    for (pugi::xml_attribute a : node(node_).attributes())
+        if (a.name() == attribute) return a.value();
+    return fallback;
+}
+
+std::vector<std::pair<std::string, std::string>> XmlElement::attributes() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!node_) return out;
+    for (pugi::xml_attribute a : node(node_).attributes()) out.emplace_back(a.name(), a.value());
+    return out;
+}
+
+std::string XmlElement::innerText() const {
+    std::string out;
+    if (!node_) return out;
+    for (pugi::xml_node c : node(node_).children())
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+    return out;
+}
+
+XmlElement XmlElement::firstChild(std::string_view name) const noexcept {
+    if (!node_) return {};
+    return wrap(nextElement(node(node_).first_child(), name));
+}
+
+XmlElement XmlElement::nextSibling(std::string_view name) const noexcept {
+    if (!node_) return {};
+    return wrap(nextElement(node(node_).next_sibling(), name));
+}
+
+XmlElement XmlElement::parent() const noexcept {
+    if (!node_) return {};
+    pugi::xml_node p = node(node_).parent();
+    return p.type() == pugi::node_element ? wrap(p.internal_object()) : XmlElement();
+}
+
+std::vector<XmlElement> XmlElement::children(std::string_view name) const {
+    std::vector<XmlElement> out;
+    for (XmlElement c = firstChild(name); c; c = c.nextSibling(name)) out.push_back(c);
+    return out;
+}
+
+std::vector<XmlElement> XmlElement::descendants(std::string_view name) const {
+    std::vector<XmlElement> out;
+    if (!node_) return out;
+    // Iterative pre-order walk: deep documents do not recurse.
+    pugi::xml_node top = node(node_);
+    pugi::xml_node cur = top.first_child();
+    while (cur) {
+        if (cur.type() == pugi::node_element && nameIs(cur, name)) out.push_back(wrap(cur.internal_object()));
+        if (cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        while (cur && cur != top && !cur.next_sibling()) cur = cur.parent();
+        if (!cur || cur == top) break;
+        cur = cur.next_sibling();
+    }
+    return out;
+}
+
+// --- Xml -------------------------------------------------------------------------
+
+Xml Xml::parse(std::string_view text) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    pugi::xml_parse_result result =
+        doc->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    pugi::xml_node_struct* first = result ? nextElement(doc->first_child(), {}) : nullptr;
+    if (!first) {
+        size_t offset = result ? text.size() : static_cast<size_t>(result.offset);
+        if (offset > text.size()) offset = text.size();
+        size_t line = 1, lineStart = 0;
+        for (size_t i = 0; i < offset; ++i)
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        size_t column = static_cast<size_t>(utf8Length(text.substr(lineStart, offset - lineStart))) + 1;
+        std::string what = result ? "No document element found" : result.description();
+        throw XmlError("Invalid XML at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                           what,
+                       offset, line, column);
+    }
+    Xml xml;
+    xml.doc_ = std::shared_ptr<const void>(doc, doc.get());
+    xml.root_ = XmlElement(xml.doc_, first);
+    return xml;
+}
+
+std::vector<XmlElement> Xml::elements() const {
+    std::vector<XmlElement> out;
+    for (XmlElement e = root_; e; e = e.nextSibling()) out.push_back(e);
+    return out;
+}
+
+} // namespace rt

@@ -1,0 +1,294 @@
+#include "runtime/Json.h"
+
+#include "runtime/Enum.h"
+#include "runtime/Reflect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+using rt::Dynamic;
+
+namespace {
+
+const rt::EnumInfo& inputKind() {
+    static const rt::EnumInfo info("test.json.InputKind", {{"DIGITAL", 0}, {"ANALOG", 0}});
+    return info;
+}
+
+class JsonBase : public rt::Object {
+    PX_CLASS(JsonBase, rt::Object)
+public:
+    int steamHandle = -1;
+    double width = 0;
+    bool active = false;
+    bool get_active() const { return !active; } // the stored value is what gets written
+    bool set_active(bool v) { return active = v; }
+    double get_area() const { return width * 2; }
+    void poke() {}
+};
+
+class JsonAction : public JsonBase {
+    PX_CLASS(JsonAction, JsonBase)
+public:
+    std::string name = "accept";
+    rt::Ref<rt::Function> callback;
+    double get_half() const { return width / 2; }
+};
+
+} // namespace
+
+PX_REGISTER(JsonBase, "test.json.JsonBase") {
+    r.field("steamHandle", &JsonBase::steamHandle);
+    r.field("width", &JsonBase::width);
+    r.property("active", &JsonBase::active, &JsonBase::get_active, &JsonBase::set_active);
+    r.property("area", &JsonBase::get_area);
+    r.method("poke", &JsonBase::poke);
+}
+PX_REGISTER(JsonAction, "test.json.JsonAction") {
+    r.field("name", &JsonAction::name);
+    r.property("half", &JsonAction::get_half);
+    r.field("callback", &JsonAction::callback);
+}
+
+namespace {
+
+TEST(JsonRead, KindsOfValues) {
+    Dynamic v = rt::Json::parse(R"({"i": 3, "neg": -2147483648, "big": 2147483648,
+        "f": 2.0, "e": 1e2, "s": "a\"b\\c\u00e9\ud83c\udfb5", "t": true, "n": null, "a": [1, [], {}]})");
+    ASSERT_TRUE(v.isAnon());
+    const std::pair<const char*, rt::Kind> kinds[] = {
+        {"i", rt::Kind::Int},   {"neg", rt::Kind::Int},    {"big", rt::Kind::Float}, {"f", rt::Kind::Float},
+        {"e", rt::Kind::Float}, {"s", rt::Kind::String},   {"t", rt::Kind::Bool},    {"n", rt::Kind::Null},
+        {"a", rt::Kind::Array},
+    };
+    for (auto [key, kind] : kinds) EXPECT_EQ(v.field(key).kind(), kind) << key;
+    EXPECT_EQ(v.field("neg").asInt(), INT32_MIN);
+    EXPECT_EQ(v.field("big").asFloat(), 2147483648.0);
+    EXPECT_EQ(v.field("s").asString(), "a\"b\\c\xC3\xA9\xF0\x9F\x8E\xB5");
+    EXPECT_EQ(v.field("a").toString(), "[1,[],{}]");
+}
+
+TEST(JsonRead, FullPrecisionNumbers) {
+    EXPECT_EQ(rt::Json::parse("0.1").asFloat(), 0.1);
+    EXPECT_EQ(rt::Json::parse("2.2250738585072014e-308").asFloat(), 2.2250738585072014e-308);
+    EXPECT_EQ(rt::Json::parse("[9007199254740993]").at(0).asFloat(), 9007199254740992.0);
+}
+
+TEST(JsonRead, DuplicateKeyKeepsFirstPlaceAndLastValue) {
+    Dynamic v = rt::Json::parse(R"({"a": 1, "b": 2, "a": 3})");
+    EXPECT_EQ(v.asAnon()->keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(v.field("a"), Dynamic(3));
+}
+
+TEST(Json, KeyOrderSurvivesReadAndWrite) {
+    const std::string text = R"({"zebra":1,"apple":{"y":true,"b":null,"x":[]},"mango":"m","0":0})";
+    Dynamic v = rt::Json::parse(text);
+    EXPECT_EQ(v.asAnon()->keys(), (std::vector<std::string>{"zebra", "apple", "mango", "0"}));
+    EXPECT_EQ(rt::Json::stringify(v), text);
+}
+
+TEST(Json, AbsentAndNullKeysDiffer) {
+    Dynamic v = rt::Json::parse(R"({"present": null})");
+    EXPECT_TRUE(v.asAnon()->has("present"));
+    EXPECT_FALSE(v.asAnon()->has("absent"));
+    EXPECT_TRUE(v.field("present").isNull());
+    EXPECT_TRUE(v.field("absent").isNull());
+    v.asAnon()->set("later", Dynamic());
+    EXPECT_EQ(rt::Json::stringify(v), R"({"present":null,"later":null})");
+    EXPECT_EQ(rt::Json::stringify(rt::newAnon()), "{}");
+}
+
+TEST(JsonWrite, Numbers) {
+    const double inf = std::numeric_limits<double>::infinity();
+    Dynamic v = rt::newArray({2.0, -3.0, 0.5, 0.1 + 0.2, 1e21, -0.0, std::nan(""), inf, -inf, 7, INT32_MIN});
+    EXPECT_EQ(rt::Json::stringify(v), "[2,-3,0.5,0.3,1e+21,0,null,null,null,7,-2147483648]");
+    // Whatever is written reads back.
+    Dynamic back = rt::Json::parse(rt::Json::stringify(v));
+    EXPECT_EQ(back.at(0), Dynamic(2));
+    EXPECT_EQ(back.at(4).asFloat(), 1e21);
+    EXPECT_TRUE(back.at(6).isNull());
+}
+
+TEST(JsonWrite, StringEscapes) {
+    std::string raw = "q\"b\\s/\b\f\n\r\t";
+    raw += '\x01';
+    raw += '\x1f';
+    raw += "\x7f\xC3\xA9\xF0\x9F\x8E\xB5";
+    raw += '\0';
+    const std::string out = rt::Json::stringify(Dynamic(raw));
+    EXPECT_EQ(out, "\"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\\u001f\x7f\xC3\xA9\xF0\x9F\x8E\xB5\\u0000\"");
+    EXPECT_EQ(rt::Json::parse(out).asString(), raw);
+    // Keys are escaped as well.
+    auto o = rt::make<rt::Anon>();
+    o->set("a\"b", Dynamic(1));
+    EXPECT_EQ(rt::Json::stringify(Dynamic(o)), R"({"a\"b":1})");
+}
+
+TEST(JsonWrite, PrettyWithTabs) {
+    Dynamic v = rt::Json::parse(R"({"name":"player","list":[{"a":1,"b":[]},2],"empty":{},"none":[]})");
+    EXPECT_EQ(rt::Json::stringify(v, "\t"),
+              "{\n"
+              "\t\"name\": \"player\",\n"
+              "\t\"list\": [\n"
+              "\t\t{\n"
+              "\t\t\t\"a\": 1,\n"
+              "\t\t\t\"b\": []\n"
+              "\t\t},\n"
+              "\t\t2\n"
+              "\t],\n"
+              "\t\"empty\": {},\n"
+              "\t\"none\": []\n"
+              "}");
+    EXPECT_EQ(rt::Json::stringify(Dynamic(5), "\t"), "5");
+    EXPECT_EQ(rt::Json::stringify(rt::newArray({1, 2}), "  "), "[\n  1,\n  2\n]");
+}
+
+TEST(JsonWrite, MapsEnumsFunctionsAndClasses) {
+    auto m = rt::make<rt::Map>(rt::Map::KeyKind::Int);
+    m->set(Dynamic(3), Dynamic("c"));
+    m->set(Dynamic(1), Dynamic("a"));
+    auto fn = rt::makeFunction([](rt::Args) { return Dynamic(); });
+    Dynamic v = rt::newAnon({{"map", m},
+                             {"kind", Dynamic(inputKind().createByName("ANALOG"))},
+                             {"fn", fn},
+                             {"fns", rt::newArray({fn})},
+                             {"cls", Dynamic::fromClass(&rt::Anon::staticClass())}});
+    EXPECT_EQ(rt::Json::stringify(v), R"({"map":{"3":"c","1":"a"},"kind":1,"fns":[null],"cls":"Anon"})");
+}
+
+TEST(JsonWrite, InstancesWriteStoredFieldsInDeclarationOrder) {
+    auto a = rt::make<JsonAction>();
+    a->width = 4;
+    a->callback = rt::makeFunction([](rt::Args) { return Dynamic(); });
+    // Own fields first, then the base's; methods, computed properties and
+    // function values are left out.
+    EXPECT_EQ(rt::Json::stringify(Dynamic(a)), R"({"name":"accept","steamHandle":-1,"width":4,"active":false})");
+}
+
+TEST(JsonWrite, ReplacerSeesEveryKeyAndMayReshape) {
+    auto a = rt::make<JsonAction>();
+    Dynamic doc = rt::newAnon({{"name", "player"}, {"actions", rt::newArray({a, a})}, {"secret", 1}});
+    std::vector<std::string> keys;
+    rt::Json::Replacer replacer = [&](const Dynamic& key, const Dynamic& value) -> Dynamic {
+        keys.push_back(key.toString());
+        if (key == Dynamic("secret")) return rt::makeFunction([](rt::Args) { return Dynamic(); }); // dropped
+        if (auto* action = value.as<JsonAction>()) return rt::newAnon({{"name", action->name}});
+        return value;
+    };
+    EXPECT_EQ(rt::Json::stringify(doc, replacer, "\t"),
+              "{\n\t\"name\": \"player\",\n\t\"actions\": [\n\t\t{\n\t\t\t\"name\": \"accept\"\n\t\t},\n"
+              "\t\t{\n\t\t\t\"name\": \"accept\"\n\t\t}\n\t]\n}");
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "name", "actions", "0", "name", "1", "name", "secret"}));
+    // The root goes through the replacer too.
+    EXPECT_EQ(rt::Json::stringify(Dynamic(1), [](const Dynamic&, const Dynamic&) { return Dynamic("x"); }), "\"x\"");
+}
+
+Dynamic randomValue(std::mt19937& rng, int depth) {
+    switch (rng() % (depth > 4 ? 5 : 7)) {
+    case 0: return Dynamic();
+    case 1: return Dynamic(rng() % 2 == 0);
+    case 2: return Dynamic(static_cast<int>(rng()));
+    case 3: return Dynamic(static_cast<double>(static_cast<int>(rng())) / (1 + rng() % 1000) * 1e-3);
+    case 4: {
+        std::string s;
+        for (size_t n = rng() % 12; n > 0; --n) {
+            static const char* const kPieces[] = {"a", "\"", "\\", "\n", "\x01", "\x1f", "\xC3\xA9", "\xF0\x9F\x8E\xB5", "/", " "};
+            s += kPieces[rng() % std::size(kPieces)];
+        }
+        return Dynamic(s);
+    }
+    case 5: {
+        auto arr = rt::make<rt::Array>();
+        for (size_t n = rng() % 5; n > 0; --n) arr->push(randomValue(rng, depth + 1));
+        return Dynamic(arr);
+    }
+    default: {
+        auto obj = rt::make<rt::Anon>();
+        for (size_t n = rng() % 5; n > 0; --n) obj->set("k" + std::to_string(rng() % 7) + "\t", randomValue(rng, depth + 1));
+        return Dynamic(obj);
+    }
+    }
+}
+
+// Whatever the writer produces, the reader takes back to the same text.
+TEST(Json, WriteReadWriteIsStable) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < 300; ++i) {
+        Dynamic v = randomValue(rng, 0);
+        for (const char* indent : {"", "\t"}) {
+            std::string once = rt::Json::stringify(v, indent);
+            ASSERT_EQ(rt::Json::stringify(rt::Json::parse(once), indent), once);
+        }
+    }
+}
+
+TEST(JsonWrite, CycleIsAnErrorNotACrash) {
+    auto arr = rt::make<rt::Array>();
+    arr->push(Dynamic(arr));
+    EXPECT_THROW(rt::Json::stringify(Dynamic(arr)), rt::Error);
+    arr->items.clear(); // break the cycle so the array is freed
+}
+
+struct BadInput {
+    const char* text;
+    size_t line, column;
+    const char* what;
+};
+
+TEST(JsonRead, InvalidInputSaysWhere) {
+    const BadInput cases[] = {
+        {"", 1, 1, "The document is empty."},
+        {"{\n  \"a\": 1,\n  \"b\" 2\n}", 3, 7, "Missing a colon after a name of object member."},
+        {"[1, 2,]", 1, 7, "Invalid value."},
+        {"{\"é\": x}", 1, 7, "Invalid value."}, // column in characters, not bytes
+        {"[1] [2]", 1, 5, "The document root must not be followed by other values."},
+        {"\"abc", 1, 5, "Missing a closing quotation mark in string."},
+        {"// c\n1", 1, 1, "Invalid value."},
+        {"NaN", 1, 1, "Invalid value."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            rt::Json::parse(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const rt::JsonError& e) {
+            EXPECT_EQ(e.line, c.line);
+            EXPECT_EQ(e.column, c.column);
+            EXPECT_EQ(std::string(e.what()),
+                      "Invalid JSON at line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": " +
+                          c.what);
+        }
+    }
+    // One catch for every runtime error.
+    EXPECT_THROW(rt::Json::parse("{"), rt::Error);
+}
+
+TEST(JsonRead, OptionalLeniencyAndByteOrderMark) {
+    rt::Json::ReadOptions lenient;
+    lenient.comments = true;
+    lenient.trailingCommas = true;
+    Dynamic v = rt::Json::parse("// note\n{\"a\": [1, 2,], /* x */ \"b\": 3,}", lenient);
+    EXPECT_EQ(rt::Json::stringify(v), R"({"a":[1,2],"b":3})");
+    EXPECT_EQ(rt::Json::parse("\xEF\xBB\xBF{\"a\":1}").field("a"), Dynamic(1));
+}
+
+TEST(JsonRead, DepthIsLimited) {
+    std::string ok(rt::Json::kMaxDepth, '['), deep(rt::Json::kMaxDepth + 1, '[');
+    ok += std::string(rt::Json::kMaxDepth, ']');
+    deep += std::string(rt::Json::kMaxDepth + 1, ']');
+    Dynamic v = rt::Json::parse(ok);
+    EXPECT_TRUE(v.isArray());
+    EXPECT_EQ(rt::Json::stringify(v).size(), ok.size());
+    try {
+        rt::Json::parse(deep);
+        ADD_FAILURE() << "parsed";
+    } catch (const rt::JsonError& e) {
+        EXPECT_NE(std::string(e.what()).find("deep"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
