@@ -60,6 +60,22 @@ private:
     F f_;
 };
 
+// A plain function: the same function pointer is the same listener.
+template <class P, class R, class... A>
+class FreeTyped final : public TypedFunction<R, A...> {
+public:
+    explicit FreeTyped(P p) : p_(p) {}
+    R callTyped(A... a) override { return p_(std::forward<A>(a)...); }
+    bool sameAs(const Function& other) const noexcept override {
+        auto* o = dynamic_cast<const FreeTyped*>(&other);
+        return o && o->p_ == p_;
+    }
+    size_t identityHash() const noexcept override { return reinterpret_cast<size_t>(p_); }
+
+private:
+    P p_;
+};
+
 template <class T, class M, class R, class... A>
 class MethodTyped final : public TypedFunction<R, A...> {
 public:
@@ -118,7 +134,12 @@ public:
                                                 !std::is_same_v<std::decay_t<F>, Callback> &&
                                                 !std::is_convertible_v<F, Ref<Function>>>>
     Callback(F f) {
-        auto* t = new detail::LambdaTyped<std::decay_t<F>, R, A...>(std::move(f));
+        using D = std::decay_t<F>;
+        detail::TypedFunction<R, A...>* t;
+        if constexpr (std::is_pointer_v<D> && std::is_function_v<std::remove_pointer_t<D>>)
+            t = new detail::FreeTyped<D, R, A...>(f);
+        else
+            t = new detail::LambdaTyped<D, R, A...>(std::move(f));
         fn_ = Ref<Function>(t);
         typed_ = t;
     }

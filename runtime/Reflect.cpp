@@ -63,6 +63,7 @@ bool ClassInfo::isSubclassOf(const ClassInfo& other) const noexcept {
 }
 
 Ref<Object> ClassInfo::create(Args args) const {
+    ensureBuilt(); // the registration block is what wires a constructor with arguments
     if (argsFactory_) return Ref<Object>(argsFactory_(args));
     if (factory_) return Ref<Object>(factory_());
     return nullptr;

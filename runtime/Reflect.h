@@ -86,7 +86,10 @@ public:
     Ref<Object> create(Args args = {}) const;
     // Without running the constructor's work: fields keep their zero values.
     Ref<Object> createEmpty() const;
-    bool canCreate() const noexcept { return factory_ || argsFactory_; }
+    bool canCreate() const {
+        ensureBuilt();
+        return factory_ || argsFactory_;
+    }
 
     // Member lookup by name: own members first, then base classes'.
     const MemberInfo* find(std::string_view name) const noexcept;

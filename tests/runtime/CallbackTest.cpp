@@ -37,6 +37,12 @@ TEST(Callback, BoundMethodIdentity) {
     rt::Callback<void(int)> l3 = [](int) {};
     EXPECT_TRUE(l1 == l2);
     EXPECT_FALSE(l1 == l3);
+    // The same free function wrapped twice is the same listener.
+    void (*freeFn)(int) = [](int) {};
+    rt::Callback<void(int)> f1 = freeFn;
+    rt::Callback<void(int)> f2 = freeFn;
+    EXPECT_TRUE(f1 == f2);
+    EXPECT_FALSE(f1 == l1);
 }
 
 TEST(Callback, FieldsHoldFunctionValuesReachableByName) {

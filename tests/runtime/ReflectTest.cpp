@@ -196,3 +196,26 @@ TEST(Reflect, BuiltInValueFields) {
     EXPECT_TRUE(rt::setProperty(obj, "b", Dynamic(2)));
     EXPECT_EQ(obj.field("b"), Dynamic(2));
 }
+
+namespace {
+class Pair : public rt::Object {
+    PX_CLASS(Pair, rt::Object)
+public:
+    Pair(double a = 1, double b = 2) : a(a), b(b) {}
+    double a, b;
+};
+} // namespace
+PX_REGISTER(Pair, "test.pkg.Pair") {
+    r.field("a", &Pair::a);
+    r.constructor<double, double>({Dynamic(1), Dynamic(2)});
+}
+
+TEST(Reflect, CreateWithArgumentsBeforeAnyMemberLookup) {
+    // Nothing has looked a member of Pair up yet: creation must still use
+    // the registered constructor.
+    Dynamic args[] = {Dynamic(5)};
+    auto p = rt::cast<Pair>(rt::findClass("test.pkg.Pair")->create(args));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->a, 5);
+    EXPECT_EQ(p->b, 2);
+}
