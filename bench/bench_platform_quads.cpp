@@ -1,0 +1,147 @@
+// CPU cost of building and submitting batched quads: one texture, one
+// shader with a per-vertex alpha attribute (the engine's quad layout), the
+// way a camera hands its batches to its canvas every frame.
+//
+//   record:  Graphics::clear + beginShaderFill (parameter snapshot) +
+//            drawQuads (copying rects and transforms)
+//   build:   record + replay through the renderer's funnel (CPU vertex
+//            transform into the batch buffer); the batch is counted but
+//            not handed to GL. This is our CPU cost per quad.
+//   submit:  build + the GL draw call. With Mesa's software driver the
+//            call also runs the driver's vertex work on this thread, so
+//            this figure is the driver's more than ours; the bench waits
+//            for GL outside the timed region.
+#include "platform/bitmap/BitmapData.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Shader.h"
+#include "platform/gl/OffscreenContext.h"
+#include "platform/gl/Renderer.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+using namespace platform;
+
+const char* kVertex = R"(
+#pragma header
+attribute float alpha;
+void main(void) {
+#pragma body
+openfl_Alphav = openfl_Alpha * alpha;
+}
+)";
+const char* kFragment = R"(
+#pragma header
+void main(void) {
+gl_FragColor = texture2D(bitmap, openfl_TextureCoordv) * openfl_Alphav;
+}
+)";
+
+struct Scene {
+    std::vector<double> rects, transforms, alphas;
+    rt::Ref<Shader> shader;
+    rt::Ref<Graphics> graphics = rt::make<Graphics>();
+
+    explicit Scene(int quads) {
+        shader = rt::make<Shader>(kFragment, kVertex);
+        shader->bitmap()->input = rt::make<BitmapData>(256, 256, true, 0xFFFFFFFF);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> pos(0, 1200), frame(0, 200);
+        for (int i = 0; i < quads; ++i) {
+            rects.insert(rects.end(), {frame(rng), frame(rng), 32, 32});
+            transforms.insert(transforms.end(), {1, 0, 0, 1, pos(rng), pos(rng) * 0.6});
+            for (int k = 0; k < 4; ++k) alphas.push_back(1.0);
+        }
+    }
+
+    void record() {
+        Graphics& g = *graphics;
+        g.clear();
+        shader->floatParameter("alpha")->value = alphas;
+        g.beginShaderFill(shader);
+        g.drawQuads(rects, nullptr, &transforms);
+    }
+};
+
+struct GL {
+    std::unique_ptr<OffscreenContext> context;
+    std::unique_ptr<Renderer> renderer;
+    GL() {
+        context = std::make_unique<OffscreenContext>(1280, 720);
+        if (!context->ok()) return;
+        context->makeCurrent();
+        renderer = std::make_unique<Renderer>();
+    }
+};
+
+GL& gl() {
+    static GL instance;
+    return instance;
+}
+
+void BM_RecordQuads(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        scene.record();
+        benchmark::DoNotOptimize(scene.graphics->commands().data());
+    }
+    state.counters["time_per_quad"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecordQuads)->Arg(10000);
+
+void BM_RecordAndBuildQuads(benchmark::State& state) {
+    GL& g = gl();
+    if (!g.renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Scene scene(static_cast<int>(state.range(0)));
+    RenderState root;
+    g.renderer->setDiscardDraws(true);
+    for (auto _ : state) {
+        scene.record();
+        g.renderer->submitGraphicsForBench(*scene.graphics, root, 1280, 720);
+    }
+    g.renderer->setDiscardDraws(false);
+    state.counters["draw_calls"] = g.renderer->drawCalls();
+    state.counters["time_per_quad"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecordAndBuildQuads)->Arg(10000)->Arg(1000);
+
+void BM_RecordAndSubmitQuads(benchmark::State& state) {
+    GL& g = gl();
+    if (!g.renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Scene scene(static_cast<int>(state.range(0)));
+    RenderState root;
+    int n = 0;
+    for (auto _ : state) {
+        scene.record();
+        g.renderer->submitGraphicsForBench(*scene.graphics, root, 1280, 720);
+        if (++n % 16 == 0) {
+            state.PauseTiming();
+            glFinish();
+            state.ResumeTiming();
+        }
+    }
+    glFinish();
+    state.counters["draw_calls"] = g.renderer->drawCalls();
+    state.counters["time_per_quad"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecordAndSubmitQuads)->Arg(10000)->Arg(1000);
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// The root of every engine and game object: a unique ID, the four life flags
+// that containers consult, a kind tag and an optional own list of cameras.
+//
+// A container updates a member only when it exists and is active, and draws
+// it only when it exists and is visible; `alive` is game logic only. kill()
+// clears alive and exists, revive() sets both, destroy() is final: it lets go
+// of what the object holds and leaves a harmless object behind.
+#include "pixie/util/IPxDestroyable.h"
+#include "pixie/util/PxArrayUtil.h"
+#include "runtime/Reflect.h"
+
+#include <cstdint>
+#include <string>
+
+class PxCamera;
+using PxCameraList = PxArray<PxCamera>;
+
+class PxBasic : public rt::Object, public IPxDestroyable {
+    PX_CLASS(PxBasic, rt::Object)
+public:
+    // Kind tags.
+    static constexpr int32_t TYPE_BASIC = 0;
+    static constexpr int32_t TYPE_OBJECT = 1;
+    static constexpr int32_t TYPE_GROUP = 2;
+    static constexpr int32_t TYPE_TILEMAP = 3;
+    static constexpr int32_t TYPE_SPRITEGROUP = 4;
+
+    // Taken by every constructed object, then incremented; never reset.
+    static int32_t idEnumerator;
+
+    PxBasic();
+    // Creation without the constructor: no ID taken, every flag false.
+    explicit PxBasic(rt::EmptyInit e) : rt::Object(e) {}
+    ~PxBasic() override;
+
+    void destroy() override;
+    virtual void kill();
+    virtual void revive();
+    virtual void update(double elapsed);
+    virtual void draw();
+
+    virtual bool set_visible(bool value);
+    virtual bool set_active(bool value);
+    virtual bool set_exists(bool value);
+    virtual bool set_alive(bool value);
+
+    // The first own camera, else the first default camera, else null.
+    rt::Ref<PxCamera> get_camera() const;
+    virtual rt::Ref<PxCamera> set_camera(const rt::Ref<PxCamera>& camera);
+    // The own list, or the default list when there is none.
+    rt::Ref<PxCameraList> get_cameras() const;
+    // Stores the list itself, not a copy.
+    virtual rt::Ref<PxCameraList> set_cameras(const rt::Ref<PxCameraList>& cameras);
+
+    std::string toString() const override;
+
+    int32_t ID = 0;
+    bool active = false;
+    bool visible = false;
+    bool alive = false;
+    bool exists = false;
+    int32_t pixieType = TYPE_BASIC;
+    rt::Ref<PxCameraList> _cameras;
+};

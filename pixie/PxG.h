@@ -1,0 +1,126 @@
+#pragma once
+// The global access point: the running game, its current state, the frame
+// timing values, and the front ends (inputs, plugins, signals, cameras, the
+// bitmap cache, sounds and the debugging aids). Static members only.
+//
+// Start-up order: PxG::staticInit() (from the entry point's ordered list, or
+// at the latest from the game object's constructor) makes what needs no
+// game; the game object's constructor then calls PxG::init.
+#include "runtime/Dynamic.h"
+#include "runtime/Reflect.h"
+
+#include <string>
+
+namespace platform {
+class DisplayObject;
+class Stage;
+} // namespace platform
+
+class PxGame;
+class PxState;
+class PxCamera;
+class PxSave;
+class PxRandom;
+class PxRect;
+class PxKeyboard;
+class PxMouse;
+class PxTouchManager;
+class PxGamepadManager;
+class InputFrontEnd;
+class PluginFrontEnd;
+class SignalFrontEnd;
+class CameraFrontEnd;
+class BitmapFrontEnd;
+class SoundFrontEnd;
+class VCRFrontEnd;
+class LogFrontEnd;
+class DebuggerFrontEnd;
+class WatchFrontEnd;
+class ConsoleFrontEnd;
+class BitmapLogFrontEnd;
+
+class PxG : public rt::Object {
+    PX_CLASS(PxG, rt::Object)
+public:
+    // The static initialiser: the time values, the default save slot, the
+    // swipe list, the front ends and last the signals. Runs once; later
+    // calls do nothing.
+    static void staticInit();
+
+    static rt::Ref<PxGame> game;
+    static int width, height;
+    static int initialWidth, initialHeight;
+    // Properties: the setters write the game's step and accumulator cap.
+    static int updateFramerate;
+    static int drawFramerate;
+    static double elapsed;
+    static double maxElapsed;
+    static double timeScale;
+    static bool fixedTimestep;
+    static bool autoPause;
+    // The area overlap and collide test; (-10, -10, width + 20, height + 20)
+    // after a reset.
+    static rt::Ref<PxRect> worldBounds;
+    static int worldDivisions;
+    static bool renderBlit, renderTile;
+    static rt::Ref<PxCamera> camera;
+    // The seeded generator behind all game randomness.
+    static rt::Ref<PxRandom> random;
+    static rt::Ref<PxSave> save;
+    static rt::Ref<rt::Array> swipes;
+
+    static rt::Ref<InputFrontEnd> inputs;
+    static rt::Ref<ConsoleFrontEnd> console;
+    static rt::Ref<LogFrontEnd> log;
+    static rt::Ref<BitmapLogFrontEnd> bitmapLog;
+    static rt::Ref<WatchFrontEnd> watch;
+    static rt::Ref<DebuggerFrontEnd> debugger;
+    static rt::Ref<BitmapFrontEnd> bitmap;
+    static rt::Ref<CameraFrontEnd> cameras;
+    static rt::Ref<SignalFrontEnd> signals;
+
+    static rt::Ref<PxKeyboard> keys;
+    static rt::Ref<PxMouse> mouse;
+    static rt::Ref<PxTouchManager> touches;
+    static rt::Ref<PxGamepadManager> gamepads;
+    static rt::Ref<PluginFrontEnd> plugins;
+    static rt::Ref<VCRFrontEnd> vcr;
+    static rt::Ref<SoundFrontEnd> sound;
+
+    // The stage the game is on, else the application's main stage.
+    static platform::Stage* get_stage();
+    static PxState* get_state();
+    static bool get_onMobile() { return false; }
+    static bool get_fullscreen();
+    static bool set_fullscreen(bool value);
+
+    static void init(PxGame* game, int width, int height);
+    static void initRenderMethod();
+    static void initSave();
+    static void reset();
+
+    static void switchState(const rt::Ref<PxState>& nextState);
+    static void resetState();
+    static void resetGame();
+    static void resizeGame(int width, int height);
+    static void resizeWindow(int width, int height);
+
+    static int set_updateFramerate(int rate);
+    static int set_drawFramerate(int rate);
+    static PxMouse* set_mouse(const rt::Ref<PxMouse>& newMouse);
+
+    static platform::DisplayObject* addChildBelowMouse(const rt::Ref<platform::DisplayObject>& child,
+                                                       int indexModifier = 0);
+    static platform::DisplayObject* removeChild(const rt::Ref<platform::DisplayObject>& child);
+    static rt::Dynamic addPostProcess(rt::Dynamic postProcess) { return postProcess; }
+    static void removePostProcess(rt::Dynamic postProcess) {}
+
+    // Addresses without "http://" or "https://" get "http://" in front; the
+    // platform opens them through the desktop's opener.
+    static void openURL(const std::string& url, const std::string& target = "_blank");
+    // The address openURL hands to the platform.
+    static std::string urlToOpen(const std::string& url);
+
+private:
+    static bool initialised_;
+};

@@ -1,0 +1,578 @@
+#include "pixie/group/PxTypedGroup.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/util/PxDestroyUtil.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using rt::Dynamic;
+
+namespace {
+
+// The member at a slot, or null for a hole, a destroyed group or a slot
+// past the list (scripts can write `length`).
+inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept {
+    return list && i >= 0 && static_cast<size_t>(i) < list->items.size() ? list->items[static_cast<size_t>(i)].get()
+                                                                          : nullptr;
+}
+
+// Stand-in for the global generator until the access point wires its own:
+// the same Park-Miller step and weighted pick over equal weights.
+double standInFloat(double max) {
+    static double state = 1;
+    state = std::fmod(state * 48271.0, 2147483647.0);
+    return state / 2147483647.0 * max;
+}
+
+PxBasic* standInPicker(const PxMemberList& members, int32_t startIndex, int32_t endIndex) {
+    const int32_t n = members.length();
+    if (n == 0) return nullptr;
+    auto clamp = [n](int32_t v) { return v < 0 ? 0 : v > n - 1 ? n - 1 : v; };
+    startIndex = clamp(startIndex);
+    endIndex = clamp(endIndex);
+    if (endIndex < startIndex) std::swap(startIndex, endIndex);
+    const int32_t count = endIndex - startIndex + 1;
+    double t = standInFloat(count);
+    int32_t pick = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (1.0 > t) {
+            pick = i;
+            break;
+        }
+        t -= 1.0;
+    }
+    return members.at(startIndex + pick);
+}
+
+bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
+    switch (filter) {
+    case PxTypedGroupBase::Filter::None: return true;
+    case PxTypedGroupBase::Filter::Alive: return b->exists && b->alive;
+    case PxTypedGroupBase::Filter::Dead: return !b->alive;
+    case PxTypedGroupBase::Filter::Exists: return b->exists;
+    }
+    return true;
+}
+
+} // namespace
+
+PxTypedGroupBase::RandomMemberPicker PxTypedGroupBase::randomMemberPicker = &standInPicker;
+
+// --- iterator ----------------------------------------------------------------
+
+PxTypedGroupIterator::PxTypedGroupIterator(rt::Ref<PxMemberList> groupMembers, rt::Callback<bool(PxBasic*)> filter)
+    : _groupMembers(std::move(groupMembers)), _filter(std::move(filter)),
+      _length(_groupMembers ? _groupMembers->length() : 0) {}
+
+bool PxTypedGroupIterator::hasNext() {
+    while (_cursor < _length) {
+        // A list that shrank since the iterator was made ends the walk.
+        if (!_groupMembers || _cursor >= _groupMembers->length()) return false;
+        PxBasic* b = _groupMembers->at(_cursor);
+        if (b && (!_filter || _filter(b))) return true;
+        ++_cursor;
+    }
+    return false;
+}
+
+PxBasic* PxTypedGroupIterator::next() {
+    if (!hasNext()) return nullptr;
+    return slot(_groupMembers, _cursor++);
+}
+
+// --- group -------------------------------------------------------------------
+
+PxTypedGroupBase::PxTypedGroupBase(int32_t maxSize) : members(rt::make<PxMemberList>()) {
+    pixieType = TYPE_GROUP;
+    const int64_t size = std::llabs(static_cast<int64_t>(maxSize));
+    this->maxSize = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+}
+
+PxTypedGroupBase::~PxTypedGroupBase() = default;
+
+bool PxTypedGroupBase::accepts(PxBasic* member) const noexcept {
+    return !memberClass_ || member->getClass().isSubclassOf(*memberClass_);
+}
+
+rt::Ref<PxSignal1> PxTypedGroupBase::get_memberAdded() {
+    if (!_memberAdded) _memberAdded = rt::make<PxSignal1>();
+    return _memberAdded;
+}
+
+rt::Ref<PxSignal1> PxTypedGroupBase::get_memberRemoved() {
+    if (!_memberRemoved) _memberRemoved = rt::make<PxSignal1>();
+    return _memberRemoved;
+}
+
+void PxTypedGroupBase::announceAdded(PxBasic* member) {
+    if (rt::Ref<PxSignal1> s = _memberAdded) s->dispatchWith<PxBasic*>(member);
+}
+
+void PxTypedGroupBase::announceRemoved(PxBasic* member) {
+    if (rt::Ref<PxSignal1> s = _memberRemoved) s->dispatchWith<PxBasic*>(member);
+}
+
+PxBasic* PxTypedGroupBase::add(PxBasic* member) {
+    if (!member || !members || !accepts(member)) return nullptr;
+    if (members->indexOf(member) >= 0) return member;
+    int32_t index = getFirstNull();
+    if (index != -1) {
+        members->items[static_cast<size_t>(index)] = member;
+    } else {
+        if (maxSize > 0 && length >= maxSize) return member;
+        members->push(member);
+        ++length;
+    }
+    rt::Ref<PxBasic> keep(member);
+    announceAdded(member);
+    return member;
+}
+
+PxBasic* PxTypedGroupBase::insert(int32_t position, PxBasic* member) {
+    if (!member || !members || !accepts(member)) return nullptr;
+    if (members->indexOf(member) >= 0) return member;
+    const int32_t size = members->length();
+    if (position >= 0 && position < length && position < size && !members->at(position)) {
+        members->items[static_cast<size_t>(position)] = member;
+    } else {
+        if (maxSize > 0 && length >= maxSize) return member;
+        // As a list insert: a negative position counts from the end, and
+        // positions outside the list go to its nearest end.
+        int32_t at = position < 0 ? size + position : position;
+        at = at < 0 ? 0 : at > size ? size : at;
+        members->items.insert(members->items.begin() + at, rt::Ref<PxBasic>(member));
+        ++length;
+    }
+    rt::Ref<PxBasic> keep(member);
+    announceAdded(member);
+    return member;
+}
+
+rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {
+    if (!members || !member) return nullptr;
+    int32_t index = members->indexOf(member);
+    if (index < 0) return nullptr;
+    rt::Ref<PxBasic> keep(member);
+    if (splice) {
+        members->items.erase(members->items.begin() + index);
+        --length;
+    } else {
+        members->items[static_cast<size_t>(index)] = nullptr;
+    }
+    announceRemoved(member);
+    return keep;
+}
+
+rt::Ref<PxBasic> PxTypedGroupBase::replace(PxBasic* oldMember, PxBasic* newMember) {
+    if (!members || !oldMember) return nullptr;
+    if (newMember && !accepts(newMember)) return nullptr;
+    int32_t index = members->indexOf(oldMember);
+    if (index < 0) return nullptr;
+    rt::Ref<PxBasic> keepOld(oldMember);
+    rt::Ref<PxBasic> keepNew(newMember);
+    members->items[static_cast<size_t>(index)] = keepNew;
+    announceRemoved(oldMember);
+    announceAdded(newMember);
+    return keepNew;
+}
+
+void PxTypedGroupBase::clear() {
+    length = 0;
+    rt::Ref<PxMemberList> list = members;
+    if (!list) return;
+    if (_memberRemoved) {
+        for (size_t i = 0; i < list->items.size(); ++i) {
+            rt::Ref<PxBasic> b = list->items[i];
+            if (b) announceRemoved(b.get());
+        }
+    }
+    PxArrayUtil::clearArray(list->items);
+}
+
+// --- recycling ---------------------------------------------------------------
+
+rt::Ref<PxBasic> PxTypedGroupBase::createMember(const rt::ClassInfo* objectClass, FactoryRef factory) {
+    if (factory.fn) return factory.fn(factory.ctx);
+    if (objectClass) return rt::cast<PxBasic>(objectClass->create());
+    return nullptr;
+}
+
+rt::Ref<PxBasic> PxTypedGroupBase::recycleWith(const rt::ClassInfo* objectClass, FactoryRef factory, bool force,
+                                               bool revive) {
+    if (maxSize <= 0) {
+        if (rt::Ref<PxBasic> found = getFirstAvailable(objectClass, force)) {
+            if (revive) found->revive();
+            return found;
+        }
+    } else if (length >= maxSize) {
+        // Round robin over the slots, oldest first. A hole at the marker
+        // (left by a remove without splice) gets a new member when one can
+        // be made; otherwise the next slot that holds a member is used.
+        for (int32_t tries = 0; tries < maxSize; ++tries) {
+            const int32_t at = _marker;
+            if (++_marker >= maxSize) _marker = 0;
+            if (rt::Ref<PxBasic> b = slot(members, at)) {
+                if (revive) b->revive();
+                return b;
+            }
+            if (!members || at >= members->length()) continue;
+            rt::Ref<PxBasic> made = createMember(objectClass, factory);
+            if (!made) continue;
+            // The factory may have filled the hole, or the new object may
+            // already be a member: then it is simply handed out.
+            if (!accepts(made.get()) || members->indexOf(made.get()) >= 0) return made;
+            if (at < members->length() && !members->at(at)) {
+                members->items[static_cast<size_t>(at)] = made;
+                announceAdded(made.get());
+            } else {
+                add(made.get());
+            }
+            return made;
+        }
+        return nullptr;
+    }
+    rt::Ref<PxBasic> made = createMember(objectClass, factory);
+    if (!made) return nullptr;
+    add(made.get());
+    return made;
+}
+
+rt::Ref<PxBasic> PxTypedGroupBase::recycle(const rt::ClassInfo* objectClass, const Factory& factory, bool force,
+                                           bool revive) {
+    FactoryRef ref;
+    if (factory) {
+        ref.fn = [](void* ctx) { return (*static_cast<const Factory*>(ctx))(); };
+        ref.ctx = const_cast<Factory*>(&factory);
+    }
+    return recycleWith(objectClass, ref, force, revive);
+}
+
+rt::Ref<PxBasic> PxTypedGroupBase::recycleCreateObject(const rt::ClassInfo* objectClass, const Factory& factory) {
+    FactoryRef ref;
+    if (factory) {
+        ref.fn = [](void* ctx) { return (*static_cast<const Factory*>(ctx))(); };
+        ref.ctx = const_cast<Factory*>(&factory);
+    }
+    rt::Ref<PxBasic> made = createMember(objectClass, ref);
+    if (made) add(made.get());
+    return made;
+}
+
+// --- ordering ----------------------------------------------------------------
+
+void PxTypedGroupBase::sort(const Comparison& function, int32_t order) {
+    if (!members || !function) return;
+    rt::Ref<PxMemberList> list = members;
+    std::vector<rt::Ref<PxBasic>> work = list->items;
+    rt::stableSort(work, [&](const rt::Ref<PxBasic>& a, const rt::Ref<PxBasic>& b) {
+        return function(order, a.get(), b.get());
+    });
+    list->items = std::move(work);
+}
+
+// --- passes ------------------------------------------------------------------
+
+void PxTypedGroupBase::forEachWith(Filter filter, Visitor visit, bool recurse) {
+    for (int32_t i = 0; i < length; ++i) {
+        rt::Ref<PxBasic> b = slot(members, i);
+        if (!b || !passes(filter, b.get())) continue;
+        if (recurse) {
+            if (PxTypedGroupBase* g = resolveGroup(b.get())) g->forEachWith(filter, visit, true);
+        }
+        visit(b.get());
+    }
+}
+
+void PxTypedGroupBase::forEachOfTypeWith(const rt::ClassInfo* objectClass, Visitor visit, bool recurse) {
+    for (int32_t i = 0; i < length; ++i) {
+        rt::Ref<PxBasic> b = slot(members, i);
+        if (!b) continue;
+        if (recurse) {
+            if (PxTypedGroupBase* g = resolveGroup(b.get())) g->forEachOfTypeWith(objectClass, visit, true);
+        }
+        if (objectClass && b->getClass().isSubclassOf(*objectClass)) visit(b.get());
+    }
+}
+
+namespace {
+using MemberFn = rt::Callback<void(PxBasic*)>;
+PxTypedGroupBase::Visitor callbackVisitor(const MemberFn& fn) {
+    return {[](PxBasic* b, void* ctx) { (*static_cast<const MemberFn*>(ctx))(b); }, const_cast<MemberFn*>(&fn)};
+}
+} // namespace
+
+void PxTypedGroupBase::forEach(const MemberFn& function, bool recurse) {
+    if (function) forEachWith(Filter::None, callbackVisitor(function), recurse);
+}
+void PxTypedGroupBase::forEachAlive(const MemberFn& function, bool recurse) {
+    if (function) forEachWith(Filter::Alive, callbackVisitor(function), recurse);
+}
+void PxTypedGroupBase::forEachDead(const MemberFn& function, bool recurse) {
+    if (function) forEachWith(Filter::Dead, callbackVisitor(function), recurse);
+}
+void PxTypedGroupBase::forEachExists(const MemberFn& function, bool recurse) {
+    if (function) forEachWith(Filter::Exists, callbackVisitor(function), recurse);
+}
+void PxTypedGroupBase::forEachOfType(const rt::ClassInfo* objectClass, const MemberFn& function, bool recurse) {
+    if (function) forEachOfTypeWith(objectClass, callbackVisitor(function), recurse);
+}
+
+// --- queries -----------------------------------------------------------------
+
+PxBasic* PxTypedGroupBase::getFirstAvailable(const rt::ClassInfo* objectClass, bool force) {
+    for (int32_t i = 0; i < length; ++i) {
+        PxBasic* b = slot(members, i);
+        if (!b || b->exists) continue;
+        if (objectClass) {
+            if (!b->getClass().isSubclassOf(*objectClass)) continue;
+            if (force && b->getClass().name() != objectClass->name()) continue;
+        }
+        return b;
+    }
+    return nullptr;
+}
+
+int32_t PxTypedGroupBase::getFirstNull() {
+    for (int32_t i = 0; i < length; ++i) {
+        if (!members || i >= members->length()) break;
+        if (!members->at(i)) return i;
+    }
+    return -1;
+}
+
+PxBasic* PxTypedGroupBase::getFirstExisting() {
+    for (int32_t i = 0; i < length; ++i)
+        if (PxBasic* b = slot(members, i); b && b->exists) return b;
+    return nullptr;
+}
+
+PxBasic* PxTypedGroupBase::getFirstAlive() {
+    for (int32_t i = 0; i < length; ++i)
+        if (PxBasic* b = slot(members, i); b && b->exists && b->alive) return b;
+    return nullptr;
+}
+
+PxBasic* PxTypedGroupBase::getFirstDead() {
+    for (int32_t i = 0; i < length; ++i)
+        if (PxBasic* b = slot(members, i); b && !b->alive) return b;
+    return nullptr;
+}
+
+int32_t PxTypedGroupBase::countLiving() {
+    int32_t count = -1;
+    for (int32_t i = 0; i < length; ++i) {
+        PxBasic* b = slot(members, i);
+        if (!b) continue;
+        if (count < 0) count = 0;
+        if (b->exists && b->alive) ++count;
+    }
+    return count;
+}
+
+int32_t PxTypedGroupBase::countDead() {
+    int32_t count = -1;
+    for (int32_t i = 0; i < length; ++i) {
+        PxBasic* b = slot(members, i);
+        if (!b) continue;
+        if (count < 0) count = 0;
+        if (!b->alive) ++count;
+    }
+    return count;
+}
+
+PxBasic* PxTypedGroupBase::getRandom(int32_t startIndex, int32_t endIndex) {
+    if (!members) return nullptr;
+    if (startIndex < 0) startIndex = 0;
+    if (endIndex <= 0) endIndex = length;
+    return randomMemberPicker ? randomMemberPicker(*members, startIndex, endIndex) : nullptr;
+}
+
+rt::Ref<PxTypedGroupIterator> PxTypedGroupBase::iterator(const rt::Callback<bool(PxBasic*)>& filter) {
+    return rt::make<PxTypedGroupIterator>(members, filter);
+}
+
+PxTypedGroupBase* PxTypedGroupBase::resolveGroup(PxBasic* basic) {
+    if (!basic) return nullptr;
+    if (basic->pixieType == TYPE_GROUP) return dynamic_cast<PxTypedGroupBase*>(basic);
+    if (basic->pixieType == TYPE_SPRITEGROUP) {
+        // A sprite group keeps its members in its field `group`.
+        Dynamic inner = rt::getField(basic, "group");
+        return dynamic_cast<PxTypedGroupBase*>(inner.asObject());
+    }
+    return nullptr;
+}
+
+bool PxTypedGroupBase::overlaps(const OverlapCallback& callback, PxTypedGroupBase* group, double x, double y,
+                                bool inScreenSpace, PxCamera* camera) {
+    if (!group || !callback) return false;
+    rt::Ref<PxMemberList> list = group->members;
+    const int32_t n = group->length;
+    for (int32_t i = 0; i < n; ++i) {
+        rt::Ref<PxBasic> b = slot(list, i);
+        if (b && callback(b.get(), x, y, inScreenSpace, camera)) return true;
+    }
+    return false;
+}
+
+// --- life cycle --------------------------------------------------------------
+
+void PxTypedGroupBase::update(double elapsed) {
+    // Hot path: no allocation; each member is held while it runs, since its
+    // update may remove it from the group.
+    for (int32_t i = 0; i < length; ++i) {
+        PxBasic* b = slot(members, i);
+        if (b && b->exists && b->active) {
+            rt::Ref<PxBasic> keep(b);
+            b->update(elapsed);
+        }
+    }
+}
+
+void PxTypedGroupBase::draw() {
+    struct RestoreDefaults {
+        rt::Ref<PxCameraList> saved = PxCamera::_defaultCameras;
+        ~RestoreDefaults() { PxCamera::_defaultCameras = std::move(saved); }
+    } restore;
+    if (_cameras) PxCamera::_defaultCameras = _cameras;
+    for (int32_t i = 0; i < length; ++i) {
+        PxBasic* b = slot(members, i);
+        if (b && b->exists && b->visible) {
+            rt::Ref<PxBasic> keep(b);
+            b->draw();
+        }
+    }
+}
+
+void PxTypedGroupBase::kill() {
+    for (int32_t i = 0; i < length; ++i) {
+        rt::Ref<PxBasic> b = slot(members, i);
+        if (b && b->exists) b->kill();
+    }
+    PxBasic::kill();
+}
+
+void PxTypedGroupBase::revive() {
+    for (int32_t i = 0; i < length; ++i) {
+        rt::Ref<PxBasic> b = slot(members, i);
+        if (b && !b->exists) b->revive();
+    }
+    PxBasic::revive();
+}
+
+void PxTypedGroupBase::destroy() {
+    PxBasic::destroy();
+    _memberAdded = PxDestroyUtil::destroy(_memberAdded);
+    _memberRemoved = PxDestroyUtil::destroy(_memberRemoved);
+    if (rt::Ref<PxMemberList> list = members) {
+        for (int32_t i = 0; i < length; ++i) {
+            rt::Ref<PxBasic> b = slot(list, i);
+            if (b) b->destroy();
+        }
+        members = nullptr;
+    }
+}
+
+int32_t PxTypedGroupBase::set_maxSize(int32_t size) {
+    const int64_t abs = std::llabs(static_cast<int64_t>(size));
+    maxSize = abs > INT32_MAX ? INT32_MAX : static_cast<int32_t>(abs);
+    if (_marker >= maxSize) _marker = 0;
+    if (maxSize == 0 || !members || maxSize >= length) return maxSize;
+    rt::Ref<PxMemberList> list = members;
+    for (int32_t i = maxSize; i < length; ++i) {
+        rt::Ref<PxBasic> b = slot(list, i);
+        if (!b) continue;
+        announceRemoved(b.get());
+        b->destroy();
+    }
+    PxArrayUtil::setLength(list->items, maxSize);
+    length = list->length();
+    return maxSize;
+}
+
+// --- by name -----------------------------------------------------------------
+
+namespace {
+using G = PxTypedGroupBase;
+
+// Functions and classes arrive as dynamic values.
+PxTypedGroupBase::Factory factoryOf(const Dynamic& f) {
+    rt::Ref<rt::Function> fn(f.asFunction());
+    if (!fn) return nullptr;
+    return PxTypedGroupBase::Factory(
+        [fn]() { return rt::Ref<PxBasic>(dynamic_cast<PxBasic*>(fn->call({}).asObject())); });
+}
+
+bool overlapsByName(const PxTypedGroupBase::OverlapCallback& cb, PxTypedGroupBase* group, double x, double y,
+                    bool inScreenSpace, const Dynamic& camera) {
+    return PxTypedGroupBase::overlaps(cb, group, x, y, inScreenSpace, dynamic_cast<PxCamera*>(camera.asObject()));
+}
+} // namespace
+
+rt::Ref<PxBasic> PxTypedGroupBase::recycleByName(const Dynamic& cls, const Dynamic& factory, bool force, bool revive) {
+    return recycle(cls.asClass(), factoryOf(factory), force, revive);
+}
+
+rt::Ref<PxBasic> PxTypedGroupBase::recycleCreateObjectByName(const Dynamic& cls, const Dynamic& factory) {
+    return recycleCreateObject(cls.asClass(), factoryOf(factory));
+}
+
+void PxTypedGroupBase::forEachOfTypeByName(const Dynamic& cls, const rt::Callback<void(PxBasic*)>& fn, bool recurse) {
+    forEachOfType(cls.asClass(), fn, recurse);
+}
+
+PxBasic* PxTypedGroupBase::getFirstAvailableByName(const Dynamic& cls, bool force) {
+    return getFirstAvailable(cls.asClass(), force);
+}
+
+Dynamic PxTypedGroupBase::get_members() { return rt::toDynamic(members); }
+
+PX_REGISTER(PxTypedGroupIterator, "pixie.group.PxTypedGroupIterator") {
+    r.field("_groupMembers", &PxTypedGroupIterator::_groupMembers);
+    r.field("_filter", &PxTypedGroupIterator::_filter);
+    r.field("_cursor", &PxTypedGroupIterator::_cursor);
+    r.field("_length", &PxTypedGroupIterator::_length);
+    r.method("hasNext", &PxTypedGroupIterator::hasNext);
+    r.method("next", &PxTypedGroupIterator::next);
+}
+
+PX_REGISTER(PxTypedGroupBase, "pixie.group.PxTypedGroup") {
+    r.property("members", &G::get_members);
+    r.property("maxSize", &G::maxSize, nullptr, &G::set_maxSize);
+    r.field("length", &G::length);
+    r.field("_memberAdded", &G::_memberAdded);
+    r.field("_memberRemoved", &G::_memberRemoved);
+    r.field("_marker", &G::_marker);
+    r.property("memberAdded", &G::get_memberAdded);
+    r.property("memberRemoved", &G::get_memberRemoved);
+    r.method("add", &G::add);
+    r.method("insert", &G::insert);
+    r.method("remove", &G::remove, {Dynamic(false)});
+    r.method("replace", &G::replace);
+    r.method("recycle", &G::recycleByName, {Dynamic(), Dynamic(), Dynamic(false), Dynamic(true)});
+    r.method("recycleCreateObject", &G::recycleCreateObjectByName, {Dynamic(), Dynamic()});
+    r.method("clear", &G::clear);
+    r.method("sort", &G::sort, {Dynamic(PxSort::ASCENDING)});
+    r.method("forEach", &G::forEach, {Dynamic(false)});
+    r.method("forEachAlive", &G::forEachAlive, {Dynamic(false)});
+    r.method("forEachDead", &G::forEachDead, {Dynamic(false)});
+    r.method("forEachExists", &G::forEachExists, {Dynamic(false)});
+    r.method("forEachOfType", &G::forEachOfTypeByName, {Dynamic(false)});
+    r.method("getFirstAvailable", &G::getFirstAvailableByName, {Dynamic(), Dynamic(false)});
+    r.method("getFirstNull", &G::getFirstNull);
+    r.method("getFirstExisting", &G::getFirstExisting);
+    r.method("getFirstAlive", &G::getFirstAlive);
+    r.method("getFirstDead", &G::getFirstDead);
+    r.method("countLiving", &G::countLiving);
+    r.method("countDead", &G::countDead);
+    r.method("getRandom", &G::getRandom, {Dynamic(0), Dynamic(0)});
+    r.method("iterator", &G::iterator, {Dynamic()});
+    r.staticMethod("resolveGroup", &G::resolveGroup);
+    r.staticMethod("overlaps", &overlapsByName);
+    r.method("destroy", &G::destroy);
+    r.method("kill", &G::kill);
+    r.method("revive", &G::revive);
+    r.method("update", &G::update);
+    r.method("draw", &G::draw);
+    r.constructor<int32_t>({Dynamic(0)});
+}

@@ -1,0 +1,9 @@
+#include "pixie/input/mouse/PxMouseEvent.h"
+
+#include "pixie/PxCamera.h"
+
+rt::Ref<PxMouseEventManager> PxMouseEvent::globalManager;
+
+PX_REGISTER(PxMouseEvent, "pixie.input.mouse.PxMouseEvent") {
+    r.staticField("globalManager", &PxMouseEvent::globalManager);
+}

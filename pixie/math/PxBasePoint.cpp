@@ -1,0 +1,508 @@
+#include "pixie/math/PxBasePoint.h"
+
+#include "pixie/math/PxDebugText.h"
+#include "pixie/math/PxRect.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "runtime/Num.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double kEps = 1e-7;
+constexpr double kEps2 = 9.999999999999998e-15;
+constexpr double kPi = 3.141592653589793;
+constexpr double kToDeg = 180 / kPi;
+constexpr double kToRad = kPi / 180;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double intOf(double v) { return static_cast<double>(rt::toInt(v)); }
+} // namespace
+
+PX_POOL_REGISTER(PxBasePoint, "pixie.util.PxPool_pixie_math_PxBasePoint")
+
+// --- taking and giving back ------------------------------------------------
+
+rt::Ref<PxPool<PxBasePoint>>& PxBasePoint::pool() {
+    // Never freed: points may be given back while the program shuts down.
+    static auto* slot = new rt::Ref<PxPool<PxBasePoint>>(rt::make<PxPool<PxBasePoint>>());
+    if (!*slot) *slot = rt::make<PxPool<PxBasePoint>>(); // replaced by null from a script
+    return *slot;
+}
+
+PxBasePoint::PointRef PxBasePoint::get(double x, double y) {
+    PointRef p = pool()->get();
+    if (!p) p = rt::make<PxBasePoint>(); // only a script-written _count leads here
+    p->setBoth(x, y);
+    p->_inPool = false;
+    return p;
+}
+
+PxBasePoint::PointRef PxBasePoint::weak(double x, double y) {
+    PointRef p = get(x, y);
+    p->_weak = true;
+    return p;
+}
+
+void PxBasePoint::put() {
+    if (_inPool) return;
+    _weak = false;
+    _inPool = true;
+    pool()->putUnsafe(self());
+}
+
+double PxBasePoint::set_x(double value) { return x_ = value; }
+double PxBasePoint::set_y(double value) { return y_ = value; }
+
+PxBasePoint::PointRef PxBasePoint::setBoth(double x, double y) {
+    set_x(x);
+    set_y(y);
+    return self();
+}
+
+bool PxBasePoint::equals(PointArg point) {
+    if (!point) throw rt::Error("Null point argument");
+    bool result = std::abs(x_ - point->x_) <= kEps && std::abs(y_ - point->y_) <= kEps;
+    point->putWeak();
+    return result;
+}
+
+std::string PxBasePoint::toString() const { return pxDebugText({{"x", x_}, {"y", y_}}); }
+
+namespace {
+// Never freed, like the pool; a null written by name is replaced.
+rt::Ref<PxBasePoint>& scratchSlot(rt::Ref<PxBasePoint>*& slot) {
+    if (!slot) slot = new rt::Ref<PxBasePoint>();
+    if (!*slot) *slot = rt::make<PxBasePoint>();
+    return *slot;
+}
+rt::Ref<PxBasePoint>* s_point1 = nullptr;
+rt::Ref<PxBasePoint>* s_point2 = nullptr;
+rt::Ref<PxBasePoint>* s_point3 = nullptr;
+} // namespace
+
+rt::Ref<PxBasePoint>& PxBasePoint::_point1() { return scratchSlot(s_point1); }
+rt::Ref<PxBasePoint>& PxBasePoint::_point2() { return scratchSlot(s_point2); }
+rt::Ref<PxBasePoint>& PxBasePoint::_point3() { return scratchSlot(s_point3); }
+
+// --- operators ---------------------------------------------------------------
+
+PxBasePoint::PointRef PxBasePoint::plusOp(PointArg a, PointArg b) {
+    PointRef r = get(a->x_ + b->x_, a->y_ + b->y_);
+    a->putWeak();
+    b->putWeak();
+    return r;
+}
+PxBasePoint::PointRef PxBasePoint::minusOp(PointArg a, PointArg b) {
+    PointRef r = get(a->x_ - b->x_, a->y_ - b->y_);
+    a->putWeak();
+    b->putWeak();
+    return r;
+}
+PxBasePoint::PointRef PxBasePoint::scaleOp(PointArg a, double k) {
+    PointRef r = get(a->x_ * k, a->y_ * k);
+    a->putWeak();
+    return r;
+}
+PxBasePoint::PointRef PxBasePoint::divideOp(PointArg a, double k) {
+    PointRef r = get(a->x_ / k, a->y_ / k);
+    a->putWeak();
+    return r;
+}
+PxBasePoint::PointRef PxBasePoint::plusFlashOp(PointArg a, const platform::Point& b) {
+    PointRef r = get(a->x_ + b.x, a->y_ + b.y);
+    a->putWeak();
+    return r;
+}
+PxBasePoint::PointRef PxBasePoint::minusFlashOp(PointArg a, const platform::Point& b) {
+    PointRef r = get(a->x_ - b.x, a->y_ - b.y);
+    a->putWeak();
+    return r;
+}
+PxBasePoint::PointRef PxBasePoint::minusFlashOp2(const platform::Point& a, PointArg b) {
+    PointRef r = get(a.x - b->x_, a.y - b->y_);
+    b->putWeak();
+    return r;
+}
+PxBasePoint::PointRef PxBasePoint::plusEqualFlashOp(PointArg a, const platform::Point& b) {
+    return a->set(a->x_ + b.x, a->y_ + b.y);
+}
+PxBasePoint::PointRef PxBasePoint::minusEqualFlashOp(PointArg a, const platform::Point& b) {
+    return a->set(a->x_ - b.x, a->y_ - b.y);
+}
+
+// --- setting, arithmetic and copies -------------------------------------------
+
+PxBasePoint::PointRef PxBasePoint::set(double newX, double newY) {
+    set_x(newX);
+    set_y(newY);
+    return self();
+}
+PxBasePoint::PointRef PxBasePoint::add(double a, double b) { return set(x_ + a, y_ + b); }
+PxBasePoint::PointRef PxBasePoint::addPoint(PointArg q) {
+    double nx = x_ + q->x_, ny = y_ + q->y_;
+    q->putWeak();
+    return set(nx, ny);
+}
+PxBasePoint::PointRef PxBasePoint::subtract(double a, double b) { return set(x_ - a, y_ - b); }
+PxBasePoint::PointRef PxBasePoint::subtractPoint(PointArg q) {
+    double nx = x_ - q->x_, ny = y_ - q->y_;
+    q->putWeak();
+    return set(nx, ny);
+}
+PxBasePoint::PointRef PxBasePoint::scale(double kx, double ky) {
+    set_x(x_ * kx);
+    set_y(y_ * ky);
+    return self();
+}
+PxBasePoint::PointRef PxBasePoint::scalePoint(PointArg q) {
+    double kx = q->x_, ky = q->y_;
+    q->putWeak();
+    return scale(kx, ky);
+}
+PxBasePoint::PointRef PxBasePoint::scaleNew(double k) { return copyTo()->scale(k); }
+PxBasePoint::PointRef PxBasePoint::addNew(PointArg q) {
+    PointRef r = get(x_ + q->x_, y_ + q->y_);
+    q->putWeak();
+    return r;
+}
+PxBasePoint::PointRef PxBasePoint::subtractNew(PointArg q) {
+    PointRef r = get(x_ - q->x_, y_ - q->y_);
+    q->putWeak();
+    return r;
+}
+PxBasePoint::PointRef PxBasePoint::copyFrom(PointArg q) {
+    double nx = q->x_, ny = q->y_;
+    q->putWeak();
+    return set(nx, ny);
+}
+PxBasePoint::PointRef PxBasePoint::copyFromFlash(const platform::Point& q) { return setBoth(q.x, q.y); }
+PxBasePoint::PointRef PxBasePoint::copyTo(PointArg q) {
+    PointRef target = q ? q : get();
+    target->set(x_, y_);
+    return target;
+}
+platform::Point PxBasePoint::copyToFlash() const { return platform::Point(x_, y_); }
+platform::Point& PxBasePoint::copyToFlash(platform::Point& target) const {
+    target.x = x_;
+    target.y = y_;
+    return target;
+}
+platform::Point& PxBasePoint::addToFlash(platform::Point& target) const {
+    target.x += x_;
+    target.y += y_;
+    return target;
+}
+platform::Point& PxBasePoint::subtractFromFlash(platform::Point& target) const {
+    target.x -= x_;
+    target.y -= y_;
+    return target;
+}
+
+// --- rounding and containment ------------------------------------------------
+
+PxBasePoint::PointRef PxBasePoint::floor() { return set(intOf(std::floor(x_)), intOf(std::floor(y_))); }
+PxBasePoint::PointRef PxBasePoint::ceil() { return set(intOf(std::ceil(x_)), intOf(std::ceil(y_))); }
+PxBasePoint::PointRef PxBasePoint::round() {
+    return set(intOf(std::floor(x_ + 0.5)), intOf(std::floor(y_ + 0.5)));
+}
+bool PxBasePoint::inCoords(double left, double top, double width, double height) const {
+    return x_ >= left && x_ <= left + width && y_ >= top && y_ <= top + height;
+}
+bool PxBasePoint::inRect(const rt::Ref<PxRect>& rect) const {
+    return inCoords(rect->x, rect->y, rect->width, rect->height);
+}
+
+// --- rotation and transformation ---------------------------------------------
+
+PxBasePoint::PointRef PxBasePoint::rotateByRadians(double r) {
+    double s = std::sin(r), c = std::cos(r);
+    double ox = x_, oy = y_;
+    set_x(ox * c - oy * s);
+    set_y(ox * s + oy * c);
+    return self();
+}
+PxBasePoint::PointRef PxBasePoint::rotateByDegrees(double d) { return rotateByRadians(d * kToRad); }
+PxBasePoint::PointRef PxBasePoint::rotateWithTrig(double sin, double cos) {
+    double ox = x_, oy = y_;
+    set_x(ox * cos - oy * sin);
+    set_y(oy * cos + ox * sin);
+    return self();
+}
+// Turns the point about the pivot by r itself (the vector pivot -> point is
+// rotated and its length kept).
+PxBasePoint::PointRef PxBasePoint::pivotRadians(PointArg pivot, double r) {
+    PxBasePoint& v = scratch1();
+    double px = pivot->x_, py = pivot->y_;
+    v.set(x_ - px, y_ - py);
+    v.set_radians(v.get_radians() + r);
+    set_x(px + v.x_);
+    set_y(py + v.y_);
+    pivot->putWeak();
+    return self();
+}
+PxBasePoint::PointRef PxBasePoint::pivotDegrees(PointArg pivot, double d) { return pivotRadians(pivot, d * kToRad); }
+PxBasePoint::PointRef PxBasePoint::transform(const platform::Matrix& m) {
+    double ox = x_, oy = y_;
+    set_x(ox * m.a + oy * m.c + m.tx);
+    set_y(ox * m.b + oy * m.d + m.ty);
+    return self();
+}
+
+// --- angles and distances ----------------------------------------------------
+
+double PxBasePoint::radiansTo(PointArg q) const { return std::atan2(q->y_ - y_, q->x_ - x_); }
+double PxBasePoint::radiansFrom(PointArg q) const { return std::atan2(y_ - q->y_, x_ - q->x_); }
+double PxBasePoint::degreesTo(PointArg q) const { return radiansTo(q) * kToDeg; }
+double PxBasePoint::degreesFrom(PointArg q) const { return radiansFrom(q) * kToDeg; }
+
+double PxBasePoint::angleBetween(PointArg q) const {
+    double dx = q->x_ - x_, dy = q->y_ - y_;
+    double angle = 0;
+    if (dx != 0 || dy != 0) {
+        double c1 = kPi * 0.25, c2 = 3 * c1, ay = std::abs(dy);
+        if (dx >= 0) angle = c1 - c1 * ((dx - ay) / (dx + ay));
+        else angle = c2 - c1 * ((dx + ay) / (ay - dx));
+        if (dy < 0) angle = -angle;
+        angle = angle * 180 / kPi;
+        if (angle > 90) angle -= 270;
+        else angle += 90;
+    }
+    q->putWeak();
+    return angle;
+}
+double PxBasePoint::radiansBetween(PointArg q) const {
+    double r = std::acos((x_ * q->x_ + y_ * q->y_) / (q->get_length() * get_length()));
+    q->putWeak();
+    return r;
+}
+double PxBasePoint::degreesBetween(PointArg q) const { return radiansBetween(q) * kToDeg; }
+double PxBasePoint::distanceTo(PointArg q) const {
+    double dx = q->x_ - x_, dy = q->y_ - y_;
+    q->putWeak();
+    return std::sqrt(dx * dx + dy * dy);
+}
+double PxBasePoint::distSquared(PointArg q) const {
+    double dx = q->x_ - x_, dy = q->y_ - y_;
+    q->putWeak();
+    return dx * dx + dy * dy;
+}
+
+// --- products and tests --------------------------------------------------------
+
+double PxBasePoint::dotProduct(PointArg q) const {
+    double r = dotProductWeak(q);
+    q->putWeak();
+    return r;
+}
+double PxBasePoint::dotProductWeak(PointArg q) const { return x_ * q->x_ + y_ * q->y_; }
+double PxBasePoint::dotProdWithNormalizing(PointArg q) const {
+    PxBasePoint& n = scratch1();
+    n.set(q->x_, q->y_);
+    n.normalize();
+    q->putWeak();
+    return x_ * n.x_ + y_ * n.y_;
+}
+double PxBasePoint::crossProductLength(PointArg q) const {
+    double r = crossProductLengthWeak(q);
+    q->putWeak();
+    return r;
+}
+double PxBasePoint::crossProductLengthWeak(PointArg q) const { return x_ * q->y_ - y_ * q->x_; }
+double PxBasePoint::perpProduct(PointArg q) const {
+    double r = perpProductWeak(q);
+    q->putWeak();
+    return r;
+}
+double PxBasePoint::perpProductWeak(PointArg q) const { return y_ * q->x_ - x_ * q->y_; }
+bool PxBasePoint::isPerpendicular(PointArg q) const {
+    bool r = std::abs(x_ * q->x_ + y_ * q->y_) < kEps2;
+    q->putWeak();
+    return r;
+}
+bool PxBasePoint::isParallel(PointArg q) const {
+    bool r = isParallelWeak(q);
+    q->putWeak();
+    return r;
+}
+bool PxBasePoint::isParallelWeak(PointArg q) const { return std::abs(x_ * q->y_ - y_ * q->x_) < kEps2; }
+bool PxBasePoint::isZero() const { return std::abs(x_) < kEps && std::abs(y_) < kEps; }
+bool PxBasePoint::isNormalized() const { return std::abs(x_ * x_ + y_ * y_ - 1) < kEps2; }
+bool PxBasePoint::isValid() const { return std::isfinite(x_) && std::isfinite(y_); }
+
+// --- length and direction --------------------------------------------------------
+
+PxBasePoint::PointRef PxBasePoint::zero() {
+    set_y(0);
+    set_x(0);
+    return self();
+}
+PxBasePoint::PointRef PxBasePoint::normalize() {
+    if (isZero()) return self();
+    return scale(1 / get_length());
+}
+PxBasePoint::PointRef PxBasePoint::truncate(double max) {
+    double len = get_length();
+    double l = std::isnan(max) ? max : std::min(max, len);
+    if (!isZero()) {
+        double a = std::atan2(y_, x_);
+        set(l * std::cos(a), l * std::sin(a));
+    }
+    return self();
+}
+PxBasePoint::PointRef PxBasePoint::setPolarRadians(double length, double r) {
+    return set(length * std::cos(r), length * std::sin(r));
+}
+PxBasePoint::PointRef PxBasePoint::setPolarDegrees(double length, double d) { return setPolarRadians(length, d * kToRad); }
+PxBasePoint::PointRef PxBasePoint::rightNormal(PointArg result) const {
+    double nx = -y_, ny = x_;
+    PointRef target = result ? result : get();
+    return target->set(nx, ny);
+}
+PxBasePoint::PointRef PxBasePoint::leftNormal(PointArg result) const {
+    double nx = y_, ny = -x_;
+    PointRef target = result ? result : get();
+    return target->set(nx, ny);
+}
+PxBasePoint::PointRef PxBasePoint::negate() { return set(x_ * -1, y_ * -1); }
+PxBasePoint::PointRef PxBasePoint::negateNew() const { return const_cast<PxBasePoint*>(this)->copyTo()->negate(); }
+PxBasePoint::PointRef PxBasePoint::projectTo(PointArg v, PointArg result) const {
+    double vx = v->x_, vy = v->y_;
+    double s = (x_ * vx + y_ * vy) / (vx * vx + vy * vy);
+    PointRef target = result ? result : get();
+    target->set(s * vx, s * vy);
+    v->putWeak();
+    return target;
+}
+PxBasePoint::PointRef PxBasePoint::projectToNormalized(PointArg v, PointArg result) const {
+    PointRef target = projectToNormalizedWeak(v, result);
+    v->putWeak();
+    return target;
+}
+PxBasePoint::PointRef PxBasePoint::projectToNormalizedWeak(PointArg v, PointArg result) const {
+    double vx = v->x_, vy = v->y_;
+    double s = x_ * vx + y_ * vy;
+    PointRef target = result ? result : get();
+    return target->set(s * vx, s * vy);
+}
+
+// --- lines ---------------------------------------------------------------------
+
+double PxBasePoint::ratioWeak(PointArg a, PointArg b, PointArg v) const {
+    if (std::abs(x_ * v->y_ - y_ * v->x_) < kEps2 || x_ * x_ + y_ * y_ < kEps2 ||
+        v->x_ * v->x_ + v->y_ * v->y_ < kEps2)
+        return kNaN;
+    PxBasePoint& d = scratch1();
+    d.set(b->x_ - a->x_, b->y_ - a->y_);
+    return (v->x_ * d.y_ - v->y_ * d.x_) / (v->x_ * y_ - v->y_ * x_);
+}
+double PxBasePoint::ratio(PointArg a, PointArg b, PointArg v) const {
+    double t = ratioWeak(a, b, v);
+    a->putWeak();
+    b->putWeak();
+    v->putWeak();
+    return t;
+}
+PxBasePoint::PointRef PxBasePoint::findIntersection(PointArg a, PointArg b, PointArg v, PointArg result) const {
+    double t = ratioWeak(a, b, v);
+    PointRef target = result ? result : get();
+    if (std::isnan(t)) target->set(kNaN, kNaN);
+    else target->set(a->x_ + t * x_, a->y_ + t * y_);
+    a->putWeak();
+    b->putWeak();
+    v->putWeak();
+    return target;
+}
+PxBasePoint::PointRef PxBasePoint::findIntersectionInBounds(PointArg a, PointArg b, PointArg v,
+                                                             PointArg result) const {
+    PointRef target = result ? result : get();
+    double t1 = ratioWeak(a, b, v);
+    // v's own parameter along its segment from b.
+    double t2 = kNaN;
+    if (!(std::abs(v->x_ * y_ - v->y_ * x_) < kEps2 || v->x_ * v->x_ + v->y_ * v->y_ < kEps2 ||
+          x_ * x_ + y_ * y_ < kEps2)) {
+        PxBasePoint& d = scratch1();
+        d.set(a->x_ - b->x_, a->y_ - b->y_);
+        t2 = (x_ * d.y_ - y_ * d.x_) / (x_ * v->y_ - y_ * v->x_);
+    }
+    bool inside = !std::isnan(t1) && !std::isnan(t2) && t1 > 0 && t1 <= 1 && t2 > 0 && t2 <= 1;
+    if (inside) target->set(a->x_ + t1 * x_, a->y_ + t1 * y_);
+    else target->set(kNaN, kNaN);
+    a->putWeak();
+    b->putWeak();
+    v->putWeak();
+    return target;
+}
+int PxBasePoint::sign(PointArg a, PointArg b) const {
+    double s = (a->x_ - x_) * (b->y_ - y_) - (a->y_ - y_) * (b->x_ - x_);
+    a->putWeak();
+    b->putWeak();
+    if (s == 0) return 0;
+    return rt::toInt(std::floor(s / std::abs(s) + 0.5));
+}
+PxBasePoint::PointRef PxBasePoint::bounce(PointArg normal, double bounceCoeff) {
+    double nx = normal->x_, ny = normal->y_;
+    double d = (x_ * nx + y_ * ny) * (1 + bounceCoeff);
+    set(x_ - d * nx, y_ - d * ny);
+    normal->putWeak();
+    return self();
+}
+PxBasePoint::PointRef PxBasePoint::bounceWithFriction(PointArg normal, double bounceCoeff, double friction) {
+    PxBasePoint& tangent = scratch3();
+    PxBasePoint& along = scratch1();
+    PxBasePoint& across = scratch2();
+    double nx = normal->x_, ny = normal->y_;
+    tangent.set(-ny, nx);
+    double s1 = x_ * tangent.x_ + y_ * tangent.y_;
+    along.set(s1 * tangent.x_, s1 * tangent.y_);
+    double s2 = x_ * nx + y_ * ny;
+    across.set(s2 * nx, s2 * ny);
+    set(-across.x_ * bounceCoeff + along.x_ * friction, -across.y_ * bounceCoeff + along.y_ * friction);
+    normal->putWeak();
+    return self();
+}
+
+// --- derived properties ------------------------------------------------------------
+
+double PxBasePoint::get_dx() const { return isZero() ? 0 : x_ / get_length(); }
+double PxBasePoint::get_dy() const { return isZero() ? 0 : y_ / get_length(); }
+double PxBasePoint::get_length() const { return std::sqrt(x_ * x_ + y_ * y_); }
+double PxBasePoint::set_length(double l) {
+    if (!isZero()) {
+        double a = std::atan2(y_, x_);
+        set(std::cos(a) * l, std::sin(a) * l);
+    }
+    return l;
+}
+double PxBasePoint::get_degrees() const { return std::atan2(y_, x_) * kToDeg; }
+double PxBasePoint::set_degrees(double d) {
+    set_radians(d * kToRad);
+    return d;
+}
+double PxBasePoint::get_radians() const { return std::atan2(y_, x_); }
+double PxBasePoint::set_radians(double r) {
+    double len = get_length();
+    set(std::cos(r) * len, std::sin(r) * len);
+    return r;
+}
+
+// --- registration ------------------------------------------------------------------
+
+PX_REGISTER(PxBasePoint, "pixie.math.PxBasePoint") {
+    using P = PxBasePoint;
+    r.property("x", &P::x_, nullptr, &P::set_x);
+    r.property("y", &P::y_, nullptr, &P::set_y);
+    r.field("_weak", &P::_weak);
+    r.field("_inPool", &P::_inPool);
+    r.method("set", &P::setBoth, {rt::Dynamic(0), rt::Dynamic(0)});
+    r.method("put", &P::put);
+    r.method("putWeak", &P::putWeak);
+    r.method("equals", &P::equals);
+    r.method("destroy", &P::destroy);
+    r.method("toString", &P::toString);
+    r.staticField("pool", &P::pool());
+    r.staticMethod("get", &P::get, {rt::Dynamic(0), rt::Dynamic(0)});
+    r.staticMethod("weak", &P::weak, {rt::Dynamic(0), rt::Dynamic(0)});
+    r.constructor<double, double>({rt::Dynamic(0), rt::Dynamic(0)});
+}

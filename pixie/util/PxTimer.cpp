@@ -1,0 +1,192 @@
+#include "pixie/util/PxTimer.h"
+
+#include "pixie/PxCamera.h"
+
+#include "pixie/PxG.h"
+#include "pixie/system/frontEnds/SignalFrontEnd.h"
+
+#include <cmath>
+
+rt::Ref<PxTimerManager> PxTimer::globalManager;
+
+PxTimer::PxTimer(PxTimerManager* m) : manager(m ? m : globalManager.get()) {}
+PxTimer::~PxTimer() = default;
+
+PxTimer* PxTimer::start(double newTime, rt::Callback<void(PxTimer*)> callback, int newLoops) {
+    if (PxTimerManager* m = manager.get(); m && !_inManager) {
+        m->add(this);
+        _inManager = true;
+    }
+    time = std::fabs(newTime);
+    active = true;
+    finished = false;
+    // |INT_MIN| does not fit; treat it as the largest count.
+    loops = newLoops == INT32_MIN ? INT32_MAX : std::abs(newLoops);
+    onComplete = std::move(callback);
+    _timeCounter = 0;
+    _loopsCounter = 0;
+    return this;
+}
+
+PxTimer* PxTimer::reset(double newTime) {
+    if (newTime < 0) newTime = time;
+    return start(newTime, onComplete, loops);
+}
+
+void PxTimer::cancel() {
+    finished = true;
+    active = false;
+    if (PxTimerManager* m = manager.get(); m && _inManager) {
+        // Keep this timer alive while its manager lets go of it.
+        rt::Ref<PxTimer> keep(this);
+        m->remove(this);
+        _inManager = false;
+    }
+}
+
+void PxTimer::update(double elapsed) {
+    _timeCounter += elapsed;
+    while (_timeCounter >= time && active && !finished) {
+        _timeCounter -= time;
+        ++_loopsCounter;
+        if (loops > 0 && _loopsCounter >= loops) finished = true;
+        // A forever timer with no length would loop here for good: it
+        // completes one loop per update instead.
+        if (time <= 0 && loops == 0) break;
+    }
+}
+
+void PxTimer::onLoopFinished() {
+    rt::Ref<PxTimer> keep(this);
+    if (finished) cancel();
+    if (onComplete) {
+        auto callback = onComplete; // the callback may replace itself
+        callback(this);
+    }
+}
+
+void PxTimer::destroy() { onComplete = nullptr; }
+
+rt::Ref<PxTimerManager> PxTimer::get_manager() const { return manager.lock(); }
+
+// ---------------------------------------------------------------------------
+
+PxTimerManager::PxTimerManager() {
+    _timers = new std::vector<rt::Ref<PxTimer>>();
+    set_visible(false);
+    // The signal holds this manager through the bound method; the manager
+    // keeps no handle on its own listener, so no cycle forms.
+    if (PxG::signals) PxG::signals->preStateSwitch->add(rt::bindMethod(this, &PxTimerManager::clear));
+}
+
+PxTimerManager::~PxTimerManager() { delete _timers; }
+
+void PxTimerManager::add(PxTimer* timer) {
+    if (_timers) _timers->emplace_back(timer);
+}
+
+void PxTimerManager::remove(PxTimer* timer) {
+    if (!_timers) return;
+    auto& list = *_timers;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == timer) {
+            // Swap with the last entry: order is not kept, nothing shifts.
+            if (i + 1 != list.size()) list[i] = std::move(list.back());
+            list.pop_back();
+            return;
+        }
+    }
+}
+
+void PxTimerManager::clear() {
+    if (!_timers) return;
+    while (!_timers->empty()) _timers->pop_back();
+}
+
+void PxTimerManager::completeAll() {
+    if (!_timers) return;
+    std::vector<rt::Ref<PxTimer>> timers;
+    for (const auto& t : *_timers)
+        if (t->active && t->loops > 0) timers.push_back(t);
+    for (const auto& timer : timers) {
+        // Bounded by the loops left now, so a callback that restarts its
+        // timer on the last loop cannot keep this going for ever.
+        for (int left = timer->get_loopsLeft(); left > 0 && !timer->finished; --left) {
+            int before = timer->_loopsCounter;
+            timer->update(timer->get_timeLeft());
+            if (timer->_loopsCounter == before && timer->active && !timer->finished) {
+                // Rounding left the counter a hair short of a whole loop.
+                timer->_timeCounter = timer->time;
+                timer->update(0);
+            }
+            timer->onLoopFinished();
+        }
+    }
+}
+
+void PxTimerManager::forEach(rt::Callback<void(PxTimer*)> function) {
+    if (!_timers || !function) return;
+    for (size_t i = 0; i < _timers->size(); ++i) {
+        rt::Ref<PxTimer> t = (*_timers)[i];
+        function(t.get());
+    }
+}
+
+void PxTimerManager::update(double elapsed) {
+    if (!_timers) return;
+    std::vector<rt::Ref<PxTimer>>* looped = nullptr; // made only when a loop ends
+    for (size_t i = 0; i < _timers->size(); ++i) {
+        PxTimer* timer = (*_timers)[i].get();
+        if (timer->active && !timer->finished && timer->time >= 0) {
+            int before = timer->get_elapsedLoops();
+            timer->update(elapsed);
+            if (before != timer->get_elapsedLoops()) {
+                if (!looped) looped = new std::vector<rt::Ref<PxTimer>>();
+                looped->emplace_back(timer);
+            }
+        }
+    }
+    if (!looped) return;
+    for (size_t i = 0; i < looped->size(); ++i) (*looped)[i]->onLoopFinished();
+    delete looped;
+}
+
+void PxTimerManager::destroy() {
+    clear();
+    delete _timers;
+    _timers = nullptr;
+    if (PxG::signals) PxG::signals->preStateSwitch->remove(rt::bindMethod(this, &PxTimerManager::clear));
+    PxBasic::destroy();
+}
+
+PX_REGISTER(PxTimer, "pixie.util.PxTimer") {
+    r.staticField("globalManager", &PxTimer::globalManager);
+    r.property("manager", &PxTimer::get_manager);
+    r.field("time", &PxTimer::time);
+    r.field("loops", &PxTimer::loops);
+    r.field("active", &PxTimer::active);
+    r.field("finished", &PxTimer::finished);
+    r.field("onComplete", &PxTimer::onComplete);
+    r.field("_timeCounter", &PxTimer::_timeCounter);
+    r.field("_loopsCounter", &PxTimer::_loopsCounter);
+    r.field("_inManager", &PxTimer::_inManager);
+    r.property("timeLeft", &PxTimer::get_timeLeft);
+    r.property("elapsedTime", &PxTimer::get_elapsedTime);
+    r.property("loopsLeft", &PxTimer::get_loopsLeft);
+    r.property("elapsedLoops", &PxTimer::get_elapsedLoops);
+    r.property("progress", &PxTimer::get_progress);
+    r.method("start", &PxTimer::start, {rt::Dynamic(1.0), rt::Dynamic(), rt::Dynamic(1)});
+    r.method("reset", &PxTimer::reset, {rt::Dynamic(-1.0)});
+    r.method("cancel", &PxTimer::cancel);
+    r.method("update", &PxTimer::update);
+    r.method("onLoopFinished", &PxTimer::onLoopFinished);
+    r.method("destroy", &PxTimer::destroy);
+}
+
+PX_REGISTER(PxTimerManager, "pixie.util.PxTimerManager") {
+    r.method("add", &PxTimerManager::add);
+    r.method("remove", &PxTimerManager::remove);
+    r.method("clear", &PxTimerManager::clear);
+    r.method("completeAll", &PxTimerManager::completeAll);
+    r.method("forEach", &PxTimerManager::forEach);
+}

@@ -1,0 +1,290 @@
+#include "platform/app/Application.h"
+
+#include "platform/app/Clock.h"
+#include "platform/app/KeyMap.h"
+#include "platform/app/Window.h"
+#include "platform/assets/Storage.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
+#include "runtime/Error.h"
+#include "runtime/Trace.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+Application* g_current = nullptr;
+
+// Keys and text go to the focused object (bubbling up to the stage), or to
+// the stage itself.
+EventDispatcher& keyTarget(Stage& stage) {
+    DisplayObject* focus = stage.focus();
+    if (focus && focus->stage() == &stage) return *focus;
+    return stage;
+}
+
+int mouseButtonsHeld(Uint32 state) {
+    int held = 0;
+    if (state & SDL_BUTTON_LMASK) held |= 1;
+    if (state & SDL_BUTTON_RMASK) held |= 2;
+    if (state & SDL_BUTTON_MMASK) held |= 4;
+    return held;
+}
+
+void fillModifiers(MouseEvent& e) {
+    SDL_Keymod mod = SDL_GetModState();
+    e.ctrlKey = (mod & KMOD_CTRL) != 0;
+    e.altKey = (mod & KMOD_ALT) != 0;
+    e.shiftKey = (mod & KMOD_SHIFT) != 0;
+}
+
+} // namespace
+
+Application::Application() : previous_(g_current) { g_current = this; }
+
+Application::~Application() {
+    window_.reset();
+    // SDL's video stays up until the process ends: quitting it unloads the
+    // X11 and GL libraries it opened, and what they still hold could then no
+    // longer be told apart from our own allocations by the leak checker.
+    // A later application starts on the same video system.
+    if (g_current == this) g_current = previous_;
+}
+
+Application* Application::current() { return g_current; }
+
+void Application::parseArguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    CommandLineResult r = applyCommandLine(windowAttributes, args);
+    if (r.verbose) verbose = true;
+}
+
+Window& Application::createWindow() {
+    if (window_) return *window_;
+    // No display at all: SDL's offscreen driver renders through Mesa.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER") && !(x11 && *x11) && !(wayland && *wayland))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
+    // One hold on SDL's video for the whole process (see ~Application).
+    static bool videoHeld = false;
+    if (!videoHeld) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw rt::Error(std::string("Could not start the video system: ") + SDL_GetError());
+        videoHeld = true;
+        // Keeps the GL driver loaded until the process ends, whatever windows
+        // come and go, for the same reason (and reloading Mesa costs time).
+        // A failure here shows again, with its reason, when the window opens.
+        SDL_GL_LoadLibrary(nullptr);
+    }
+    videoStarted_ = true;
+    window_ = std::make_unique<Window>(windowAttributes);
+    if (verbose)
+        PX_TRACE(std::string("window ") + std::to_string(window_->width()) + "x" + std::to_string(window_->height()) +
+                 " on the \"" + SDL_GetCurrentVideoDriver() + "\" video driver");
+    firstFrame_ = true;
+    return *window_;
+}
+
+Stage* Application::stage() const { return window_ ? &window_->stage() : nullptr; }
+
+void Application::quit(int exitCode) {
+    if (quitting_) return;
+    quitting_ = true;
+    exitCode_ = exitCode;
+}
+
+int Application::addExitListener(ExitListener listener) {
+    int id = nextListenerId_++;
+    exitListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Application::removeExitListener(int id) {
+    auto it = std::find_if(exitListeners_.begin(), exitListeners_.end(), [id](const auto& e) { return e.first == id; });
+    if (it != exitListeners_.end()) it->second = nullptr;  // the list may be running
+}
+
+void Application::runExitListeners() {
+    if (exited_) return;
+    exited_ = true;
+    // Listeners added while the list runs are run too.
+    for (size_t i = 0; i < exitListeners_.size(); ++i) {
+        ExitListener listener = exitListeners_[i].second;
+        if (listener) listener(exitCode_);
+    }
+}
+
+std::string Application::storageFolder() const {
+    auto get = [this](const char* key) {
+        auto it = meta.find(key);
+        return it == meta.end() ? std::string() : it->second;
+    };
+    return applicationStorageFolder(get("company"), get("file"));
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        quit(0);
+        return;
+    }
+    Stage* stagePtr = stage();
+    if (!stagePtr) return;
+    Stage& st = *stagePtr;
+    if (e.type == SDL_WINDOWEVENT && window_ && e.window.windowID != window_->id()) return;
+
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keysym& k = e.key.keysym;
+        TranslatedKey key = translateKey(k.sym, k.scancode, k.mod);
+        KeyboardEvent ev(e.type == SDL_KEYDOWN ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, key.keyCode,
+                         key.charCode, key.location, (k.mod & KMOD_CTRL) != 0, (k.mod & KMOD_ALT) != 0,
+                         (k.mod & KMOD_SHIFT) != 0);
+        ev.commandKey = (k.mod & KMOD_GUI) != 0;
+        ev.repeat = e.key.repeat != 0;
+        keyTarget(st).dispatchEvent(ev);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        TextEvent ev(TextEvent::TEXT_INPUT, e.text.text);
+        keyTarget(st).dispatchEvent(ev);
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        st.setMousePosition(e.motion.x, e.motion.y);
+        MouseEvent ev(MouseEvent::MOUSE_MOVE, e.motion.x, e.motion.y);
+        ev.localX = e.motion.x, ev.localY = e.motion.y;
+        ev.buttons = mouseButtonsHeld(e.motion.state);
+        ev.buttonDown = (ev.buttons & 1) != 0;
+        fillModifiers(ev);
+        st.dispatchEvent(ev);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const char* type = nullptr;
+        switch (e.button.button) {
+        case SDL_BUTTON_LEFT: type = down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP; break;
+        case SDL_BUTTON_RIGHT: type = down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP; break;
+        case SDL_BUTTON_MIDDLE: type = down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP; break;
+        default: return;  // side buttons: nothing listens
+        }
+        st.setMousePosition(e.button.x, e.button.y);
+        MouseEvent ev(type, e.button.x, e.button.y);
+        ev.localX = e.button.x, ev.localY = e.button.y;
+        ev.buttons = mouseButtonsHeld(SDL_GetMouseState(nullptr, nullptr));
+        ev.buttonDown = down && e.button.button == SDL_BUTTON_LEFT;
+        ev.clickCount = e.button.clicks;
+        fillModifiers(ev);
+        st.dispatchEvent(ev);
+        if (!down && e.button.button == SDL_BUTTON_LEFT) {
+            MouseEvent click(MouseEvent::CLICK, e.button.x, e.button.y);
+            click.localX = e.button.x, click.localY = e.button.y;
+            click.clickCount = e.button.clicks;
+            fillModifiers(click);
+            st.dispatchEvent(click);
+        }
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        int delta = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+        if (delta == 0) break;  // sideways scrolling
+        MouseEvent ev(MouseEvent::MOUSE_WHEEL, st.stageMouseX(), st.stageMouseY(), delta);
+        ev.localX = st.stageMouseX(), ev.localY = st.stageMouseY();
+        fillModifiers(ev);
+        st.dispatchEvent(ev);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: st.setActive(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: st.setActive(false); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (e.window.data1 > 0 && e.window.data2 > 0 &&
+                (e.window.data1 != st.stageWidth() || e.window.data2 != st.stageHeight()))
+                st.resize(e.window.data1, e.window.data2);
+            break;
+        case SDL_WINDOWEVENT_LEAVE: {
+            MouseEvent ev(MouseEvent::MOUSE_LEAVE, st.stageMouseX(), st.stageMouseY());
+            st.dispatchEvent(ev);
+            break;
+        }
+        case SDL_WINDOWEVENT_CLOSE: quit(0); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+void Application::deliverEvents() {
+    if (!videoStarted_) return;
+    SDL_Event e;
+    while (!quitting_ && SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void Application::frame() {
+    ++frames_;
+    if (Stage* st = stage()) {
+        st->enterFrame();
+        if (renderFrames && !quitting_) window_->render();
+    }
+    if (quitAfterFrames > 0 && frames_ >= quitAfterFrames) quit(0);
+}
+
+void Application::stepFrame() {
+    deliverEvents();
+    if (quitting_) return;
+    lastFrame_ = clock().now();
+    firstFrame_ = false;
+    frame();
+}
+
+void Application::loopStep(double limit) {
+    deliverEvents();
+    if (quitting_) return;
+    Stage* st = stage();
+    double rate = st ? st->frameRate() : 60.0;
+    if (!(rate > 0)) rate = 60.0;
+    double interval = 1000.0 / rate;
+    double now = clock().now();
+    if (firstFrame_) {
+        firstFrame_ = false;
+        lastFrame_ = now - interval;
+    }
+    double due = lastFrame_ + interval;
+    if (now >= due) {
+        // Keep the beat when on time; after a stall, start counting afresh
+        // instead of running the missed frames in a burst.
+        lastFrame_ = now - due < interval ? due : now;
+        frame();
+        return;
+    }
+    clock().waitUntil(std::min(due, limit));
+}
+
+int Application::exec() {
+    const double forever = std::numeric_limits<double>::infinity();
+    while (!quitting_) loopStep(forever);
+    runExitListeners();
+    return exitCode_;
+}
+
+void Application::runFor(double ms) {
+    double end = clock().now() + ms;
+    while (!quitting_ && clock().now() < end) loopStep(end);
+}
+
+} // namespace platform

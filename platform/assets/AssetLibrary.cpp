@@ -1,0 +1,169 @@
+#include "platform/assets/AssetLibrary.h"
+
+#include "platform/assets/Files.h"
+#include "platform/bitmap/BitmapData.h"
+#include "platform/assets/Resources.h"
+#include "runtime/Error.h"
+
+#include <map>
+
+namespace platform {
+
+bool assetTypeMatches(const std::string& entryType, const std::string& wanted) {
+    if (wanted.empty() || wanted == "BINARY" || wanted == entryType) return true;
+    bool entrySound = entryType == "SOUND" || entryType == "MUSIC";
+    bool wantedSound = wanted == "SOUND" || wanted == "MUSIC";
+    return entrySound && wantedSound;
+}
+
+AssetLibrary::AssetLibrary(Manifest manifest, std::string root) : manifest_(std::move(manifest)), root_(std::move(root)) {
+    if (!root_.empty() && root_.back() != '/') root_ += '/';
+    // The first entry of an id wins, as a reader going down the list finds it.
+    for (size_t i = 0; i < manifest_.assets.size(); ++i) index_.emplace(manifest_.assets[i].id, i);
+}
+
+std::shared_ptr<AssetLibrary> AssetLibrary::load(const std::string& manifestPath, const std::string& root) {
+    std::optional<std::string> text = files::readText(manifestPath);
+    if (!text) throw rt::Error("Cannot read asset manifest \"" + manifestPath + "\"");
+    return std::make_shared<AssetLibrary>(Manifest::parse(*text), root);
+}
+
+const AssetEntry* AssetLibrary::find(const std::string& id) const {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &manifest_.assets[it->second];
+}
+
+bool AssetLibrary::exists(const std::string& id, const std::string& type) const {
+    const AssetEntry* e = find(id);
+    return e && assetTypeMatches(e->type, type);
+}
+
+std::string AssetLibrary::getPath(const std::string& id) const {
+    const AssetEntry* e = find(id);
+    if (!e || e->path.empty()) return {};
+    return root_ + e->path;
+}
+
+std::optional<std::vector<uint8_t>> AssetLibrary::getBytes(const std::string& id) const {
+    const AssetEntry* e = find(id);
+    if (!e) return std::nullopt;
+    if (!e->resource.empty()) {
+        const EmbeddedResource* r = findResource(e->resource);
+        if (!r) return std::nullopt;
+        return std::vector<uint8_t>(r->data(), r->data() + r->size());
+    }
+    return files::readBytes(root_ + e->path);
+}
+
+std::optional<std::string> AssetLibrary::getText(const std::string& id) const {
+    const AssetEntry* e = find(id);
+    if (!e) return std::nullopt;
+    if (!e->resource.empty()) {
+        const EmbeddedResource* r = findResource(e->resource);
+        if (!r) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(r->data()), r->size());
+    }
+    return files::readText(root_ + e->path);
+}
+
+rt::Ref<rt::Object> AssetLibrary::getBitmap(const std::string& id, bool useCache) {
+    if (useCache) {
+        auto cached = bitmaps_.find(id);
+        if (cached != bitmaps_.end()) return cached->second;
+    }
+    if (!exists(id, "IMAGE")) return nullptr;
+    std::optional<std::vector<uint8_t>> bytes = getBytes(id);
+    if (!bytes) return nullptr;
+    const BitmapLoader& loader = assets::bitmapLoader();
+    rt::Ref<rt::Object> bitmap = loader ? loader(*bytes, id) : rt::Ref<rt::Object>(BitmapData::fromBytes(bytes->data(), bytes->size()));
+    if (bitmap && useCache) bitmaps_[id] = bitmap;
+    return bitmap;
+}
+
+std::vector<std::string> AssetLibrary::list(const std::string& type) const {
+    std::vector<std::string> ids;
+    for (const AssetEntry& e : manifest_.assets)
+        if (assetTypeMatches(e.type, type)) ids.push_back(e.id);
+    return ids;
+}
+
+namespace assets {
+
+namespace {
+
+struct Registry {
+    std::map<std::string, std::shared_ptr<AssetLibrary>> libraries;
+    BitmapLoader bitmapLoader;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// Splits "library:rest" when the prefix names a registered library;
+// otherwise the whole id belongs to "default".
+std::pair<AssetLibrary*, std::string> resolve(const std::string& id) {
+    auto& libs = registry().libraries;
+    size_t colon = id.find(':');
+    if (colon != std::string::npos) {
+        auto it = libs.find(id.substr(0, colon));
+        if (it != libs.end()) return {it->second.get(), id.substr(colon + 1)};
+    }
+    auto it = libs.find("default");
+    return {it == libs.end() ? nullptr : it->second.get(), id};
+}
+
+} // namespace
+
+void registerLibrary(const std::string& name, std::shared_ptr<AssetLibrary> library) {
+    registry().libraries[name] = std::move(library);
+}
+
+void unregisterLibrary(const std::string& name) { registry().libraries.erase(name); }
+
+std::shared_ptr<AssetLibrary> getLibrary(const std::string& name) {
+    auto& libs = registry().libraries;
+    auto it = libs.find(name);
+    return it == libs.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<AssetLibrary> loadLibrary(const std::string& name, const std::string& rootPath) {
+    auto library = AssetLibrary::load(rootPath + "manifest/" + name + ".json", rootPath.empty() ? "./" : rootPath);
+    registerLibrary(name, library);
+    return library;
+}
+
+void clearLibraries() { registry().libraries.clear(); }
+
+bool exists(const std::string& id, const std::string& type) {
+    auto [lib, local] = resolve(id);
+    return lib && lib->exists(local, type);
+}
+
+std::string getPath(const std::string& id) {
+    auto [lib, local] = resolve(id);
+    return lib ? lib->getPath(local) : std::string();
+}
+
+std::optional<std::vector<uint8_t>> getBytes(const std::string& id) {
+    auto [lib, local] = resolve(id);
+    return lib ? lib->getBytes(local) : std::nullopt;
+}
+
+std::optional<std::string> getText(const std::string& id) {
+    auto [lib, local] = resolve(id);
+    return lib ? lib->getText(local) : std::nullopt;
+}
+
+rt::Ref<rt::Object> getBitmap(const std::string& id, bool useCache) {
+    auto [lib, local] = resolve(id);
+    return lib ? lib->getBitmap(local, useCache) : nullptr;
+}
+
+void setBitmapLoader(BitmapLoader loader) { registry().bitmapLoader = std::move(loader); }
+const BitmapLoader& bitmapLoader() { return registry().bitmapLoader; }
+
+} // namespace assets
+
+} // namespace platform

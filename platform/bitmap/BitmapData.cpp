@@ -1,0 +1,477 @@
+#include "platform/bitmap/BitmapData.h"
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Bitmap.h"
+#include "platform/gl/Renderer.h"
+#include "runtime/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+// Images come from mods too: refuse sizes no texture could hold rather
+// than allocate gigabytes for them.
+#define STBI_MAX_DIMENSIONS 16384
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace platform {
+
+namespace {
+
+inline uint32_t A(uint32_t c) { return c >> 24; }
+inline uint32_t R(uint32_t c) { return (c >> 16) & 0xFF; }
+inline uint32_t G(uint32_t c) { return (c >> 8) & 0xFF; }
+inline uint32_t B(uint32_t c) { return c & 0xFF; }
+inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+inline uint32_t to8(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<uint32_t>(v + 0.5);
+}
+
+struct Premul {
+    double r, g, b, a; // 0..1, colour premultiplied
+};
+
+Premul toPremul(uint32_t c) {
+    const double a = A(c) / 255.0;
+    return {R(c) / 255.0 * a, G(c) / 255.0 * a, B(c) / 255.0 * a, a};
+}
+
+uint32_t fromPremul(const Premul& p) {
+    const double a = std::clamp(p.a, 0.0, 1.0);
+    const uint32_t a8 = to8(a * 255);
+    if (a8 == 0) return 0;
+    return pack(a8, to8(p.r / a * 255), to8(p.g / a * 255), to8(p.b / a * 255));
+}
+
+// Blends a premultiplied source over a destination pixel.
+uint32_t blendPixel(uint32_t srcArgb, uint32_t dstArgb, BlendMode mode) {
+    if (mode == BlendMode::NORMAL || mode == BlendMode::LAYER || mode == BlendMode::SHADER ||
+        mode == BlendMode::OVERLAY || mode == BlendMode::HARDLIGHT)
+        return blendOver(srcArgb, dstArgb);
+    const Premul s = toPremul(srcArgb), d = toPremul(dstArgb);
+    Premul o{};
+    auto overAlpha = [&] { return s.a + d.a * (1 - s.a); };
+    switch (mode) {
+    case BlendMode::ADD:
+        o = {std::min(1.0, s.r + d.r), std::min(1.0, s.g + d.g), std::min(1.0, s.b + d.b), std::min(1.0, s.a + d.a)};
+        break;
+    case BlendMode::MULTIPLY:
+        o = {s.r * d.r + s.r * (1 - d.a) + d.r * (1 - s.a), s.g * d.g + s.g * (1 - d.a) + d.g * (1 - s.a),
+             s.b * d.b + s.b * (1 - d.a) + d.b * (1 - s.a), overAlpha()};
+        break;
+    case BlendMode::SCREEN:
+        o = {s.r + d.r - s.r * d.r, s.g + d.g - s.g * d.g, s.b + d.b - s.b * d.b, overAlpha()};
+        break;
+    case BlendMode::LIGHTEN:
+    case BlendMode::DARKEN: {
+        auto f = [&](double sc, double dc) {
+            const double x = sc * d.a, y = dc * s.a;
+            return (mode == BlendMode::LIGHTEN ? std::max(x, y) : std::min(x, y)) + sc * (1 - d.a) + dc * (1 - s.a);
+        };
+        o = {f(s.r, d.r), f(s.g, d.g), f(s.b, d.b), overAlpha()};
+        break;
+    }
+    case BlendMode::DIFFERENCE: {
+        auto f = [&](double sc, double dc) { return sc + dc - 2 * std::min(sc * d.a, dc * s.a); };
+        o = {f(s.r, d.r), f(s.g, d.g), f(s.b, d.b), overAlpha()};
+        break;
+    }
+    case BlendMode::SUBTRACT:
+        o = {std::max(0.0, d.r - s.r), std::max(0.0, d.g - s.g), std::max(0.0, d.b - s.b), d.a};
+        break;
+    case BlendMode::ERASE:
+        o = {d.r * (1 - s.a), d.g * (1 - s.a), d.b * (1 - s.a), d.a * (1 - s.a)};
+        break;
+    case BlendMode::ALPHA:
+        o = {d.r * s.a, d.g * s.a, d.b * s.a, d.a * s.a};
+        break;
+    case BlendMode::INVERT:
+        o = {(d.a - d.r) * s.a + d.r * (1 - s.a), (d.a - d.g) * s.a + d.g * (1 - s.a),
+             (d.a - d.b) * s.a + d.b * (1 - s.a), d.a};
+        break;
+    default:
+        return blendOver(srcArgb, dstArgb);
+    }
+    return fromPremul(o);
+}
+
+} // namespace
+
+uint32_t blendOver(uint32_t src, uint32_t dst) {
+    const uint32_t sa = A(src);
+    if (sa == 255) return src;
+    if (sa == 0) return dst;
+    const uint32_t da = A(dst);
+    const double fs = sa / 255.0, fd = da / 255.0 * (1 - fs);
+    const double oa = fs + fd;
+    auto ch = [&](uint32_t s, uint32_t d) { return to8((s * fs + d * fd) / oa); };
+    return pack(to8(oa * 255), ch(R(src), R(dst)), ch(G(src), G(dst)), ch(B(src), B(dst)));
+}
+
+BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
+    : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {
+    if (!transparent_) fillColor |= 0xFF000000u;
+    pixels_.assign(static_cast<size_t>(width_) * height_, fillColor);
+}
+
+BitmapData::~BitmapData() { releaseTexture(); }
+
+void BitmapData::releaseTexture() {
+    if (texture.id) releaseGpuTexture(texture.context, texture.id);
+    texture = Texture();
+}
+
+rt::Ref<BitmapData> BitmapData::fromRGBA(int width, int height, const uint8_t* rgba, bool transparent) {
+    auto bmp = rt::make<BitmapData>(width, height, transparent, 0);
+    uint32_t* p = bmp->pixels_.data();
+    const size_t n = static_cast<size_t>(bmp->width_) * bmp->height_;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* s = rgba + i * 4;
+        p[i] = pack(transparent ? s[3] : 255, s[0], s[1], s[2]);
+    }
+    return bmp;
+}
+
+rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent) {
+    if (!data || size == 0 || size > 0x7fffffff) return nullptr;
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
+    if (!rgba) return nullptr;
+    auto bmp = fromRGBA(w, h, rgba, transparent);
+    stbi_image_free(rgba);
+    return bmp;
+}
+
+rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transparent) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fromBytes(bytes.data(), bytes.size(), transparent);
+}
+
+uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+
+uint32_t BitmapData::getPixel32(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+void BitmapData::setPixel(int x, int y, uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint32_t& p = pixels_[static_cast<size_t>(y) * width_ + x];
+    p = (p & 0xFF000000u) | (rgb & 0xFFFFFF);
+    ++version_;
+}
+
+void BitmapData::setPixel32(int x, int y, uint32_t argb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<size_t>(y) * width_ + x] = transparent_ ? argb : (argb | 0xFF000000u);
+    ++version_;
+}
+
+namespace {
+// Integer area of a rectangle clipped to w × h; false when empty.
+bool clipArea(const Rectangle& r, int w, int h, int& x0, int& y0, int& x1, int& y1) {
+    x0 = std::max(0, static_cast<int>(std::max(-1e9, r.x)));
+    y0 = std::max(0, static_cast<int>(std::max(-1e9, r.y)));
+    x1 = std::min(w, static_cast<int>(std::min(1e9, r.x + r.width)));
+    y1 = std::min(h, static_cast<int>(std::min(1e9, r.y + r.height)));
+    return x0 < x1 && y0 < y1;
+}
+} // namespace
+
+void BitmapData::fillRect(const Rectangle& rect, uint32_t argb) {
+    int x0, y0, x1, y1;
+    if (!clipArea(rect, width_, height_, x0, y0, x1, y1)) return;
+    if (!transparent_) argb |= 0xFF000000u;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+        std::fill(row + x0, row + x1, argb);
+    }
+    ++version_;
+}
+
+bool BitmapData::clipCopy(int srcW, int srcH, int dstW, int dstH, const Rectangle& sourceRect,
+                          const Point& destPoint, int& sx, int& sy, int& dx, int& dy, int& w, int& h) {
+    auto toInt = [](double v) {
+        if (!(v == v)) return 0;
+        return static_cast<int>(std::clamp(v, -1e9, 1e9));
+    };
+    sx = toInt(sourceRect.x);
+    sy = toInt(sourceRect.y);
+    w = toInt(sourceRect.width);
+    h = toInt(sourceRect.height);
+    dx = toInt(destPoint.x);
+    dy = toInt(destPoint.y);
+    // Source side.
+    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    w = std::min(w, srcW - sx);
+    h = std::min(h, srcH - sy);
+    // Destination side.
+    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    w = std::min(w, dstW - dx);
+    h = std::min(h, dstH - dy);
+    return w > 0 && h > 0;
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                            const BitmapData* alphaBitmap, const Point* alphaPoint, bool mergeAlpha) {
+    int sx, sy, dx, dy, w, h;
+    if (!clipCopy(source.width_, source.height_, width_, height_, sourceRect, destPoint, sx, sy, dx, dy, w, h))
+        return;
+    const int osx = sx, osy = sy;
+    // Copying a bitmap onto itself with overlap: work from a copy.
+    std::vector<uint32_t> tmp;
+    const uint32_t* src = source.pixels_.data();
+    int srcStride = source.width_;
+    if (&source == this) {
+        tmp.resize(static_cast<size_t>(w) * h);
+        for (int j = 0; j < h; ++j)
+            std::copy_n(src + static_cast<size_t>(sy + j) * srcStride + sx, w, tmp.data() + static_cast<size_t>(j) * w);
+        src = tmp.data();
+        srcStride = w;
+        sx = sy = 0;
+    }
+    const int rx = static_cast<int>(sourceRect.x), ry = static_cast<int>(sourceRect.y);
+    const int apx = alphaPoint ? static_cast<int>(alphaPoint->x) : 0;
+    const int apy = alphaPoint ? static_cast<int>(alphaPoint->y) : 0;
+    for (int j = 0; j < h; ++j) {
+        const uint32_t* s = src + static_cast<size_t>(sy + j) * srcStride + sx;
+        uint32_t* d = pixels_.data() + static_cast<size_t>(dy + j) * width_ + dx;
+        for (int i = 0; i < w; ++i) {
+            uint32_t c = s[i];
+            if (!source.transparent_) c |= 0xFF000000u;
+            if (alphaBitmap) {
+                // The alpha bitmap is read at alphaPoint plus the pixel's
+                // offset from sourceRect's corner.
+                const int ax = apx + osx + i - rx;
+                const int ay = apy + osy + j - ry;
+                const uint32_t am = alphaBitmap->getPixel32(ax, ay) >> 24;
+                c = (c & 0xFFFFFF) | (((A(c) * am + 127) / 255) << 24);
+            }
+            if (mergeAlpha) c = blendOver(c, d[i]);
+            if (!transparent_) c |= 0xFF000000u;
+            d[i] = c;
+        }
+    }
+    ++version_;
+}
+
+void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const ColorTransform* ct,
+                      BlendMode blend, const Rectangle* clipRect, bool smoothing) {
+    if (source.width_ <= 0 || source.height_ <= 0 || width_ <= 0 || height_ <= 0) return;
+    const Matrix m = matrix ? *matrix : Matrix();
+    const Matrix inv = m.inverted();
+    if (m.a * m.d - m.b * m.c == 0) return;
+    Rectangle area = m.transformRect(source.rect()).intersection(rect());
+    if (clipRect) area = area.intersection(*clipRect);
+    if (area.isEmpty()) return;
+    const int x0 = std::max(0, static_cast<int>(std::floor(area.x)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(area.y)));
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(area.right())));
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(area.bottom())));
+    const bool useCt = ct && !ct->isIdentity();
+    // Reading and writing one bitmap: sample from a copy.
+    std::vector<uint32_t> copy;
+    const uint32_t* sp = source.pixels_.data();
+    if (&source == this) {
+        copy = pixels_;
+        sp = copy.data();
+    }
+    const int sw = source.width_, sh = source.height_;
+    auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, sw - 1);
+        y = std::clamp(y, 0, sh - 1);
+        uint32_t c = sp[static_cast<size_t>(y) * sw + x];
+        return source.transparent_ ? c : (c | 0xFF000000u);
+    };
+    for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) {
+            if (clipRect && !clipRect->contains(px + 0.5, py + 0.5)) continue;
+            const Point s = inv.transformPoint({px + 0.5, py + 0.5});
+            if (s.x < 0 || s.y < 0 || s.x >= sw || s.y >= sh) continue;
+            uint32_t c;
+            if (!smoothing) {
+                c = texel(static_cast<int>(s.x), static_cast<int>(s.y));
+            } else {
+                const double fx = s.x - 0.5, fy = s.y - 0.5;
+                const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+                const double tx = fx - ix, ty = fy - iy;
+                const Premul p00 = toPremul(texel(ix, iy)), p10 = toPremul(texel(ix + 1, iy));
+                const Premul p01 = toPremul(texel(ix, iy + 1)), p11 = toPremul(texel(ix + 1, iy + 1));
+                auto lerp2 = [&](double a, double b, double c2, double d2) {
+                    return (a * (1 - tx) + b * tx) * (1 - ty) + (c2 * (1 - tx) + d2 * tx) * ty;
+                };
+                c = fromPremul({lerp2(p00.r, p10.r, p01.r, p11.r), lerp2(p00.g, p10.g, p01.g, p11.g),
+                                lerp2(p00.b, p10.b, p01.b, p11.b), lerp2(p00.a, p10.a, p01.a, p11.a)});
+            }
+            if (useCt) c = ct->apply(c);
+            uint32_t& d = pixels_[static_cast<size_t>(py) * width_ + px];
+            uint32_t o = blendPixel(c, d, blend);
+            if (!transparent_) o |= 0xFF000000u;
+            d = o;
+        }
+    }
+    ++version_;
+}
+
+namespace {
+// CPU stand-in when no GL renderer exists: bitmaps only.
+void drawTreeOnCpu(BitmapData& target, const DisplayObject& o, const Matrix& world, ColorTransform ct,
+                   BlendMode blend, const Rectangle* clip, bool smoothing) {
+    if (!o.visible()) return;
+    if (auto* b = dynamic_cast<const Bitmap*>(&o)) {
+        if (b->bitmapData() && b->bitmapData().get() != &target)
+            target.draw(*b->bitmapData(), &world, &ct, blend, clip, smoothing || b->smoothing);
+    }
+    if (auto* kids = o.childList()) {
+        for (auto& c : *kids) {
+            if (!c) continue;
+            Matrix m = c->matrix();
+            m.concat(world);
+            ColorTransform cct = c->colorTransform();
+            cct.alphaMultiplier *= c->alpha();
+            cct.concat(ct);
+            drawTreeOnCpu(target, *c, m, cct, c->blendMode() != BlendMode::NORMAL ? c->blendMode() : blend, clip,
+                          smoothing);
+        }
+    }
+}
+} // namespace
+
+void BitmapData::draw(const DisplayObject& source, const Matrix* matrix, const ColorTransform* ct,
+                      BlendMode blend, const Rectangle* clipRect, bool smoothing) {
+    if (width_ <= 0 || height_ <= 0) return;
+    const Matrix m = matrix ? *matrix : Matrix();
+    if (Renderer* r = Renderer::current()) {
+        r->renderToBitmap(source, *this, m, ct, blend, clipRect, smoothing);
+        return;
+    }
+    drawTreeOnCpu(*this, source, m, ct ? *ct : ColorTransform(), blend, clipRect, smoothing);
+}
+
+rt::Ref<BitmapData> BitmapData::clone() const {
+    auto b = rt::make<BitmapData>(0, 0, transparent_, 0);
+    b->width_ = width_;
+    b->height_ = height_;
+    b->pixels_ = pixels_;
+    b->disposed_ = disposed_;
+    return b;
+}
+
+void BitmapData::dispose() {
+    releaseTexture();
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    width_ = height_ = 0;
+    disposed_ = true;
+    ++version_;
+}
+
+void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& transform) {
+    int x0, y0, x1, y1;
+    if (!clipArea(r, width_, height_, x0, y0, x1, y1)) return;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+        for (int x = x0; x < x1; ++x) {
+            uint32_t c = transform.apply(row[x]);
+            row[x] = transparent_ ? c : (c | 0xFF000000u);
+        }
+    }
+    ++version_;
+}
+
+namespace {
+int channelShift(uint32_t channel) {
+    switch (channel) {
+    case RED: return 16;
+    case GREEN: return 8;
+    case BLUE: return 0;
+    case ALPHA: return 24;
+    default: return -1;
+    }
+}
+} // namespace
+
+void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                             uint32_t sourceChannel, uint32_t destChannel) {
+    const int ss = channelShift(sourceChannel), ds = channelShift(destChannel);
+    if (ss < 0 || ds < 0) return;
+    if (ds == 24 && !transparent_) return;
+    int sx, sy, dx, dy, w, h;
+    if (!clipCopy(source.width_, source.height_, width_, height_, sourceRect, destPoint, sx, sy, dx, dy, w, h))
+        return;
+    std::vector<uint32_t> copy;
+    const uint32_t* src = source.pixels_.data();
+    if (&source == this) {
+        copy = pixels_;
+        src = copy.data();
+    }
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            uint32_t s = src[static_cast<size_t>(sy + j) * source.width_ + sx + i];
+            if (!source.transparent_) s |= 0xFF000000u;
+            const uint32_t v = (s >> ss) & 0xFF;
+            uint32_t& d = pixels_[static_cast<size_t>(dy + j) * width_ + dx + i];
+            d = (d & ~(0xFFu << ds)) | (v << ds);
+        }
+    }
+    ++version_;
+}
+
+std::vector<uint8_t> BitmapData::getPixels(const Rectangle& r) const {
+    std::vector<uint8_t> out;
+    int x0, y0, x1, y1;
+    if (!clipArea(r, width_, height_, x0, y0, x1, y1)) return out;
+    out.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t c = pixels_[static_cast<size_t>(y) * width_ + x];
+            out.push_back(static_cast<uint8_t>(A(c)));
+            out.push_back(static_cast<uint8_t>(R(c)));
+            out.push_back(static_cast<uint8_t>(G(c)));
+            out.push_back(static_cast<uint8_t>(B(c)));
+        }
+    }
+    return out;
+}
+
+void BitmapData::setPixels(const Rectangle& r, const uint8_t* bytes, size_t length) {
+    int x0, y0, x1, y1;
+    if (!bytes || !clipArea(r, width_, height_, x0, y0, x1, y1)) return;
+    size_t at = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (at + 4 > length) {
+                ++version_;
+                return;
+            }
+            uint32_t c = pack(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
+            at += 4;
+            pixels_[static_cast<size_t>(y) * width_ + x] = transparent_ ? c : (c | 0xFF000000u);
+        }
+    }
+    ++version_;
+}
+
+} // namespace platform

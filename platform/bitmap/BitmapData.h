@@ -1,0 +1,133 @@
+#pragma once
+// A bitmap whose CPU pixels are the source of truth: unpremultiplied ARGB,
+// one uint32 per pixel, rows top to bottom. The renderer keeps a GPU copy
+// (premultiplied) and uploads it again whenever version() moved on.
+//
+// Pixel reads outside the bitmap give 0 and writes there are ignored. A
+// bitmap that is not transparent keeps every alpha at 0xFF. After
+// dispose() the bitmap is 0 × 0 and every operation is a harmless no-op.
+#include "platform/display/BlendMode.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
+#include "runtime/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class DisplayObject;
+
+// Channel flags of copyChannel.
+enum BitmapDataChannel : uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALPHA = 8 };
+
+class BitmapData : public rt::Object {
+public:
+    // Sizes below 0 count as 0.
+    BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+    ~BitmapData() override;
+
+    // Decodes PNG (or anything stb_image reads); null when the data is not
+    // an image.
+    static rt::Ref<BitmapData> fromBytes(const uint8_t* data, size_t size, bool transparent = true);
+    static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true);
+    // From unpremultiplied RGBA bytes, rows top to bottom.
+    static rt::Ref<BitmapData> fromRGBA(int width, int height, const uint8_t* rgba,
+                                        bool transparent = true);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    bool disposed() const { return disposed_; }
+    Rectangle rect() const { return Rectangle(0, 0, width_, height_); }
+
+    // 0xRRGGBB.
+    uint32_t getPixel(int x, int y) const;
+    // 0xAARRGGBB, unpremultiplied.
+    uint32_t getPixel32(int x, int y) const;
+    // Keeps the pixel's alpha.
+    void setPixel(int x, int y, uint32_t rgb);
+    void setPixel32(int x, int y, uint32_t argb);
+
+    // Replaces the pixels of the area (clipped), no blending.
+    void fillRect(const Rectangle& rect, uint32_t argb);
+
+    // Copies sourceRect of source to destPoint. With mergeAlpha the source
+    // is blended over the destination; without it, pixels are replaced.
+    // alphaBitmap (at alphaPoint, relative to sourceRect's top-left)
+    // multiplies the source alpha.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                    const BitmapData* alphaBitmap = nullptr, const Point* alphaPoint = nullptr,
+                    bool mergeAlpha = false);
+
+    // Draws source through matrix (source pixels to these pixels) with a
+    // colour transform, blend mode and clip (in these pixels), sampling
+    // nearest or, with smoothing, bilinear.
+    void draw(const BitmapData& source, const Matrix* matrix = nullptr,
+              const ColorTransform* colorTransform = nullptr, BlendMode blend = BlendMode::NORMAL,
+              const Rectangle* clipRect = nullptr, bool smoothing = false);
+    // Draws a display object and its children as the stage would, with
+    // matrix as its world transform. Needs a current Renderer (GL); without
+    // one it draws Bitmap objects (and their containers) on the CPU and
+    // skips other content.
+    void draw(const DisplayObject& source, const Matrix* matrix = nullptr,
+              const ColorTransform* colorTransform = nullptr, BlendMode blend = BlendMode::NORMAL,
+              const Rectangle* clipRect = nullptr, bool smoothing = false);
+
+    rt::Ref<BitmapData> clone() const;
+    void dispose();
+
+    void colorTransform(const Rectangle& rect, const ColorTransform& transform);
+    // Copies one channel of source into one channel of this bitmap.
+    void copyChannel(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                     uint32_t sourceChannel, uint32_t destChannel);
+
+    // The area as bytes, 4 per pixel (A, R, G, B), rows top to bottom.
+    std::vector<uint8_t> getPixels(const Rectangle& rect) const;
+    // Writes bytes in the same layout; stops when the bytes run out.
+    void setPixels(const Rectangle& rect, const uint8_t* bytes, size_t length);
+
+    void lock() {}
+    void unlock() {}
+
+    // Raw access. Writing through mutablePixels() must be followed by
+    // markChanged() so the GPU copy is refreshed.
+    const uint32_t* pixels() const { return pixels_.data(); }
+    uint32_t* mutablePixels() { return pixels_.data(); }
+    void markChanged() { ++version_; }
+    uint64_t version() const { return version_; }
+
+    // The GPU mirror, managed by the renderer.
+    struct Texture {
+        unsigned id = 0;
+        uint64_t version = 0;
+        uint64_t context = 0;
+        int width = 0, height = 0;
+        bool smooth = false;
+        bool repeat = false;
+    };
+    mutable Texture texture;
+
+private:
+    // Clips a source rectangle and destination point to both bitmaps; false
+    // when nothing is left.
+    static bool clipCopy(int srcW, int srcH, int dstW, int dstH, const Rectangle& sourceRect,
+                         const Point& destPoint, int& sx, int& sy, int& dx, int& dy, int& w, int& h);
+    void releaseTexture();
+
+    int width_ = 0;
+    int height_ = 0;
+    bool transparent_ = true;
+    bool disposed_ = false;
+    uint64_t version_ = 1;
+    std::vector<uint32_t> pixels_;
+};
+
+// Source-over of two unpremultiplied ARGB colours (the normal blend),
+// rounded to the nearest value.
+uint32_t blendOver(uint32_t src, uint32_t dst);
+
+} // namespace platform

@@ -1,0 +1,113 @@
+#include "platform/display/EventDispatcher.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+ListenerId g_nextListenerId = 1;
+}
+
+struct EventDispatcher::Entry {
+    ListenerId id;
+    std::string type;
+    int priority;
+    EventListener listener;
+    bool removed = false;
+};
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() {
+    for (auto& e : entries_) e->removed = true;
+}
+
+ListenerId EventDispatcher::addEventListener(std::string_view type, EventListener listener, int priority) {
+    auto entry = std::make_shared<Entry>();
+    entry->id = g_nextListenerId++;
+    entry->type = std::string(type);
+    entry->priority = priority;
+    entry->listener = std::move(listener);
+    // After every entry of the same or higher priority: registration order
+    // within a priority.
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const std::shared_ptr<Entry>& e) { return e->priority < priority; });
+    entries_.insert(it, entry);
+    return entry->id;
+}
+
+bool EventDispatcher::removeEventListener(ListenerId id) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if ((*it)->id == id) {
+            (*it)->removed = true;
+            entries_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EventDispatcher::removeEventListener(std::string_view type, ListenerId id) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if ((*it)->id == id) {
+            if ((*it)->type != type) return false;
+            (*it)->removed = true;
+            entries_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (auto& e : entries_) e->removed = true;
+    entries_.clear();
+}
+
+void EventDispatcher::removeEventListeners(std::string_view type) {
+    std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) {
+        if (e->type != type) return false;
+        e->removed = true;
+        return true;
+    });
+}
+
+bool EventDispatcher::hasEventListener(std::string_view type) const {
+    for (auto& e : entries_)
+        if (e->type == type) return true;
+    return false;
+}
+
+void EventDispatcher::invoke(Event& event) {
+    // Snapshot: listeners added now wait for the next dispatch; removed ones
+    // are skipped through their flag. The entries stay alive while they run.
+    std::vector<std::shared_ptr<Entry>> run;
+    for (auto& e : entries_)
+        if (e->type == event.type) run.push_back(e);
+    for (auto& e : run) {
+        if (e->removed) continue;
+        event.currentTarget = this;
+        e->listener(event);
+        if (event.immediatePropagationStopped()) break;
+    }
+}
+
+bool EventDispatcher::dispatchEvent(Event& event) {
+    // Keep this object (and, through the chain, its parents) alive while
+    // listeners run: one of them may drop the last outside reference.
+    // (An object nobody holds by Ref, such as a stage on the stack, is left
+    // alone.)
+    rt::Ref<EventDispatcher> self(refCount() > 0 ? this : nullptr);
+    event.target = this;
+    invoke(event);
+    if (event.bubbles) {
+        for (EventDispatcher* p = bubbleParent(); p && !event.propagationStopped(); p = p->bubbleParent()) {
+            rt::Ref<EventDispatcher> keep(p->refCount() > 0 ? p : nullptr);
+            p->invoke(event);
+        }
+    }
+    event.currentTarget = nullptr;
+    return !event.isDefaultPrevented();
+}
+
+} // namespace platform

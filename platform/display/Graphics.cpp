@@ -1,0 +1,231 @@
+#include "platform/display/Graphics.h"
+
+#include "platform/bitmap/BitmapData.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Shader.h"
+#include "platform/gl/Renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+void Graphics::Fill::reset() {
+    kind = FillKind::NONE;
+    bitmap = nullptr;
+    shader = nullptr;
+    hasMatrix = false;
+    params.clear();
+    inputs.clear();
+}
+
+Graphics::Graphics() = default;
+Graphics::~Graphics() = default;
+
+void Graphics::clear() {
+    cmds_.clear();
+    data_.clear();
+    ints_.clear();
+    values_.clear();
+    for (size_t i = 0; i < fillCount_; ++i) fills_[i].reset();
+    fillCount_ = 0;
+    filling_ = false;
+}
+
+Graphics::Fill& Graphics::newFill(FillKind kind) {
+    if (fillCount_ == fills_.size()) fills_.emplace_back();
+    Fill& f = fills_[fillCount_];
+    f.reset();
+    f.kind = kind;
+    Cmd c{};
+    c.kind = CmdKind::FILL;
+    c.fill = static_cast<uint32_t>(fillCount_);
+    cmds_.push_back(c);
+    ++fillCount_;
+    filling_ = true;
+    return f;
+}
+
+void Graphics::beginFill(uint32_t color, double alpha) {
+    Fill& f = newFill(FillKind::SOLID);
+    f.color = color & 0xFFFFFF;
+    f.alpha = alpha;
+}
+
+void Graphics::beginBitmapFill(const rt::Ref<BitmapData>& bitmap, const Matrix* matrix, bool repeat,
+                               bool smooth) {
+    Fill& f = newFill(FillKind::BITMAP);
+    f.bitmap = bitmap;
+    if (matrix) {
+        f.matrix = *matrix;
+        f.hasMatrix = true;
+    }
+    f.repeat = repeat;
+    f.smooth = smooth;
+}
+
+void Graphics::beginShaderFill(const rt::Ref<Shader>& shader, const Matrix* matrix) {
+    Fill& f = newFill(FillKind::SHADER);
+    f.shader = shader;
+    if (matrix) {
+        f.matrix = *matrix;
+        f.hasMatrix = true;
+    }
+    if (!shader) return;
+    // The values as they are now: the same shader may be drawn again with
+    // other values before the stage renders.
+    const auto& params = shader->parameters();
+    for (size_t i = 0; i < params.size(); ++i) {
+        const size_t before = values_.size();
+        if (params[i]->appendValues(values_)) {
+            f.params.push_back({static_cast<int>(i), static_cast<uint32_t>(before),
+                                static_cast<uint32_t>(values_.size() - before)});
+        }
+    }
+    const auto& inputs = shader->inputs();
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const ShaderInput& in = *inputs[i];
+        f.inputs.push_back({static_cast<int>(i), in.input, static_cast<int>(in.filter),
+                            static_cast<int>(in.wrap)});
+    }
+}
+
+void Graphics::endFill() {
+    if (!filling_) return;
+    Cmd c{};
+    c.kind = CmdKind::END_FILL;
+    cmds_.push_back(c);
+    filling_ = false;
+}
+
+void Graphics::overrideBlendMode(BlendMode mode) {
+    Cmd c{};
+    c.kind = CmdKind::BLEND;
+    c.blend = mode;
+    cmds_.push_back(c);
+}
+
+void Graphics::drawRect(double x, double y, double width, double height) {
+    Cmd c{};
+    c.kind = CmdKind::RECT;
+    c.a = static_cast<uint32_t>(data_.size());
+    data_.insert(data_.end(), {x, y, width, height});
+    cmds_.push_back(c);
+}
+
+void Graphics::drawQuads(const double* rects, size_t rectsLength, const int* indices,
+                         size_t indicesLength, const double* transforms, size_t transformsLength) {
+    if (!rects || rectsLength < 4) return;
+    Cmd c{};
+    c.kind = CmdKind::QUADS;
+    c.a = static_cast<uint32_t>(data_.size());
+    c.n0 = static_cast<uint32_t>(rectsLength & ~size_t(3));
+    data_.insert(data_.end(), rects, rects + c.n0);
+    c.b = static_cast<uint32_t>(ints_.size());
+    c.n1 = indices ? static_cast<uint32_t>(indicesLength) : 0;
+    if (c.n1) ints_.insert(ints_.end(), indices, indices + c.n1);
+    c.c = static_cast<uint32_t>(data_.size());
+    c.n2 = transforms ? static_cast<uint32_t>(transformsLength) : 0;
+    if (c.n2) data_.insert(data_.end(), transforms, transforms + c.n2);
+    cmds_.push_back(c);
+}
+
+void Graphics::drawQuads(const std::vector<double>& rects, const std::vector<int>* indices,
+                         const std::vector<double>* transforms) {
+    drawQuads(rects.data(), rects.size(), indices ? indices->data() : nullptr,
+              indices ? indices->size() : 0, transforms ? transforms->data() : nullptr,
+              transforms ? transforms->size() : 0);
+}
+
+void Graphics::drawTriangles(const double* vertices, size_t verticesLength, const int* indices,
+                             size_t indicesLength, const double* uvtData, size_t uvtLength,
+                             TriangleCulling culling) {
+    if (!vertices || verticesLength < 6) return;
+    Cmd c{};
+    c.kind = CmdKind::TRIANGLES;
+    c.culling = culling;
+    c.a = static_cast<uint32_t>(data_.size());
+    c.n0 = static_cast<uint32_t>(verticesLength & ~size_t(1));
+    data_.insert(data_.end(), vertices, vertices + c.n0);
+    c.b = static_cast<uint32_t>(ints_.size());
+    c.n1 = indices ? static_cast<uint32_t>(indicesLength - indicesLength % 3) : 0;
+    if (c.n1) ints_.insert(ints_.end(), indices, indices + c.n1);
+    c.c = static_cast<uint32_t>(data_.size());
+    c.n2 = uvtData ? static_cast<uint32_t>(uvtLength) : 0;
+    if (c.n2) data_.insert(data_.end(), uvtData, uvtData + c.n2);
+    cmds_.push_back(c);
+}
+
+void Graphics::drawTriangles(const std::vector<double>& vertices, const std::vector<int>* indices,
+                             const std::vector<double>* uvtData, TriangleCulling culling) {
+    drawTriangles(vertices.data(), vertices.size(), indices ? indices->data() : nullptr,
+                  indices ? indices->size() : 0, uvtData ? uvtData->data() : nullptr,
+                  uvtData ? uvtData->size() : 0, culling);
+}
+
+void Graphics::growBounds(double x0, double y0, double x1, double y1) {
+    if (!hasBounds_) {
+        minX_ = x0;
+        minY_ = y0;
+        maxX_ = x1;
+        maxY_ = y1;
+        hasBounds_ = true;
+        return;
+    }
+    minX_ = std::min(minX_, x0);
+    minY_ = std::min(minY_, y0);
+    maxX_ = std::max(maxX_, x1);
+    maxY_ = std::max(maxY_, y1);
+}
+
+bool Graphics::bounds(Rectangle& out) const {
+    // Worked out on demand: recording stays cheap, and bounds are rarely asked.
+    auto* self = const_cast<Graphics*>(this);
+    self->hasBounds_ = false;
+    for (const Cmd& c : cmds_) {
+        switch (c.kind) {
+        case CmdKind::RECT: {
+            const double* r = data_.data() + c.a;
+            double x0 = std::min(r[0], r[0] + r[2]), x1 = std::max(r[0], r[0] + r[2]);
+            double y0 = std::min(r[1], r[1] + r[3]), y1 = std::max(r[1], r[1] + r[3]);
+            self->growBounds(x0, y0, x1, y1);
+            break;
+        }
+        case CmdKind::QUADS: {
+            const double* rects = data_.data() + c.a;
+            const double* tr = data_.data() + c.c;
+            const int* idx = ints_.data() + c.b;
+            const uint32_t rectCount = c.n0 / 4;
+            const uint32_t count = c.n1 ? c.n1 : rectCount;
+            const bool full = c.n2 >= count * 6;
+            const bool offsets = !full && c.n2 >= count * 2;
+            for (uint32_t q = 0; q < count; ++q) {
+                const uint32_t ri = c.n1 ? static_cast<uint32_t>(idx[q]) : q;
+                if (ri >= rectCount) continue;
+                const double w = rects[ri * 4 + 2], h = rects[ri * 4 + 3];
+                Matrix m;
+                if (full) m = Matrix(tr[q * 6], tr[q * 6 + 1], tr[q * 6 + 2], tr[q * 6 + 3], tr[q * 6 + 4], tr[q * 6 + 5]);
+                else if (offsets) m = Matrix(1, 0, 0, 1, tr[q * 2], tr[q * 2 + 1]);
+                Rectangle r = m.transformRect(Rectangle(0, 0, w, h));
+                self->growBounds(r.x, r.y, r.right(), r.bottom());
+            }
+            break;
+        }
+        case CmdKind::TRIANGLES: {
+            const double* v = data_.data() + c.a;
+            for (uint32_t i = 0; i + 1 < c.n0; i += 2) self->growBounds(v[i], v[i + 1], v[i], v[i + 1]);
+            break;
+        }
+        default: break;
+        }
+    }
+    if (!hasBounds_) return false;
+    out = Rectangle(minX_, minY_, maxX_ - minX_, maxY_ - minY_);
+    return true;
+}
+
+void Graphics::render(Renderer& renderer, const RenderState& state) const {
+    renderer.drawGraphics(*this, state);
+}
+
+} // namespace platform

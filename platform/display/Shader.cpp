@@ -1,0 +1,287 @@
+#include "platform/display/Shader.h"
+
+#include "platform/bitmap/BitmapData.h"
+#include "platform/gl/Renderer.h"
+
+#include <cctype>
+
+namespace platform {
+
+const char* const Shader::defaultVertexHeader =
+    "attribute float openfl_Alpha;\n"
+    "attribute vec4 openfl_ColorMultiplier;\n"
+    "attribute vec4 openfl_ColorOffset;\n"
+    "attribute vec4 openfl_Position;\n"
+    "attribute vec2 openfl_TextureCoord;\n"
+    "varying float openfl_Alphav;\n"
+    "varying vec4 openfl_ColorMultiplierv;\n"
+    "varying vec4 openfl_ColorOffsetv;\n"
+    "varying vec2 openfl_TextureCoordv;\n"
+    "uniform mat4 openfl_Matrix;\n"
+    "uniform bool openfl_HasColorTransform;\n"
+    "uniform vec2 openfl_TextureSize;\n";
+
+const char* const Shader::defaultVertexBody =
+    "openfl_Alphav = openfl_Alpha;\n"
+    "openfl_TextureCoordv = openfl_TextureCoord;\n"
+    "if (openfl_HasColorTransform) {\n"
+    "openfl_ColorMultiplierv = openfl_ColorMultiplier;\n"
+    "openfl_ColorOffsetv = openfl_ColorOffset / 255.0;\n"
+    "}\n"
+    "gl_Position = openfl_Matrix * openfl_Position;\n";
+
+const char* const Shader::defaultFragmentHeader =
+    "varying float openfl_Alphav;\n"
+    "varying vec4 openfl_ColorMultiplierv;\n"
+    "varying vec4 openfl_ColorOffsetv;\n"
+    "varying vec2 openfl_TextureCoordv;\n"
+    "uniform bool openfl_HasColorTransform;\n"
+    "uniform vec2 openfl_TextureSize;\n"
+    "uniform sampler2D bitmap;\n";
+
+// Texels are premultiplied; the colour transform works on straight colour.
+const char* const Shader::defaultFragmentBody =
+    "vec4 color = texture2D(bitmap, openfl_TextureCoordv);\n"
+    "if (color.a == 0.0) {\n"
+    "gl_FragColor = vec4(0.0, 0.0, 0.0, 0.0);\n"
+    "} else if (openfl_HasColorTransform) {\n"
+    "color = vec4(color.rgb / color.a, color.a);\n"
+    "color = clamp(openfl_ColorOffsetv + color * openfl_ColorMultiplierv, 0.0, 1.0);\n"
+    "gl_FragColor = vec4(color.rgb * color.a * openfl_Alphav, color.a * openfl_Alphav);\n"
+    "} else {\n"
+    "gl_FragColor = color * openfl_Alphav;\n"
+    "}\n";
+
+const char* const Shader::defaultVertexSource = "#pragma header\nvoid main(void) {\n#pragma body\n}\n";
+const char* const Shader::defaultFragmentSource = "#pragma header\nvoid main(void) {\n#pragma body\n}\n";
+
+int shaderParameterComponents(ShaderParameterType type) {
+    switch (type) {
+    case ShaderParameterType::BOOL: case ShaderParameterType::INT: case ShaderParameterType::FLOAT: return 1;
+    case ShaderParameterType::BOOL2: case ShaderParameterType::INT2: case ShaderParameterType::FLOAT2: return 2;
+    case ShaderParameterType::BOOL3: case ShaderParameterType::INT3: case ShaderParameterType::FLOAT3: return 3;
+    case ShaderParameterType::BOOL4: case ShaderParameterType::INT4: case ShaderParameterType::FLOAT4: return 4;
+    case ShaderParameterType::MATRIX2X2: return 4;
+    case ShaderParameterType::MATRIX3X3: return 9;
+    case ShaderParameterType::MATRIX4X4: return 16;
+    }
+    return 1;
+}
+
+Shader::Shader() = default;
+
+Shader::Shader(std::string fragmentSource, std::string vertexSource)
+    : fragmentSource_(std::move(fragmentSource)), vertexSource_(std::move(vertexSource)) {}
+
+Shader::~Shader() {
+    if (programSlot.program) releaseGpuProgram(programSlot.context, programSlot.program);
+}
+
+void Shader::setGlFragmentSource(std::string source) {
+    fragmentSource_ = std::move(source);
+    ++sourceVersion_;
+}
+
+void Shader::setGlVertexSource(std::string source) {
+    vertexSource_ = std::move(source);
+    ++sourceVersion_;
+}
+
+namespace {
+void replaceAll(std::string& s, std::string_view what, const std::string& with) {
+    size_t pos = 0;
+    while ((pos = s.find(what, pos)) != std::string::npos) {
+        s.replace(pos, what.size(), with);
+        pos += with.size();
+    }
+}
+} // namespace
+
+std::string Shader::expandedFragmentSource() const {
+    std::string s = fragmentSource_.empty() ? std::string(defaultFragmentSource) : fragmentSource_;
+    replaceAll(s, "#pragma header", glFragmentHeader);
+    replaceAll(s, "#pragma body", glFragmentBody);
+    return s;
+}
+
+std::string Shader::expandedVertexSource() const {
+    std::string s = vertexSource_.empty() ? std::string(defaultVertexSource) : vertexSource_;
+    replaceAll(s, "#pragma header", glVertexHeader);
+    replaceAll(s, "#pragma body", glVertexBody);
+    return s;
+}
+
+namespace {
+bool isIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Next identifier-like word at or after pos (skipping spaces); empty at the
+// end of the line or at punctuation.
+std::string_view nextWord(std::string_view line, size_t& pos) {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    size_t start = pos;
+    while (pos < line.size() && isIdent(line[pos])) ++pos;
+    return line.substr(start, pos - start);
+}
+
+bool typeFromName(std::string_view t, ShaderParameterType& out, bool& sampler) {
+    static const struct {
+        const char* name;
+        ShaderParameterType type;
+    } table[] = {{"bool", ShaderParameterType::BOOL},    {"bvec2", ShaderParameterType::BOOL2},
+                 {"bvec3", ShaderParameterType::BOOL3},  {"bvec4", ShaderParameterType::BOOL4},
+                 {"int", ShaderParameterType::INT},      {"ivec2", ShaderParameterType::INT2},
+                 {"ivec3", ShaderParameterType::INT3},   {"ivec4", ShaderParameterType::INT4},
+                 {"float", ShaderParameterType::FLOAT},  {"vec2", ShaderParameterType::FLOAT2},
+                 {"vec3", ShaderParameterType::FLOAT3},  {"vec4", ShaderParameterType::FLOAT4},
+                 {"mat2", ShaderParameterType::MATRIX2X2}, {"mat3", ShaderParameterType::MATRIX3X3},
+                 {"mat4", ShaderParameterType::MATRIX4X4}};
+    sampler = (t == "sampler2D");
+    if (sampler) return true;
+    for (auto& e : table) {
+        if (t == e.name) {
+            out = e.type;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void Shader::scan() const {
+    if (scannedVersion_ == sourceVersion_) return;
+    scannedVersion_ = sourceVersion_;
+    // Values survive a rescan for parameters that keep their name and type.
+    auto oldParams = std::move(parameters_);
+    auto oldInputs = std::move(inputs_);
+    parameters_.clear();
+    inputs_.clear();
+    const std::string sources[2] = {expandedVertexSource(), expandedFragmentSource()};
+    for (const std::string& src : sources) {
+        size_t lineStart = 0;
+        while (lineStart < src.size()) {
+            size_t lineEnd = src.find('\n', lineStart);
+            if (lineEnd == std::string::npos) lineEnd = src.size();
+            std::string_view line(src.data() + lineStart, lineEnd - lineStart);
+            lineStart = lineEnd + 1;
+            // One declaration per line, found even inside comments.
+            for (const char* keyword : {"uniform", "attribute"}) {
+                const std::string_view kw(keyword);
+                size_t at = 0;
+                bool found = false;
+                while ((at = line.find(kw, at)) != std::string_view::npos) {
+                    const bool startOk = at == 0 || !isIdent(line[at - 1]);
+                    const bool endOk = at + kw.size() < line.size() && !isIdent(line[at + kw.size()]);
+                    if (startOk && endOk) {
+                        found = true;
+                        break;
+                    }
+                    at += kw.size();
+                }
+                if (!found) continue;
+                size_t pos = at + kw.size();
+                std::string_view type = nextWord(line, pos);
+                while (type == "lowp" || type == "mediump" || type == "highp") type = nextWord(line, pos);
+                std::string_view name = nextWord(line, pos);
+                if (type.empty() || name.empty()) break;
+                ShaderParameterType pt{};
+                bool sampler = false;
+                if (!typeFromName(type, pt, sampler)) break;
+                const std::string n(name);
+                if (sampler) {
+                    if (input(n)) break;
+                    auto in = rt::make<ShaderInput>(n, static_cast<int>(inputs_.size()));
+                    for (auto& o : oldInputs) {
+                        if (o->name != n) continue;
+                        in->input = o->input;
+                        in->filter = o->filter;
+                        in->wrap = o->wrap;
+                    }
+                    inputs_.push_back(in);
+                    break;
+                }
+                bool dup = false;
+                for (auto& p : parameters_)
+                    if (p->name == n) dup = true;
+                if (dup) break;
+                const int index = static_cast<int>(parameters_.size());
+                const bool attribute = (kw == "attribute");
+                rt::Ref<ShaderParameterBase> param;
+                switch (pt) {
+                case ShaderParameterType::BOOL: case ShaderParameterType::BOOL2:
+                case ShaderParameterType::BOOL3: case ShaderParameterType::BOOL4: {
+                    auto p = rt::make<ShaderParameter<bool>>(n, pt, index, attribute);
+                    for (auto& o : oldParams)
+                        if (o->name == n && o->type == pt)
+                            p->value = static_cast<ShaderParameter<bool>*>(o.get())->value;
+                    param = p;
+                    break;
+                }
+                case ShaderParameterType::INT: case ShaderParameterType::INT2:
+                case ShaderParameterType::INT3: case ShaderParameterType::INT4: {
+                    auto p = rt::make<ShaderParameter<int>>(n, pt, index, attribute);
+                    for (auto& o : oldParams)
+                        if (o->name == n && o->type == pt)
+                            p->value = static_cast<ShaderParameter<int>*>(o.get())->value;
+                    param = p;
+                    break;
+                }
+                default: {
+                    auto p = rt::make<ShaderParameter<double>>(n, pt, index, attribute);
+                    for (auto& o : oldParams)
+                        if (o->name == n && o->type == pt)
+                            p->value = static_cast<ShaderParameter<double>*>(o.get())->value;
+                    param = p;
+                    break;
+                }
+                }
+                parameters_.push_back(param);
+                break;
+            }
+        }
+    }
+}
+
+const std::vector<rt::Ref<ShaderParameterBase>>& Shader::parameters() const {
+    scan();
+    return parameters_;
+}
+
+const std::vector<rt::Ref<ShaderInput>>& Shader::inputs() const {
+    scan();
+    return inputs_;
+}
+
+ShaderParameterBase* Shader::parameter(std::string_view name) const {
+    for (auto& p : parameters())
+        if (p->name == name) return p.get();
+    return nullptr;
+}
+
+ShaderParameter<double>* Shader::floatParameter(std::string_view name) const {
+    auto* p = parameter(name);
+    return p && p->kind() == ShaderParameterBase::Kind::FLOAT ? static_cast<ShaderParameter<double>*>(p) : nullptr;
+}
+
+ShaderParameter<int>* Shader::intParameter(std::string_view name) const {
+    auto* p = parameter(name);
+    return p && p->kind() == ShaderParameterBase::Kind::INT ? static_cast<ShaderParameter<int>*>(p) : nullptr;
+}
+
+ShaderParameter<bool>* Shader::boolParameter(std::string_view name) const {
+    auto* p = parameter(name);
+    return p && p->kind() == ShaderParameterBase::Kind::BOOL ? static_cast<ShaderParameter<bool>*>(p) : nullptr;
+}
+
+ShaderInput* Shader::input(std::string_view name) const {
+    // Not through inputs(): scan() calls this while building the list.
+    for (auto& i : inputs_)
+        if (i->name == name) return i.get();
+    if (scannedVersion_ != sourceVersion_) {
+        scan();
+        for (auto& i : inputs_)
+            if (i->name == name) return i.get();
+    }
+    return nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,190 @@
+#pragma once
+// GLSL shaders in the kit's dialect (desktop GLSL 1.20: attribute, varying,
+// texture2D, gl_FragColor) with the kit's attribute and uniform names:
+//
+//   attribute vec4 openfl_Position;      attribute vec2 openfl_TextureCoord;
+//   attribute float openfl_Alpha;        attribute vec4 openfl_ColorMultiplier;
+//   attribute vec4 openfl_ColorOffset;   uniform mat4 openfl_Matrix;
+//   uniform bool openfl_HasColorTransform; uniform vec2 openfl_TextureSize;
+//   uniform sampler2D bitmap;            varying openfl_TextureCoordv,
+//   openfl_Alphav, openfl_ColorMultiplierv, openfl_ColorOffsetv
+//
+// The renderer feeds the openfl_ names: positions in target pixels with the
+// projection in openfl_Matrix, the drawn object's alpha in openfl_Alpha and
+// its colour transform in openfl_ColorMultiplier / openfl_ColorOffset (0..255
+// units; openfl_HasColorTransform tells whether there is one). Everything
+// else is a parameter of the shader: one per source line declaring a
+// `uniform` or `attribute` (the scan does not skip comments, so a
+// commented-out declaration still gives a parameter, which then reaches no
+// program), one input per sampler2D. Parameter values are uploaded when the
+// shader draws; an attribute parameter's array holds one value (or vector)
+// per vertex, or just one for all vertices.
+//
+// A "#pragma header" / "#pragma body" line in a source is replaced by the
+// shader's header / body text (defaults below: the kit's standard
+// declarations and its standard work), so short mod shaders need only
+// their own main.
+#include "platform/bitmap/BitmapData.h"
+#include "runtime/Object.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+class BitmapData;
+
+enum class ShaderParameterType {
+    BOOL, BOOL2, BOOL3, BOOL4,
+    INT, INT2, INT3, INT4,
+    FLOAT, FLOAT2, FLOAT3, FLOAT4,
+    MATRIX2X2, MATRIX3X3, MATRIX4X4,
+};
+
+// Components of one value of the type (vec3: 3, mat4: 16).
+int shaderParameterComponents(ShaderParameterType type);
+
+class ShaderParameterBase : public rt::Object {
+public:
+    enum class Kind { BOOL, INT, FLOAT };
+
+    ShaderParameterBase(std::string name, ShaderParameterType type, int index, bool attribute)
+        : name(std::move(name)), type(type), index(index), isAttribute(attribute) {}
+
+    const std::string name;
+    const ShaderParameterType type;
+    const int index; // position among the shader's parameters
+    const bool isAttribute;
+    virtual Kind kind() const = 0;
+    // Appends the value as doubles (bools 0/1); false when there is no
+    // array.
+    virtual bool appendValues(std::vector<double>& out) const = 0;
+    virtual bool hasValue() const = 0;
+    virtual void clearValue() = 0;
+};
+
+template <class T>
+class ShaderParameter : public ShaderParameterBase {
+public:
+    using ShaderParameterBase::ShaderParameterBase;
+
+    // Null until written: the program then sees 0 / false.
+    std::optional<std::vector<T>> value;
+
+    Kind kind() const override {
+        if constexpr (std::is_same_v<T, bool>) return Kind::BOOL;
+        else if constexpr (std::is_same_v<T, int>) return Kind::INT;
+        else return Kind::FLOAT;
+    }
+    bool appendValues(std::vector<double>& out) const override {
+        if (!value) return false;
+        if constexpr (std::is_same_v<T, double>) {
+            out.insert(out.end(), value->begin(), value->end());
+        } else {
+            for (auto v : *value) out.push_back(static_cast<double>(v));
+        }
+        return true;
+    }
+    bool hasValue() const override { return value.has_value(); }
+    void clearValue() override { value.reset(); }
+};
+
+enum class ShaderFilterMode { NEAREST, LINEAR };
+enum class ShaderWrap { CLAMP, REPEAT };
+
+class ShaderInput : public rt::Object {
+public:
+    ShaderInput(std::string name, int index) : name(std::move(name)), index(index) {}
+
+    const std::string name;
+    const int index;
+    rt::Ref<BitmapData> input;
+    ShaderFilterMode filter = ShaderFilterMode::NEAREST;
+    ShaderWrap wrap = ShaderWrap::CLAMP;
+};
+
+class Shader : public rt::Object {
+public:
+    // Empty sources mean the kit's default programs.
+    Shader();
+    Shader(std::string fragmentSource, std::string vertexSource = {});
+    ~Shader() override;
+
+    // The kit's standard declarations and work, substituted for
+    // "#pragma header" / "#pragma body".
+    static const char* const defaultFragmentHeader;
+    static const char* const defaultFragmentBody;
+    static const char* const defaultVertexHeader;
+    static const char* const defaultVertexBody;
+    static const char* const defaultFragmentSource;
+    static const char* const defaultVertexSource;
+
+    std::string glFragmentHeader = defaultFragmentHeader;
+    std::string glFragmentBody = defaultFragmentBody;
+    std::string glVertexHeader = defaultVertexHeader;
+    std::string glVertexBody = defaultVertexBody;
+
+    // The program texts as given (empty: the default program).
+    const std::string& glFragmentSource() const { return fragmentSource_; }
+    const std::string& glVertexSource() const { return vertexSource_; }
+    void setGlFragmentSource(std::string source);
+    void setGlVertexSource(std::string source);
+
+    // The texts the GPU compiles: defaults filled in, pragmas replaced.
+    std::string expandedFragmentSource() const;
+    std::string expandedVertexSource() const;
+
+    // Parameters and inputs in declaration order (vertex program first).
+    // Reading them scans the sources when they changed.
+    const std::vector<rt::Ref<ShaderParameterBase>>& parameters() const;
+    const std::vector<rt::Ref<ShaderInput>>& inputs() const;
+    ShaderParameterBase* parameter(std::string_view name) const;
+    ShaderParameter<double>* floatParameter(std::string_view name) const;
+    ShaderParameter<int>* intParameter(std::string_view name) const;
+    ShaderParameter<bool>* boolParameter(std::string_view name) const;
+    ShaderInput* input(std::string_view name) const;
+    // The input named "bitmap", when the program declares one.
+    ShaderInput* bitmap() const { return input("bitmap"); }
+
+    // Bumped whenever a source changes; the renderer recompiles then.
+    uint64_t sourceVersion() const { return sourceVersion_; }
+
+    // Renderer-side program cache (owned by the renderer's context).
+    struct ProgramSlot {
+        unsigned program = 0;
+        uint64_t version = 0;
+        uint64_t context = 0;
+        bool failed = false;
+    };
+    mutable ProgramSlot programSlot;
+
+private:
+    void scan() const;
+
+    std::string fragmentSource_;
+    std::string vertexSource_;
+    uint64_t sourceVersion_ = 1;
+    mutable uint64_t scannedVersion_ = 0;
+    mutable std::vector<rt::Ref<ShaderParameterBase>> parameters_;
+    mutable std::vector<rt::Ref<ShaderInput>> inputs_;
+};
+
+// Filters applied to a display object's picture.
+class BitmapFilter : public rt::Object {
+public:
+    ~BitmapFilter() override = default;
+};
+
+// One full-picture pass through a shader: its "bitmap" input is the picture
+// so far, openfl_TextureSize its size in pixels.
+class ShaderFilter : public BitmapFilter {
+public:
+    explicit ShaderFilter(rt::Ref<Shader> shader = nullptr) : shader(std::move(shader)) {}
+    rt::Ref<Shader> shader;
+};
+
+} // namespace platform

@@ -1,0 +1,565 @@
+#include "pixie/PxCamera.h"
+#include "pixie/group/PxGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using rt::Dynamic;
+
+namespace {
+
+// Shared record of what members did, in order.
+std::vector<std::string>* gLog = nullptr;
+void note(const std::string& s) {
+    if (gLog) gLog->push_back(s);
+}
+
+class Probe : public PxBasic {
+    PX_CLASS(Probe, PxBasic)
+public:
+    Probe() = default;
+    explicit Probe(std::string name) : name(std::move(name)) {}
+    std::string name;
+    double y = 0;
+    int updates = 0, draws = 0, destroys = 0, revives = 0;
+    std::function<void()> onUpdate;
+    void update(double) override {
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
+    void draw() override {
+        ++draws;
+        note("draw " + name);
+    }
+    void destroy() override {
+        ++destroys;
+        note("destroy " + name);
+        PxBasic::destroy();
+    }
+    void revive() override {
+        ++revives;
+        PxBasic::revive();
+    }
+};
+
+class SubProbe : public Probe {
+    PX_CLASS(SubProbe, Probe)
+public:
+    using Probe::Probe;
+};
+
+class Other : public PxBasic {
+    PX_CLASS(Other, PxBasic)
+};
+
+// Stands for a sprite group: kind 4, members in its field `group`.
+class FakeSpriteGroup : public PxBasic {
+    PX_CLASS(FakeSpriteGroup, PxBasic)
+public:
+    FakeSpriteGroup() { pixieType = TYPE_SPRITEGROUP; }
+    rt::Ref<PxTypedGroupBase> group = rt::make<PxGroup>();
+};
+
+} // namespace
+
+PX_REGISTER(Probe, "test.group.Probe") { r.field("y", &Probe::y); }
+PX_REGISTER(SubProbe, "test.group.SubProbe") {}
+PX_REGISTER(Other, "test.group.Other") {}
+PX_REGISTER(FakeSpriteGroup, "test.group.FakeSpriteGroup") { r.field("group", &FakeSpriteGroup::group); }
+
+namespace {
+
+struct GroupFixture : ::testing::Test {
+    std::vector<std::string> log;
+    rt::Ref<PxTypedGroup<Probe>> group = rt::make<PxTypedGroup<Probe>>();
+
+    void SetUp() override { gLog = &log; }
+    void TearDown() override {
+        gLog = nullptr;
+        PxCamera::_defaultCameras = nullptr;
+    }
+
+    rt::Ref<Probe> probe(const std::string& name) { return rt::make<Probe>(name); }
+    std::vector<rt::Ref<Probe>> fill(PxTypedGroup<Probe>& g, int n, const std::string& prefix = "m") {
+        std::vector<rt::Ref<Probe>> out;
+        for (int i = 0; i < n; ++i) out.push_back(g.add(probe(prefix + std::to_string(i))));
+        return out;
+    }
+    // Slot contents by name, "-" for a hole.
+    std::string slots(PxTypedGroupBase& g) {
+        std::string s;
+        for (const auto& m : g.members->items) s += (s.empty() ? "" : ",") + (m ? static_cast<Probe*>(m.get())->name : "-");
+        return s;
+    }
+    void listen(PxTypedGroup<Probe>& g) {
+        g.memberAdded().add([this](Probe* p) { log.push_back("added " + (p ? p->name : "null")); });
+        g.memberRemoved().add([this](Probe* p) { log.push_back("removed " + p->name); });
+    }
+};
+
+} // namespace
+
+TEST_F(GroupFixture, AddRefusesNullAndDuplicatesAndAnnouncesNewMembers) {
+    listen(*group);
+    EXPECT_EQ(group->add(static_cast<Probe*>(nullptr)), nullptr);
+    auto a = group->add(probe("a"));
+    EXPECT_EQ(group->add(a.get()), a.get());
+    EXPECT_EQ(group->length, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"added a"}));
+    EXPECT_EQ(group->pixieType, PxBasic::TYPE_GROUP);
+}
+
+TEST_F(GroupFixture, RemoveWithoutSpliceLeavesAHoleTheNextAddFills) {
+    auto m = fill(*group, 3);
+    listen(*group);
+    rt::Ref<Probe> removed = group->remove(m[1].get());
+    EXPECT_EQ(removed, m[1]);
+    EXPECT_EQ(slots(*group), "m0,-,m2");
+    EXPECT_EQ(group->length, 3);
+    EXPECT_EQ(group->getFirstNull(), 1);
+    EXPECT_EQ(m[1]->destroys, 0); // removing never destroys
+    group->add(probe("b"));
+    EXPECT_EQ(slots(*group), "m0,b,m2");
+    EXPECT_EQ(group->length, 3);
+    EXPECT_EQ(group->remove(m[1].get()), nullptr); // no longer a member
+    EXPECT_EQ(log, (std::vector<std::string>{"removed m1", "added b"}));
+}
+
+TEST_F(GroupFixture, RemoveWithSpliceShiftsLaterMembers) {
+    auto m = fill(*group, 3);
+    group->remove(m[0].get(), true);
+    EXPECT_EQ(slots(*group), "m1,m2");
+    EXPECT_EQ(group->length, 2);
+}
+
+TEST_F(GroupFixture, FullBoundedGroupReturnsTheObjectAddsNothingAndSignalsNothing) {
+    group->set_maxSize(2);
+    fill(*group, 2);
+    listen(*group);
+    auto c = probe("c");
+    EXPECT_EQ(group->add(c.get()), c.get());
+    EXPECT_EQ(group->insert(0, c.get()), c.get());
+    EXPECT_EQ(group->length, 2);
+    EXPECT_EQ(group->members->indexOf(c.get()), -1);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GroupFixture, InsertFillsAHoleAtThePositionOrShifts) {
+    auto m = fill(*group, 3);
+    group->remove(m[1].get());
+    auto x = group->insert(1, probe("x"));
+    EXPECT_EQ(slots(*group), "m0,x,m2");
+    EXPECT_EQ(group->length, 3);
+    auto y = group->insert(1, probe("y"));
+    auto z = group->insert(0, probe("z"));
+    auto w = group->insert(99, probe("w"));
+    auto v = group->insert(-1, probe("v")); // from the end, as a list insert
+    EXPECT_EQ(slots(*group), "z,m0,y,x,m2,v,w");
+    EXPECT_EQ(group->length, 7);
+    EXPECT_EQ(group->insert(2, static_cast<Probe*>(nullptr)), nullptr);
+    EXPECT_EQ(group->insert(4, x.get()), x.get()); // already a member: unchanged
+    EXPECT_EQ(group->length, 7);
+}
+
+TEST_F(GroupFixture, ReplaceAnnouncesRemovalThenAddition) {
+    auto m = fill(*group, 2);
+    listen(*group);
+    auto n = probe("n");
+    EXPECT_EQ(group->replace(m[0].get(), n.get()), n);
+    EXPECT_EQ(slots(*group), "n,m1");
+    EXPECT_EQ(log, (std::vector<std::string>{"removed m0", "added n"}));
+    EXPECT_EQ(group->replace(m[0].get(), n.get()), nullptr);
+}
+
+TEST_F(GroupFixture, MemberAppendedDuringUpdateIsUpdatedInTheSamePass) {
+    auto m = fill(*group, 2);
+    rt::Ref<Probe> late = probe("late");
+    m[0]->onUpdate = [&] { group->add(late.get()); };
+    group->update(1 / 60.0);
+    EXPECT_EQ(late->updates, 1);
+    EXPECT_EQ(m[1]->updates, 1);
+}
+
+TEST_F(GroupFixture, MemberRemovingItselfDuringUpdateIsSafe) {
+    auto m = fill(*group, 3);
+    Probe* raw = m[1].get();
+    raw->onUpdate = [&, raw] { group->remove(raw, true); };
+    m[1] = nullptr; // the group holds the only handle
+    group->update(0.1);
+    EXPECT_EQ(slots(*group), "m0,m2");
+    EXPECT_EQ(m[2]->updates, 0); // spliced forward past the cursor: skipped this pass
+}
+
+TEST_F(GroupFixture, UpdateAndDrawFollowTheLifeFlags) {
+    auto m = fill(*group, 4);
+    m[0]->active = false;
+    m[1]->visible = false;
+    m[2]->kill();
+    m[3]->alive = false; // alive alone does not matter
+    group->update(0.1);
+    group->draw();
+    EXPECT_EQ(m[0]->updates, 0);
+    EXPECT_EQ(m[0]->draws, 1);
+    EXPECT_EQ(m[1]->updates, 1);
+    EXPECT_EQ(m[1]->draws, 0);
+    EXPECT_EQ(m[2]->updates + m[2]->draws, 0);
+    EXPECT_EQ(m[3]->updates, 1);
+    EXPECT_EQ(m[3]->draws, 1);
+}
+
+TEST_F(GroupFixture, DrawLendsTheGroupsCamerasToItsMembers) {
+    auto defaults = rt::make<PxCameraList>();
+    defaults->push(rt::make<PxCamera>());
+    PxCamera::_defaultCameras = defaults;
+    auto own = rt::make<PxCameraList>();
+    own->push(rt::make<PxCamera>());
+    group->set_cameras(own);
+
+    struct Looker : Probe {
+        rt::Ref<PxCamera> seen;
+        void draw() override { seen = get_camera(); }
+    };
+    auto looker = rt::make<Looker>();
+    group->add(looker.get());
+    group->draw();
+    EXPECT_EQ(looker->seen, own->items[0]);
+    EXPECT_EQ(PxCamera::_defaultCameras, defaults); // put back
+}
+
+TEST_F(GroupFixture, FullBoundedGroupOfThreeRecyclesSlotsRoundRobin) {
+    group->set_maxSize(3);
+    auto m = fill(*group, 3);
+    std::vector<Probe*> got;
+    for (int i = 0; i < 5; ++i) got.push_back(group->recycle().get());
+    EXPECT_EQ(got, (std::vector<Probe*>{m[0].get(), m[1].get(), m[2].get(), m[0].get(), m[1].get()}));
+    EXPECT_EQ(m[0]->revives, 2);
+    EXPECT_EQ(m[2]->revives, 1);
+    EXPECT_EQ(group->_marker, 2);
+}
+
+TEST_F(GroupFixture, BoundedGroupBelowItsSizeCreatesMembers) {
+    group->set_maxSize(2);
+    auto made = group->recycle(&Probe::staticClass());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(group->length, 1);
+    auto fromFactory = group->recycle(nullptr, [] { return rt::make<Probe>("f"); });
+    EXPECT_EQ(fromFactory->name, "f");
+    EXPECT_EQ(group->length, 2);
+    EXPECT_EQ(group->recycle(), made); // now full: round robin
+}
+
+// A hole at the marker gets a new member when the caller says how to make
+// one; otherwise the marker moves on to the next member.
+TEST_F(GroupFixture, FullBoundedGroupWithAHoleAtTheMarker) {
+    group->set_maxSize(3);
+    auto m = fill(*group, 3);
+    listen(*group);
+    group->remove(m[0].get());
+    auto made = group->recycle(nullptr, [] { return rt::make<Probe>("new"); });
+    EXPECT_EQ(made->name, "new");
+    EXPECT_EQ(slots(*group), "new,m1,m2");
+    EXPECT_EQ(group->_marker, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"removed m0", "added new"}));
+
+    group->remove(m[1].get());
+    EXPECT_EQ(group->recycle().get(), m[2].get()); // nothing to make: skip to the next member
+    EXPECT_EQ(group->_marker, 0);
+    EXPECT_EQ(slots(*group), "new,-,m2");
+
+    // Only holes and no way to make a member: null, and nothing dereferenced.
+    auto empty = rt::make<PxTypedGroup<Probe>>(2);
+    auto a = empty->add(probe("a"));
+    auto b = empty->add(probe("b"));
+    empty->remove(a.get());
+    empty->remove(b.get());
+    EXPECT_EQ(empty->recycle(), nullptr);
+}
+
+TEST_F(GroupFixture, UnboundedRecycleRevivesTheFirstDeadMemberOrCreates) {
+    auto m = fill(*group, 3);
+    m[1]->kill();
+    m[2]->kill();
+    EXPECT_EQ(group->recycle().get(), m[1].get());
+    EXPECT_TRUE(m[1]->exists);
+    EXPECT_TRUE(m[1]->alive);
+    EXPECT_EQ(group->recycle(nullptr, nullptr, false, false).get(), m[2].get());
+    EXPECT_FALSE(m[2]->exists); // not revived
+    m[2]->revive();
+    EXPECT_EQ(group->recycle(), nullptr); // nothing available, nothing to make
+    auto made = group->recycle(&SubProbe::staticClass());
+    EXPECT_EQ(&made->getClass(), &SubProbe::staticClass());
+    EXPECT_EQ(group->length, 4);
+}
+
+TEST_F(GroupFixture, ForcedAvailabilityWantsTheExactClass) {
+    auto sub = group->add(rt::make<SubProbe>("sub"));
+    auto plain = group->add(probe("plain"));
+    sub->kill();
+    plain->kill();
+    EXPECT_EQ(group->getFirstAvailable(&Probe::staticClass()), sub.get());
+    EXPECT_EQ(group->getFirstAvailable(&Probe::staticClass(), true), plain.get());
+    EXPECT_EQ(group->getFirstAvailable(&SubProbe::staticClass(), true), sub.get());
+}
+
+TEST_F(GroupFixture, ShrinkingMaxSizeAnnouncesThenDestroysTheMembersPastIt) {
+    group->set_maxSize(5);
+    auto m = fill(*group, 5);
+    group->_marker = 4;
+    group->memberRemoved().add([this](Probe* p) { log.push_back("removed " + p->name); });
+    EXPECT_EQ(group->set_maxSize(-3), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"removed m3", "destroy m3", "removed m4", "destroy m4"}));
+    EXPECT_EQ(group->length, 3);
+    EXPECT_EQ(group->members->length(), 3);
+    EXPECT_EQ(group->_marker, 0);
+    EXPECT_EQ(m[2]->destroys, 0);
+    group->set_maxSize(10); // growing changes nothing else
+    EXPECT_EQ(group->length, 3);
+}
+
+TEST_F(GroupFixture, SortIsStableAndTakesHolesAlong) {
+    auto m = fill(*group, 5);
+    const double ys[] = {3, 1, 3, 2, 1};
+    for (int i = 0; i < 5; ++i) m[i]->y = ys[i];
+    group->remove(m[2].get());
+    group->sort([](int order, Probe* a, Probe* b) {
+        if (!a || !b) return a ? -1 : b ? 1 : 0; // holes last
+        return PxSort::byY(order, a, b);
+    });
+    EXPECT_EQ(slots(*group), "m1,m4,m3,m0,-");
+    group->sort(
+        [](int order, Probe* a, Probe* b) {
+            if (!a || !b) return a ? -1 : b ? 1 : 0; // holes last
+            return PxSort::byY(order, a, b);
+        },
+        PxSort::DESCENDING);
+    EXPECT_EQ(slots(*group), "m0,m3,m1,m4,-");
+    group->sort([](int, Probe*, Probe*) { return 0; });
+    EXPECT_EQ(slots(*group), "m0,m3,m1,m4,-");
+    EXPECT_EQ(group->length, 5);
+}
+
+TEST_F(GroupFixture, ForEachFamilyFiltersAndRecursesIntoGroupsFirst) {
+    auto outer = rt::make<PxGroup>();
+    auto inner = rt::make<PxGroup>();
+    inner->add(probe("i0"));
+    auto deadInner = inner->add(probe("i1"));
+    deadInner->kill();
+    outer->add(inner);
+    outer->add(probe("o1"));
+    std::vector<std::string> seen;
+    auto name = [](PxBasic* b) { auto* p = dynamic_cast<Probe*>(b); return p ? p->name : std::string("group"); };
+    outer->forEach([&](PxBasic* b) { seen.push_back(name(b)); }, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"i0", "i1", "group", "o1"}));
+    seen.clear();
+    outer->forEach([&](PxBasic* b) { seen.push_back(name(b)); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"group", "o1"}));
+    seen.clear();
+    outer->forEachAlive([&](PxBasic* b) { seen.push_back(name(b)); }, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"i0", "group", "o1"}));
+    seen.clear();
+    outer->forEachDead([&](PxBasic* b) { seen.push_back(name(b)); }, true);
+    EXPECT_TRUE(seen.empty()); // the dead member sits in a live group that is not walked
+    inner->alive = false;
+    outer->forEachDead([&](PxBasic* b) { seen.push_back(name(b)); }, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"i1", "group"}));
+    seen.clear();
+    outer->forEachOfType<Probe>([&](Probe* p) { seen.push_back(p->name); }, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"i0", "i1", "o1"}));
+}
+
+TEST_F(GroupFixture, CountingAndFirstQueries) {
+    EXPECT_EQ(group->countLiving(), -1);
+    EXPECT_EQ(group->countDead(), -1);
+    auto a = group->add(probe("a"));
+    a->kill();
+    EXPECT_EQ(group->countLiving(), 0);
+    EXPECT_EQ(group->countDead(), 1);
+    auto b = group->add(probe("b"));
+    EXPECT_EQ(group->countLiving(), 1);
+    EXPECT_EQ(group->getFirstAlive(), b.get());
+    EXPECT_EQ(group->getFirstDead(), a.get());
+    EXPECT_EQ(group->getFirstExisting(), b.get());
+    EXPECT_EQ(group->getFirstNull(), -1);
+}
+
+TEST_F(GroupFixture, RandomMemberComesFromTheInjectedSource) {
+    auto m = fill(*group, 4);
+    auto saved = PxTypedGroupBase::randomMemberPicker;
+    static int gotStart, gotEnd;
+    PxTypedGroupBase::randomMemberPicker = [](const PxMemberList& list, int32_t s, int32_t e) -> PxBasic* {
+        gotStart = s;
+        gotEnd = e;
+        return list.at(e < list.length() ? e : list.length() - 1);
+    };
+    EXPECT_EQ(group->getRandom(-2, 0), m[3].get());
+    EXPECT_EQ(gotStart, 0);
+    EXPECT_EQ(gotEnd, 4); // the whole list; the picker clamps
+    EXPECT_EQ(group->getRandom(1, 2), m[2].get());
+    PxTypedGroupBase::randomMemberPicker = saved;
+    // The stand-in stays inside the asked range.
+    for (int i = 0; i < 50; ++i) {
+        Probe* p = group->getRandom(1, 2);
+        EXPECT_TRUE(p == m[1].get() || p == m[2].get());
+    }
+    EXPECT_EQ(rt::make<PxGroup>()->getRandom(), nullptr);
+}
+
+TEST_F(GroupFixture, IteratorSeesTheLengthItStartedWithAndHonoursItsFilter) {
+    auto m = fill(*group, 3);
+    m[1]->kill();
+    auto it = group->iterator([](PxBasic* b) { return b->exists; });
+    group->add(probe("late"));
+    std::vector<PxBasic*> seen;
+    while (it->hasNext()) seen.push_back(it->next());
+    EXPECT_EQ(seen, (std::vector<PxBasic*>{m[0].get(), m[2].get()}));
+    EXPECT_EQ(it->next(), nullptr);
+
+    auto shrinking = group->iterator();
+    group->clear();
+    EXPECT_FALSE(shrinking->hasNext());
+}
+
+TEST_F(GroupFixture, ClearAnnouncesEachMemberAndDestroysNone) {
+    auto m = fill(*group, 3);
+    group->remove(m[1].get());
+    group->memberRemoved().add([this](Probe* p) { log.push_back("removed " + p->name); });
+    group->clear();
+    EXPECT_EQ(log, (std::vector<std::string>{"removed m0", "removed m2"}));
+    EXPECT_EQ(group->length, 0);
+    EXPECT_EQ(group->members->length(), 0);
+    EXPECT_EQ(m[0]->destroys, 0);
+}
+
+TEST_F(GroupFixture, KillAndReviveReachTheMembers) {
+    auto m = fill(*group, 2);
+    group->kill();
+    EXPECT_FALSE(group->exists);
+    EXPECT_FALSE(m[0]->alive);
+    EXPECT_FALSE(m[1]->exists);
+    group->revive();
+    EXPECT_TRUE(group->alive);
+    EXPECT_TRUE(m[0]->exists);
+    EXPECT_EQ(m[1]->revives, 1);
+}
+
+TEST_F(GroupFixture, DestroyedGroupStaysValidWithMembersNull) {
+    auto m = fill(*group, 2);
+    group->memberAdded();
+    group->destroy();
+    EXPECT_EQ(group->members, nullptr);
+    EXPECT_EQ(group->_memberAdded, nullptr);
+    EXPECT_FALSE(group->exists);
+    EXPECT_EQ(m[0]->destroys, 1);
+    EXPECT_EQ(m[1]->destroys, 1);
+    // Calls on it do nothing harmful.
+    EXPECT_EQ(group->remove(m[0].get()), nullptr);
+    EXPECT_EQ(group->add(probe("x").get()), nullptr);
+    EXPECT_EQ(group->insert(0, m[0].get()), nullptr);
+    EXPECT_EQ(group->replace(m[0].get(), m[1].get()), nullptr);
+    group->update(0.1);
+    group->draw();
+    group->kill();
+    group->revive();
+    group->clear();
+    group->sort([](int, Probe*, Probe*) { return 0; });
+    group->forEach([](Probe*) { FAIL(); }, true);
+    EXPECT_EQ(group->countLiving(), -1);
+    EXPECT_EQ(group->getFirstNull(), -1);
+    EXPECT_EQ(group->getRandom(), nullptr);
+    group->recycle(&Probe::staticClass()); // made, but there is no list to add it to
+    EXPECT_EQ(group->members, nullptr);
+    group->set_maxSize(1);
+    EXPECT_FALSE(group->iterator()->hasNext());
+    group->destroy();
+}
+
+TEST_F(GroupFixture, TypedGroupRefusesOtherClassesByName) {
+    auto other = rt::make<Other>();
+    Dynamic arg(other);
+    EXPECT_TRUE(rt::callMethod(group.get(), "add", {&arg, 1}).isNull());
+    EXPECT_EQ(group->length, 0);
+    auto any = rt::make<PxGroup>();
+    any->add(other.get());
+    EXPECT_EQ(any->length, 1);
+}
+
+TEST_F(GroupFixture, ReachableByName) {
+    const rt::ClassInfo* cls = rt::findClass("pixie.group.PxTypedGroup");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->isSubclassOf(*rt::findClass("pixie.PxBasic")));
+    Dynamic size(-3);
+    EXPECT_EQ(rt::getField(cls->create({&size, 1}).get(), "maxSize"), Dynamic(3));
+    rt::Ref<rt::Object> g = cls->create();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(rt::getField(g.get(), "pixieType"), Dynamic(2));
+
+    Dynamic probeClass = Dynamic::fromClass(&Probe::staticClass());
+    Dynamic made = rt::callMethod(g.get(), "recycle", {&probeClass, 1});
+    ASSERT_TRUE(made.isInstance());
+    Dynamic second = rt::callMethod(g.get(), "recycleCreateObject", {&probeClass, 1});
+    EXPECT_EQ(rt::getField(g.get(), "length"), Dynamic(2));
+    Dynamic members = rt::getProperty(g.get(), "members");
+    ASSERT_TRUE(members.isArray());
+    EXPECT_EQ(members.at(0), made);
+    EXPECT_EQ(members.at(1), second);
+
+    int visited = 0;
+    Dynamic counter(rt::makeFunction([&](rt::Args args) {
+        if (args.size() == 1 && args[0].isInstance()) ++visited;
+        return Dynamic();
+    }));
+    rt::callMethod(g.get(), "forEach", {&counter, 1});
+    EXPECT_EQ(visited, 2);
+
+    Dynamic removeArgs[] = {made, Dynamic(true)};
+    EXPECT_EQ(rt::callMethod(g.get(), "remove", removeArgs), made);
+    EXPECT_TRUE(rt::setProperty(g.get(), "maxSize", Dynamic(-4)));
+    EXPECT_EQ(rt::getField(g.get(), "maxSize"), Dynamic(4));
+    Dynamic added = rt::getProperty(g.get(), "memberAdded");
+    EXPECT_EQ(rt::classOf(added)->name(), "pixie.util.PxSignal1");
+    EXPECT_EQ(added, rt::getProperty(g.get(), "memberAdded")); // made once
+
+    Dynamic byY = rt::getStatic(*rt::findClass("pixie.util.PxSort"), "byY");
+    ASSERT_TRUE(byY.isFunction());
+    Dynamic sortArgs[] = {byY, Dynamic(PxSort::ASCENDING)};
+    rt::callMethod(g.get(), "sort", sortArgs);
+
+    Dynamic it = rt::callMethod(g.get(), "iterator");
+    EXPECT_EQ(rt::callMethod(it, "hasNext"), Dynamic(true));
+    EXPECT_EQ(rt::callMethod(it, "next"), second);
+    EXPECT_NE(rt::findClass("pixie.group.PxTypedGroupIterator"), nullptr);
+    rt::callMethod(g.get(), "destroy");
+    EXPECT_TRUE(rt::getProperty(g.get(), "members").isNull());
+}
+
+TEST_F(GroupFixture, ResolveGroupFindsGroupsAndSpriteGroupsInnerGroup) {
+    EXPECT_EQ(PxTypedGroupBase::resolveGroup(nullptr), nullptr);
+    EXPECT_EQ(PxTypedGroupBase::resolveGroup(group.get()), group.get());
+    auto plain = probe("p");
+    EXPECT_EQ(PxTypedGroupBase::resolveGroup(plain.get()), nullptr);
+
+    auto sprites = rt::make<FakeSpriteGroup>();
+    EXPECT_EQ(PxTypedGroupBase::resolveGroup(sprites.get()), sprites->group.get());
+    auto s0 = probe("s0");
+    sprites->group->add(s0.get());
+    auto outer = rt::make<PxGroup>();
+    outer->add(sprites);
+    std::vector<std::string> seen;
+    outer->forEach(
+        [&](PxBasic* b) { seen.push_back(dynamic_cast<Probe*>(b) ? static_cast<Probe*>(b)->name : "sprites"); }, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"s0", "sprites"}));
+}
+
+TEST_F(GroupFixture, OverlapsStopsAtTheFirstHit) {
+    auto m = fill(*group, 3);
+    int calls = 0;
+    PxTypedGroupBase::OverlapCallback cb = [&](PxBasic* b, double x, double, bool, PxCamera*) {
+        ++calls;
+        return b == m[1].get() && x == 5;
+    };
+    EXPECT_TRUE(PxTypedGroupBase::overlaps(cb, group.get(), 5, 0, false, nullptr));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(PxTypedGroupBase::overlaps(cb, group.get(), 4, 0, false, nullptr));
+}

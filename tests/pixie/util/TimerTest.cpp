@@ -1,0 +1,205 @@
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/util/PxTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A manager of its own per test: the global one belongs to the game.
+class TimerTest : public ::testing::Test {
+protected:
+    void SetUp() override { manager = rt::make<PxTimerManager>(); }
+    void TearDown() override { manager->destroy(); }
+
+    rt::Ref<PxTimer> timer() { return rt::make<PxTimer>(manager.get()); }
+
+    rt::Ref<PxTimerManager> manager;
+    std::vector<std::string> calls;
+};
+
+TEST_F(TimerTest, OneLoopCompletesOnTheUpdateThatReachesItsTime) {
+    auto t = timer();
+    int called = 0;
+    t->start(1.0, [&](PxTimer* self) {
+        ++called;
+        EXPECT_TRUE(self->finished);
+        EXPECT_FALSE(self->active);
+    });
+    manager->update(0.4);
+    manager->update(0.4);
+    EXPECT_NEAR(t->get_progress(), 0.8, 1e-12);
+    EXPECT_EQ(called, 0);
+    manager->update(0.4);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(manager->count(), 0);
+    EXPECT_FALSE(t->_inManager);
+}
+
+TEST_F(TimerTest, SeveralLoopsInOneFrameGiveOneCallback) {
+    struct Case {
+        double time;
+        int loops;
+        double step;
+        int elapsedLoops;
+        bool finished;
+    };
+    const Case cases[] = {
+        {0.5, 0, 1.6, 3, false}, // forever: three loops, 0.1 s left over
+        {1.0, 3, 10.0, 3, true}, // stops at its loop count
+        {-2.0, -3, 2.0, 1, false}, // negative values count as positive
+    };
+    for (const Case& c : cases) {
+        auto t = timer();
+        int called = 0;
+        t->start(c.time, [&](PxTimer*) { ++called; }, c.loops);
+        manager->update(c.step);
+        EXPECT_EQ(t->get_elapsedLoops(), c.elapsedLoops) << c.time;
+        EXPECT_EQ(t->finished, c.finished) << c.time;
+        EXPECT_EQ(called, 1) << c.time;
+        t->cancel();
+    }
+    auto forever = timer();
+    forever->start(0.5, nullptr, 0);
+    manager->update(1.6);
+    EXPECT_NEAR(forever->_timeCounter, 0.1, 1e-9);
+}
+
+TEST_F(TimerTest, CallbacksRunAfterAllTimersAdvancedAndACancelledOneStillFires) {
+    auto a = timer();
+    auto b = timer();
+    a->start(1.0, [&](PxTimer*) {
+        calls.push_back("A");
+        EXPECT_EQ(b->get_elapsedLoops(), 1); // B already advanced
+        b->cancel();
+    });
+    b->start(1.0, [&](PxTimer* self) {
+        calls.push_back("B");
+        EXPECT_TRUE(self->finished); // cancelled by A, called all the same
+    });
+    manager->update(1.0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(manager->count(), 0);
+}
+
+TEST_F(TimerTest, TimersStartedByACallbackAdvanceFromTheNextFrame) {
+    auto a = timer();
+    auto late = timer();
+    a->start(0.1, [&](PxTimer*) { late->start(0.1, [&](PxTimer*) { calls.push_back("late"); }); });
+    manager->update(0.5);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(late->_timeCounter, 0);
+    manager->update(0.1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late"}));
+}
+
+TEST_F(TimerTest, RemoveSwapsTheLastTimerIntoThePlace) {
+    auto t1 = timer(), t2 = timer(), t3 = timer();
+    for (auto* t : {t1.get(), t2.get(), t3.get()}) t->start(5, nullptr, 0);
+    t1->cancel();
+    std::vector<PxTimer*> order;
+    manager->forEach([&](PxTimer* t) { order.push_back(t); });
+    EXPECT_EQ(order, (std::vector<PxTimer*>{t3.get(), t2.get()}));
+}
+
+TEST_F(TimerTest, ResetRestartsWithTheSameOrANewTime) {
+    auto t = timer();
+    int called = 0;
+    t->start(1.0, [&](PxTimer*) { ++called; }, 2);
+    manager->update(0.7);
+    t->reset();
+    EXPECT_EQ(t->_timeCounter, 0);
+    EXPECT_EQ(t->time, 1.0);
+    EXPECT_EQ(t->loops, 2);
+    t->reset(2.0);
+    EXPECT_EQ(t->time, 2.0);
+    manager->update(2.0);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(manager->count(), 1); // started twice, listed once
+}
+
+TEST_F(TimerTest, CompleteAllFiresEveryRemainingLoopOfCountedTimers) {
+    auto counted = timer();
+    auto forever = timer();
+    auto idle = timer();
+    int countedCalls = 0, foreverCalls = 0, lastFinished = -1;
+    counted->start(1.0, [&](PxTimer* t) {
+        ++countedCalls;
+        lastFinished = t->finished;
+    }, 3);
+    forever->start(1.0, [&](PxTimer*) { ++foreverCalls; }, 0);
+    idle->start(1.0, nullptr, 2);
+    idle->active = false;
+    manager->update(1.0);
+    ASSERT_EQ(countedCalls, 1);
+    manager->completeAll();
+    EXPECT_EQ(countedCalls, 3); // the two loops left
+    EXPECT_EQ(lastFinished, 1);
+    EXPECT_FALSE(counted->_inManager);
+    EXPECT_EQ(foreverCalls, 1);
+    EXPECT_EQ(idle->get_elapsedLoops(), 0);
+}
+
+TEST_F(TimerTest, CompleteAllEndsWhenACallbackRestartsItsTimer) {
+    auto t = timer();
+    int called = 0;
+    t->start(1.0, [&](PxTimer* self) {
+        ++called;
+        if (self->finished) self->reset(); // repeat for ever
+    }, 2);
+    manager->completeAll();
+    EXPECT_EQ(called, 2);
+    EXPECT_TRUE(t->active);
+}
+
+TEST_F(TimerTest, EndlessTimerOfZeroLengthCompletesOneLoopPerUpdate) {
+    auto t = timer();
+    int called = 0;
+    t->start(0, [&](PxTimer*) { ++called; }, 0);
+    manager->update(0.016);
+    EXPECT_EQ(t->get_elapsedLoops(), 1);
+    EXPECT_EQ(called, 1);
+    manager->update(0.016);
+    EXPECT_EQ(t->get_elapsedLoops(), 2);
+    // Zero length with a loop count still finishes all of them at once.
+    auto counted = timer();
+    counted->start(0, nullptr, 4);
+    manager->update(0.016);
+    EXPECT_TRUE(counted->finished);
+    EXPECT_EQ(counted->get_elapsedLoops(), 4);
+}
+
+TEST_F(TimerTest, TimersWithoutAManagerAndNegativeTimesAreLeftAlone) {
+    auto saved = PxTimer::globalManager;
+    PxTimer::globalManager = nullptr;
+    auto orphan = rt::make<PxTimer>();
+    PxTimer::globalManager = saved;
+    orphan->start(1.0);
+    EXPECT_TRUE(orphan->active);
+    EXPECT_FALSE(orphan->_inManager);
+    orphan->cancel(); // only the flags
+    EXPECT_TRUE(orphan->finished);
+
+    auto t = timer();
+    int called = 0;
+    t->start(1.0, [&](PxTimer*) { ++called; });
+    t->time = -1; // written directly: skipped
+    manager->update(5.0);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(t->_timeCounter, 0);
+}
+
+TEST_F(TimerTest, ReachableByName) {
+    auto t = timer();
+    rt::Dynamic args[] = {rt::Dynamic(2.0), rt::Dynamic(), rt::Dynamic(3)};
+    rt::callMethod(t.get(), "start", args);
+    EXPECT_EQ(rt::getProperty(t.get(), "loopsLeft"), rt::Dynamic(3));
+    EXPECT_EQ(rt::getProperty(t.get(), "timeLeft"), rt::Dynamic(2.0));
+    EXPECT_EQ(rt::getProperty(t.get(), "manager").asObject(), manager.get());
+    EXPECT_NE(rt::findClass("pixie.util.PxTimerManager"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+#include "platform/app/Application.h"
+#include "platform/app/Clock.h"
+#include "platform/app/Window.h"
+#include "platform/display/Event.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
+#include "platform/system/Clipboard.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Application;
+using platform::Event;
+using platform::KeyboardEvent;
+using platform::MouseEvent;
+
+// A small offscreen window on a manual clock: frames run without waiting.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = std::make_shared<platform::ManualClock>();
+        platform::setClock(clock);
+        app = std::make_unique<Application>();
+        app->windowAttributes.width = 64;
+        app->windowAttributes.height = 48;
+        app->createWindow();
+        // What the window system said about the new window is not under test.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        app.reset();
+        platform::setClock(nullptr);
+    }
+    platform::Stage& stage() { return *app->stage(); }
+
+    void push(const SDL_Event& e) {
+        SDL_Event copy = e;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+    }
+    void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint16 mod, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = app->window()->id();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat ? 1 : 0;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.mod = mod;
+        push(e);
+    }
+    void pushWindowEvent(Uint8 event, int data1 = 0, int data2 = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = app->window()->id();
+        e.window.event = event;
+        e.window.data1 = data1;
+        e.window.data2 = data2;
+        push(e);
+    }
+
+    std::shared_ptr<platform::ManualClock> clock;
+    std::unique_ptr<Application> app;
+};
+
+TEST_F(AppTest, FrameRateChangesTheNumberOfFramesPerSimulatedSecond) {
+    int frames = 0;
+    stage().addEventListener(Event::ENTER_FRAME, [&](Event&) { ++frames; });
+    EXPECT_EQ(stage().frameRate(), 60);
+
+    app->runFor(10000);
+    EXPECT_NEAR(frames, 600, 1);
+    EXPECT_EQ(platform::getTimer(), 10000);
+
+    frames = 0;
+    stage().setFrameRate(10);  // as the engine does when focus is lost
+    app->runFor(10000);
+    EXPECT_NEAR(frames, 100, 1);
+
+    frames = 0;
+    stage().setFrameRate(240);
+    app->runFor(1000);
+    EXPECT_NEAR(frames, 240, 1);
+    EXPECT_EQ(platform::getTimer(), 21000);
+}
+
+TEST_F(AppTest, FrameRateSetDuringAFrameAppliesToTheNextOne) {
+    std::vector<int> times;
+    stage().addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        times.push_back(platform::getTimer());
+        if (times.size() == 2) stage().setFrameRate(10);
+    });
+    app->runFor(350);
+    // 0 and 16 at 60 a second, then every 100 ms.
+    EXPECT_EQ(times, (std::vector<int>{0, 16, 116, 216, 316}));
+}
+
+TEST_F(AppTest, KeysArriveAsEngineCodesAndHeldKeysRepeat) {
+    std::vector<std::tuple<std::string, int, int, bool, bool>> got;
+    auto record = [&](Event& e) {
+        auto& k = static_cast<KeyboardEvent&>(e);
+        got.emplace_back(k.type, k.keyCode, k.charCode, k.repeat, k.ctrlKey);
+    };
+    stage().addEventListener(KeyboardEvent::KEY_DOWN, record);
+    stage().addEventListener(KeyboardEvent::KEY_UP, record);
+
+    pushKey(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    pushKey(SDL_KEYDOWN, SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL);
+    pushKey(SDL_KEYDOWN, SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL, true);  // held: auto-repeat
+    pushKey(SDL_KEYUP, SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL);
+    pushKey(SDL_KEYDOWN, SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_NUM);
+    pushKey(SDL_KEYUP, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_NONE);
+    // Nothing arrives before the loop runs: events reach the stage between frames.
+    EXPECT_TRUE(got.empty());
+    app->stepFrame();
+
+    using T = std::tuple<std::string, int, int, bool, bool>;
+    EXPECT_EQ(got, (std::vector<T>{T{"keyDown", 17, 0, false, true}, T{"keyDown", 83, 's', false, true},
+                                   T{"keyDown", 83, 's', true, true}, T{"keyUp", 83, 's', false, true},
+                                   T{"keyDown", 100, '4', false, false}, T{"keyUp", 17, 0, false, false}}));
+}
+
+TEST_F(AppTest, MouseTextFocusAndResizeReachTheStage) {
+    std::vector<std::string> seen;
+    for (const char* type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::CLICK, MouseEvent::MOUSE_MOVE,
+                             MouseEvent::RIGHT_MOUSE_DOWN, MouseEvent::MIDDLE_MOUSE_UP, MouseEvent::MOUSE_WHEEL})
+        stage().addEventListener(type, [&](Event& e) {
+            auto& m = static_cast<MouseEvent&>(e);
+            seen.push_back(m.type + "@" + std::to_string(int(m.stageX)) + "," + std::to_string(int(m.stageY)) +
+                           (m.delta ? " d" + std::to_string(m.delta) : ""));
+        });
+    stage().addEventListener(platform::TextEvent::TEXT_INPUT,
+                             [&](Event& e) { seen.push_back("text " + static_cast<platform::TextEvent&>(e).text); });
+    for (const char* type : {Event::ACTIVATE, Event::DEACTIVATE, Event::RESIZE})
+        stage().addEventListener(type, [&](Event& e) {
+            seen.push_back(e.type + (e.type == Event::RESIZE ? " " + std::to_string(stage().stageWidth()) + "x" +
+                                                                   std::to_string(stage().stageHeight())
+                                                             : ""));
+        });
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = app->window()->id();
+    e.motion.x = 10, e.motion.y = 20;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = app->window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 11, e.button.y = 21, e.button.clicks = 1;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_MIDDLE;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = app->window()->id();
+    e.wheel.y = -2;
+    push(e);
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = app->window()->id();
+    std::strcpy(e.text.text, "é");
+    push(e);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 100, 80);
+    app->stepFrame();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"mouseMove@10,20", "mouseDown@11,21", "mouseUp@11,21", "click@11,21",
+                                              "rightMouseDown@11,21", "middleMouseUp@11,21", "mouseWheel@11,21 d-2",
+                                              "text é", "deactivate", "activate", "resize 100x80"}));
+    EXPECT_FALSE(app->quitting());
+}
+
+TEST_F(AppTest, ClosingTheWindowEndsTheLoopWithZeroAndRunsTheExitEvent) {
+    std::vector<std::string> order;
+    int frames = 0;
+    stage().addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        if (++frames == 5) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = app->window()->id();
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&e);
+        }
+    });
+    app->addExitListener([&](int code) {
+        order.push_back("first " + std::to_string(code));
+        // Added while the list runs: still runs.
+        app->addExitListener([&](int) { order.push_back("late"); });
+    });
+    int removed = app->addExitListener([&](int) { order.push_back("removed"); });
+    app->addExitListener([&](int code) { order.push_back("second " + std::to_string(code)); });
+    app->removeExitListener(removed);
+
+    EXPECT_EQ(app->exec(), 0);
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(order, (std::vector<std::string>{"first 0", "second 0", "late"}));
+    // The exit event runs once.
+    EXPECT_EQ(app->exec(), 0);
+    EXPECT_EQ(order.size(), 3u);
+}
+
+TEST_F(AppTest, QuitCodeAndFrameLimit) {
+    app->quitAfterFrames = 3;
+    EXPECT_EQ(app->exec(), 0);
+    EXPECT_EQ(app->frameCount(), 3);
+    EXPECT_EQ(Application::current(), app.get());
+}
+
+TEST_F(AppTest, FullscreenFollowsTheStageDisplayState) {
+    stage().setDisplayState("fullScreen");
+    EXPECT_TRUE(app->window()->fullscreen());
+    EXPECT_NE(stage().displayState(), "normal");
+    stage().setDisplayState("normal");
+    EXPECT_FALSE(app->window()->fullscreen());
+    EXPECT_EQ(stage().displayState(), "normal");
+    EXPECT_EQ(app->window()->contextType(), "opengl");
+}
+
+TEST_F(AppTest, EachFrameRendersTheStageIntoTheWindow) {
+    auto square = rt::make<platform::Sprite>();
+    square->graphics().beginFill(0xFF0000);
+    square->graphics().drawRect(0, 0, 16, 16);
+    square->graphics().endFill();
+    stage().addChild(square);
+    int frames = 0;
+    stage().addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        ++frames;
+        square->setX(square->x() + 8);  // drawn where enterFrame left it
+    });
+    app->stepFrame();
+    ASSERT_EQ(frames, 1);
+    platform::Renderer* renderer = app->window()->renderer();
+    ASSERT_NE(renderer, nullptr);
+    // Top row first, RGBA.
+    std::vector<uint8_t> inside = renderer->readPixels(12, 4, 1, 1);
+    std::vector<uint8_t> left = renderer->readPixels(4, 4, 1, 1);
+    std::vector<uint8_t> below = renderer->readPixels(12, 30, 1, 1);
+    EXPECT_EQ(inside, (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(left, (std::vector<uint8_t>{0, 0, 0, 255}));  // black background
+    EXPECT_EQ(below, (std::vector<uint8_t>{0, 0, 0, 255}));
+}
+
+TEST_F(AppTest, ClipboardAndStorageFolder) {
+    EXPECT_TRUE(platform::setClipboardText("copied ✓"));
+    EXPECT_EQ(platform::getClipboardText(), "copied ✓");
+    app->meta["company"] = "Dorn";
+    app->meta["file"] = "Orbelune";
+    ::setenv("XDG_DATA_HOME", "/tmp/tamblo-xdg", 1);
+    EXPECT_EQ(app->storageFolder(), "/tmp/tamblo-xdg/Dorn/Orbelune/");
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(AppWindow, OpensAt1280x720ByDefault) {
+    Application app;
+    platform::Window& w = app.createWindow();
+    EXPECT_EQ(w.width(), 1280);
+    EXPECT_EQ(w.height(), 720);
+    EXPECT_EQ(app.stage()->stageWidth(), 1280);
+    EXPECT_EQ(app.stage()->stageHeight(), 720);
+    EXPECT_EQ(app.stage()->frameRate(), 60);
+    EXPECT_FALSE(w.fullscreen());
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);  // vsync off
+    EXPECT_TRUE(SDL_GetWindowFlags(w.sdlWindow()) & SDL_WINDOW_RESIZABLE);
+    EXPECT_EQ(app.stage()->color & 0xFFFFFF, 0u);
+}
+
+} // namespace

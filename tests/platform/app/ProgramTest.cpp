@@ -1,0 +1,149 @@
+// Runs the built programs as a player or the build would: the game binary
+// (window, frame loop, start-up errors) and the content generator.
+#include "platform/assets/Manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode = -1000;
+    std::string output;  // standard output and error together
+};
+
+// Starts argv with the current environment changed by env (an empty value
+// removes the variable) and collects its output.
+Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {}) {
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string key = entry.substr(0, entry.find('='));
+        if (!env.count(key)) envStrings.push_back(entry);
+    }
+    for (const auto& [k, v] : env)
+        if (!v.empty()) envStrings.push_back(k + "=" + v);
+    std::vector<char*> envp, args;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argCopy = argv;
+    for (auto& s : argCopy) args.push_back(s.data());
+    args.push_back(nullptr);
+
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    Result result;
+    if (rc != 0) {
+        close(fds[0]);
+        return result;
+    }
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+    return result;
+}
+
+bool onPath(const std::string& program) {
+    return run({"sh", "-c", "command -v " + program}).exitCode == 0;
+}
+
+class GameProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists("./tamblo")) GTEST_SKIP() << "the game binary is not built";
+    }
+};
+
+TEST_F(GameProgram, HeadlessRunDrawsFramesAndExitsWithZero) {
+    Result r = run({"timeout", "120", "./tamblo", "-v"}, {{"TAMBLO_TEST_FRAMES", "30"}, {"SDL_VIDEODRIVER", "offscreen"}});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("window 1280x720"), std::string::npos) << r.output;
+}
+
+TEST_F(GameProgram, OpensARealWindowUnderXvfb) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    // The X11 driver, not the offscreen one: a real window on a virtual screen.
+    Result r = run({"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "./tamblo", "-v"},
+                   {{"TAMBLO_TEST_FRAMES", "30"}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("window 1280x720 on the \"x11\" video driver"), std::string::npos) << r.output;
+}
+
+TEST_F(GameProgram, StartUpErrorPrintsItsTextAndExitsWithMinusOne) {
+    Result r = run({"./tamblo", "--window-width=abc"}, {{"SDL_VIDEODRIVER", "offscreen"}});
+    EXPECT_EQ(r.exitCode, 255) << r.output;  // -1 as the process sees it
+    EXPECT_NE(r.output.find("Invalid window argument \"--window-width=abc\""), std::string::npos) << r.output;
+}
+
+TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
+    const fs::path generator = "../tools/content_generator";
+    if (!fs::exists(generator)) GTEST_SKIP() << "the content generator is not built";
+    fs::path root = fs::temp_directory_path() / ("tamblo_gen_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::path src = root / "src", out = root / "out";
+    for (const char* dir : {"images", "shared/music", "songs/tutorial", ".git", "data"}) fs::create_directories(src / dir);
+    for (const char* file : {"images/menuBG.png", "images/menuBG.xml", "shared/music/breakfast.ogg",
+                             "songs/tutorial/Inst.ogg", ".git/config", "data/introText.txt", "data/.hidden"})
+        std::ofstream(src / file) << "x";
+    fs::create_symlink("/etc/passwd", src / "data" / "link.txt");
+
+    Result r = run({generator.string(), out.string(), src.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+
+    auto load = [&](const char* name) {
+        std::ifstream in(out / "manifest" / (std::string(name) + ".json"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return platform::Manifest::parse(text.str());
+    };
+    using E = platform::AssetEntry;
+    platform::Manifest def = load("default");
+    EXPECT_EQ(def.name, "default");
+    ASSERT_EQ(def.assets.size(), 5u);
+    EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
+    EXPECT_EQ(def.assets[1].id, "pixie/images/logo/default.png");
+    EXPECT_EQ(def.assets[2], (E{"assets/data/introText.txt", "TEXT", "assets/data/introText.txt", ""}));
+    EXPECT_EQ(def.assets[3], (E{"assets/images/menuBG.png", "IMAGE", "assets/images/menuBG.png", ""}));
+    EXPECT_EQ(def.assets[4], (E{"assets/images/menuBG.xml", "TEXT", "assets/images/menuBG.xml", ""}));
+    EXPECT_EQ(load("shared").assets,
+              (std::vector<E>{{"assets/shared/music/breakfast.ogg", "MUSIC", "assets/shared/music/breakfast.ogg", ""}}));
+    EXPECT_EQ(load("songs").assets,
+              (std::vector<E>{{"assets/songs/tutorial/Inst.ogg", "MUSIC", "assets/songs/tutorial/Inst.ogg", ""}}));
+    EXPECT_TRUE(load("videos").assets.empty());
+    // Copied beside the manifests; hidden files and links stay behind.
+    EXPECT_TRUE(fs::exists(out / "assets/images/menuBG.png"));
+    EXPECT_FALSE(fs::exists(out / "assets/.git"));
+    EXPECT_FALSE(fs::exists(out / "assets/data/link.txt"));
+    EXPECT_TRUE(fs::is_directory(out / "mods"));
+    fs::remove_all(root);
+}
+
+} // namespace

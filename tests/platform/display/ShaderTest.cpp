@@ -1,0 +1,88 @@
+#include "platform/display/Shader.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+std::vector<std::string> names(const Shader& s) {
+    std::vector<std::string> out;
+    for (auto& p : s.parameters()) out.push_back(p->name);
+    return out;
+}
+
+TEST(Shader, ParametersComeFromEveryUniformAndAttributeLineInOrder) {
+    Shader s(R"(
+#pragma header
+uniform float uTime;
+// uniform float tx;
+/* uniform sampler2D noiseTex; */
+uniform   highp vec2 offsets[4];
+uniform bool lockAlpha; uniform int second;
+uniform int effectType;
+uniform mat4 proj;
+void main(void) { gl_FragColor = texture2D(bitmap, openfl_TextureCoordv); }
+)",
+             R"(
+#pragma header
+attribute float alpha;
+attribute vec4 colorMultiplier;
+uniform bool hasColorTransform;
+void main(void) {
+#pragma body
+}
+)");
+    const auto n = names(s);
+    // Vertex program first (kit declarations from the header), then the
+    // fragment program's own.
+    const std::vector<std::string> expected{
+        "openfl_Alpha",   "openfl_ColorMultiplier",   "openfl_ColorOffset", "openfl_Position",
+        "openfl_TextureCoord", "openfl_Matrix", "openfl_HasColorTransform", "openfl_TextureSize",
+        "alpha",          "colorMultiplier", "hasColorTransform", "uTime", "tx", "offsets",
+        "lockAlpha",      "effectType", "proj"};
+    EXPECT_EQ(n, expected);
+    ASSERT_NE(s.floatParameter("tx"), nullptr) << "found inside a comment";
+    EXPECT_EQ(s.intParameter("effectType")->type, ShaderParameterType::INT);
+    EXPECT_EQ(s.boolParameter("lockAlpha")->type, ShaderParameterType::BOOL);
+    EXPECT_EQ(s.floatParameter("offsets")->type, ShaderParameterType::FLOAT2);
+    EXPECT_EQ(s.floatParameter("proj")->type, ShaderParameterType::MATRIX4X4);
+    EXPECT_TRUE(s.floatParameter("alpha")->isAttribute);
+    EXPECT_FALSE(s.floatParameter("uTime")->isAttribute);
+    EXPECT_EQ(s.floatParameter("lockAlpha"), nullptr) << "wrong kind";
+    EXPECT_EQ(s.parameter("second"), nullptr) << "one declaration per line";
+    // Samplers are inputs, also from a comment.
+    ASSERT_EQ(s.inputs().size(), 2u);
+    EXPECT_EQ(s.inputs()[0]->name, "bitmap");
+    EXPECT_EQ(s.inputs()[1]->name, "noiseTex");
+    EXPECT_NE(s.bitmap(), nullptr);
+}
+
+TEST(Shader, DefaultProgramsAndPragmaExpansion) {
+    Shader s;
+    const std::string fs = s.expandedFragmentSource();
+    EXPECT_EQ(fs.find("#pragma"), std::string::npos);
+    EXPECT_NE(fs.find("uniform sampler2D bitmap;"), std::string::npos);
+    EXPECT_NE(s.expandedVertexSource().find("gl_Position = openfl_Matrix * openfl_Position;"), std::string::npos);
+    ASSERT_NE(s.bitmap(), nullptr);
+    EXPECT_EQ(s.bitmap()->filter, ShaderFilterMode::NEAREST);
+    // A full program without pragmas is taken as written.
+    Shader full("void main(void) { gl_FragColor = vec4(1.0); }\n");
+    EXPECT_EQ(full.expandedFragmentSource(), "void main(void) { gl_FragColor = vec4(1.0); }\n");
+    EXPECT_EQ(full.bitmap(), nullptr);
+}
+
+TEST(Shader, ValuesStartNullAndSurviveARescan) {
+    Shader s("#pragma header\nuniform float uTime;\nvoid main(void) {}\n");
+    auto* t = s.floatParameter("uTime");
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->value.has_value());
+    t->value = std::vector<double>{2.5};
+    const auto version = s.sourceVersion();
+    s.setGlFragmentSource("#pragma header\nuniform float uTime;\nuniform float other;\nvoid main(void) {}\n");
+    EXPECT_GT(s.sourceVersion(), version);
+    ASSERT_NE(s.floatParameter("other"), nullptr);
+    EXPECT_EQ(s.floatParameter("uTime")->value, std::vector<double>{2.5});
+}
+
+} // namespace
+} // namespace platform

@@ -1,0 +1,411 @@
+// Rendering through the GL renderer, checked on read-back pixels.
+#include "GLTestSupport.h"
+
+#include "platform/bitmap/BitmapData.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Shader.h"
+#include "platform/display/Sprite.h"
+
+namespace platform {
+namespace {
+
+using testing::GLTest;
+using testing::near;
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
+
+// A vertex program with a per-vertex `alpha` attribute, like the engine's
+// quad shader: the quad's alpha arrives four values per quad.
+const char* kAlphaVertex = R"(
+#pragma header
+attribute float alpha;
+void main(void) {
+#pragma body
+openfl_Alphav = openfl_Alpha * alpha;
+}
+)";
+const char* kAlphaFragment = R"(
+#pragma header
+void main(void) {
+gl_FragColor = texture2D(bitmap, openfl_TextureCoordv) * openfl_Alphav;
+}
+)";
+
+rt::Ref<Shader> textured(const rt::Ref<BitmapData>& texture, const char* fragment = "", const char* vertex = "") {
+    auto s = rt::make<Shader>(fragment, vertex);
+    s->bitmap()->input = texture;
+    return s;
+}
+
+class RenderTest : public GLTest {};
+
+TEST_F(RenderTest, DrawQuadsWithPerQuadTransformsAndHalfAlphaArePremultiplied) {
+    auto tex = rt::make<BitmapData>(4, 4, true, kRed);
+    tex->fillRect(Rectangle(2, 0, 2, 4), kBlue); // right half blue
+    auto shader = textured(tex, kAlphaFragment, kAlphaVertex);
+    shader->floatParameter("alpha")->value = std::vector<double>{0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1};
+
+    auto root = rt::make<Sprite>();
+    auto sprite = rt::make<Sprite>();
+    root->addChild(sprite);
+    Graphics& g = sprite->graphics();
+    g.beginShaderFill(shader);
+    // Quad 1: the left (red) half at (1, 1); quad 2: the whole texture
+    // scaled 2× at (8, 2).
+    const std::vector<double> rects{0, 0, 2, 4, 0, 0, 4, 4};
+    const std::vector<double> transforms{1, 0, 0, 1, 1, 1, 2, 0, 0, 2, 8, 2};
+    g.drawQuads(rects, nullptr, &transforms);
+
+    auto px = GLTest::toArgb(renderer()->renderToPixels(*root, 20, 12));
+    auto at = [&](int x, int y) { return px[y * 20 + x]; };
+    // Premultiplied red at half alpha.
+    EXPECT_TRUE(near(at(1, 1), 0x80800000));
+    EXPECT_TRUE(near(at(2, 4), 0x80800000));
+    EXPECT_EQ(at(3, 1), 0u) << "quad 1 is two pixels wide";
+    EXPECT_EQ(at(0, 0), 0u);
+    // Quad 2 at full alpha, 8 × 8: red in x 8..11, blue in x 12..15.
+    EXPECT_EQ(at(8, 2), kRed);
+    EXPECT_EQ(at(11, 9), kRed);
+    EXPECT_EQ(at(12, 2), kBlue);
+    EXPECT_EQ(at(15, 9), kBlue);
+    EXPECT_EQ(at(16, 2), 0u);
+    EXPECT_EQ(at(8, 10), 0u);
+    EXPECT_EQ(renderer()->drawCalls(), 1) << "both quads share one batch";
+}
+
+TEST_F(RenderTest, VeryLargeQuadDrawsSplitIntoBatchesThatKeepTheirAttributes) {
+    auto tex = rt::make<BitmapData>(1, 1, true, kRed);
+    auto shader = textured(tex, kAlphaFragment, kAlphaVertex);
+    const int count = 70000; // more than one batch holds
+    std::vector<double> rects{0, 0, 1, 1};
+    std::vector<int> indices(count, 0);
+    std::vector<double> transforms;
+    for (int q = 0; q < count; ++q) transforms.insert(transforms.end(), {1, 0, 0, 1, q == count - 1 ? 1.0 : 0.0, 0});
+    shader->floatParameter("alpha")->value = std::vector<double>(count * 4, 0.5);
+    auto root = rt::make<Sprite>();
+    root->graphics().beginShaderFill(shader);
+    root->graphics().drawQuads(rects, &indices, &transforms);
+    auto px = GLTest::toArgb(renderer()->renderToPixels(*root, 2, 1));
+    EXPECT_TRUE(near(px[1], 0x80800000)) << GLTest::hex(px[1]);
+    EXPECT_EQ(renderer()->drawCalls(), 2);
+}
+
+TEST_F(RenderTest, ObjectAlphaAndColourTransformReachTheDefaultShader) {
+    auto tex = rt::make<BitmapData>(2, 2, true, 0xFFFFFFFF);
+    auto root = rt::make<Sprite>();
+    auto a = rt::make<Bitmap>(tex);
+    a->setAlpha(0.5);
+    auto b = rt::make<Bitmap>(tex);
+    b->setX(4);
+    b->setColorTransform(ColorTransform(1, 0, 0, 1, 0, 0, 255, 0)); // keep red, blue offset 255
+    root->addChild(a);
+    root->addChild(b);
+    auto px = GLTest::toArgb(renderer()->renderToPixels(*root, 8, 2));
+    EXPECT_TRUE(near(px[0], 0x80808080));
+    EXPECT_TRUE(near(px[4], 0xFFFF00FF));
+}
+
+TEST_F(RenderTest, ScrollRectRotationAndChildOrderShowInThePixels) {
+    auto stage = rt::make<Stage>(32, 32, kBlack);
+    auto red = rt::make<BitmapData>(8, 8, true, kRed);
+    auto green = rt::make<BitmapData>(8, 8, true, kGreen);
+
+    // Child order: green added after red over the same place lies on top.
+    auto under = rt::make<Bitmap>(red);
+    auto over = rt::make<Bitmap>(green);
+    over->setX(4);
+    stage->addChild(under);
+    stage->addChild(over);
+
+    // Rotation about the parent: a parent at (24, 8) with a child 8×8 at
+    // its origin, turned 90° clockwise, covers x 16..23, y 8..15.
+    auto parent = rt::make<Sprite>();
+    parent->setX(24);
+    parent->setY(8);
+    auto turned = rt::make<Bitmap>(red);
+    turned->setRotation(90);
+    parent->addChild(turned);
+    stage->addChild(parent);
+
+    // Scroll rect: a 16×16 blue bitmap inside a container at (0, 16) that
+    // shows only its part (4, 4, 6, 6).
+    auto blue = rt::make<BitmapData>(16, 16, true, kBlue);
+    auto clipper = rt::make<Sprite>();
+    clipper->setY(16);
+    clipper->setScrollRect(Rectangle(4, 4, 6, 6));
+    clipper->addChild(rt::make<Bitmap>(blue));
+    stage->addChild(clipper);
+
+    auto px = renderStage(*stage);
+    auto at = [&](int x, int y) { return px[y * 32 + x]; };
+    EXPECT_EQ(at(2, 2), kRed);
+    EXPECT_EQ(at(5, 2), kGreen) << "later child on top";
+    EXPECT_EQ(at(11, 2), kGreen);
+    EXPECT_EQ(at(12, 2), kBlack);
+
+    EXPECT_EQ(at(16, 8), kRed);
+    EXPECT_EQ(at(23, 15), kRed);
+    EXPECT_EQ(at(24, 8), kBlack) << "turned clockwise to the left of the parent's origin";
+    EXPECT_EQ(at(16, 16), kBlack);
+
+    EXPECT_EQ(at(0, 16), kBlue) << "clip shows the scrolled area at the origin";
+    EXPECT_EQ(at(5, 21), kBlue);
+    EXPECT_EQ(at(6, 16), kBlack) << "clipped right of 6 px";
+    EXPECT_EQ(at(0, 22), kBlack) << "clipped below 6 px";
+}
+
+TEST_F(RenderTest, TurnedScrollRectClipsToItsShape) {
+    // A view turned 45° about its centre, as a camera with an angle: its
+    // clip is a diamond, not the diamond's bounding box.
+    auto stage = rt::make<Stage>(32, 32, kBlack);
+    auto root = rt::make<Sprite>();
+    root->setX(16);
+    root->setY(16);
+    root->setRotation(45);
+    auto clip = rt::make<Sprite>();
+    clip->setX(-8);
+    clip->setY(-8);
+    clip->setScrollRect(Rectangle(0, 0, 16, 16));
+    auto content = rt::make<Bitmap>(rt::make<BitmapData>(64, 64, true, kRed));
+    content->setX(-24);
+    content->setY(-24);
+    clip->addChild(content);
+    root->addChild(clip);
+    stage->addChild(root);
+    auto px = renderStage(*stage);
+    auto at = [&](int x, int y) { return px[y * 32 + x]; };
+    EXPECT_EQ(at(16, 16), kRed);
+    EXPECT_EQ(at(16, 6), kRed) << "inside the diamond's top point";
+    EXPECT_EQ(at(6, 6), kBlack) << "inside the bounding box, outside the diamond";
+    EXPECT_EQ(at(26, 26), kBlack);
+    EXPECT_EQ(at(16, 2), kBlack) << "beyond the diamond";
+    // Drawing after the clip is unclipped again.
+    auto after = rt::make<Bitmap>(rt::make<BitmapData>(2, 2, true, kGreen));
+    stage->addChild(after);
+    px = renderStage(*stage);
+    EXPECT_EQ(px[0], kGreen);
+}
+
+const char* kTimeFragment = R"(
+#pragma header
+uniform float uTime;
+void main(void) {
+gl_FragColor = vec4(uTime, 0.0, 0.0, 1.0) * texture2D(bitmap, openfl_TextureCoordv).a;
+}
+)";
+const char* kCommentedTimeFragment = R"(
+#pragma header
+// uniform float uTime;
+void main(void) {
+gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0) * texture2D(bitmap, openfl_TextureCoordv).a;
+}
+)";
+
+uint32_t renderWithShader(GLTest& t, Renderer& r, const rt::Ref<Shader>& shader) {
+    auto root = rt::make<Sprite>();
+    root->graphics().beginShaderFill(shader);
+    root->graphics().drawQuads(std::vector<double>{0, 0, 2, 2});
+    return GLTest::toArgb(r.renderToPixels(*root, 2, 2))[0];
+}
+
+TEST_F(RenderTest, UniformParameterFromTheSourceChangesThePixels) {
+    auto tex = rt::make<BitmapData>(2, 2, true, 0xFFFFFFFF);
+    auto shader = textured(tex, kTimeFragment);
+    auto* uTime = shader->floatParameter("uTime");
+    ASSERT_NE(uTime, nullptr);
+    EXPECT_FALSE(uTime->value.has_value());
+    EXPECT_EQ(renderWithShader(*this, *renderer(), shader), kBlack) << "unset reads 0";
+    uTime->value = std::vector<double>{1.0};
+    EXPECT_EQ(renderWithShader(*this, *renderer(), shader), kRed);
+    uTime->value = std::vector<double>{0.5};
+    EXPECT_TRUE(near(renderWithShader(*this, *renderer(), shader), 0xFF800000));
+}
+
+TEST_F(RenderTest, CommentedOutUniformStillGivesASettableParameter) {
+    auto tex = rt::make<BitmapData>(2, 2, true, 0xFFFFFFFF);
+    auto shader = textured(tex, kCommentedTimeFragment);
+    auto* uTime = shader->floatParameter("uTime");
+    ASSERT_NE(uTime, nullptr);
+    uTime->value = std::vector<double>{1.0};
+    EXPECT_EQ(renderWithShader(*this, *renderer(), shader), kBlue) << "the program has no such uniform";
+}
+
+TEST_F(RenderTest, ParameterValuesAreTakenWhenTheFillBegins) {
+    // One shader drawn twice in a frame with two values: each batch keeps
+    // its own.
+    auto tex = rt::make<BitmapData>(2, 2, true, 0xFFFFFFFF);
+    auto shader = textured(tex, kTimeFragment);
+    auto root = rt::make<Sprite>();
+    Graphics& g = root->graphics();
+    shader->floatParameter("uTime")->value = std::vector<double>{1.0};
+    g.beginShaderFill(shader);
+    g.drawQuads(std::vector<double>{0, 0, 2, 2});
+    shader->floatParameter("uTime")->value = std::vector<double>{0.0};
+    g.beginShaderFill(shader);
+    const std::vector<double> move{2, 0};
+    g.drawQuads(std::vector<double>{0, 0, 2, 2}, nullptr, &move);
+    auto px = GLTest::toArgb(renderer()->renderToPixels(*root, 4, 2));
+    EXPECT_EQ(px[0], kRed);
+    EXPECT_EQ(px[2], kBlack);
+    EXPECT_EQ(renderer()->drawCalls(), 2);
+}
+
+TEST_F(RenderTest, ExtraSamplerInputsAreBoundToTheirOwnUnits) {
+    const char* twoTextures = R"(
+#pragma header
+uniform sampler2D tint;
+void main(void) {
+vec4 base = texture2D(bitmap, openfl_TextureCoordv);
+vec4 t = texture2D(tint, openfl_TextureCoordv);
+gl_FragColor = vec4(t.r, base.g, t.b, 1.0);
+}
+)";
+    auto shader = textured(rt::make<BitmapData>(2, 2, true, kGreen), twoTextures);
+    ASSERT_NE(shader->input("tint"), nullptr);
+    shader->input("tint")->input = rt::make<BitmapData>(2, 2, true, 0xFFFF00FF);
+    EXPECT_EQ(renderWithShader(*this, *renderer(), shader), 0xFFFFFFFFu);
+}
+
+// Filter passes: the first swaps red and green, the second keeps only the
+// green channel, so only the order swap-then-keep turns red into green.
+const char* kSwapRG = R"(
+#pragma header
+void main(void) {
+vec4 c = texture2D(bitmap, openfl_TextureCoordv);
+gl_FragColor = vec4(c.g, c.r, c.b, c.a);
+}
+)";
+const char* kKeepGreen = R"(
+#pragma header
+void main(void) {
+vec4 c = texture2D(bitmap, openfl_TextureCoordv);
+gl_FragColor = vec4(0.0, c.g, 0.0, c.a);
+}
+)";
+
+TEST_F(RenderTest, TwoShaderFiltersRunInOrderOverTheSubtree) {
+    auto stage = rt::make<Stage>(16, 16, kBlack);
+    auto holder = rt::make<Sprite>();
+    auto child = rt::make<Bitmap>(rt::make<BitmapData>(4, 4, true, kRed));
+    child->setX(2);
+    child->setY(3);
+    holder->addChild(child);
+    holder->setX(4);
+    stage->addChild(holder);
+    holder->setFilters({rt::make<ShaderFilter>(rt::make<Shader>(kSwapRG)), rt::make<ShaderFilter>(rt::make<Shader>(kKeepGreen))});
+    auto px = renderStage(*stage);
+    EXPECT_EQ(px[3 * 16 + 6], kGreen);
+    EXPECT_EQ(px[6 * 16 + 9], kGreen);
+    EXPECT_EQ(px[3 * 16 + 5], kBlack);
+    EXPECT_EQ(px[7 * 16 + 6], kBlack);
+
+    holder->setFilters({rt::make<ShaderFilter>(rt::make<Shader>(kKeepGreen)), rt::make<ShaderFilter>(rt::make<Shader>(kSwapRG))});
+    px = renderStage(*stage);
+    EXPECT_EQ(px[3 * 16 + 6], kBlack) << "keep-green first leaves nothing to swap";
+}
+
+TEST_F(RenderTest, FilterSeesTheTextureSize) {
+    const char* sizeShader = R"(
+#pragma header
+void main(void) {
+gl_FragColor = vec4(openfl_TextureSize.x / 255.0, openfl_TextureSize.y / 255.0, 0.0, 1.0);
+}
+)";
+    auto stage = rt::make<Stage>(16, 16, kBlack);
+    auto holder = rt::make<Sprite>();
+    holder->graphics().beginFill(0xFFFFFF);
+    holder->graphics().drawRect(1, 1, 10, 5);
+    holder->setFilters({rt::make<ShaderFilter>(rt::make<Shader>(sizeShader))});
+    stage->addChild(holder);
+    auto px = renderStage(*stage);
+    EXPECT_EQ(px[2 * 16 + 2], 0xFF0A0500u);
+}
+
+TEST_F(RenderTest, SolidFillsBlendModesAndBatching) {
+    auto stage = rt::make<Stage>(8, 8, kBlack);
+    auto s = rt::make<Sprite>();
+    Graphics& g = s->graphics();
+    g.beginFill(0xFF0000, 1);
+    g.drawRect(0, 0, 4, 4);
+    g.beginFill(0x0000FF, 0.5);
+    g.drawRect(2, 0, 4, 4);
+    g.endFill();
+    g.overrideBlendMode(BlendMode::ADD);
+    g.beginFill(0x00FF00, 1);
+    g.drawRect(0, 4, 2, 2);
+    stage->addChild(s);
+    auto px = renderStage(*stage);
+    EXPECT_EQ(px[0], kRed);
+    EXPECT_TRUE(near(px[2], 0xFF80007F)) << GLTest::hex(px[2]);
+    EXPECT_TRUE(near(px[4], 0xFF00007F));
+    EXPECT_EQ(px[4 * 8], kGreen);
+    EXPECT_EQ(renderer()->drawCalls(), 2) << "normal fills batch; the blend change splits";
+}
+
+TEST_F(RenderTest, TrianglesUnderABitmapFill) {
+    auto tex = rt::make<BitmapData>(2, 1, true, kRed);
+    tex->setPixel32(1, 0, kGreen);
+    auto root = rt::make<Sprite>();
+    Graphics& g = root->graphics();
+    g.beginBitmapFill(tex, nullptr, true, false);
+    const std::vector<double> v{0, 0, 8, 0, 8, 4, 0, 4};
+    const std::vector<int> idx{0, 1, 2, 2, 3, 0};
+    const std::vector<double> uv{0, 0, 1, 0, 1, 1, 0, 1};
+    g.drawTriangles(v, &idx, &uv);
+    g.endFill();
+    auto px = GLTest::toArgb(renderer()->renderToPixels(*root, 8, 4));
+    EXPECT_EQ(px[0], kRed);
+    EXPECT_EQ(px[3 * 8 + 3], kRed);
+    EXPECT_EQ(px[4], kGreen);
+    EXPECT_EQ(px[3 * 8 + 7], kGreen);
+}
+
+TEST_F(RenderTest, BitmapPixelsChangedAfterAFrameAreUploadedAgain) {
+    auto stage = rt::make<Stage>(4, 4, kBlack);
+    auto bmp = rt::make<BitmapData>(4, 4, true, kRed);
+    stage->addChild(rt::make<Bitmap>(bmp));
+    EXPECT_EQ(renderStage(*stage)[0], kRed);
+    bmp->setPixel32(0, 0, kBlue);
+    auto px = renderStage(*stage);
+    EXPECT_EQ(px[0], kBlue);
+    EXPECT_EQ(px[1], kRed);
+}
+
+TEST_F(RenderTest, DrawingADisplayObjectIntoABitmap) {
+    auto target = rt::make<BitmapData>(8, 8, true, 0x00000000);
+    target->setPixel32(7, 7, 0x40102030);
+    auto s = rt::make<Sprite>();
+    s->graphics().beginFill(0x00FF00);
+    s->graphics().drawRect(0, 0, 8, 8);
+    const Matrix m(1, 0, 0, 1, 2, 2);
+    const Rectangle clip(0, 0, 4, 4);
+    target->draw(*s, &m, nullptr, BlendMode::NORMAL, &clip);
+    EXPECT_EQ(target->getPixel32(2, 2), kGreen);
+    EXPECT_EQ(target->getPixel32(3, 3), kGreen);
+    EXPECT_EQ(target->getPixel32(4, 4), 0u) << "outside the clip";
+    EXPECT_EQ(target->getPixel32(1, 1), 0u) << "outside the drawing";
+    EXPECT_EQ(target->getPixel32(7, 7), 0x40102030u) << "untouched pixels keep exact values";
+}
+
+TEST_F(RenderTest, ReadFramebufferGivesTheStageAsABitmap) {
+    auto stage = rt::make<Stage>(6, 3, 0xFF123456);
+    stage->render(*renderer());
+    auto shot = renderer()->readFramebuffer();
+    ASSERT_EQ(shot->width(), 6);
+    ASSERT_EQ(shot->height(), 3);
+    EXPECT_EQ(shot->getPixel32(5, 2), 0xFF123456u);
+}
+
+TEST_F(RenderTest, ShaderThatFailsToCompileDrawsNothingAndDoesNotThrow) {
+    auto tex = rt::make<BitmapData>(2, 2, true, kRed);
+    auto bad = rt::make<Shader>("#pragma header\nvoid main(void) { this is not glsl }\n");
+    bad->bitmap()->input = tex;
+    auto root = rt::make<Sprite>();
+    root->graphics().beginShaderFill(bad);
+    root->graphics().drawQuads(std::vector<double>{0, 0, 2, 2});
+    auto px = GLTest::toArgb(renderer()->renderToPixels(*root, 2, 2));
+    EXPECT_EQ(px[0], 0u);
+}
+
+} // namespace
+} // namespace platform
