@@ -99,15 +99,10 @@ private:
 
 [[noreturn]] void fail(std::string_view text, size_t offset, const std::string& what) {
     if (offset > text.size()) offset = text.size();
-    size_t line = 1, lineStart = 0;
-    for (size_t i = 0; i < offset; ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    size_t column = static_cast<size_t>(utf8Length(text.substr(lineStart, offset - lineStart))) + 1;
-    throw JsonError("Invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what,
-                    offset, line, column);
+    TextPosition at = positionOf(text, offset);
+    throw JsonError("Invalid JSON at line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " +
+                        what,
+                    offset, at.line, at.column);
 }
 
 template <unsigned Flags>

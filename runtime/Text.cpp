@@ -235,4 +235,15 @@ std::string hex(uint32_t value, int digits) {
     return out;
 }
 
+TextPosition positionOf(std::string_view text, size_t offset) noexcept {
+    if (offset > text.size()) offset = text.size();
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return {line, static_cast<size_t>(utf8Length(text.substr(lineStart, offset - lineStart))) + 1};
+}
+
 } // namespace rt

@@ -152,4 +152,12 @@ void stableSort(std::vector<T>& v, Cmp&& cmp) {
     v.swap(sorted);
 }
 
+// 1-based line and column (in code points) of a byte offset, for messages
+// that point into a file.
+struct TextPosition {
+    size_t line;
+    size_t column;
+};
+TextPosition positionOf(std::string_view text, size_t offset) noexcept;
+
 } // namespace rt

@@ -103,14 +103,8 @@ Xml Xml::parse(std::string_view text) {
     pugi::xml_node_struct* first = result ? nextElement(doc->first_child(), {}) : nullptr;
     if (!first) {
         size_t offset = result ? text.size() : static_cast<size_t>(result.offset);
-        if (offset > text.size()) offset = text.size();
-        size_t line = 1, lineStart = 0;
-        for (size_t i = 0; i < offset; ++i)
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        size_t column = static_cast<size_t>(utf8Length(text.substr(lineStart, offset - lineStart))) + 1;
+        TextPosition at = positionOf(text, offset);
+        size_t line = at.line, column = at.column;
         std::string what = result ? "No document element found" : result.description();
         throw XmlError("Invalid XML at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
                            what,
