@@ -9,6 +9,7 @@ PxBasic::PxBasic() : ID(idEnumerator), active(true), visible(true), alive(true),
     idEnumerator = static_cast<int32_t>(static_cast<uint32_t>(idEnumerator) + 1u);
 }
 
+PxBasic::PxBasic(rt::EmptyInit e) : rt::Object(e) {}
 PxBasic::~PxBasic() = default;
 
 void PxBasic::destroy() {

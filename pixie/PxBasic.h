@@ -31,7 +31,9 @@ public:
 
     PxBasic();
     // Creation without the constructor: no ID taken, every flag false.
-    explicit PxBasic(rt::EmptyInit e) : rt::Object(e) {}
+    // Out of line, like the destructor, so including files need not see the
+    // complete camera type.
+    explicit PxBasic(rt::EmptyInit e);
     ~PxBasic() override;
 
     void destroy() override;

@@ -23,10 +23,8 @@ int runGuarded(const std::function<int()>& body) {
     try {
         return body();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
         showMessageBox("Error", e.what());
     } catch (...) {
-        std::fprintf(stderr, "Unknown error\n");
         showMessageBox("Error", "Unknown error");
     }
     return -1;

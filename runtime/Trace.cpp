@@ -38,5 +38,6 @@ void trace(std::string_view file, int line, std::string_view message) {
 }
 
 void setTraceSink(TraceSink sink) { g_sink.store(sink); }
+TraceSink traceSink() { return g_sink.load(); }
 
 } // namespace rt

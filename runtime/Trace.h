@@ -10,6 +10,7 @@ void trace(std::string_view file, int line, std::string_view message);
 // Tests capture trace output; null restores standard output.
 using TraceSink = void (*)(std::string_view line);
 void setTraceSink(TraceSink sink);
+TraceSink traceSink();
 
 } // namespace rt
 

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
         fs::create_directories(out / "assets");
         fs::create_directories(out / "mods");
         copyTree(argv[2], out / "assets");
+        // Generated content goes into out/assets here, before the manifests
+        // list what is there.
 
         for (const auto& [name, manifest] : buildManifests(out)) {
             std::string path = (out / "manifest" / (name + ".json")).string();

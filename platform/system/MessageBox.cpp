@@ -24,12 +24,12 @@ bool messageBoxHasDisplay() {
 }
 
 void showMessageBox(const std::string& caption, const std::string& text) {
-    if (messageBoxHasDisplay() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0)
-        return;
+    // Always on the terminal too: a player who started the game from a
+    // console sees why it stopped even after the box is closed.
     std::string line = caption + ": " + text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+    if (messageBoxHasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 
 namespace {

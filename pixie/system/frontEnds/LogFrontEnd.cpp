@@ -9,10 +9,9 @@ void redirectedTrace(std::string_view line) {
 } // namespace
 
 LogFrontEnd::LogFrontEnd() {
-    // The runtime gives no way to read the current trace output back, so the
-    // captured function is standard output (null), which is what runs at
-    // start-up.
-    _standardTraceFunction = nullptr;
+    // Whatever receives traces now (standard output unless a test captures
+    // them) is restored when redirection ends.
+    _standardTraceFunction = rt::traceSink();
 }
 
 bool LogFrontEnd::set_redirectTraces(bool redirect) {

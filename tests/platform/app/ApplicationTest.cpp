@@ -255,6 +255,17 @@ TEST_F(AppTest, EachFrameRendersTheStageIntoTheWindow) {
     EXPECT_EQ(below, (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 
+TEST_F(AppTest, ResizingTheWindowResizesTheStage) {
+    int resizes = 0;
+    stage().addEventListener(Event::RESIZE, [&](Event&) { ++resizes; });
+    app->window()->resize(200, 100);
+    app->stepFrame();
+    EXPECT_EQ(app->window()->width(), 200);
+    EXPECT_EQ(stage().stageWidth(), 200);
+    EXPECT_EQ(stage().stageHeight(), 100);
+    EXPECT_EQ(resizes, 1);
+}
+
 TEST_F(AppTest, ClipboardAndStorageFolder) {
     EXPECT_TRUE(platform::setClipboardText("copied ✓"));
     EXPECT_EQ(platform::getClipboardText(), "copied ✓");
