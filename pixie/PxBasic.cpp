@@ -65,6 +65,7 @@ std::string PxBasic::toString() const {
 }
 
 PX_REGISTER(PxBasic, "pixie.PxBasic") {
+    r.implements<IPxDestroyable>();
     r.field("ID", &PxBasic::ID);
     r.property("active", &PxBasic::active, nullptr, &PxBasic::set_active);
     r.property("visible", &PxBasic::visible, nullptr, &PxBasic::set_visible);

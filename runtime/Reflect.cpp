@@ -57,8 +57,14 @@ ClassInfo::ClassInfo(std::string fullName, const ClassInfo* super) : fullName_(s
 }
 
 bool ClassInfo::isSubclassOf(const ClassInfo& other) const noexcept {
-    for (const ClassInfo* c = this; c; c = c->super_)
+    for (const ClassInfo* c = this; c; c = c->super_) {
         if (c == &other) return true;
+        if (other.interface_) {
+            c->ensureBuilt(); // a class names its interfaces in its registration block
+            for (const ClassInfo* i : c->interfaces_)
+                if (i->isSubclassOf(other)) return true;
+        }
+    }
     return false;
 }
 

@@ -78,8 +78,12 @@ public:
     const std::string& simpleName() const noexcept { return simpleName_; }
     const ClassInfo* super() const noexcept { return super_; }
 
-    // This class or one derived from it.
+    // This class or one derived from it, or a class implementing this
+    // interface (directly, through a base class or through an interface).
     bool isSubclassOf(const ClassInfo& other) const noexcept;
+    bool isInterface() const noexcept { return interface_; }
+    void markInterface() noexcept { interface_ = true; }
+    void addInterface(const ClassInfo* iface) { interfaces_.push_back(iface); }
 
     // Instances: null when the class cannot be created by name (abstract,
     // or no constructor usable without arguments).
@@ -120,6 +124,8 @@ private:
     ArgsFactory argsFactory_ = nullptr;
     Builder builder_ = nullptr;
 
+    bool interface_ = false;
+    std::vector<const ClassInfo*> interfaces_;
     mutable bool built_ = false;
     mutable std::vector<MemberInfo> members_;
     // Open-addressed table over own and inherited members.
@@ -306,6 +312,13 @@ public:
         return *this;
     }
 
+    // An interface (declared with PX_INTERFACE) this class implements.
+    template <class I>
+    ClassBuilder& implements() {
+        info_.addInterface(&I::staticClass());
+        return *this;
+    }
+
     // Constructor arguments for create-by-name with arguments.
     template <class... A>
     ClassBuilder& constructor(std::vector<Dynamic> defaults = {}) {
@@ -379,6 +392,14 @@ struct AutoRegister {
     explicit AutoRegister(const ClassInfo& (*get)()) { registerClass(&get()); }
 };
 
+template <class... Parents>
+ClassInfo* makeInterface(const char* fullName) {
+    auto* info = new ClassInfo(fullName, nullptr);
+    info->markInterface();
+    (info->addInterface(&Parents::staticClass()), ...);
+    return info;
+}
+
 template <class T>
 ClassInfo* makeClass(const char* fullName, const ClassInfo* super, void (*build)(ClassBuilder<T>&)) {
     auto* info = new ClassInfo(fullName, super);
@@ -400,6 +421,21 @@ public:                                                      \
     using Super = Base;                                      \
     static const ::rt::ClassInfo& staticClass();             \
     const ::rt::ClassInfo& getClass() const override { return Self::staticClass(); }
+
+// Inside an interface's body (a plain abstract class, not an rt::Object):
+// gives it a class value so scripts can test instances against it.
+#define PX_INTERFACE(Self) \
+public:                    \
+    static const ::rt::ClassInfo& staticClass();
+
+// In a .cpp: registers an interface and the interfaces it extends,
+// e.g. PX_REGISTER_INTERFACE(IPxPooled, "pixie.util.IPxPooled", IPxDestroyable).
+#define PX_REGISTER_INTERFACE(Self, fullName, ...)                                           \
+    const ::rt::ClassInfo& Self::staticClass() {                                             \
+        static ::rt::ClassInfo* info = ::rt::detail::makeInterface<__VA_ARGS__>(fullName);   \
+        return *info;                                                                        \
+    }                                                                                        \
+    static const ::rt::detail::AutoRegister pxAutoRegister_##Self(&Self::staticClass);
 
 // In the class's .cpp, followed by the member registration block.
 #define PX_REGISTER(Self, fullName)                                                                  \

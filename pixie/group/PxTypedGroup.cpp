@@ -232,9 +232,12 @@ rt::Ref<PxBasic> PxTypedGroupBase::recycleWith(const rt::ClassInfo* objectClass,
         }
         return nullptr;
     }
+    return createAndAdd(objectClass, factory);
+}
+
+rt::Ref<PxBasic> PxTypedGroupBase::createAndAdd(const rt::ClassInfo* objectClass, FactoryRef factory) {
     rt::Ref<PxBasic> made = createMember(objectClass, factory);
-    if (!made) return nullptr;
-    add(made.get());
+    if (made) add(made.get());
     return made;
 }
 
@@ -254,9 +257,7 @@ rt::Ref<PxBasic> PxTypedGroupBase::recycleCreateObject(const rt::ClassInfo* obje
         ref.fn = [](void* ctx) { return (*static_cast<const Factory*>(ctx))(); };
         ref.ctx = const_cast<Factory*>(&factory);
     }
-    rt::Ref<PxBasic> made = createMember(objectClass, ref);
-    if (made) add(made.get());
-    return made;
+    return createAndAdd(objectClass, ref);
 }
 
 // --- ordering ----------------------------------------------------------------

@@ -154,6 +154,9 @@ public:
     void forEachWith(Filter filter, Visitor visit, bool recurse);
     void forEachOfTypeWith(const rt::ClassInfo* objectClass, Visitor visit, bool recurse);
     rt::Ref<PxBasic> recycleWith(const rt::ClassInfo* objectClass, FactoryRef factory, bool force, bool revive);
+    // Makes an object from the factory or the class and adds it; the new
+    // object is answered even when a full group keeps it out.
+    rt::Ref<PxBasic> createAndAdd(const rt::ClassInfo* objectClass, FactoryRef factory);
 
 protected:
     // The class every member must be an instance of (null: any PxBasic).
@@ -208,10 +211,10 @@ public:
                        bool revive = true) {
         return checked(recycleWith(objectClass, factoryRef(factory), force, revive));
     }
+    // Always makes a new object (never hands out a dead member or a slot).
     template <class F = std::nullptr_t>
     rt::Ref<T> recycleCreateObject(const rt::ClassInfo* objectClass = nullptr, F&& factory = nullptr) {
-        rt::Ref<PxBasic> made = recycleWith(objectClass, factoryRef(factory), false, false);
-        return checked(made);
+        return checked(createAndAdd(objectClass, factoryRef(factory)));
     }
 
     // fn(order, a, b) with a and b as T* (null for holes).

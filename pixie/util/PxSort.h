@@ -21,8 +21,11 @@ public:
     }
 
     // By the objects' y. By name it reads the property "y" of any object.
+    // Groups hand their holes to the comparison too: a null object reads as
+    // y 0, as it does by name.
     template <class T>
     static int32_t byY(int32_t order, const T* first, const T* second) noexcept {
-        return byValues(order, first->y, second->y);
+        return byValues(order, first ? static_cast<double>(first->y) : 0.0,
+                        second ? static_cast<double>(second->y) : 0.0);
     }
 };

@@ -97,6 +97,9 @@ TEST(PxBasic, ReachableByName) {
     EXPECT_EQ(rt::callMethod(w.get(), "toString").asString(),
               "(active: true | visible: true | alive: false | exists: false)");
     EXPECT_TRUE(rt::getStatic(*cls, "idEnumerator").isInt());
+    const rt::ClassInfo* destroyable = rt::findClass("pixie.util.IPxDestroyable");
+    ASSERT_NE(destroyable, nullptr);
+    EXPECT_TRUE(rt::isOfType(Dynamic(w), *destroyable));
 
     auto cam = rt::make<PxCamera>();
     Dynamic camArg(cam);

@@ -177,7 +177,7 @@ TEST(Reflect, EveryRegisteredClassIsConsistent) {
         SCOPED_TRACE(cls->name());
         EXPECT_EQ(rt::findClass(cls->name()), cls);
         EXPECT_FALSE(cls->simpleName().empty());
-        if (cls != &rt::Object::staticClass()) {
+        if (cls != &rt::Object::staticClass() && !cls->isInterface()) {
             ASSERT_NE(cls->super(), nullptr);
             EXPECT_EQ(rt::findClass(cls->super()->name()), cls->super());
         }
@@ -218,4 +218,34 @@ TEST(Reflect, CreateWithArgumentsBeforeAnyMemberLookup) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->a, 5);
     EXPECT_EQ(p->b, 2);
+}
+
+namespace {
+class IShape {
+    PX_INTERFACE(IShape)
+public:
+    virtual ~IShape() = default;
+};
+class IRound : public IShape {
+    PX_INTERFACE(IRound)
+};
+class Wheel : public rt::Object, public IRound {
+    PX_CLASS(Wheel, rt::Object)
+};
+class BigWheel : public Wheel {
+    PX_CLASS(BigWheel, Wheel)
+};
+} // namespace
+PX_REGISTER_INTERFACE(IShape, "test.IShape")
+PX_REGISTER_INTERFACE(IRound, "test.IRound", IShape)
+PX_REGISTER(Wheel, "test.Wheel") { r.implements<IRound>(); }
+PX_REGISTER(BigWheel, "test.BigWheel") {}
+
+TEST(Reflect, InterfacesCountForInstanceTests) {
+    Dynamic big(rt::make<BigWheel>());
+    EXPECT_TRUE(rt::isOfType(big, *rt::findClass("test.IRound")));      // through the base class
+    EXPECT_TRUE(rt::isOfType(big, IShape::staticClass()));               // through the interface's parent
+    EXPECT_FALSE(rt::isOfType(Dynamic(rt::make<Leaf>()), IShape::staticClass()));
+    EXPECT_TRUE(IShape::staticClass().isInterface());
+    EXPECT_FALSE(IShape::staticClass().canCreate());
 }

@@ -293,6 +293,28 @@ TEST_F(GroupFixture, UnboundedRecycleRevivesTheFirstDeadMemberOrCreates) {
     EXPECT_EQ(group->length, 4);
 }
 
+// recycleCreateObject always makes: it neither revives a dead member nor
+// hands out a slot of a full bounded group.
+TEST_F(GroupFixture, RecycleCreateObjectAlwaysMakesANewObject) {
+    auto dead = group->add(probe("dead"));
+    dead->kill();
+    auto made = group->recycleCreateObject(&Probe::staticClass());
+    ASSERT_TRUE(made);
+    EXPECT_NE(made.get(), dead.get());
+    EXPECT_EQ(group->length, 2);
+    EXPECT_FALSE(dead->exists);
+
+    auto bounded = rt::make<PxTypedGroup<Probe>>(1);
+    auto only = bounded->add(probe("only"));
+    auto extra = bounded->recycleCreateObject(nullptr, [] { return rt::make<Probe>("extra"); });
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(extra->name, "extra"); // answered although the cap keeps it out
+    EXPECT_EQ(bounded->length, 1);
+    EXPECT_EQ(bounded->members->indexOf(extra.get()), -1);
+    EXPECT_EQ(bounded->_marker, 0);
+    EXPECT_EQ(group->recycleCreateObject(), nullptr); // no class, no factory
+}
+
 TEST_F(GroupFixture, ForcedAvailabilityWantsTheExactClass) {
     auto sub = group->add(rt::make<SubProbe>("sub"));
     auto plain = group->add(probe("plain"));

@@ -100,6 +100,14 @@ TEST(PxSort, OrdersAndComparisons) {
     EXPECT_EQ(PxSort::byValues(PxSort::ASCENDING, 2, 1), 1);
     EXPECT_EQ(PxSort::byValues(PxSort::ASCENDING, std::nan(""), 1), 0);
 
+    // Group holes reach comparisons as null: they read as y 0.
+    struct Y {
+        double y;
+    } minus{-1}, plus{1};
+    EXPECT_EQ(PxSort::byY<Y>(PxSort::ASCENDING, nullptr, &plus), -1);
+    EXPECT_EQ(PxSort::byY<Y>(PxSort::ASCENDING, nullptr, &minus), 1);
+    EXPECT_EQ(PxSort::byY<Y>(PxSort::ASCENDING, nullptr, nullptr), 0);
+
     Dynamic cls = Dynamic::fromClass(rt::findClass("pixie.util.PxSort"));
     EXPECT_EQ(rt::getProperty(cls, "ASCENDING"), Dynamic(-1));
     EXPECT_EQ(rt::getProperty(cls, "DESCENDING"), Dynamic(1));
