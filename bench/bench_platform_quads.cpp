@@ -11,10 +11,16 @@
 //            call also runs the driver's vertex work on this thread, so
 //            this figure is the driver's more than ours; the bench waits
 //            for GL outside the timed region.
+//   frame:   the stage's "enterFrame" broadcast over a small tree.
+// "allocs" counts heap allocations per iteration: a steady frame makes none.
+#include "AllocationCounter.h"
+
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Shader.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "platform/gl/OffscreenContext.h"
 #include "platform/gl/Renderer.h"
 
@@ -106,10 +112,16 @@ void BM_RecordAndBuildQuads(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
     RenderState root;
     g.renderer->setDiscardDraws(true);
+    // One warm-up frame sizes the reused buffers.
+    scene.record();
+    g.renderer->submitGraphicsForBench(*scene.graphics, root, 1280, 720);
+    const long before = bench::allocations.load();
     for (auto _ : state) {
         scene.record();
         g.renderer->submitGraphicsForBench(*scene.graphics, root, 1280, 720);
     }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
     g.renderer->setDiscardDraws(false);
     state.counters["draw_calls"] = g.renderer->drawCalls();
     state.counters["time_per_quad"] = benchmark::Counter(static_cast<double>(state.range(0)),
@@ -143,5 +155,28 @@ void BM_RecordAndSubmitQuads(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecordAndSubmitQuads)->Arg(10000)->Arg(1000);
+
+// The stage's frame event over a game-like tree: the stage and a game sprite
+// with a few listeners each, cameras below that do not listen.
+void BM_StageEnterFrame(benchmark::State& state) {
+    auto stage = rt::make<Stage>(1280, 720);
+    auto game = rt::make<Sprite>();
+    stage->addChild(game);
+    for (int i = 0; i < 4; ++i) {
+        auto camera = rt::make<Sprite>();
+        camera->addChild(rt::make<Sprite>());
+        game->addChild(camera);
+    }
+    long heard = 0;
+    for (int i = 0; i < 3; ++i) stage->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++heard; });
+    game->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++heard; });
+    stage->enterFrame();
+    const long before = bench::allocations.load();
+    for (auto _ : state) stage->enterFrame();
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(BM_StageEnterFrame);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "pixie/PxGame.h"
 #include "pixie/PxState.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
@@ -252,10 +253,9 @@ PxMouse* PxG::set_mouse(const rt::Ref<PxMouse>& newMouse) {
 
 platform::DisplayObject* PxG::addChildBelowMouse(const rt::Ref<platform::DisplayObject>& child, int indexModifier) {
     if (!game || !child) return child.get();
-    int count = game->numChildren();
-    int index = game->getChildIndex(game->_inputContainer.get()) + indexModifier;
-    if (index > count) index = count;
-    else if (index <= 0) index = 0;
+    // Scripts pass any modifier: the sum wraps in 32 bits and is kept inside
+    // [0, number of children].
+    int index = PxMath::maxAdd(game->getChildIndex(game->_inputContainer.get()), indexModifier, game->numChildren());
     game->addChildAt(child, index);
     return child.get();
 }
@@ -276,6 +276,10 @@ void PxG::openURL(const std::string& url, const std::string& target) { platform:
 namespace {
 // Scripts pass states and display objects as object values.
 void switchStateByName(PxState* next) { PxG::switchState(next); }
+platform::DisplayObject* addChildBelowMouseByName(platform::DisplayObject* child, int indexModifier) {
+    return PxG::addChildBelowMouse(child, indexModifier);
+}
+platform::DisplayObject* removeChildByName(platform::DisplayObject* child) { return PxG::removeChild(child); }
 } // namespace
 
 PX_REGISTER(PxG, "pixie.PxG") {
@@ -315,9 +319,13 @@ PX_REGISTER(PxG, "pixie.PxG") {
     r.staticField("plugins", &PxG::plugins);
     r.staticField("vcr", &PxG::vcr);
     r.staticField("sound", &PxG::sound);
+    r.staticProperty("stage", &PxG::get_stage);
     r.staticProperty("state", &PxG::get_state);
     r.staticProperty("onMobile", &PxG::get_onMobile);
     r.staticProperty("fullscreen", &PxG::get_fullscreen, &PxG::set_fullscreen);
+    r.staticMethod("init", &PxG::init);
+    r.staticMethod("initRenderMethod", &PxG::initRenderMethod);
+    r.staticMethod("initSave", &PxG::initSave);
     r.staticMethod("switchState", &switchStateByName);
     r.staticMethod("resetState", &PxG::resetState);
     r.staticMethod("resetGame", &PxG::resetGame);
@@ -326,5 +334,7 @@ PX_REGISTER(PxG, "pixie.PxG") {
     r.staticMethod("reset", &PxG::reset);
     r.staticMethod("addPostProcess", &PxG::addPostProcess);
     r.staticMethod("removePostProcess", &PxG::removePostProcess);
+    r.staticMethod("addChildBelowMouse", &addChildBelowMouseByName, {rt::Dynamic(0)});
+    r.staticMethod("removeChild", &removeChildByName);
     r.staticMethod("openURL", &PxG::openURL, {rt::Dynamic("_blank")});
 }

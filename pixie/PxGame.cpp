@@ -13,6 +13,7 @@
 #include "pixie/system/ui/PxSoundTray.h"
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
+#include "platform/assets/AssetLibrary.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ PxGame::PxGame(int gameWidth, int gameHeight, const rt::ClassInfo* initialState,
 }
 
 PxGame::~PxGame() {
+    if (assetsListener_) platform::assets::removeChangeListener(assetsListener_);
     if (platform::Stage* s = listenedStage_.get())
         for (platform::ListenerId id : stageListeners_) s->removeEventListener(id);
 }
@@ -80,6 +82,13 @@ void PxGame::create() {
     stageListeners_.push_back(s->addEventListener(Event::RESIZE, [this](Event&) { onResize(); }));
 
     resizeGame(s->stageWidth(), s->stageHeight());
+
+    // Textures of a library that changed are stale: the bitmap cache of this
+    // start-up hears of every change. The listener goes with the game.
+    rt::Ref<BitmapFrontEnd> bitmap = PxG::bitmap;
+    assetsListener_ = platform::assets::addChangeListener([bitmap] {
+        if (bitmap) bitmap->onAssetsReload();
+    });
 }
 
 void PxGame::onEnterFrame() {
@@ -276,11 +285,14 @@ PX_REGISTER(PxGame, "pixie.PxGame") {
     r.field("_stepSeconds", &PxGame::_stepSeconds);
     r.field("_maxAccumulation", &PxGame::_maxAccumulation);
     r.field("_lostFocus", &PxGame::_lostFocus);
+    r.field("_inputContainer", &PxGame::_inputContainer);
     r.field("_skipSplash", &PxGame::_skipSplash);
     r.field("_startFullscreen", &PxGame::_startFullscreen);
     r.field("_requestedState", &PxGame::_requestedState);
     r.field("_resetGame", &PxGame::_resetGame);
     r.field("getTimer", &PxGame::getTimer);
+    r.method("create", &PxGame::create);
+    r.method("onEnterFrame", &PxGame::onEnterFrame);
     r.method("step", &PxGame::step);
     r.method("update", &PxGame::update);
     r.method("updateElapsed", &PxGame::updateElapsed);
@@ -291,6 +303,7 @@ PX_REGISTER(PxGame, "pixie.PxGame") {
     r.method("gameStart", &PxGame::gameStart);
     r.method("onFocus", &PxGame::onFocus);
     r.method("onFocusLost", &PxGame::onFocusLost);
+    r.method("onResize", &PxGame::onResize);
     r.method("resizeGame", &PxGame::resizeGame);
     r.method("getTicks", &PxGame::getTicks);
 }

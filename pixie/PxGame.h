@@ -82,4 +82,6 @@ private:
     // Stage listeners, removed when the game object goes.
     std::vector<platform::ListenerId> stageListeners_;
     rt::Weak<platform::Stage> listenedStage_;
+    // The asset libraries' change listener (0: none).
+    int assetsListener_ = 0;
 };

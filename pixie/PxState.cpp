@@ -96,6 +96,8 @@ PX_REGISTER(PxState, "pixie.PxState") {
     r.field("subState", &PxState::subState);
     r.field("_requestedSubState", &PxState::_requestedSubState);
     r.field("_requestSubStateReset", &PxState::_requestSubStateReset);
+    r.field("_subStateOpened", &PxState::_subStateOpened);
+    r.field("_subStateClosed", &PxState::_subStateClosed);
     r.property("subStateOpened", &PxState::_subStateOpened, &PxState::get_subStateOpened, nullptr);
     r.property("subStateClosed", &PxState::_subStateClosed, &PxState::get_subStateClosed, nullptr);
     r.property("bgColor", &PxState::get_bgColor, &PxState::set_bgColor);

@@ -265,7 +265,7 @@ double PxBasePoint::angleBetween(PointArg q) const {
         if (dx >= 0) angle = c1 - c1 * ((dx - ay) / (dx + ay));
         else angle = c2 - c1 * ((dx + ay) / (ay - dx));
         if (dy < 0) angle = -angle;
-        angle = angle * 180 / kPi;
+        angle = angle * kToDeg; // the constant 180 / pi, as every degrees conversion here
         if (angle > 90) angle -= 270;
         else angle += 90;
     }
@@ -491,6 +491,7 @@ double PxBasePoint::set_radians(double r) {
 
 PX_REGISTER(PxBasePoint, "pixie.math.PxBasePoint") {
     using P = PxBasePoint;
+    r.implements<IPxPooled>();
     r.property("x", &P::x_, nullptr, &P::set_x);
     r.property("y", &P::y_, nullptr, &P::set_y);
     r.field("_weak", &P::_weak);

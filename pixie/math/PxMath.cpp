@@ -31,7 +31,9 @@ std::optional<double> optNumber(const rt::Dynamic& v) {
 
 double PxMath::roundDecimal(double value, int precision) {
     double mult = 1;
-    for (int i = 0; i < precision; ++i) mult *= 10;
+    // Past 308 steps the multiplier is infinite and stays so: stop there
+    // rather than loop up to two billion times for a huge precision.
+    for (int i = 0; i < precision && !std::isinf(mult); ++i) mult *= 10;
     return std::floor(value * mult + 0.5) / mult;
 }
 

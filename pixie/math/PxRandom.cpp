@@ -12,6 +12,12 @@
 std::vector<double> PxRandom::_arrayFloatHelper;
 
 namespace {
+// _arrayFloatHelper reads null until the first getObject fills it (even with
+// an empty slice).
+bool s_arrayFloatHelperFilled = false;
+} // namespace
+
+namespace {
 
 bool contains(std::span<const int32_t> list, int32_t v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 bool contains(std::span<const double> list, double v) { return std::find(list.begin(), list.end(), v) != list.end(); }
@@ -162,6 +168,7 @@ int PxRandom::pickObjectIndex(int length, const std::vector<double>* weights, in
     if (end < start) std::swap(start, end);
     if (end > weightCount - 1) end = weightCount - 1;
     _arrayFloatHelper.clear();
+    s_arrayFloatHelperFilled = true;
     for (int i = start; i <= end; ++i) _arrayFloatHelper.push_back(weights ? (*weights)[static_cast<size_t>(i)] : 1.0);
     return start + weightedPick(_arrayFloatHelper);
 }
@@ -245,7 +252,7 @@ PX_REGISTER(PxRandom, "pixie.math.PxRandom") {
     r.property("currentSeed", &R::get_currentSeed, &R::set_currentSeed);
     r.staticMethod("rangeBound", &R::rangeBound);
     r.staticProperty("_arrayFloatHelper", +[]() {
-        if (R::_arrayFloatHelper.empty()) return rt::Dynamic();
+        if (!s_arrayFloatHelperFilled) return rt::Dynamic();
         auto arr = rt::make<rt::Array>();
         for (double w : R::_arrayFloatHelper) arr->push(rt::Dynamic(w));
         return rt::Dynamic(arr);

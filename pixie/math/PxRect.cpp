@@ -225,6 +225,7 @@ double PxRect::set_bottom(double value) {
 PX_REGISTER(PxRect, "pixie.math.PxRect") {
     using R = PxRect;
     const rt::Dynamic d0(0), dNull;
+    r.implements<IPxPooled>();
     r.field("x", &R::x);
     r.field("y", &R::y);
     r.field("width", &R::width);

@@ -2,12 +2,14 @@
 // A pool seen by code that does not know its element class.
 // Operations in order: preAllocate, clear.
 #include "runtime/Object.h"
+#include "runtime/Reflect.h"
 
 namespace rt {
 class Array;
 }
 
 class IPxPool {
+    PX_INTERFACE(IPxPool)
 public:
     virtual ~IPxPool() = default;
     virtual void preAllocate(int numObjects) = 0;

@@ -4,6 +4,7 @@
 #include "pixie/util/IPxDestroyable.h"
 
 class IPxPooled : public IPxDestroyable {
+    PX_INTERFACE(IPxPooled)
 public:
     virtual void put() = 0;
 };

@@ -147,6 +147,7 @@ private:
 template <class T>
 void pxReflectPool(rt::ClassBuilder<PxPool<T>>& r) {
     using P = PxPool<T>;
+    r.template implements<IPxPool>();
     r.property("_pool", &P::get__pool, &P::set__pool);
     r.property("_class", &P::get__class, &P::set__class);
     r.field("_count", &P::_count);

@@ -134,21 +134,18 @@ void PxTimerManager::forEach(rt::Callback<void(PxTimer*)> function) {
 
 void PxTimerManager::update(double elapsed) {
     if (!_timers) return;
-    std::vector<rt::Ref<PxTimer>>* looped = nullptr; // made only when a loop ends
+    // An empty vector holds no memory: storage is taken only in frames in
+    // which a loop ends, and goes with the vector also when a callback throws.
+    std::vector<rt::Ref<PxTimer>> looped;
     for (size_t i = 0; i < _timers->size(); ++i) {
         PxTimer* timer = (*_timers)[i].get();
         if (timer->active && !timer->finished && timer->time >= 0) {
             int before = timer->get_elapsedLoops();
             timer->update(elapsed);
-            if (before != timer->get_elapsedLoops()) {
-                if (!looped) looped = new std::vector<rt::Ref<PxTimer>>();
-                looped->emplace_back(timer);
-            }
+            if (before != timer->get_elapsedLoops()) looped.emplace_back(timer);
         }
     }
-    if (!looped) return;
-    for (size_t i = 0; i < looped->size(); ++i) (*looped)[i]->onLoopFinished();
-    delete looped;
+    for (size_t i = 0; i < looped.size(); ++i) looped[i]->onLoopFinished();
 }
 
 void PxTimerManager::destroy() {
@@ -160,6 +157,7 @@ void PxTimerManager::destroy() {
 }
 
 PX_REGISTER(PxTimer, "pixie.util.PxTimer") {
+    r.implements<IPxDestroyable>();
     r.staticField("globalManager", &PxTimer::globalManager);
     r.property("manager", &PxTimer::get_manager);
     r.field("time", &PxTimer::time);
@@ -181,6 +179,7 @@ PX_REGISTER(PxTimer, "pixie.util.PxTimer") {
     r.method("update", &PxTimer::update);
     r.method("onLoopFinished", &PxTimer::onLoopFinished);
     r.method("destroy", &PxTimer::destroy);
+    r.constructor<PxTimerManager*>({rt::Dynamic()});
 }
 
 PX_REGISTER(PxTimerManager, "pixie.util.PxTimerManager") {

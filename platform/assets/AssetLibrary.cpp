@@ -94,6 +94,9 @@ namespace {
 struct Registry {
     std::map<std::string, std::shared_ptr<AssetLibrary>> libraries;
     BitmapLoader bitmapLoader;
+    std::vector<std::pair<int, ChangeListener>> changeListeners;
+    int nextListenerId = 1;
+    int dispatching = 0;
 };
 
 Registry& registry() {
@@ -114,13 +117,33 @@ std::pair<AssetLibrary*, std::string> resolve(const std::string& id) {
     return {it == libs.end() ? nullptr : it->second.get(), id};
 }
 
+void dispatchChange() {
+    // By index, reading the length again: a listener may add or remove
+    // listeners (removed ones are blanked, not erased, while this runs).
+    Registry& r = registry();
+    struct Depth {
+        Registry& r;
+        explicit Depth(Registry& reg) : r(reg) { ++r.dispatching; }
+        ~Depth() {
+            if (--r.dispatching == 0) std::erase_if(r.changeListeners, [](const auto& e) { return !e.second; });
+        }
+    } depth(r);
+    for (size_t i = 0; i < r.changeListeners.size(); ++i) {
+        ChangeListener listener = r.changeListeners[i].second;
+        if (listener) listener();
+    }
+}
+
 } // namespace
 
 void registerLibrary(const std::string& name, std::shared_ptr<AssetLibrary> library) {
     registry().libraries[name] = std::move(library);
+    dispatchChange();
 }
 
-void unregisterLibrary(const std::string& name) { registry().libraries.erase(name); }
+void unregisterLibrary(const std::string& name) {
+    if (registry().libraries.erase(name)) dispatchChange();
+}
 
 std::shared_ptr<AssetLibrary> getLibrary(const std::string& name) {
     auto& libs = registry().libraries;
@@ -134,7 +157,11 @@ std::shared_ptr<AssetLibrary> loadLibrary(const std::string& name, const std::st
     return library;
 }
 
-void clearLibraries() { registry().libraries.clear(); }
+void clearLibraries() {
+    if (registry().libraries.empty()) return;
+    registry().libraries.clear();
+    dispatchChange();
+}
 
 bool exists(const std::string& id, const std::string& type) {
     auto [lib, local] = resolve(id);
@@ -159,6 +186,28 @@ std::optional<std::string> getText(const std::string& id) {
 rt::Ref<rt::Object> getBitmap(const std::string& id, bool useCache) {
     auto [lib, local] = resolve(id);
     return lib ? lib->getBitmap(local, useCache) : nullptr;
+}
+
+bool removeBitmap(const std::string& id) {
+    auto [lib, local] = resolve(id);
+    return lib && lib->removeBitmap(local);
+}
+
+int addChangeListener(ChangeListener listener) {
+    Registry& r = registry();
+    const int id = r.nextListenerId++;
+    r.changeListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void removeChangeListener(int id) {
+    Registry& r = registry();
+    if (r.dispatching) {
+        for (auto& e : r.changeListeners)
+            if (e.first == id) e.second = nullptr;
+    } else {
+        std::erase_if(r.changeListeners, [id](const auto& e) { return e.first == id; });
+    }
 }
 
 void setBitmapLoader(BitmapLoader loader) { registry().bitmapLoader = std::move(loader); }

@@ -46,6 +46,8 @@ public:
     // ids, non-image assets and bytes that do not decode.
     // useCache keeps the bitmap for later calls with useCache.
     rt::Ref<rt::Object> getBitmap(const std::string& id, bool useCache = true);
+    // Forgets the cached bitmap of one id; true when there was one.
+    bool removeBitmap(const std::string& id) { return bitmaps_.erase(id) > 0; }
     void clearCache() { bitmaps_.clear(); }
     // Ids of the assets of a type (any type when empty), in manifest order.
     std::vector<std::string> list(const std::string& type = {}) const;
@@ -76,6 +78,17 @@ std::string getPath(const std::string& id);
 std::optional<std::vector<uint8_t>> getBytes(const std::string& id);
 std::optional<std::string> getText(const std::string& id);
 rt::Ref<rt::Object> getBitmap(const std::string& id, bool useCache = true);
+// Forgets the bitmap cached for id, so the next cached read decodes the
+// asset afresh (the bitmap cache drops its keys this way). True when one
+// was cached.
+bool removeBitmap(const std::string& id);
+
+// The libraries' "change" event: listeners run after a library was
+// registered, replaced or removed, in the order they were added.
+// Listeners may add or remove listeners while it runs.
+using ChangeListener = std::function<void()>;
+int addChangeListener(ChangeListener listener);
+void removeChangeListener(int id);
 
 void setBitmapLoader(BitmapLoader loader);
 const BitmapLoader& bitmapLoader();

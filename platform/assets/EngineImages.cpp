@@ -19,17 +19,16 @@ constexpr uint32_t buttonPixel(uint32_t x, uint32_t y) {
     return faces[look];
 }
 
-// 16 × 16: a green diamond in the middle with a coloured triangle in each
-// corner, on transparent ground.
+// 16 × 16: a white "T" on a violet tile with cut corners, on transparent
+// ground.
 constexpr uint32_t logoPixel(uint32_t x, uint32_t y) {
-    int cx = int(x) * 2 - 15, cy = int(y) * 2 - 15;  // centre-relative, doubled
-    int ax = cx < 0 ? -cx : cx, ay = cy < 0 ? -cy : cy;
-    if (ax + ay <= 14) return 0xFF00B922u;
-    if (ax + ay < 18) return 0x00000000u;
-    if (cx < 0 && cy < 0) return 0xFFFFC132u;
-    if (cx > 0 && cy < 0) return 0xFFF5274Eu;
-    if (cx < 0) return 0xFF3641FFu;
-    return 0xFF04CDFBu;
+    const int cx = int(x) * 2 - 15, cy = int(y) * 2 - 15;  // centre-relative, doubled
+    const int ax = cx < 0 ? -cx : cx, ay = cy < 0 ? -cy : cy;
+    if (ax + ay > 24) return 0x00000000u;               // cut corners
+    if (ax == 15 || ay == 15 || ax + ay > 22) return 0xFF3A2470u;  // dark rim
+    if (y >= 3 && y <= 4 && x >= 3 && x <= 12) return 0xFFFFFFFFu;  // the bar
+    if (x >= 7 && x <= 8 && y >= 5 && y <= 12) return 0xFFFFFFFFu;  // the stem
+    return 0xFF6A44C2u;
 }
 
 constexpr auto kButtonPng = png::encode<80, 60>(buttonPixel);

@@ -389,13 +389,18 @@ void Stage::enterFrame() {
         Event e(Event::ENTER_FRAME);
         dispatchEvent(e);
     }
-    std::vector<rt::Ref<DisplayObject>> listeners;
+    // The list's storage is kept for the next frame (a nested call, which
+    // nothing makes, would simply start with a fresh list).
+    std::vector<rt::Ref<DisplayObject>> listeners = std::move(frameListeners_);
+    listeners.clear();
     if (auto* kids = childList())
         for (auto& c : *kids) collectFrameListeners(c.get(), listeners);
     for (auto& o : listeners) {
         Event e(Event::ENTER_FRAME);
         o->dispatchEvent(e);
     }
+    listeners.clear();
+    frameListeners_ = std::move(listeners);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/display/EventDispatcher.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -81,10 +82,25 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
 void EventDispatcher::invoke(Event& event) {
     // Snapshot: listeners added now wait for the next dispatch; removed ones
     // are skipped through their flag. The entries stay alive while they run.
-    std::vector<std::shared_ptr<Entry>> run;
-    for (auto& e : entries_)
-        if (e->type == event.type) run.push_back(e);
-    for (auto& e : run) {
+    // A few listeners fit on the stack, so the events of every frame
+    // allocate nothing.
+    constexpr size_t kInline = 8;
+    std::shared_ptr<Entry> inlineRun[kInline];
+    std::vector<std::shared_ptr<Entry>> heapRun;
+    size_t count = 0;
+    for (auto& e : entries_) {
+        if (e->type != event.type) continue;
+        if (count < kInline) {
+            inlineRun[count] = e;
+        } else {
+            if (heapRun.empty()) heapRun.assign(std::begin(inlineRun), std::end(inlineRun));
+            heapRun.push_back(e);
+        }
+        ++count;
+    }
+    std::shared_ptr<Entry>* run = count <= kInline ? inlineRun : heapRun.data();
+    for (size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<Entry>& e = run[i];
         if (e->removed) continue;
         event.currentTarget = this;
         e->listener(event);
@@ -101,9 +117,13 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.target = this;
     invoke(event);
     if (event.bubbles) {
-        for (EventDispatcher* p = bubbleParent(); p && !event.propagationStopped(); p = p->bubbleParent()) {
-            rt::Ref<EventDispatcher> keep(p->refCount() > 0 ? p : nullptr);
+        // Each parent stays alive until the next one is known: a listener
+        // may take its own object out of the tree and drop it.
+        rt::Ref<EventDispatcher> keep;
+        for (EventDispatcher* p = bubbleParent(); p && !event.propagationStopped();) {
+            keep = rt::Ref<EventDispatcher>(p->refCount() > 0 ? p : nullptr);
             p->invoke(event);
+            p = p->bubbleParent();
         }
     }
     event.currentTarget = nullptr;

@@ -23,7 +23,8 @@
 // A "#pragma header" / "#pragma body" line in a source is replaced by the
 // shader's header / body text (defaults below: the kit's standard
 // declarations and its standard work), so short mod shaders need only
-// their own main.
+// their own main. GLSL ES precision statements and qualifiers (lowp,
+// mediump, highp) are accepted and ignored.
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Object.h"
 

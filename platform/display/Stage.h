@@ -88,6 +88,7 @@ private:
     rt::Weak<DisplayObject> focus_;
     double mouseX_ = 0, mouseY_ = 0;
     bool active_ = true;
+    std::vector<rt::Ref<DisplayObject>> frameListeners_;  // scratch of enterFrame()
 };
 
 } // namespace platform

@@ -61,11 +61,31 @@ const char* const kSolidFragment =
     "gl_FragColor = pixie_Colorv;\n"
     "}\n";
 
+// Values of int and bool uniforms come from scripts: NaN and numbers out of
+// range must not reach a plain conversion.
+int toGlInt(double x) {
+    if (!(x == x)) return 0;
+    if (x >= 2147483647.0) return 2147483647;
+    if (x <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(x);
+}
+
 bool isInternalName(const std::string& name) { return name.rfind("openfl_", 0) == 0; }
 
+// GLSL ES precision qualifiers are reserved words in desktop GLSL 1.20, yet
+// shaders written for the kit use them (often outside an "#ifdef GL_ES"),
+// and the lenient desktop drivers they were tried on accept them. Defined
+// away they vanish: "precision mediump float;" becomes an empty
+// declaration. No valid program can use these words as names.
+constexpr const char* kEsQualifiers = "#define lowp\n#define mediump\n#define highp\n#define precision\n";
+
 std::string withVersion(const std::string& src) {
-    if (src.find("#version") != std::string::npos) return src;
-    return "#version 120\n" + src;
+    const size_t version = src.find("#version");
+    if (version == std::string::npos) return std::string("#version 120\n") + kEsQualifiers + src;
+    // The version line must stay the first statement.
+    size_t eol = src.find('\n', version);
+    if (eol == std::string::npos) return src + "\n" + kEsQualifiers;
+    return src.substr(0, eol + 1) + kEsQualifiers + src.substr(eol + 1);
 }
 
 } // namespace
@@ -111,6 +131,7 @@ struct Target {
 
 struct RenderTexture {
     GLuint fbo = 0, tex = 0;
+    GLuint stencil = 0;  // depth-stencil renderbuffer; 0 when the driver gave none
     int width = 0, height = 0;
 };
 
@@ -185,6 +206,8 @@ struct Renderer::Impl {
     std::vector<IRect> clips;
     std::vector<RenderTexture> freeTextures;
     std::vector<uint8_t> scratchBytes;
+    std::vector<float> uniformFloats;
+    std::vector<int> uniformInts;
     rt::Ref<Graphics> scratch;
 
     // While a filter pass or composite draws, the "bitmap" texture.
@@ -377,16 +400,46 @@ struct Renderer::Impl {
         glGenFramebuffers(1, &r.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.tex, 0);
+        // A stencil, so turned scroll rects drawn into the picture (a
+        // turned camera with filters) clip to their shape here too.
+        glGenRenderbuffers(1, &r.stencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, r.stencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r.stencil);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, r.stencil);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            glDeleteRenderbuffers(1, &r.stencil);
+            r.stencil = 0;
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, targets.empty() ? 0 : targets.back().fbo);
         return r;
+    }
+
+    // Binds a render texture as the target, its stencil cleared.
+    void pushTexture(const RenderTexture& r) {
+        pushTarget({r.fbo, r.width, r.height, false, r.stencil != 0, 0});
+        if (r.stencil) {
+            glDisable(GL_SCISSOR_TEST);
+            glStencilMask(0xFF);
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
+    }
+
+    void destroy(const RenderTexture& r) {
+        glDeleteFramebuffers(1, &r.fbo);
+        glDeleteTextures(1, &r.tex);
+        if (r.stencil) glDeleteRenderbuffers(1, &r.stencil);
     }
 
     void release(const RenderTexture& r) {
         freeTextures.push_back(r);
         // Keep a handful; sizes change rarely.
         if (freeTextures.size() > 8) {
-            glDeleteFramebuffers(1, &freeTextures.front().fbo);
-            glDeleteTextures(1, &freeTextures.front().tex);
+            destroy(freeTextures.front());
             freeTextures.erase(freeTextures.begin());
         }
     }
@@ -575,11 +628,14 @@ struct Renderer::Impl {
         // Arrays of uniforms: upload as many whole values as given.
         const uint32_t elems = std::max<uint32_t>(1, count / static_cast<uint32_t>(comps));
         if (elems > 1) {
-            std::vector<float> fa(static_cast<size_t>(elems) * comps, 0.0f);
-            std::vector<int> ia(fa.size(), 0);
+            // Scratch kept across draws: no allocation per batch.
+            std::vector<float>& fa = uniformFloats;
+            std::vector<int>& ia = uniformInts;
+            fa.assign(static_cast<size_t>(elems) * comps, 0.0f);
+            ia.assign(fa.size(), 0);
             for (size_t k = 0; k < fa.size() && k < count; ++k) {
                 fa[k] = static_cast<float>(v[k]);
-                ia[k] = static_cast<int>(v[k]);
+                ia[k] = toGlInt(v[k]);
             }
             uploadUniformArray(p, fa.data(), ia.data(), static_cast<GLsizei>(elems));
             return;
@@ -587,7 +643,7 @@ struct Renderer::Impl {
         for (int k = 0; k < comps && k < 16; ++k) {
             const double x = (v && static_cast<uint32_t>(k) < count) ? v[k] : 0.0;
             f[k] = static_cast<float>(x);
-            if (k < 4) iv[k] = static_cast<int>(x);
+            if (k < 4) iv[k] = toGlInt(x);
         }
         uploadUniformArray(p, f, iv, 1);
     }
@@ -1130,7 +1186,7 @@ struct Renderer::Impl {
         if (w <= 0 || h <= 0) return;
         flush();
         RenderTexture src = acquire(w, h);
-        pushTarget({src.fbo, w, h, false});
+        pushTexture(src);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -1144,7 +1200,7 @@ struct Renderer::Impl {
             auto* sf = dynamic_cast<const ShaderFilter*>(f.get());
             if (!sf || !sf->shader) continue;
             RenderTexture dst = acquire(w, h);
-            pushTarget({dst.fbo, w, h, false});
+            pushTexture(dst);
             glDisable(GL_SCISSOR_TEST);
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -1212,10 +1268,7 @@ Renderer::~Renderer() {
     I.processReleases();
     for (auto& [id, p] : I.programs) glDeleteProgram(id);
     if (I.solid.id) glDeleteProgram(I.solid.id);
-    for (auto& t : I.freeTextures) {
-        glDeleteFramebuffers(1, &t.fbo);
-        glDeleteTextures(1, &t.tex);
-    }
+    for (auto& t : I.freeTextures) I.destroy(t);
     // Textures of bitmaps still alive die with the context; their stale
     // ids are recognised by the context serial.
     std::erase(liveContexts(), I.context);
@@ -1345,7 +1398,7 @@ void Renderer::renderToBitmap(const DisplayObject& source, BitmapData& target, c
     glBindTexture(GL_TEXTURE_2D, rt.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
-    I.pushTarget({rt.fbo, w, h, false});
+    I.pushTexture(rt);
     bool clipped = false;
     if (clipRect) {
         clipped = true;
@@ -1398,7 +1451,7 @@ std::vector<uint8_t> Renderer::renderToPixels(const DisplayObject& source, int w
     const bool outer = I.targets.empty();
     if (outer) I.beginDraw();
     RenderTexture rt = I.acquire(width, height);
-    I.pushTarget({rt.fbo, width, height, false});
+    I.pushTexture(rt);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -14,6 +14,13 @@ LogFrontEnd::LogFrontEnd() {
     _standardTraceFunction = rt::traceSink();
 }
 
+LogFrontEnd::~LogFrontEnd() {
+    if (g_redirectTarget == this) {
+        g_redirectTarget = nullptr;
+        rt::setTraceSink(_standardTraceFunction);
+    }
+}
+
 bool LogFrontEnd::set_redirectTraces(bool redirect) {
     if (redirect) {
         g_redirectTarget = this;

@@ -10,6 +10,9 @@ class LogFrontEnd : public rt::Object {
     PX_CLASS(LogFrontEnd, rt::Object)
 public:
     LogFrontEnd();
+    // A front end that goes while it redirects puts the captured trace
+    // output back, so no trace reaches a front end that is gone.
+    ~LogFrontEnd() override;
 
     // Property: true sends every trace into processTraceData (which drops it).
     bool redirectTraces = false;

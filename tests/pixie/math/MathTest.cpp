@@ -38,6 +38,9 @@ TEST(PxMath, RoundingAndDecimals) {
     EXPECT_EQ(PxMath::roundDecimal(2.5, 0), 3);
     EXPECT_EQ(PxMath::roundDecimal(-2.5, 0), -2); // halves go up
     EXPECT_EQ(PxMath::roundDecimal(-1.25, 1), -1.2);
+    // An enormous precision makes the multiplier infinite: NaN, and at once.
+    EXPECT_TRUE(std::isnan(PxMath::roundDecimal(1.5, 2147483647)));
+    EXPECT_TRUE(std::isnan(PxMath::roundDecimal(1.5, 400)));
     EXPECT_EQ(PxMath::getDecimals(1.0 / 3), 15);
     EXPECT_EQ(PxMath::getDecimals(0.25), 2);
     EXPECT_EQ(PxMath::getDecimals(5), 0);

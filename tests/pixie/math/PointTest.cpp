@@ -298,6 +298,9 @@ TEST(PxPointOps, AngleBetweenPointsZeroUp) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         EXPECT_NEAR(p->angleBetween(PxPoint::weak(c.x, c.y)), c.degrees, 1e-12);
     }
+    // Radians become degrees through the one constant 180 / pi: for this
+    // direction that lands on -60 exactly (x 180, then / pi, misses by a bit).
+    EXPECT_EQ(p->angleBetween(PxPoint::weak(-20, -10)), -60.0);
     p->put();
 }
 

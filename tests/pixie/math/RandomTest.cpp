@@ -229,4 +229,65 @@ TEST(PxRandom, ByNameUnderItsRegisteredNames) {
     EXPECT_THROW(rt::callMethod(r.get(), "int", excluded), rt::Error);
 }
 
+// The fraction r of the next step, from the independent integer sequence.
+double nextR(Lehmer& ref) { return static_cast<double>(ref.next()) / 2147483647.0; }
+
+TEST(PxRandom, FloatFormulasHoldBitForBit) {
+    PxRandom r(7);
+    Lehmer ref{7};
+    // Plain bounds: r * (max - min) + min.
+    double got = r.float_(-3, 5);
+    EXPECT_EQ(got, nextR(ref) * (5.0 - -3.0) + -3.0);
+    // Reversed bounds are exchanged by three floating steps: with 3 and 1e-17
+    // the sum swallows the small bound, so the range is 3 and min is 0.
+    double s = 3.0 + 1e-17, hi = s - 1e-17, lo = s - hi;
+    ASSERT_EQ(lo, 0.0);
+    got = r.float_(3.0, 1e-17);
+    EXPECT_EQ(got, nextR(ref) * (hi - lo) + lo);
+    // Box-Muller: theta from the first draw, rho from the second; the spare
+    // takes the mean and deviation of its own call.
+    double r1 = nextR(ref), r2 = nextR(ref);
+    double theta = r1 * (3.141592653589793 * 2);
+    double rho = std::sqrt(-2 * std::log(1 - r2));
+    EXPECT_EQ(r.floatNormal(10, 2), (2 * rho) * std::cos(theta) + 10);
+    EXPECT_EQ(r.floatNormal(-1, 3), (3 * rho) * std::sin(theta) + -1);
+    // bool is the strict test chance > r * 100.
+    PxRandom a(7), b(7);
+    a.float_(); // keep both one draw behind the probe
+    b.float_();
+    PxRandom probe(a.get_currentSeed());
+    double edge = probe.float_() * 100;
+    EXPECT_FALSE(a.bool_(edge));
+    EXPECT_TRUE(b.bool_(std::nextafter(edge, 1000.0)));
+}
+
+TEST(PxRandom, ColorDrawsRedGreenBlueThenAlphaWithinEachChannel) {
+    // Channel bounds: alpha 0x10..0x20, red 0x20..0x30, green 0x30..0x40,
+    // blue 0x40..0x50.
+    PxRandom r(123);
+    Lehmer ref{123};
+    uint32_t c = r.color(0x10203040u, 0x20304050u);
+    int64_t red = ref.intIn(0x20, 0x30), green = ref.intIn(0x30, 0x40), blue = ref.intIn(0x40, 0x50),
+            alpha = ref.intIn(0x10, 0x20);
+    EXPECT_EQ(c, static_cast<uint32_t>(alpha << 24 | red << 16 | green << 8 | blue));
+    // A given alpha is used as given (clamped), and costs no draw.
+    c = r.color(std::nullopt, std::nullopt, 300);
+    red = ref.intIn(0, 255), green = ref.intIn(0, 255), blue = ref.intIn(0, 255);
+    EXPECT_EQ(c, static_cast<uint32_t>(0xFFu << 24 | red << 16 | green << 8 | blue));
+    EXPECT_EQ(r.generate(), static_cast<double>(ref.next()));
+}
+
+TEST(PxRandom, WeightSliceReadsNullOnlyBeforeTheFirstPick) {
+    PxRandom r(3);
+    std::vector<int> five = {10, 11, 12, 13, 14};
+    std::vector<double> none;
+    // No weights past the start: the slice is empty and the start is picked.
+    EXPECT_EQ(*r.getObject(five, &none, 3), 13);
+    const rt::ClassInfo* cls = rt::findClass("pixie.math.PxRandom");
+    ASSERT_NE(cls, nullptr);
+    rt::Dynamic slice = rt::getStatic(*cls, "_arrayFloatHelper");
+    ASSERT_TRUE(slice.isArray());
+    EXPECT_EQ(slice.asArray()->length(), 0);
+}
+
 } // namespace

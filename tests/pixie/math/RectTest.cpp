@@ -197,6 +197,9 @@ TEST(PxRange, EndDefaultsToStartAndEqualsIgnoresActive) {
     r->set(rt::Dynamic(1), rt::Dynamic(3));
     EXPECT_FALSE(r->equals(other));
     EXPECT_EQ(r->toString(), "(start: 1 | end: 3)");
+    // The debug text trims the blanks the last value's text ends with.
+    r->set(rt::Dynamic(0.12345), rt::Dynamic("a \t"));
+    EXPECT_EQ(r->toString(), "(start: 0.123 | end: a)");
     const rt::ClassInfo* cls = rt::findClass("pixie.util.helpers.PxRange");
     ASSERT_NE(cls, nullptr);
     ASSERT_NE(cls->find("set"), nullptr);

@@ -1,3 +1,7 @@
+#include "pixie/math/PxCallbackPoint.h"
+#include "pixie/math/PxPoint.h"
+#include "pixie/math/PxRect.h"
+#include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxPool.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +149,71 @@ TEST(PxPool, ReachableByNameTypedAndUntyped) {
     EXPECT_EQ(fresh.as<Counted>()->destroyed, 1); // destroy through the interface
     EXPECT_EQ(rt::getField(any.get(), "_count"), rt::Dynamic(1));
     EXPECT_TRUE(rt::getProperty(any.get(), "_pool").isArray());
+}
+
+// --- label-value pairs -----------------------------------------------------------
+
+TEST(LabelValuePair, WeakTakesFromThePoolAndPutClearsAndPoolsOnce) {
+    auto& pool = LabelValuePair::_pool();
+    pool->clear(); // start from an empty pool
+    rt::Ref<LabelValuePair> made = LabelValuePair::weak(rt::Dynamic("x"), rt::Dynamic(1));
+    EXPECT_EQ(made->label, rt::Dynamic("x"));
+    EXPECT_EQ(made->value, rt::Dynamic(1));
+    EXPECT_EQ(pool->get_length(), 0); // a new pair on an empty pool
+
+    made->put();
+    EXPECT_TRUE(made->label.isNull());
+    EXPECT_TRUE(made->value.isNull());
+    made->put(); // the searching put: pooled once
+    EXPECT_EQ(pool->get_length(), 1);
+
+    rt::Ref<LabelValuePair> again = LabelValuePair::weak(rt::Dynamic("y"), rt::Dynamic(2.5));
+    EXPECT_EQ(again.get(), made.get());
+    EXPECT_EQ(again->label, rt::Dynamic("y"));
+    EXPECT_EQ(pool->get_length(), 0);
+    again->put();
+
+    auto fresh = rt::make<LabelValuePair>();
+    EXPECT_TRUE(fresh->label.isNull());
+    EXPECT_TRUE(fresh->value.isNull());
+}
+
+TEST(LabelValuePair, ReachableByName) {
+    const rt::ClassInfo* cls = rt::findClass("pixie.util.LabelValuePair");
+    ASSERT_NE(cls, nullptr);
+    rt::Dynamic args[] = {rt::Dynamic("w"), rt::Dynamic(3)};
+    rt::Dynamic pair = rt::callMethod(rt::Dynamic::fromClass(cls), "weak", args);
+    ASSERT_NE(pair.as<LabelValuePair>(), nullptr);
+    EXPECT_EQ(rt::getField(pair.asObject(), "label"), rt::Dynamic("w"));
+    rt::Dynamic pool = rt::getStatic(*cls, "_pool");
+    EXPECT_EQ(pool.asObject(), LabelValuePair::_pool().get());
+    EXPECT_EQ(rt::classOf(pool)->name(), "pixie.util.PxPool_pixie_util_LabelValuePair");
+    rt::callMethod(pair.asObject(), "put");
+    EXPECT_TRUE(rt::getField(pair.asObject(), "value").isNull());
+}
+
+TEST(PxPool, InterfacesByNameAndWhoImplementsThem) {
+    struct Case {
+        const char* iface;
+        rt::Dynamic value;
+        bool is;
+    };
+    rt::Dynamic point(rt::make<PxPoint>()), callback(rt::make<PxCallbackPoint>()), rect(rt::make<PxRect>()),
+        pair(rt::make<LabelValuePair>()), pointPool(PxPoint::pool()), untyped(rt::make<PxUntypedPool>());
+    const Case cases[] = {
+        {"pixie.util.IPxPooled", point, true},         {"pixie.util.IPxDestroyable", point, true},
+        {"pixie.util.IPxPooled", callback, true},      {"pixie.util.IPxPooled", rect, true},
+        {"pixie.util.IPxDestroyable", rect, true},     {"pixie.util.IPxDestroyable", pair, true},
+        {"pixie.util.IPxPooled", pair, false},         {"pixie.util.IPxPool", pointPool, true},
+        {"pixie.util.IPxPool", untyped, true},         {"pixie.util.IPxPool", point, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.iface) + " / " + rt::classOf(c.value)->name());
+        const rt::ClassInfo* iface = rt::findClass(c.iface);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_TRUE(iface->isInterface());
+        EXPECT_EQ(rt::isOfType(c.value, *iface), c.is);
+    }
 }
 
 } // namespace

@@ -192,6 +192,29 @@ TEST_F(TimerTest, TimersWithoutAManagerAndNegativeTimesAreLeftAlone) {
     EXPECT_EQ(t->_timeCounter, 0);
 }
 
+TEST_F(TimerTest, ATimerForgottenByItsManagerComesBackOnlyAfterACancel) {
+    auto t = timer();
+    int called = 0;
+    t->start(1.0, [&](PxTimer*) { ++called; });
+    manager->clear(); // what a state switch does: the timer's flags stay
+    EXPECT_TRUE(t->active);
+    EXPECT_TRUE(t->_inManager);
+    manager->update(2.0);
+    EXPECT_EQ(called, 0);
+
+    t->reset(); // still believes it is listed: not added again
+    EXPECT_EQ(manager->count(), 0);
+    manager->update(2.0);
+    EXPECT_EQ(called, 0);
+
+    t->cancel();
+    EXPECT_FALSE(t->_inManager);
+    t->start(1.0, [&](PxTimer*) { ++called; });
+    EXPECT_EQ(manager->count(), 1);
+    manager->update(1.0);
+    EXPECT_EQ(called, 1);
+}
+
 TEST_F(TimerTest, ReachableByName) {
     auto t = timer();
     rt::Dynamic args[] = {rt::Dynamic(2.0), rt::Dynamic(), rt::Dynamic(3)};
@@ -200,6 +223,16 @@ TEST_F(TimerTest, ReachableByName) {
     EXPECT_EQ(rt::getProperty(t.get(), "timeLeft"), rt::Dynamic(2.0));
     EXPECT_EQ(rt::getProperty(t.get(), "manager").asObject(), manager.get());
     EXPECT_NE(rt::findClass("pixie.util.PxTimerManager"), nullptr);
+    EXPECT_TRUE(rt::isOfType(rt::Dynamic(t), *rt::findClass("pixie.util.IPxDestroyable")));
+
+    // Made by name, with a manager or with the global one.
+    rt::Dynamic withManager[] = {rt::Dynamic(manager)};
+    auto made = rt::cast<PxTimer>(rt::findClass("pixie.util.PxTimer")->create(withManager));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->get_manager().get(), manager.get());
+    auto plain = rt::cast<PxTimer>(rt::findClass("pixie.util.PxTimer")->create());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->get_manager().get(), PxTimer::globalManager.get());
 }
 
 } // namespace

@@ -201,6 +201,40 @@ TEST_F(AssetRegistryTest, BitmapsGoThroughTheLoaderHookAndItsCache) {
     EXPECT_FALSE(a == c);
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(assets::getBitmap("assets/data/introText.txt"), nullptr);  // not an image
+
+    // Forgetting one id makes the next cached read decode afresh.
+    EXPECT_TRUE(assets::removeBitmap("pixie/images/logo/default.png"));
+    EXPECT_FALSE(assets::removeBitmap("pixie/images/logo/default.png"));
+    EXPECT_FALSE(assets::removeBitmap("no/such/id.png"));
+    rt::Ref<rt::Object> d = assets::getBitmap("pixie/images/logo/default.png");
+    EXPECT_FALSE(d == a);
+    EXPECT_EQ(loads, 3);
+    EXPECT_EQ(assets::getBitmap("pixie/images/logo/default.png"), d);
+}
+
+TEST_F(AssetRegistryTest, ChangeEventFollowsLibraryRegistration) {
+    namespace assets = platform::assets;
+    std::vector<std::string> log;
+    int second = 0;
+    const int first = assets::addChangeListener([&] {
+        log.push_back("first");
+        // Removing a later listener while the event runs: it is not called.
+        assets::removeChangeListener(second);
+    });
+    second = assets::addChangeListener([&] { log.push_back("second"); });
+    assets::loadLibrary("default", rootPath);
+    EXPECT_EQ(log, std::vector<std::string>{"first"});
+
+    log.clear();
+    assets::removeChangeListener(first);
+    const int third = assets::addChangeListener([&] { log.push_back("third"); });
+    assets::unregisterLibrary("no such library");  // nothing changed
+    EXPECT_TRUE(log.empty());
+    assets::unregisterLibrary("default");
+    EXPECT_EQ(log, std::vector<std::string>{"third"});
+    assets::removeChangeListener(third);
+    assets::loadLibrary("default", rootPath);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(AssetRegistryTest, MissingOrBrokenManifestIsAnError) {

@@ -85,6 +85,30 @@ TEST(EventDispatcher, ListenersAddedOrRemovedDuringDispatch) {
     EXPECT_FALSE(d->removeEventListener("y", second));
 }
 
+// More listeners than the dispatcher keeps on the stack: order, removal of
+// a later one and additions behave the same.
+TEST(EventDispatcher, ManyListenersKeepOrderAndRemovals) {
+    auto d = rt::make<EventDispatcher>();
+    std::string order;
+    std::vector<ListenerId> ids;
+    for (int i = 0; i < 12; ++i) {
+        const char name = static_cast<char>('a' + i);
+        ids.push_back(d->addEventListener("x", [&, name, i](Event&) {
+            order += name;
+            if (i == 1) d->removeEventListener(ids[10]);
+            if (i == 2) d->addEventListener("x", [&](Event&) { order += "+"; });
+        }));
+    }
+    d->addEventListener("x", [&](Event&) { order += "!"; }, 1);
+    Event e("x");
+    d->dispatchEvent(e);
+    EXPECT_EQ(order, "!abcdefghijl");
+    order.clear();
+    Event e2("x");
+    d->dispatchEvent(e2);
+    EXPECT_EQ(order, "!abcdefghijl+");
+}
+
 TEST(EventDispatcher, ListenerMayDropTheLastReferenceToItsDispatcher) {
     auto holder = std::make_unique<rt::Ref<EventDispatcher>>(rt::make<EventDispatcher>());
     EventDispatcher* d = holder->get();
@@ -94,6 +118,28 @@ TEST(EventDispatcher, ListenerMayDropTheLastReferenceToItsDispatcher) {
     Event e("x");
     d->dispatchEvent(e);
     EXPECT_TRUE(after);
+}
+
+// A parent on the bubbling path that takes itself out of the tree while the
+// event visits it, dropping the last reference to itself: the event stops
+// there (the parent no longer has a parent) and nothing reads freed memory.
+TEST(EventDispatcher, BubblingParentMayDropItselfWhileItsListenersRun) {
+    auto grand = rt::make<Sprite>();
+    auto child = rt::make<Sprite>();
+    bool grandHeard = false;
+    {
+        auto parent = rt::make<Sprite>();
+        grand->addChild(parent);
+        parent->addChild(child);
+        DisplayObject* raw = parent.get();
+        parent->addEventListener("poke", [&grand, raw](Event&) { grand->removeChild(raw); });
+    }
+    grand->addEventListener("poke", [&](Event&) { grandHeard = true; });
+    Event e("poke", true);
+    child->dispatchEvent(e);
+    EXPECT_FALSE(grandHeard);
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_EQ(grand->numChildren(), 0);
 }
 
 TEST(EventDispatcher, PreventDefaultOnlyForCancelableEvents) {

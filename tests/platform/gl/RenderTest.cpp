@@ -6,6 +6,8 @@
 #include "platform/display/Shader.h"
 #include "platform/display/Sprite.h"
 
+#include <limits>
+
 namespace platform {
 namespace {
 
@@ -154,7 +156,21 @@ TEST_F(RenderTest, ScrollRectRotationAndChildOrderShowInThePixels) {
     EXPECT_EQ(at(0, 22), kBlack) << "clipped below 6 px";
 }
 
-TEST_F(RenderTest, TurnedScrollRectClipsToItsShape) {
+// A filter on the turned view: its picture is drawn into a texture first,
+// and the clip must keep its shape there too (a turned camera with shaders).
+const char* kSwapRG = R"(
+#pragma header
+void main(void) {
+vec4 c = texture2D(bitmap, openfl_TextureCoordv);
+gl_FragColor = vec4(c.g, c.r, c.b, c.a);
+}
+)";
+
+class TurnedClipTest : public RenderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TurnedClipTest, TurnedScrollRectClipsToItsShape) {
+    const bool filtered = GetParam();
+    const uint32_t inside = filtered ? kGreen : kRed;
     // A view turned 45° about its centre, as a camera with an angle: its
     // clip is a diamond, not the diamond's bounding box.
     auto stage = rt::make<Stage>(32, 32, kBlack);
@@ -171,11 +187,12 @@ TEST_F(RenderTest, TurnedScrollRectClipsToItsShape) {
     content->setY(-24);
     clip->addChild(content);
     root->addChild(clip);
+    if (filtered) root->setFilters({rt::make<ShaderFilter>(rt::make<Shader>(kSwapRG))});
     stage->addChild(root);
     auto px = renderStage(*stage);
     auto at = [&](int x, int y) { return px[y * 32 + x]; };
-    EXPECT_EQ(at(16, 16), kRed);
-    EXPECT_EQ(at(16, 6), kRed) << "inside the diamond's top point";
+    EXPECT_EQ(at(16, 16), inside);
+    EXPECT_EQ(at(16, 6), inside) << "inside the diamond's top point";
     EXPECT_EQ(at(6, 6), kBlack) << "inside the bounding box, outside the diamond";
     EXPECT_EQ(at(26, 26), kBlack);
     EXPECT_EQ(at(16, 2), kBlack) << "beyond the diamond";
@@ -185,6 +202,9 @@ TEST_F(RenderTest, TurnedScrollRectClipsToItsShape) {
     px = renderStage(*stage);
     EXPECT_EQ(px[0], kGreen);
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderTest, TurnedClipTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ThroughAFilter" : "Direct"; });
 
 const char* kTimeFragment = R"(
 #pragma header
@@ -219,6 +239,28 @@ TEST_F(RenderTest, UniformParameterFromTheSourceChangesThePixels) {
     EXPECT_EQ(renderWithShader(*this, *renderer(), shader), kRed);
     uTime->value = std::vector<double>{0.5};
     EXPECT_TRUE(near(renderWithShader(*this, *renderer(), shader), 0xFF800000));
+}
+
+// Scripts write whatever numbers they like: NaN, infinities and values far
+// beyond an int reach float, int and array uniforms without harm.
+TEST_F(RenderTest, OutOfRangeParameterValuesAreHarmless) {
+    const char* src = R"(
+#pragma header
+uniform float uTime;
+uniform int mode;
+uniform float weights[3];
+void main(void) {
+gl_FragColor = vec4(clamp(uTime, 0.0, 1.0), float(mode == 0), weights[2], 1.0) * texture2D(bitmap, openfl_TextureCoordv).a;
+}
+)";
+    auto shader = textured(rt::make<BitmapData>(2, 2, true, 0xFFFFFFFF), src);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (double v : {nan, inf, -inf, 1e30, -1e30, 3e9}) {
+        shader->floatParameter("uTime")->value = std::vector<double>{v};
+        shader->floatParameter("weights")->value = std::vector<double>{v, v, 1.0};
+        shader->intParameter("mode")->value = std::vector<int>{0};
+        EXPECT_EQ(renderWithShader(*this, *renderer(), shader) & 0xFF00FFFFu, 0xFF00FFFFu) << v;
+    }
 }
 
 TEST_F(RenderTest, CommentedOutUniformStillGivesASettableParameter) {
@@ -266,15 +308,9 @@ gl_FragColor = vec4(t.r, base.g, t.b, 1.0);
     EXPECT_EQ(renderWithShader(*this, *renderer(), shader), 0xFFFFFFFFu);
 }
 
-// Filter passes: the first swaps red and green, the second keeps only the
-// green channel, so only the order swap-then-keep turns red into green.
-const char* kSwapRG = R"(
-#pragma header
-void main(void) {
-vec4 c = texture2D(bitmap, openfl_TextureCoordv);
-gl_FragColor = vec4(c.g, c.r, c.b, c.a);
-}
-)";
+// Filter passes: the first swaps red and green (kSwapRG above), the second
+// keeps only the green channel, so only the order swap-then-keep turns red
+// into green.
 const char* kKeepGreen = R"(
 #pragma header
 void main(void) {
@@ -394,6 +430,22 @@ TEST_F(RenderTest, ReadFramebufferGivesTheStageAsABitmap) {
     ASSERT_EQ(shot->width(), 6);
     ASSERT_EQ(shot->height(), 3);
     EXPECT_EQ(shot->getPixel32(5, 2), 0xFF123456u);
+}
+
+// Mod shaders are often written with GLSL ES precision statements, which
+// desktop GLSL 1.20 reserves: they must still compile, with or without a
+// version line of their own.
+TEST_F(RenderTest, ShadersWithGlslEsPrecisionQualifiersCompile) {
+    const char* sources[] = {
+        "precision mediump float;\n#pragma header\nuniform lowp float k;\n"
+        "void main(void) { highp vec4 c = texture2D(bitmap, openfl_TextureCoordv); gl_FragColor = vec4(c.g, c.r, k, 1.0); }\n",
+        "#version 120\nprecision highp float;\n#pragma header\n"
+        "void main(void) { gl_FragColor = vec4(texture2D(bitmap, openfl_TextureCoordv).g, 0.0, 0.0, 1.0); }\n",
+    };
+    for (const char* src : sources) {
+        auto shader = textured(rt::make<BitmapData>(2, 2, true, kGreen), src);
+        EXPECT_EQ(renderWithShader(*this, *renderer(), shader), kRed) << src;
+    }
 }
 
 TEST_F(RenderTest, ShaderThatFailsToCompileDrawsNothingAndDoesNotThrow) {
