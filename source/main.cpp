@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 
-
 int main(int argc, char** argv) {
     platform::installMessageBox();
     return rt::runGuarded([&]() -> int {
@@ -32,6 +31,9 @@ int main(int argc, char** argv) {
         PxG::staticInit();
         // Until the title screen exists the game starts on an empty state.
         window.stage().addChild(rt::make<PxGame>(1280, 720, &PxState::staticClass(), 60, 60, true));
-        return app.exec();
+        int result = app.exec();
+        // The game reaches into the window's stage; let it go while both exist.
+        PxG::game = nullptr;
+        return result;
     });
 }

@@ -100,8 +100,10 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry r;
-    return r;
+    // Never destroyed: engine objects held in statics may still remove
+    // their listeners while the program exits.
+    static Registry* r = new Registry;
+    return *r;
 }
 
 // Splits "library:rest" when the prefix names a registered library;

@@ -80,12 +80,21 @@ bool isInternalName(const std::string& name) { return name.rfind("openfl_", 0) =
 constexpr const char* kEsQualifiers = "#define lowp\n#define mediump\n#define highp\n#define precision\n";
 
 std::string withVersion(const std::string& src) {
+    std::string out;
+    out.reserve(src.size() + 96);
     const size_t version = src.find("#version");
-    if (version == std::string::npos) return std::string("#version 120\n") + kEsQualifiers + src;
+    if (version == std::string::npos) {
+        out.append("#version 120\n").append(kEsQualifiers).append(src);
+        return out;
+    }
     // The version line must stay the first statement.
     size_t eol = src.find('\n', version);
-    if (eol == std::string::npos) return src + "\n" + kEsQualifiers;
-    return src.substr(0, eol + 1) + kEsQualifiers + src.substr(eol + 1);
+    if (eol == std::string::npos) {
+        out.append(src).append("\n").append(kEsQualifiers);
+        return out;
+    }
+    out.append(src, 0, eol + 1).append(kEsQualifiers).append(src, eol + 1, std::string::npos);
+    return out;
 }
 
 } // namespace
