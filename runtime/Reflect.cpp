@@ -164,7 +164,19 @@ std::vector<const ClassInfo*> allClasses() {
     return out;
 }
 
-void registerClass(const ClassInfo* info) { classRegistry().emplace(info->name(), info); }
+namespace {
+std::vector<std::string>& duplicates() {
+    static std::vector<std::string> names;
+    return names;
+}
+} // namespace
+
+void registerClass(const ClassInfo* info) {
+    auto [it, added] = classRegistry().emplace(info->name(), info);
+    if (!added && it->second != info) duplicates().push_back(info->name());
+}
+
+const std::vector<std::string>& duplicateClassNames() { return duplicates(); }
 
 // --- by-name access ----------------------------------------------------------
 

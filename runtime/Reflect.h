@@ -137,6 +137,8 @@ private:
 const ClassInfo* findClass(std::string_view fullName) noexcept;
 std::vector<const ClassInfo*> allClasses();
 void registerClass(const ClassInfo* info);
+// Names that two different classes tried to register (the first one kept).
+const std::vector<std::string>& duplicateClassNames();
 
 // By-name access on objects. Unknown names read null, writes to unknown
 // names return false, and neither throws.

@@ -170,24 +170,6 @@ TEST(Reflect, StaticsThroughClassValues) {
     Base::counter = 3;
 }
 
-TEST(Reflect, EveryRegisteredClassIsConsistent) {
-    // Walks the whole registry: names resolvable, every class but the root
-    // has a registered base, every member is found by its own name.
-    for (const rt::ClassInfo* cls : rt::allClasses()) {
-        SCOPED_TRACE(cls->name());
-        EXPECT_EQ(rt::findClass(cls->name()), cls);
-        EXPECT_FALSE(cls->simpleName().empty());
-        if (cls != &rt::Object::staticClass() && !cls->isInterface()) {
-            ASSERT_NE(cls->super(), nullptr);
-            EXPECT_EQ(rt::findClass(cls->super()->name()), cls->super());
-        }
-        for (const rt::MemberInfo& m : cls->ownMembers()) {
-            const rt::MemberInfo* found = cls->find(m.name);
-            ASSERT_NE(found, nullptr) << m.name;
-            EXPECT_EQ(found->name, m.name);
-        }
-    }
-}
 
 TEST(Reflect, BuiltInValueFields) {
     EXPECT_EQ(rt::getProperty(Dynamic("héllo"), "length"), Dynamic(5)); // code points, not bytes

@@ -1,0 +1,38 @@
+// The whole program's class registry: every engine and game class that
+// registers itself is linked into this test program.
+#include "runtime/Enum.h"
+#include "runtime/Reflect.h"
+
+#include <gtest/gtest.h>
+
+TEST(Registry, EveryRegisteredClassIsConsistent) {
+    // Walks the whole registry: names resolvable, every class but the root
+    // has a registered base, every member is found by its own name.
+    for (const rt::ClassInfo* cls : rt::allClasses()) {
+        SCOPED_TRACE(cls->name());
+        EXPECT_EQ(rt::findClass(cls->name()), cls);
+        EXPECT_FALSE(cls->simpleName().empty());
+        if (cls != &rt::Object::staticClass() && !cls->isInterface()) {
+            ASSERT_NE(cls->super(), nullptr);
+            EXPECT_EQ(rt::findClass(cls->super()->name()), cls->super());
+        }
+        for (const rt::MemberInfo& m : cls->ownMembers()) {
+            const rt::MemberInfo* found = cls->find(m.name);
+            ASSERT_NE(found, nullptr) << m.name;
+            EXPECT_EQ(found->name, m.name);
+        }
+    }
+}
+
+TEST(Registry, EngineClassesAreFoundByTheirDottedNames) {
+    for (const char* name : {"pixie.PxBasic", "pixie.group.PxTypedGroup", "pixie.util.PxSignal1", "pixie.math.PxBasePoint",
+                             "pixie.math.PxRandom", "pixie.util.PxTimer", "pixie.PxG", "pixie.PxGame", "pixie.PxState",
+                             "pixie.PxSubState", "pixie.util.IPxDestroyable"}) {
+        EXPECT_NE(rt::findClass(name), nullptr) << name;
+    }
+}
+
+TEST(Registry, NoTwoClassesShareAName) {
+    // A second class registered under a taken name would never be found.
+    EXPECT_TRUE(rt::duplicateClassNames().empty()) << rt::duplicateClassNames().front();
+}
