@@ -84,13 +84,6 @@ void PxG::staticInit() {
     worldBounds = PxRect::get(0, 0, 0, 0);
     save = rt::make<PxSave>();
     random = rt::make<PxRandom>();
-    // Groups draw their random members from this generator.
-    PxTypedGroupBase::randomMemberPicker = [](const PxMemberList& members, int32_t start,
-                                              int32_t end) -> PxBasic* {
-        std::span<const rt::Ref<PxBasic>> items(members.items);
-        const rt::Ref<PxBasic>* picked = random->getObject(items, nullptr, start, end);
-        return picked ? picked->get() : nullptr;
-    };
     swipes = rt::make<rt::Array>();
     inputs = rt::make<InputFrontEnd>();
     console = rt::make<ConsoleFrontEnd>();

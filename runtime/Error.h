@@ -2,6 +2,7 @@
 // Errors are thrown values carrying the exact message text the game shows or
 // scripts read. Every error the runtime, engine or game throws derives from
 // rt::Error so one catch handles them all (the entry guard, script bridges).
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,16 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
     const std::string message() const { return what(); }
+};
+
+// A text that could not be read (JSON, XML, ...); the message says where.
+class ParseError : public Error {
+public:
+    ParseError(const std::string& message, size_t offset, size_t line, size_t column)
+        : Error(message), offset(offset), line(line), column(column) {}
+    const size_t offset; // bytes from the start of the text
+    const size_t line;   // 1-based
+    const size_t column; // 1-based, in code points
 };
 
 // Raised by integer remainder with a zero divisor.

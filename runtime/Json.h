@@ -22,13 +22,9 @@ namespace rt {
 
 // A parse failure; the message says where (line and column, 1-based, the
 // column counted in code points) and what.
-class JsonError : public Error {
+class JsonError : public ParseError {
 public:
-    JsonError(const std::string& message, size_t offset, size_t line, size_t column)
-        : Error(message), offset(offset), line(line), column(column) {}
-    const size_t offset; // bytes from the start of the text
-    const size_t line;
-    const size_t column;
+    using ParseError::ParseError;
 };
 
 namespace Json {

@@ -22,13 +22,9 @@ struct xml_node_struct;
 namespace rt {
 
 // Malformed XML, or a text without any element. The message says where.
-class XmlError : public Error {
+class XmlError : public ParseError {
 public:
-    XmlError(const std::string& message, size_t offset, size_t line, size_t column)
-        : Error(message), offset(offset), line(line), column(column) {}
-    const size_t offset; // bytes from the start of the text
-    const size_t line;   // 1-based
-    const size_t column; // 1-based, in code points
+    using ParseError::ParseError;
 };
 
 class XmlElement {

@@ -1,6 +1,8 @@
 #include "pixie/group/PxTypedGroup.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/math/PxRandom.h"
 #include "pixie/util/PxDestroyUtil.h"
 
 #include <cmath>
@@ -17,34 +19,6 @@ inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept {
                                                                           : nullptr;
 }
 
-// Stand-in for the global generator until the access point wires its own:
-// the same Park-Miller step and weighted pick over equal weights.
-double standInFloat(double max) {
-    static double state = 1;
-    state = std::fmod(state * 48271.0, 2147483647.0);
-    return state / 2147483647.0 * max;
-}
-
-PxBasic* standInPicker(const PxMemberList& members, int32_t startIndex, int32_t endIndex) {
-    const int32_t n = members.length();
-    if (n == 0) return nullptr;
-    auto clamp = [n](int32_t v) { return v < 0 ? 0 : v > n - 1 ? n - 1 : v; };
-    startIndex = clamp(startIndex);
-    endIndex = clamp(endIndex);
-    if (endIndex < startIndex) std::swap(startIndex, endIndex);
-    const int32_t count = endIndex - startIndex + 1;
-    double t = standInFloat(count);
-    int32_t pick = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (1.0 > t) {
-            pick = i;
-            break;
-        }
-        t -= 1.0;
-    }
-    return members.at(startIndex + pick);
-}
-
 bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
     switch (filter) {
     case PxTypedGroupBase::Filter::None: return true;
@@ -56,8 +30,6 @@ bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
 }
 
 } // namespace
-
-PxTypedGroupBase::RandomMemberPicker PxTypedGroupBase::randomMemberPicker = &standInPicker;
 
 // --- iterator ----------------------------------------------------------------
 
@@ -386,7 +358,10 @@ PxBasic* PxTypedGroupBase::getRandom(int32_t startIndex, int32_t endIndex) {
     if (!members) return nullptr;
     if (startIndex < 0) startIndex = 0;
     if (endIndex <= 0) endIndex = length;
-    return randomMemberPicker ? randomMemberPicker(*members, startIndex, endIndex) : nullptr;
+    if (!PxG::random) return nullptr; // before the engine's start-up
+    std::span<const rt::Ref<PxBasic>> items(members->items);
+    const rt::Ref<PxBasic>* picked = PxG::random->getObject(items, nullptr, startIndex, endIndex);
+    return picked ? picked->get() : nullptr;
 }
 
 rt::Ref<PxTypedGroupIterator> PxTypedGroupBase::iterator(const rt::Callback<bool(PxBasic*)>& filter) {

@@ -126,12 +126,6 @@ public:
     PxBasic* getFirstAvailableByName(const rt::Dynamic& objectClass, bool force);
     rt::Dynamic get_members();
 
-    // HOOK(PxG): getRandom's source of randomness. The global access point
-    // sets it to its random generator's getObject; until then a generator of
-    // the group's own (same algorithm, fixed seed) stands in.
-    using RandomMemberPicker = PxBasic* (*)(const PxMemberList& members, int32_t startIndex, int32_t endIndex);
-    static RandomMemberPicker randomMemberPicker;
-
     // Null once the group is destroyed.
     rt::Ref<PxMemberList> members;
     int32_t maxSize = 0;

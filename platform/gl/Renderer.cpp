@@ -235,6 +235,15 @@ struct Renderer::Impl {
 
     // --- programs ---
 
+    // The driver's message for a shader or program that failed.
+    template <class GetLog>
+    static std::string infoLog(GLuint object, GetLog getLog) {
+        char buf[2048];
+        GLsizei n = 0;
+        getLog(object, sizeof buf, &n, buf);
+        return std::string(buf, static_cast<size_t>(n));
+    }
+
     GLuint compile(GLenum kind, const std::string& src, std::string& log) {
         GLuint s = glCreateShader(kind);
         const std::string full = withVersion(src);
@@ -244,10 +253,7 @@ struct Renderer::Impl {
         GLint ok = 0;
         glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
         if (!ok) {
-            char buf[2048];
-            GLsizei n = 0;
-            glGetShaderInfoLog(s, sizeof buf, &n, buf);
-            log.assign(buf, n);
+            log = infoLog(s, glGetShaderInfoLog);
             glDeleteShader(s);
             return 0;
         }
@@ -273,10 +279,7 @@ struct Renderer::Impl {
         GLint ok = 0;
         glGetProgramiv(p, GL_LINK_STATUS, &ok);
         if (!ok) {
-            char buf[2048];
-            GLsizei n = 0;
-            glGetProgramInfoLog(p, sizeof buf, &n, buf);
-            log.assign(buf, n);
+            log = infoLog(p, glGetProgramInfoLog);
             glDeleteProgram(p);
             return 0;
         }

@@ -1,5 +1,7 @@
 #include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
 #include "pixie/group/PxGroup.h"
+#include "pixie/math/PxRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -406,26 +408,22 @@ TEST_F(GroupFixture, CountingAndFirstQueries) {
     EXPECT_EQ(group->getFirstNull(), -1);
 }
 
-TEST_F(GroupFixture, RandomMemberComesFromTheInjectedSource) {
+TEST_F(GroupFixture, RandomMemberComesFromTheGlobalGenerator) {
     auto m = fill(*group, 4);
-    auto saved = PxTypedGroupBase::randomMemberPicker;
-    static int gotStart, gotEnd;
-    PxTypedGroupBase::randomMemberPicker = [](const PxMemberList& list, int32_t s, int32_t e) -> PxBasic* {
-        gotStart = s;
-        gotEnd = e;
-        return list.at(e < list.length() ? e : list.length() - 1);
-    };
-    EXPECT_EQ(group->getRandom(-2, 0), m[3].get());
-    EXPECT_EQ(gotStart, 0);
-    EXPECT_EQ(gotEnd, 4); // the whole list; the picker clamps
-    EXPECT_EQ(group->getRandom(1, 2), m[2].get());
-    PxTypedGroupBase::randomMemberPicker = saved;
-    // The stand-in stays inside the asked range.
+    auto saved = PxG::random;
+    PxG::random = rt::make<PxRandom>(42);
+    PxRandom twin(42);
+    // A negative start and an end of 0 mean the whole list.
+    std::vector<rt::Ref<PxBasic>> all(m.begin(), m.end());
+    EXPECT_EQ(group->getRandom(-2, 0), twin.getObject(all, nullptr, 0, 4)->get());
     for (int i = 0; i < 50; ++i) {
         Probe* p = group->getRandom(1, 2);
         EXPECT_TRUE(p == m[1].get() || p == m[2].get());
     }
     EXPECT_EQ(rt::make<PxGroup>()->getRandom(), nullptr);
+    PxG::random = nullptr; // before start-up there is no generator
+    EXPECT_EQ(group->getRandom(), nullptr);
+    PxG::random = saved;
 }
 
 TEST_F(GroupFixture, IteratorSeesTheLengthItStartedWithAndHonoursItsFilter) {
