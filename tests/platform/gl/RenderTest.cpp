@@ -107,6 +107,50 @@ TEST_F(RenderTest, ObjectAlphaAndColourTransformReachTheDefaultShader) {
     EXPECT_TRUE(near(px[4], 0xFFFF00FF));
 }
 
+// Objects that differ only in alpha or colour-transform values share one
+// batch: the values travel in the vertices. Bitmaps and bitmap-filled
+// shapes of one texture mix freely.
+TEST_F(RenderTest, AlphaAndColourValuesDoNotSplitBatches) {
+    struct Case {
+        const char* name;
+        ColorTransform even, odd;
+        double evenAlpha, oddAlpha;
+        uint32_t evenPixel, oddPixel; // over a black stage
+    };
+    const Case cases[] = {
+        {"alternating alpha", {}, {}, 1.0, 0.5, 0xFF4080C0, 0xFF204060},
+        {"alternating colour multipliers", ColorTransform(1, 0.5, 0.25, 1), ColorTransform(0.25, 1, 0.5, 1), 1.0, 1.0,
+         0xFF404030, 0xFF108060},
+    };
+    const int W = 40, H = 25; // one object per pixel
+    auto tex = rt::make<BitmapData>(1, 1, true, 0xFF4080C0);
+    for (const Case& c : cases) {
+        auto stage = rt::make<Stage>(W, H, kBlack);
+        for (int i = 0; i < W * H; ++i) {
+            rt::Ref<DisplayObject> o;
+            if (i % 4 < 2) {
+                o = rt::make<Bitmap>(tex);
+            } else {
+                auto shape = rt::make<Shape>();
+                shape->graphics().beginBitmapFill(tex, nullptr, false, false);
+                shape->graphics().drawRect(0, 0, 1, 1);
+                o = shape;
+            }
+            o->setX(i % W);
+            o->setY(i / W);
+            o->setAlpha(i % 2 ? c.oddAlpha : c.evenAlpha);
+            o->setColorTransform(i % 2 ? c.odd : c.even);
+            stage->addChild(o);
+        }
+        auto px = renderStage(*stage);
+        EXPECT_EQ(renderer()->drawCalls(), 1) << c.name;
+        int wrong = 0;
+        for (int i = 0; i < W * H; ++i)
+            if (!near(px[i], i % 2 ? c.oddPixel : c.evenPixel) && wrong++ < 4)
+                ADD_FAILURE() << c.name << ": pixel " << i << " is " << GLTest::hex(px[i]);
+    }
+}
+
 TEST_F(RenderTest, ScrollRectRotationAndChildOrderShowInThePixels) {
     auto stage = rt::make<Stage>(32, 32, kBlack);
     auto red = rt::make<BitmapData>(8, 8, true, kRed);
