@@ -61,54 +61,29 @@ uint32_t fromPremul(const Premul& p) {
     return pack(a8, to8(p.r / a * 255), to8(p.g / a * 255), to8(p.b / a * 255));
 }
 
-// Blends a premultiplied source over a destination pixel.
+// Combines a source pixel with a destination pixel by the GPU's blend
+// equations for the mode (see the renderer's applyBlend), on premultiplied
+// values clamped as a framebuffer clamps them, so drawing into a bitmap
+// gives the same pixels with or without GL. Modes the GPU draws as normal
+// are normal here too.
 uint32_t blendPixel(uint32_t srcArgb, uint32_t dstArgb, BlendMode mode) {
-    if (mode == BlendMode::NORMAL || mode == BlendMode::LAYER || mode == BlendMode::SHADER ||
-        mode == BlendMode::OVERLAY || mode == BlendMode::HARDLIGHT)
-        return blendOver(srcArgb, dstArgb);
     const Premul s = toPremul(srcArgb), d = toPremul(dstArgb);
+    auto each = [&](auto f) {
+        auto c = [&](double x, double y) { return std::clamp(f(x, y), 0.0, 1.0); };
+        return Premul{c(s.r, d.r), c(s.g, d.g), c(s.b, d.b), c(s.a, d.a)};
+    };
     Premul o{};
-    auto overAlpha = [&] { return s.a + d.a * (1 - s.a); };
     switch (mode) {
-    case BlendMode::ADD:
-        o = {std::min(1.0, s.r + d.r), std::min(1.0, s.g + d.g), std::min(1.0, s.b + d.b), std::min(1.0, s.a + d.a)};
-        break;
-    case BlendMode::MULTIPLY:
-        o = {s.r * d.r + s.r * (1 - d.a) + d.r * (1 - s.a), s.g * d.g + s.g * (1 - d.a) + d.g * (1 - s.a),
-             s.b * d.b + s.b * (1 - d.a) + d.b * (1 - s.a), overAlpha()};
-        break;
-    case BlendMode::SCREEN:
-        o = {s.r + d.r - s.r * d.r, s.g + d.g - s.g * d.g, s.b + d.b - s.b * d.b, overAlpha()};
-        break;
-    case BlendMode::LIGHTEN:
-    case BlendMode::DARKEN: {
-        auto f = [&](double sc, double dc) {
-            const double x = sc * d.a, y = dc * s.a;
-            return (mode == BlendMode::LIGHTEN ? std::max(x, y) : std::min(x, y)) + sc * (1 - d.a) + dc * (1 - s.a);
-        };
-        o = {f(s.r, d.r), f(s.g, d.g), f(s.b, d.b), overAlpha()};
-        break;
-    }
-    case BlendMode::DIFFERENCE: {
-        auto f = [&](double sc, double dc) { return sc + dc - 2 * std::min(sc * d.a, dc * s.a); };
-        o = {f(s.r, d.r), f(s.g, d.g), f(s.b, d.b), overAlpha()};
-        break;
-    }
-    case BlendMode::SUBTRACT:
-        o = {std::max(0.0, d.r - s.r), std::max(0.0, d.g - s.g), std::max(0.0, d.b - s.b), d.a};
-        break;
-    case BlendMode::ERASE:
-        o = {d.r * (1 - s.a), d.g * (1 - s.a), d.b * (1 - s.a), d.a * (1 - s.a)};
-        break;
-    case BlendMode::ALPHA:
-        o = {d.r * s.a, d.g * s.a, d.b * s.a, d.a * s.a};
-        break;
-    case BlendMode::INVERT:
-        o = {(d.a - d.r) * s.a + d.r * (1 - s.a), (d.a - d.g) * s.a + d.g * (1 - s.a),
-             (d.a - d.b) * s.a + d.b * (1 - s.a), d.a};
-        break;
-    default:
-        return blendOver(srcArgb, dstArgb);
+    case BlendMode::ADD: o = each([](double x, double y) { return x + y; }); break;
+    case BlendMode::MULTIPLY: o = each([&](double x, double y) { return x * y + y * (1 - s.a); }); break;
+    case BlendMode::SCREEN: o = each([](double x, double y) { return x + y * (1 - x); }); break;
+    case BlendMode::SUBTRACT: o = each([](double x, double y) { return y - x; }); break;
+    case BlendMode::LIGHTEN: o = each([](double x, double y) { return std::max(x, y); }); break;
+    case BlendMode::DARKEN: o = each([](double x, double y) { return std::min(x, y); }); break;
+    case BlendMode::ERASE: o = each([&](double, double y) { return y * (1 - s.a); }); break;
+    case BlendMode::ALPHA: o = each([&](double, double y) { return y * s.a; }); break;
+    case BlendMode::INVERT: o = each([](double x, double y) { return x * (1 - y) + y * (1 - x); }); break;
+    default: return blendOver(srcArgb, dstArgb);
     }
     return fromPremul(o);
 }

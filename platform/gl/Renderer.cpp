@@ -604,6 +604,8 @@ struct Renderer::Impl {
 
     // --- the funnel ---
 
+    // BitmapData's drawing on the CPU mirrors these equations: change both
+    // together.
     void applyBlend(BlendMode mode) {
         glBlendEquation(GL_FUNC_ADD);
         switch (mode) {

@@ -467,6 +467,34 @@ TEST_F(RenderTest, DrawingADisplayObjectIntoABitmap) {
     EXPECT_EQ(target->getPixel32(7, 7), 0x40102030u) << "untouched pixels keep exact values";
 }
 
+// BitmapData.draw of a bitmap works on the CPU; of a display object,
+// through GL. Every blend mode must give the same pixels both ways.
+TEST_F(RenderTest, BlendModesGiveTheSamePixelsOnTheCpuAndTheGpu) {
+    const uint32_t sources[] = {0xFFC08040, 0xC0806040};
+    const uint32_t targets[] = {0x00000000, 0x80204080, 0xFF40C020};
+    for (int m = 0; m <= static_cast<int>(BlendMode::SUBTRACT); ++m) {
+        const auto mode = static_cast<BlendMode>(m);
+        for (uint32_t src : sources) {
+            auto source = rt::make<BitmapData>(1, 1, true, src);
+            for (uint32_t dst : targets) {
+                BitmapData cpu(1, 1, true, dst), gpu(1, 1, true, dst);
+                cpu.draw(*source, nullptr, nullptr, mode);
+                gpu.draw(*rt::make<Bitmap>(source), nullptr, nullptr, mode);
+                EXPECT_TRUE(near(cpu.getPixel32(0, 0), gpu.getPixel32(0, 0), 2))
+                    << blendModeName(mode) << " of " << GLTest::hex(src) << " over " << GLTest::hex(dst) << ": cpu "
+                    << GLTest::hex(cpu.getPixel32(0, 0)) << ", gpu " << GLTest::hex(gpu.getPixel32(0, 0));
+            }
+        }
+    }
+    // Multiply keeps the target's alpha: over nothing it draws nothing.
+    BitmapData cpu(1, 1, true, 0), gpu(1, 1, true, 0);
+    auto red = rt::make<BitmapData>(1, 1, true, kRed);
+    cpu.draw(*red, nullptr, nullptr, BlendMode::MULTIPLY);
+    gpu.draw(*rt::make<Bitmap>(red), nullptr, nullptr, BlendMode::MULTIPLY);
+    EXPECT_EQ(cpu.getPixel32(0, 0), 0u);
+    EXPECT_EQ(gpu.getPixel32(0, 0), 0u);
+}
+
 TEST_F(RenderTest, ReadFramebufferGivesTheStageAsABitmap) {
     auto stage = rt::make<Stage>(6, 3, 0xFF123456);
     stage->render(*renderer());
