@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -209,6 +210,7 @@ struct Renderer::Impl {
     Program solid;
     std::unordered_map<GLuint, Program> programs;
     int maxTextureSize = 0;
+    int driverMaxTextureSize = 0;
 
     // The funnel.
     std::vector<float> verts;
@@ -357,14 +359,28 @@ struct Renderer::Impl {
 
     // --- textures ---
 
+    // The bitmap's texture, uploaded when its pixels changed; 0 when the
+    // bitmap cannot be a texture here (then it is traced once and drawn
+    // nowhere: sampling a missing texture would show a black box).
     GLuint texture(const BitmapData& b) {
         auto& t = b.texture;
-        if (t.context != context || !t.id) {
+        if (t.context != context) {
             t = BitmapData::Texture();
             t.context = context;
-            glGenTextures(1, &t.id);
         }
+        if (t.failed) return 0;
+        if (b.width() > maxTextureSize || b.height() > maxTextureSize) {
+            t.failed = true;
+            PX_TRACE("A " + std::to_string(b.width()) + "x" + std::to_string(b.height()) +
+                     " bitmap is larger than the largest texture (" + std::to_string(maxTextureSize) +
+                     " pixels a side); it is not drawn.");
+            return 0;
+        }
+        if (!t.id) glGenTextures(1, &t.id);
         if (t.version != b.version()) {
+            // Errors of earlier calls must not be taken for the upload's.
+            for (int k = 0; k < 8 && glGetError() != GL_NO_ERROR; ++k) {
+            }
             const int w = b.width(), h = b.height();
             const size_t n = static_cast<size_t>(w) * h;
             scratchBytes.resize(n * 4);
@@ -387,6 +403,16 @@ struct Renderer::Impl {
                 t.height = h;
             } else if (n) {
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scratchBytes.data());
+            }
+            if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+                char code[16];
+                std::snprintf(code, sizeof code, "0x%04X", error);
+                PX_TRACE("Could not upload a " + std::to_string(w) + "x" + std::to_string(h) +
+                         " bitmap to the GPU (GL error " + code + "); it is not drawn.");
+                glDeleteTextures(1, &t.id);
+                t.id = 0;
+                t.failed = true;
+                return 0;
             }
             t.version = b.version();
         }
@@ -745,8 +771,8 @@ struct Renderer::Impl {
                     wrap = static_cast<int>(inputs[i]->wrap);
                 }
                 glActiveTexture(GL_TEXTURE0 + unit);
-                if (bmp && bmp->width() > 0 && bmp->height() > 0) {
-                    GLuint t = texture(*bmp);
+                const GLuint t = bmp && bmp->width() > 0 && bmp->height() > 0 ? texture(*bmp) : 0;
+                if (t) {
                     setSampling(t, filter == static_cast<int>(ShaderFilterMode::LINEAR),
                                 wrap == static_cast<int>(ShaderWrap::REPEAT));
                 } else {
@@ -882,6 +908,7 @@ struct Renderer::Impl {
         } else if (f.kind == Graphics::FillKind::BITMAP) {
             if (!f.bitmap || f.bitmap->width() <= 0 || f.bitmap->height() <= 0) return false;
             ds.tex = texture(*f.bitmap);
+            if (!ds.tex) return false;
             ds.texW = f.bitmap->width();
             ds.texH = f.bitmap->height();
             ds.smooth = f.smooth;
@@ -892,6 +919,7 @@ struct Renderer::Impl {
                 if (i.input == pr->bitmapInput) in = &i;
             if (!in || !in->bitmap || in->bitmap->width() <= 0 || in->bitmap->height() <= 0) return false;
             ds.tex = texture(*in->bitmap);
+            if (!ds.tex) return false;
             ds.texW = in->bitmap->width();
             ds.texH = in->bitmap->height();
             ds.smooth = in->filter == static_cast<int>(ShaderFilterMode::LINEAR);
@@ -1304,6 +1332,9 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     liveContexts().push_back(I.context);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &I.maxTextureSize);
     if (I.maxTextureSize <= 0) I.maxTextureSize = 2048;
+    I.driverMaxTextureSize = I.maxTextureSize;
+    // Bitmaps made from now on must fit this context's textures.
+    BitmapData::setMaxSide(I.maxTextureSize);
     I.defaultShader = rt::make<Shader>();
     I.scratch = rt::make<Graphics>();
     std::string log;
@@ -1332,6 +1363,10 @@ Renderer* Renderer::current() { return g_current; }
 int Renderer::drawCalls() const { return impl_->drawCalls; }
 int64_t Renderer::primitives() const { return impl_->primitives; }
 int Renderer::maxTextureSize() const { return impl_->maxTextureSize; }
+
+void Renderer::setMaxTextureSize(int size) {
+    impl_->maxTextureSize = std::clamp(size, 1, impl_->driverMaxTextureSize);
+}
 
 void Renderer::renderStage(const Stage& stage) {
     auto& I = *impl_;
@@ -1372,6 +1407,7 @@ void Renderer::drawBitmap(const BitmapData& bitmap, bool smoothing, const Render
     ds.prog = I.program(*I.defaultShader);
     if (!ds.prog) return;
     ds.tex = I.texture(bitmap);
+    if (!ds.tex) return;
     ds.texW = bitmap.width();
     ds.texH = bitmap.height();
     ds.smooth = smoothing;

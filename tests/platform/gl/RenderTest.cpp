@@ -5,6 +5,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shader.h"
 #include "platform/display/Sprite.h"
+#include "runtime/TraceCapture.h"
 
 #include <limits>
 
@@ -493,6 +494,34 @@ TEST_F(RenderTest, BlendModesGiveTheSamePixelsOnTheCpuAndTheGpu) {
     gpu.draw(*rt::make<Bitmap>(red), nullptr, nullptr, BlendMode::MULTIPLY);
     EXPECT_EQ(cpu.getPixel32(0, 0), 0u);
     EXPECT_EQ(gpu.getPixel32(0, 0), 0u);
+}
+
+// A bitmap the context cannot hold as a texture leaves the stage as it
+// was (sampling a missing texture would paint a black box) and says so
+// once; other bitmaps still draw.
+TEST_F(RenderTest, BitmapLargerThanTheLargestTextureDrawsNothingAndTracesOnce) {
+    const int limit = renderer()->maxTextureSize();
+    renderer()->setMaxTextureSize(4);
+    rt::testing::TraceCapture traces;
+    auto stage = rt::make<Stage>(8, 2, 0xFF123456);
+    auto wide = rt::make<Bitmap>(rt::make<BitmapData>(5, 1, true, kRed));
+    auto filled = rt::make<Shape>();
+    filled->graphics().beginBitmapFill(wide->bitmapData());
+    filled->graphics().drawRect(0, 1, 5, 1);
+    auto fits = rt::make<Bitmap>(rt::make<BitmapData>(1, 1, true, kGreen));
+    fits->setX(7);
+    stage->addChild(wide);
+    stage->addChild(filled);
+    stage->addChild(fits);
+    renderStage(*stage);
+    auto px = renderStage(*stage);
+    renderer()->setMaxTextureSize(limit);
+    EXPECT_EQ(px[0], 0xFF123456u);
+    EXPECT_EQ(px[8], 0xFF123456u);
+    EXPECT_EQ(px[7], kGreen);
+    ASSERT_EQ(traces.lines().size(), 1u);
+    EXPECT_NE(traces.lines()[0].find("5x1 bitmap is larger than the largest texture (4 pixels"), std::string::npos)
+        << traces.lines()[0];
 }
 
 TEST_F(RenderTest, ReadFramebufferGivesTheStageAsABitmap) {
