@@ -2,6 +2,7 @@
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxGame.h"
+#include "pixie/PxObject.h"
 #include "pixie/PxState.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxMath.h"
@@ -23,6 +24,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
+#include "pixie/system/scaleModes/RatioScaleMode.h"
 #include "pixie/util/PxSave.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
@@ -49,9 +51,11 @@ bool PxG::fixedTimestep = true;
 bool PxG::autoPause = true;
 rt::Ref<PxRect> PxG::worldBounds;
 int PxG::worldDivisions = 6;
+std::optional<PxRenderMethod> PxG::renderMethod;
 bool PxG::renderBlit = false;
 bool PxG::renderTile = false;
 rt::Ref<PxCamera> PxG::camera;
+rt::Ref<BaseScaleMode> PxG::scaleMode;
 rt::Ref<PxRandom> PxG::random;
 rt::Ref<PxSave> PxG::save;
 rt::Ref<rt::Array> PxG::swipes;
@@ -81,6 +85,7 @@ void PxG::staticInit() {
     worldDivisions = 6;
     elapsed = 0;
     maxElapsed = 0.1;
+    scaleMode = rt::make<RatioScaleMode>();
     worldBounds = PxRect::get(0, 0, 0, 0);
     save = rt::make<PxSave>();
     random = rt::make<PxRandom>();
@@ -126,6 +131,9 @@ void PxG::init(PxGame* newGame, int newWidth, int newHeight) {
     initRenderMethod();
     initialWidth = width;
     initialHeight = height;
+    // Measured against the main window's stage; a game made before any
+    // window exists is measured when it reaches a stage.
+    if (platform::Stage* s = get_stage()) scaleMode->onMeasure(s->stageWidth(), s->stageHeight());
 
     keys = inputs->add(rt::make<PxKeyboard>());
     auto newMouse = rt::make<PxMouse>(newGame ? newGame->_inputContainer.get() : nullptr);
@@ -151,8 +159,10 @@ void PxG::initRenderMethod() {
             tiles = type == "opengl" || type == "opengles" || type == "webgl";
         }
     }
+    renderMethod = tiles ? PxRenderMethod::DRAW_TILES : PxRenderMethod::BLITTING;
     renderTile = tiles;
     renderBlit = !tiles;
+    PxObject::defaultPixelPerfectPosition = renderBlit;
 }
 
 void PxG::initSave() {
@@ -199,8 +209,18 @@ void PxG::resetGame() {
     if (game) game->_resetGame = true;
 }
 
-void PxG::resizeGame(int, int) {
-    // The scale mode measures here once it exists.
+void PxG::resizeGame(int newWidth, int newHeight) {
+    staticInit();
+    scaleMode->onMeasure(newWidth, newHeight);
+}
+
+rt::Ref<BaseScaleMode> PxG::set_scaleMode(const rt::Ref<BaseScaleMode>& mode) {
+    // Without a mode nothing could turn window pixels into game pixels:
+    // a null mode is refused and the current one kept.
+    if (!mode) return scaleMode;
+    scaleMode = mode;
+    if (game) game->onResize();
+    return mode;
 }
 
 void PxG::resizeWindow(int w, int h) {
@@ -290,9 +310,11 @@ PX_REGISTER(PxG, "pixie.PxG") {
     r.staticField("autoPause", &PxG::autoPause);
     r.staticField("worldBounds", &PxG::worldBounds);
     r.staticField("worldDivisions", &PxG::worldDivisions);
+    r.staticField("renderMethod", &PxG::renderMethod);
     r.staticField("renderBlit", &PxG::renderBlit);
     r.staticField("renderTile", &PxG::renderTile);
     r.staticField("camera", &PxG::camera);
+    r.staticProperty("scaleMode", +[]() { return PxG::scaleMode; }, &PxG::set_scaleMode);
     r.staticField("random", &PxG::random);
     r.staticField("save", &PxG::save);
     r.staticField("swipes", &PxG::swipes);

@@ -6,9 +6,11 @@
 // Start-up order: PxG::staticInit() (from the entry point's ordered list, or
 // at the latest from the game object's constructor) makes what needs no
 // game; the game object's constructor then calls PxG::init.
+#include "pixie/PxRenderMethod.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Reflect.h"
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -38,6 +40,7 @@ class DebuggerFrontEnd;
 class WatchFrontEnd;
 class ConsoleFrontEnd;
 class BitmapLogFrontEnd;
+class BaseScaleMode;
 
 class PxG : public rt::Object {
     PX_CLASS(PxG, rt::Object)
@@ -62,8 +65,13 @@ public:
     // after a reset.
     static rt::Ref<PxRect> worldBounds;
     static int worldDivisions;
+    // Unset until initRenderMethod.
+    static std::optional<PxRenderMethod> renderMethod;
     static bool renderBlit, renderTile;
     static rt::Ref<PxCamera> camera;
+    // Fits the game into the window; a property: set_scaleMode measures the
+    // new mode at once.
+    static rt::Ref<BaseScaleMode> scaleMode;
     // The seeded generator behind all game randomness.
     static rt::Ref<PxRandom> random;
     static rt::Ref<PxSave> save;
@@ -108,6 +116,7 @@ public:
     static int set_updateFramerate(int rate);
     static int set_drawFramerate(int rate);
     static PxMouse* set_mouse(const rt::Ref<PxMouse>& newMouse);
+    static rt::Ref<BaseScaleMode> set_scaleMode(const rt::Ref<BaseScaleMode>& mode);
 
     static platform::DisplayObject* addChildBelowMouse(const rt::Ref<platform::DisplayObject>& child,
                                                        int indexModifier = 0);

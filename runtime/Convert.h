@@ -8,6 +8,7 @@
 #include "runtime/Dynamic.h"
 #include "runtime/Enum.h"
 
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -74,6 +75,17 @@ struct Conv<T, std::enable_if_t<std::is_enum_v<T>>> {
         } else {
             return static_cast<T>(v.asInt());
         }
+    }
+};
+
+// Nullable values (a bool that may be unset, a text that may be null):
+// null on the dynamic side is the empty optional.
+template <class T>
+struct Conv<std::optional<T>> {
+    static Dynamic to(const std::optional<T>& v) { return v ? Conv<T>::to(*v) : Dynamic(); }
+    static std::optional<T> from(const Dynamic& v) {
+        if (v.isNull()) return std::nullopt;
+        return Conv<T>::from(v);
     }
 };
 

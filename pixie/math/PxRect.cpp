@@ -185,10 +185,10 @@ PxRect::RectRef PxRect::getRotatedBounds(double degrees, PointArg origin, RectAr
         bx = left * cos - top * sin;
         by = right * sin + top * cos;
     }
-    target->x = x + ox + bx;
-    target->y = y + oy + by;
-    target->width = std::abs(height * sin) + std::abs(width * cos);
-    target->height = std::abs(width * sin) + std::abs(height * cos);
+    // The target may be this rectangle: read everything before writing.
+    const double newWidth = std::abs(height * sin) + std::abs(width * cos);
+    const double newHeight = std::abs(width * sin) + std::abs(height * cos);
+    target->set(x + ox + bx, y + oy + by, newWidth, newHeight);
     pivot->putWeak();
     return target;
 }

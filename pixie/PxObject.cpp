@@ -1,0 +1,424 @@
+#include "pixie/PxObject.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/math/PxDebugText.h"
+#include "pixie/math/PxVelocity.h"
+#include "pixie/path/PxPath.h"
+#include "pixie/tile/PxBaseTilemap.h"
+#include "runtime/Callback.h"
+#include "runtime/Error.h"
+
+#include <cmath>
+
+bool PxObject::defaultPixelPerfectPosition = false;
+double PxObject::SEPARATE_BIAS = 4.0;
+
+PxObject::RectRef& PxObject::_firstSeparatePxRect() {
+    // Taken on first use, so no pool is touched by a global constructor.
+    static RectRef* rect = new RectRef(PxRect::get());
+    return *rect;
+}
+
+PxObject::RectRef& PxObject::_secondSeparatePxRect() {
+    static RectRef* rect = new RectRef(PxRect::get());
+    return *rect;
+}
+
+PxObject::PxObject(double newX, double newY, double newWidth, double newHeight)
+    : _point(PxPoint::get(0, 0)), _rect(PxRect::get(0, 0, 0, 0)) {
+    set_x(newX);
+    set_y(newY);
+    set_width(newWidth);
+    set_height(newHeight);
+    initVars();
+}
+
+PxObject::PxObject(rt::EmptyInit e) : PxBasic(e) {}
+PxObject::~PxObject() = default;
+
+void PxObject::initVars() {
+    pixieType = TYPE_OBJECT;
+    last = PxPoint::get(x, y);
+    scrollFactor = PxPoint::get(1, 1);
+    pixelPerfectPosition = defaultPixelPerfectPosition;
+    initMotionVars();
+}
+
+void PxObject::initMotionVars() {
+    velocity = PxPoint::get();
+    acceleration = PxPoint::get();
+    drag = PxPoint::get();
+    maxVelocity = PxPoint::get(10000, 10000);
+}
+
+void PxObject::update(double elapsed) {
+    // A destroyed object has given its points back; a script may still
+    // update it, which then does nothing.
+    if (!last) return;
+    last->set(x, y);
+    if (path && path->active) path->update(elapsed);
+    if (moves) updateMotion(elapsed);
+    wasTouching = touching;
+    touching = NONE;
+}
+
+void PxObject::updateMotion(double elapsed) {
+    if (!velocity) return;
+    double d = (PxVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
+                angularVelocity) * 0.5;
+    angularVelocity += d;
+    set_angle(angle + angularVelocity * elapsed);
+    angularVelocity += d;
+
+    const double vx = velocity->x();
+    d = (PxVelocity::computeVelocity(vx, acceleration->x(), drag->x(), maxVelocity->x(), elapsed) - vx) * 0.5;
+    velocity->set_x(vx + d);
+    double p = velocity->x() * elapsed;
+    velocity->set_x(velocity->x() + d);
+    set_x(x + p);
+
+    const double vy = velocity->y();
+    d = (PxVelocity::computeVelocity(vy, acceleration->y(), drag->y(), maxVelocity->y(), elapsed) - vy) * 0.5;
+    velocity->set_y(vy + d);
+    p = velocity->y() * elapsed;
+    velocity->set_y(velocity->y() + d);
+    set_y(y + p);
+}
+
+void PxObject::destroy() {
+    PxBasic::destroy();
+    for (PointRef* point : {&velocity, &acceleration, &drag, &maxVelocity, &scrollFactor, &last, &_point}) {
+        if (*point) (*point)->put();
+        *point = nullptr;
+    }
+    if (_rect) _rect->put();
+    _rect = nullptr;
+}
+
+void PxObject::reset(double newX, double newY) {
+    touching = NONE;
+    wasTouching = NONE;
+    setPosition(newX, newY);
+    if (last) last->set(x, y);
+    if (velocity) velocity->set(0, 0);
+    revive();
+}
+
+// --- overlap tests -------------------------------------------------------------
+
+namespace {
+PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
+} // namespace
+
+bool PxObject::overlaps(PxBasic* objectOrGroup, bool inScreenSpace, PxCamera* camera) {
+    if (PxTypedGroupBase* group = PxTypedGroupBase::resolveGroup(objectOrGroup))
+        return PxTypedGroupBase::overlaps(rt::bindMethod(this, &PxObject::overlapsCallback), group, 0, 0,
+                                          inScreenSpace, camera);
+    if (auto* tilemap = asTilemap(objectOrGroup)) return tilemap->overlaps(this, inScreenSpace, camera);
+    return overlapsObjectAt(dynamic_cast<PxObject*>(objectOrGroup), x, y, true, inScreenSpace, camera);
+}
+
+bool PxObject::overlapsAt(double atX, double atY, PxBasic* objectOrGroup, bool inScreenSpace, PxCamera* camera) {
+    if (PxTypedGroupBase* group = PxTypedGroupBase::resolveGroup(objectOrGroup))
+        return PxTypedGroupBase::overlaps(rt::bindMethod(this, &PxObject::overlapsAtCallback), group, atX, atY,
+                                          inScreenSpace, camera);
+    // The tilemap is moved by the opposite of this object's displacement.
+    if (auto* tilemap = asTilemap(objectOrGroup))
+        return tilemap->overlapsAt(tilemap->x - (atX - x), tilemap->y - (atY - y), this, inScreenSpace, camera);
+    return overlapsObjectAt(dynamic_cast<PxObject*>(objectOrGroup), atX, atY, false, inScreenSpace, camera);
+}
+
+PxBaseTilemap* PxObject::asTilemap(PxBasic* basic) {
+    // The tilemap runs the tile tests itself.
+    return basic && basic->pixieType == TYPE_TILEMAP ? dynamic_cast<PxBaseTilemap*>(basic) : nullptr;
+}
+
+bool PxObject::overlapsObjectAt(PxObject* object, double atX, double atY, bool atOwnPosition, bool inScreenSpace,
+                                PxCamera* camera) {
+    if (!object) return false;
+    if (!inScreenSpace) {
+        return object->x + object->get_width() > atX && object->x < atX + get_width() &&
+               object->y + object->get_height() > atY && object->y < atY + get_height();
+    }
+    camera = orDefault(camera);
+    PointRef o = object->getScreenPosition(nullptr, camera);
+    // At its own position the object places itself (subclasses may
+    // override that); elsewhere the same rule applies to the given corner.
+    if (atOwnPosition) getScreenPosition(_point, camera);
+    else screenPositionAt(atX, atY, _point.get(), camera);
+    const double px = _point->x(), py = _point->y();
+    const bool result = o->x() + object->get_width() > px && o->x() < px + get_width() &&
+                        o->y() + object->get_height() > py && o->y() < py + get_height();
+    o->put();
+    return result;
+}
+
+bool PxObject::overlapsPoint(PointArg point, bool inScreenSpace, PxCamera* camera) {
+    if (!point) return false;
+    bool result;
+    if (!inScreenSpace) {
+        result = point->x() >= x && point->x() < x + get_width() && point->y() >= y && point->y() < y + get_height();
+    } else {
+        camera = orDefault(camera);
+        double px = point->x(), py = point->y();
+        if (camera) {
+            px -= camera->scroll->x();
+            py -= camera->scroll->y();
+        }
+        PointRef p = getScreenPosition(_point, camera);
+        result = px >= p->x() && px < p->x() + get_width() && py >= p->y() && py < p->y() + get_height();
+    }
+    point->putWeak();
+    return result;
+}
+
+bool PxObject::overlapsCallback(PxBasic* objectOrGroup, double, double, bool inScreenSpace, PxCamera* camera) {
+    return overlaps(objectOrGroup, inScreenSpace, camera);
+}
+
+bool PxObject::overlapsAtCallback(PxBasic* objectOrGroup, double atX, double atY, bool inScreenSpace,
+                                  PxCamera* camera) {
+    return overlapsAt(atX, atY, objectOrGroup, inScreenSpace, camera);
+}
+
+// --- position and bounds ---------------------------------------------------------
+
+PxObject::PointRef PxObject::getScreenPosition(PointArg point, PxCamera* camera) {
+    PointRef result = point ? point : PxPoint::get();
+    screenPositionAt(x, y, result.get(), orDefault(camera));
+    return result;
+}
+
+void PxObject::screenPositionAt(double atX, double atY, PxPoint* result, PxCamera* camera) const {
+    double sx = atX, sy = atY;
+    if (pixelPerfectPosition) {
+        sx = std::floor(sx);
+        sy = std::floor(sy);
+    }
+    // The scroll term is not rounded.
+    if (camera && scrollFactor) {
+        sx -= camera->scroll->x() * scrollFactor->x();
+        sy -= camera->scroll->y() * scrollFactor->y();
+    }
+    result->set(sx, sy);
+}
+
+bool PxObject::isOnScreen(PxCamera* camera) {
+    camera = orDefault(camera);
+    if (!camera || !_point) return false;
+    getScreenPosition(_point, camera);
+    const double px = _point->x(), py = _point->y();
+    return px + get_width() > camera->viewOffsetX && px < camera->viewOffsetWidth &&
+           py + get_height() > camera->viewOffsetY && py < camera->viewOffsetHeight;
+}
+
+void PxObject::setPosition(double newX, double newY) {
+    set_x(newX);
+    set_y(newY);
+}
+
+void PxObject::setSize(double newWidth, double newHeight) {
+    set_width(newWidth);
+    set_height(newHeight);
+}
+
+PxObject::RectRef PxObject::getRotatedBounds(RectArg newRect) {
+    RectRef rect = newRect ? newRect : PxRect::get();
+    rect->set(x, y, get_width(), get_height());
+    return rect->getRotatedBounds(angle, nullptr, rect);
+}
+
+PxObject::PointRef PxObject::getPosition(PointArg point) {
+    PointRef result = point ? point : PxPoint::get();
+    return result->set(x, y);
+}
+
+PxObject::PointRef PxObject::getMidpoint(PointArg point) {
+    PointRef result = point ? point : PxPoint::get();
+    return result->set(x + get_width() * 0.5, y + get_height() * 0.5);
+}
+
+PxObject::RectRef PxObject::getHitbox(RectArg rect) {
+    RectRef result = rect ? rect : PxRect::get();
+    return result->set(x, y, get_width(), get_height());
+}
+
+PxObject::RectRef PxObject::getBoundingBox(PxCamera* camera) {
+    if (!camera) throw rt::Error("getBoundingBox needs a camera");
+    getScreenPosition(_point, camera);
+    _rect->set(_point->x(), _point->y(), get_width(), get_height());
+    _rect = camera->transformRect(_rect);
+    if (isPixelPerfectRender(camera)) _rect->floor();
+    return _rect;
+}
+
+bool PxObject::isPixelPerfectRender(PxCamera* camera) {
+    if (pixelPerfectRender) return *pixelPerfectRender;
+    camera = orDefault(camera);
+    return camera && camera->pixelPerfectRender;
+}
+
+bool PxObject::inWorldBounds() {
+    const PxRect* wb = PxG::worldBounds.get();
+    if (!wb) return false;
+    return x + get_width() > wb->x && x < wb->x + wb->width && y + get_height() > wb->y &&
+           y < wb->y + wb->height;
+}
+
+rt::Ref<PxObject> PxObject::screenCenter(int32_t axes) {
+    if (PxAxes::get_x(axes)) set_x((PxG::width - get_width()) * 0.5);
+    if (PxAxes::get_y(axes)) set_y((PxG::height - get_height()) * 0.5);
+    return rt::Ref<PxObject>(this);
+}
+
+// --- health and contacts ------------------------------------------------------
+
+void PxObject::hurt(double damage) {
+    health -= damage;
+    if (health <= 0) kill();
+}
+
+bool PxObject::isTouching(int32_t direction) const { return PxDirectionFlags::has(touching, direction); }
+
+bool PxObject::justTouched(int32_t direction) const {
+    return PxDirectionFlags::has(touching, direction) && !PxDirectionFlags::has(wasTouching, direction);
+}
+
+// --- accessors -------------------------------------------------------------------
+
+double PxObject::set_x(double value) { return x = value; }
+double PxObject::set_y(double value) { return y = value; }
+double PxObject::set_width(double value) { return width = value; }
+double PxObject::set_height(double value) { return height = value; }
+double PxObject::get_width() { return width; }
+double PxObject::get_height() { return height; }
+
+bool PxObject::set_solid(bool value) {
+    allowCollisions = value ? ANY : NONE;
+    return value;
+}
+
+double PxObject::set_angle(double value) { return angle = value; }
+bool PxObject::set_moves(bool value) { return moves = value; }
+bool PxObject::set_immovable(bool value) { return immovable = value; }
+
+std::optional<bool> PxObject::set_pixelPerfectRender(std::optional<bool> value) { return pixelPerfectRender = value; }
+
+bool PxObject::set_collisonXDrag(bool value) {
+    collisionXDrag = value ? CollisionDragMode::DRAG_BY_IMMOVABLE : CollisionDragMode::NO_DRAG;
+    return value;
+}
+
+rt::Ref<PxPath> PxObject::set_path(const rt::Ref<PxPath>& value) {
+    if (path != value) {
+        if (path) path->object = nullptr;
+        if (value) value->object = this;
+        path = value;
+    }
+    return value;
+}
+
+std::string PxObject::toString() const {
+    return pxDebugText({{"x", x},
+                        {"y", y},
+                        {"w", width},
+                        {"h", height},
+                        {"visible", visible},
+                        {"velocity", rt::Dynamic(velocity)}});
+}
+
+// --- registration -----------------------------------------------------------------
+
+namespace {
+// The collision-drag modes as constants scripts can read.
+class CollisionDragModes : public rt::Object {
+    PX_CLASS(CollisionDragModes, rt::Object)
+};
+} // namespace
+
+PX_REGISTER(CollisionDragModes, "pixie.CollisionDragMode") {
+    r.staticProperty("NO_DRAG", +[] { return 0; });
+    r.staticProperty("ALWAYS_DRAG", +[] { return 1; });
+    r.staticProperty("DRAG_BY_IMMOVABLE", +[] { return 2; });
+    r.staticProperty("DRAG_BY_HEAVIER", +[] { return 3; });
+}
+
+PX_REGISTER(PxObject, "pixie.PxObject") {
+    using O = PxObject;
+    r.property("x", &O::x, nullptr, &O::set_x);
+    r.property("y", &O::y, nullptr, &O::set_y);
+    r.property("width", &O::width, &O::get_width, &O::set_width);
+    r.property("height", &O::height, &O::get_height, &O::set_height);
+    r.property("pixelPerfectRender", &O::pixelPerfectRender, nullptr, &O::set_pixelPerfectRender);
+    r.field("pixelPerfectPosition", &O::pixelPerfectPosition);
+    r.property("angle", &O::angle, nullptr, &O::set_angle);
+    r.property("moves", &O::moves, nullptr, &O::set_moves);
+    r.property("immovable", &O::immovable, nullptr, &O::set_immovable);
+    r.field("scrollFactor", &O::scrollFactor);
+    r.field("velocity", &O::velocity);
+    r.field("acceleration", &O::acceleration);
+    r.field("drag", &O::drag);
+    r.field("maxVelocity", &O::maxVelocity);
+    r.field("last", &O::last);
+    r.field("mass", &O::mass);
+    r.field("elasticity", &O::elasticity);
+    r.field("angularVelocity", &O::angularVelocity);
+    r.field("angularAcceleration", &O::angularAcceleration);
+    r.field("angularDrag", &O::angularDrag);
+    r.field("maxAngular", &O::maxAngular);
+    r.field("health", &O::health);
+    r.field("touching", &O::touching);
+    r.field("wasTouching", &O::wasTouching);
+    r.property("allowCollisions", &O::allowCollisions, nullptr, &O::set_allowCollisions);
+    r.field("collisionXDrag", &O::collisionXDrag);
+    r.field("collisionYDrag", &O::collisionYDrag);
+    r.property("path", &O::path, nullptr, &O::set_path);
+    r.field("_point", &O::_point);
+    r.field("_rect", &O::_rect);
+
+    r.staticField("defaultPixelPerfectPosition", &O::defaultPixelPerfectPosition);
+    r.staticField("SEPARATE_BIAS", &O::SEPARATE_BIAS);
+    r.staticProperty("LEFT", +[] { return O::LEFT; });
+    r.staticProperty("RIGHT", +[] { return O::RIGHT; });
+    r.staticProperty("UP", +[] { return O::UP; });
+    r.staticProperty("DOWN", +[] { return O::DOWN; });
+    r.staticProperty("NONE", +[] { return O::NONE; });
+    r.staticProperty("CEILING", +[] { return O::CEILING; });
+    r.staticProperty("FLOOR", +[] { return O::FLOOR; });
+    r.staticProperty("WALL", +[] { return O::WALL; });
+    r.staticProperty("ANY", +[] { return O::ANY; });
+    r.staticProperty("_firstSeparatePxRect", +[] { return O::_firstSeparatePxRect(); });
+    r.staticProperty("_secondSeparatePxRect", +[] { return O::_secondSeparatePxRect(); });
+
+    r.property("solid", &O::get_solid, &O::set_solid);
+    r.property("collisonXDrag", &O::get_collisonXDrag, &O::set_collisonXDrag);
+
+    rt::Dynamic none;
+    r.method("initVars", &O::initVars);
+    r.method("initMotionVars", &O::initMotionVars);
+    r.method("updateMotion", &O::updateMotion);
+    r.method("reset", &O::reset);
+    r.method("overlaps", &O::overlaps, {rt::Dynamic(false), none});
+    r.method("overlapsAt", &O::overlapsAt, {rt::Dynamic(false), none});
+    r.method("overlapsPoint", &O::overlapsPoint, {rt::Dynamic(false), none});
+    r.method("overlapsCallback", &O::overlapsCallback);
+    r.method("overlapsAtCallback", &O::overlapsAtCallback);
+    r.method("getScreenPosition", &O::getScreenPosition, {none, none});
+    r.method("isOnScreen", &O::isOnScreen, {none});
+    r.method("setPosition", &O::setPosition, {rt::Dynamic(0), rt::Dynamic(0)});
+    r.method("setSize", &O::setSize);
+    r.method("getRotatedBounds", &O::getRotatedBounds, {none});
+    r.method("getPosition", &O::getPosition, {none});
+    r.method("getMidpoint", &O::getMidpoint, {none});
+    r.method("getHitbox", &O::getHitbox, {none});
+    r.method("getBoundingBox", &O::getBoundingBox);
+    r.method("isPixelPerfectRender", &O::isPixelPerfectRender, {none});
+    r.method("inWorldBounds", &O::inWorldBounds);
+    r.method("screenCenter", &O::screenCenter, {rt::Dynamic(PxAxes::XY)});
+    r.method("hurt", &O::hurt);
+    r.method("isTouching", &O::isTouching);
+    r.method("justTouched", &O::justTouched);
+    r.constructor<double, double, double, double>({rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0)});
+}

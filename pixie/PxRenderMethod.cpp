@@ -1,0 +1,3 @@
+#include "pixie/PxRenderMethod.h"
+
+PX_ENUM_DEFINE(PxRenderMethod, "pixie.PxRenderMethod", false, DRAW_TILES, BLITTING)

@@ -1,0 +1,82 @@
+#include "pixie/math/PxAngle.h"
+
+#include "pixie/PxG.h"
+#include "pixie/PxObject.h"
+#include "pixie/input/mouse/PxMouse.h"
+#include "pixie/util/PxDirectionFlags.h"
+#include "runtime/Callback.h"
+
+#include <cmath>
+
+double PxAngle::radiansFromOrigin(double x, double y) { return std::atan2(y, x); }
+double PxAngle::degreesFromOrigin(double x, double y) { return asDegrees(std::atan2(y, x)); }
+double PxAngle::angleFromOrigin(double x, double y, bool inDegrees) {
+    return inDegrees ? degreesFromOrigin(x, y) : radiansFromOrigin(x, y);
+}
+
+double PxAngle::wrapAngle(double angle) {
+    // One floating remainder instead of a step per turn: the same result
+    // for ordinary angles, and it ends for huge and infinite ones.
+    if (angle > 180) {
+        double r = std::fmod(angle, 360.0);
+        return r > 180 ? r - 360 : r;
+    }
+    if (angle < -180) {
+        double r = std::fmod(angle, 360.0);
+        return r < -180 ? r + 360 : r;
+    }
+    return angle;
+}
+
+double PxAngle::radiansBetweenMouse(PxObject* object) {
+    PxMouse* mouse = PxG::mouse.get();
+    if (!object || !mouse) return 0;
+    rt::Ref<PxPoint> anchor = object->getScreenPosition(nullptr, nullptr);
+    const double a = std::atan2(mouse->screenY - anchor->y(), mouse->screenX - anchor->x());
+    anchor->put();
+    return a;
+}
+
+double PxAngle::degreesBetweenMouse(PxObject* object) { return asDegrees(radiansBetweenMouse(object)); }
+double PxAngle::angleBetweenMouse(PxObject* object, bool inDegrees) {
+    return inDegrees ? degreesBetweenMouse(object) : radiansBetweenMouse(object);
+}
+
+double PxAngle::angleFromFacing(int32_t facing, bool inDegrees) {
+    const double degrees = PxDirectionFlags::get_degrees(facing);
+    return inDegrees ? degrees : asRadians(degrees);
+}
+
+rt::Ref<PxPoint> PxAngle::getCartesianCoords(double radius, double angle, const rt::Ref<PxPoint>& point) {
+    rt::Ref<PxPoint> p = point ? point : PxPoint::get();
+    const double a = angle * (std::numbers::pi / 180);
+    p->set_x(radius * std::cos(a));
+    p->set_y(radius * std::sin(a));
+    return p;
+}
+
+rt::Ref<PxPoint> PxAngle::getPolarCoords(double x, double y, const rt::Ref<PxPoint>& point) {
+    rt::Ref<PxPoint> p = point ? point : PxPoint::get();
+    p->set_x(std::sqrt(x * x + y * y));
+    p->set_y(std::atan2(y, x) * (180 / std::numbers::pi));
+    return p;
+}
+
+PX_REGISTER(PxAngle, "pixie.math.PxAngle") {
+    using A = PxAngle;
+    rt::Dynamic none;
+    r.staticProperty("TO_DEG", &A::get_TO_DEG);
+    r.staticProperty("TO_RAD", &A::get_TO_RAD);
+    r.staticMethod("radiansFromOrigin", &A::radiansFromOrigin);
+    r.staticMethod("degreesFromOrigin", &A::degreesFromOrigin);
+    r.staticMethod("angleFromOrigin", &A::angleFromOrigin, {rt::Dynamic(false)});
+    r.staticMethod("wrapAngle", &A::wrapAngle);
+    r.staticMethod("asDegrees", &A::asDegrees);
+    r.staticMethod("asRadians", &A::asRadians);
+    r.staticMethod("radiansBetweenMouse", &A::radiansBetweenMouse);
+    r.staticMethod("degreesBetweenMouse", &A::degreesBetweenMouse);
+    r.staticMethod("angleBetweenMouse", &A::angleBetweenMouse, {rt::Dynamic(false)});
+    r.staticMethod("angleFromFacing", &A::angleFromFacing, {rt::Dynamic(false)});
+    r.staticMethod("getCartesianCoords", &A::getCartesianCoords, {none});
+    r.staticMethod("getPolarCoords", &A::getPolarCoords, {none});
+}

@@ -1,0 +1,405 @@
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxObject.h"
+#include "pixie/group/PxGroup.h"
+#include "pixie/math/PxRect.h"
+#include "pixie/path/PxPath.h"
+#include "pixie/tile/PxBaseTilemap.h"
+#include "runtime/Callback.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using rt::Dynamic;
+
+namespace {
+
+using D = PxDirectionFlags;
+
+// Hears the virtual setters, so tests can tell they ran.
+class Watched : public PxObject {
+public:
+    using PxObject::PxObject;
+    std::vector<std::string> calls;
+    double set_x(double v) override {
+        calls.push_back("x");
+        return PxObject::set_x(v);
+    }
+    double set_angle(double v) override {
+        calls.push_back("angle");
+        return PxObject::set_angle(v);
+    }
+};
+
+// Records when it is updated, relative to the object's motion.
+class RecordingPath : public PxPath {
+public:
+    std::vector<double> seenX;
+    void update(double) override {
+        if (PxObject* o = get_object()) seenX.push_back(o->x);
+    }
+};
+
+struct PxObjectOnCamera : ::testing::Test {
+    rt::Ref<PxCamera> camera;
+    void SetUp() override {
+        PxG::staticInit();
+        PxG::width = 1280;
+        PxG::height = 720;
+        camera = rt::make<PxCamera>(0, 0, 100, 100);
+        PxG::camera = camera;
+    }
+    void TearDown() override { PxG::camera = nullptr; }
+};
+
+} // namespace
+
+TEST(PxObject, NewObjectDefaults) {
+    auto o = rt::make<PxObject>(10, 20, 30, 40);
+    EXPECT_EQ(o->x, 10);
+    EXPECT_EQ(o->y, 20);
+    EXPECT_EQ(o->width, 30);
+    EXPECT_EQ(o->height, 40);
+    EXPECT_EQ(o->pixieType, PxBasic::TYPE_OBJECT);
+    EXPECT_EQ(o->last->x(), 10);
+    EXPECT_EQ(o->last->y(), 20);
+    EXPECT_EQ(o->scrollFactor->x(), 1);
+    EXPECT_EQ(o->scrollFactor->y(), 1);
+    EXPECT_EQ(o->maxVelocity->x(), 10000);
+    EXPECT_EQ(o->maxVelocity->y(), 10000);
+    EXPECT_EQ(o->allowCollisions, D::ANY);
+    EXPECT_TRUE(o->get_solid());
+    EXPECT_EQ(o->collisionXDrag, CollisionDragMode::DRAG_BY_IMMOVABLE);
+    EXPECT_TRUE(o->get_collisonXDrag());
+    EXPECT_EQ(o->collisionYDrag, CollisionDragMode::NO_DRAG);
+    EXPECT_EQ(o->health, 1);
+    EXPECT_EQ(o->mass, 1);
+    EXPECT_FALSE(o->pixelPerfectRender.has_value());
+    EXPECT_EQ(o->pixelPerfectPosition, PxObject::defaultPixelPerfectPosition);
+    // Every point is a distinct pooled point, never weak.
+    for (const auto& p : {o->velocity, o->acceleration, o->drag, o->maxVelocity, o->last, o->scrollFactor, o->_point})
+        EXPECT_FALSE(p->_weak);
+}
+
+TEST(PxObject, ReflectionSeesFieldsPropertiesAndSetters) {
+    auto o = rt::make<Watched>();
+    const rt::ClassInfo& cls = PxObject::staticClass();
+    EXPECT_EQ(cls.name(), "pixie.PxObject");
+    // Scripts list the fields in declaration order.
+    auto fields = cls.instanceFields();
+    auto at = [&](const char* name) { return std::find(fields.begin(), fields.end(), name) - fields.begin(); };
+    const char* order[] = {"x", "y", "width", "height", "pixelPerfectRender", "angle", "scrollFactor",
+                           "velocity", "last", "health", "touching", "allowCollisions", "path", "_point", "_rect"};
+    for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
+    EXPECT_LT(at("_rect"), static_cast<long>(fields.size()));
+
+    rt::setProperty(o.get(), "x", Dynamic(5));
+    rt::setField(o.get(), "x", Dynamic(6)); // the plain write skips the setter
+    EXPECT_EQ(o->calls, std::vector<std::string>{"x"});
+    EXPECT_EQ(o->x, 6);
+
+    // The nullable render flag travels as null, true or false.
+    EXPECT_TRUE(rt::getProperty(o.get(), "pixelPerfectRender").isNull());
+    rt::setProperty(o.get(), "pixelPerfectRender", Dynamic(true));
+    EXPECT_EQ(o->pixelPerfectRender, std::optional<bool>(true));
+    rt::setProperty(o.get(), "pixelPerfectRender", Dynamic());
+    EXPECT_FALSE(o->pixelPerfectRender.has_value());
+
+    rt::setProperty(o.get(), "solid", Dynamic(false));
+    EXPECT_EQ(o->allowCollisions, D::NONE);
+    rt::setProperty(o.get(), "collisonXDrag", Dynamic(false));
+    EXPECT_EQ(o->collisionXDrag, CollisionDragMode::NO_DRAG);
+    EXPECT_EQ(rt::getStatic(cls, "WALL").asInt(), 0x0011);
+
+    const std::vector<Dynamic> args{Dynamic(1), Dynamic(2), Dynamic(3), Dynamic(4)};
+    auto made = rt::cast<PxObject>(cls.create(args));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->get_height(), 4);
+}
+
+// One update from rest at x = 0 along the x axis.
+TEST(PxObject, MotionStepIntegratesHalfBeforeAndHalfAfter) {
+    struct Case {
+        double velocity, acceleration, drag, max, elapsed;
+        double expectedX, expectedVelocity;
+    };
+    const Case cases[] = {
+        {100, 0, 0, 10000, 0.5, 50, 100},  // constant speed
+        {0, 10, 0, 10000, 1, 5, 10},       // half the change before the step
+        {100, 0, 50, 10000, 1, 75, 50},    // drag: 100 → 50, position by the mean
+        {20000, 0, 0, 0, 1, 20000, 20000}, // max 0 is no limit
+        {0, 100, 0, 40, 1, 20, 40},        // the limit caps the change too
+    };
+    for (const Case& c : cases) {
+        auto o = rt::make<PxObject>();
+        o->velocity->set(c.velocity, 0);
+        o->acceleration->set(c.acceleration, 0);
+        o->drag->set(c.drag, 0);
+        o->maxVelocity->set(c.max, 0);
+        o->update(c.elapsed);
+        EXPECT_DOUBLE_EQ(o->x, c.expectedX) << c.velocity << " " << c.acceleration << " " << c.drag;
+        EXPECT_DOUBLE_EQ(o->velocity->x(), c.expectedVelocity);
+        EXPECT_EQ(o->y, 0);
+    }
+}
+
+TEST(PxObject, AngularMotionStoresTheAngleThroughItsSetter) {
+    auto o = rt::make<Watched>();
+    o->calls.clear();
+    o->angularAcceleration = 10;
+    o->update(1);
+    EXPECT_DOUBLE_EQ(o->angle, 5);
+    EXPECT_DOUBLE_EQ(o->angularVelocity, 10);
+    EXPECT_EQ(o->calls, (std::vector<std::string>{"angle", "x"}));
+}
+
+TEST(PxObject, UpdateShiftsContactsAndRemembersTheStartEvenWithoutMoving) {
+    auto o = rt::make<PxObject>(3, 4);
+    o->velocity->set(100, 100);
+    o->set_moves(false);
+    o->touching = D::FLOOR;
+    o->update(1);
+    EXPECT_EQ(o->x, 3);
+    EXPECT_EQ(o->wasTouching, D::FLOOR);
+    EXPECT_EQ(o->touching, D::NONE);
+
+    o->set_moves(true);
+    o->update(0.5);
+    EXPECT_EQ(o->last->x(), 3); // the position before this update's step
+    EXPECT_EQ(o->x, 53);
+}
+
+TEST(PxObject, ContactQueries) {
+    auto o = rt::make<PxObject>();
+    o->touching = D::FLOOR;
+    EXPECT_TRUE(o->justTouched(D::FLOOR));
+    o->update(0); // the contact carries into the next frame
+    o->touching = D::FLOOR;
+    EXPECT_FALSE(o->justTouched(D::FLOOR));
+    EXPECT_TRUE(o->isTouching(D::FLOOR));
+    o->touching = D::LEFT;
+    EXPECT_FALSE(o->isTouching(D::WALL)); // needs both sides
+    o->touching = D::WALL;
+    EXPECT_TRUE(o->isTouching(D::WALL));
+}
+
+TEST(PxObject, HurtKillsAtZero) {
+    auto a = rt::make<PxObject>();
+    a->hurt(1);
+    EXPECT_EQ(a->health, 0);
+    EXPECT_FALSE(a->exists);
+    EXPECT_FALSE(a->alive);
+    auto b = rt::make<PxObject>();
+    b->hurt(0.5);
+    EXPECT_TRUE(b->alive);
+    b->hurt(0.5);
+    EXPECT_FALSE(b->alive);
+    auto c = rt::make<PxObject>();
+    c->hurt(-2); // heals, without a cap
+    EXPECT_EQ(c->health, 3);
+}
+
+TEST(PxObject, ResetPlacesAndRevives) {
+    auto o = rt::make<PxObject>(1, 1);
+    o->velocity->set(5, 5);
+    o->touching = o->wasTouching = D::ANY;
+    o->kill();
+    o->reset(40, 50);
+    EXPECT_EQ(o->x, 40);
+    EXPECT_EQ(o->last->y(), 50);
+    EXPECT_EQ(o->velocity->x(), 0);
+    EXPECT_EQ(o->touching, D::NONE);
+    EXPECT_EQ(o->wasTouching, D::NONE);
+    EXPECT_TRUE(o->exists);
+    EXPECT_TRUE(o->alive);
+}
+
+TEST(PxObject, BoundsHelpers) {
+    auto o = rt::make<PxObject>(10, 20, 30, 40);
+    auto mid = o->getMidpoint();
+    EXPECT_EQ(mid->x(), 25);
+    EXPECT_EQ(mid->y(), 40);
+    mid->put();
+    auto box = o->getHitbox();
+    EXPECT_TRUE(box->equals(PxRect::weak(10, 20, 30, 40)));
+    o->set_angle(90);
+    o->getRotatedBounds(box); // written into the caller's rectangle
+    EXPECT_NEAR(box->x, 10 - 40, 1e-9);
+    EXPECT_NEAR(box->width, 40, 1e-9);
+    EXPECT_NEAR(box->height, 30, 1e-9);
+    box->put();
+}
+
+TEST(PxObject, ScreenCenterAndWorldBounds) {
+    PxG::staticInit();
+    PxG::width = 1280;
+    PxG::height = 720;
+    auto o = rt::make<PxObject>(7, 7, 100, 20);
+    o->screenCenter(PxAxes::Y);
+    EXPECT_EQ(o->x, 7);
+    EXPECT_EQ(o->y, 350);
+    o->screenCenter();
+    EXPECT_EQ(o->x, 590);
+
+    PxG::worldBounds->set(-10, -10, 1300, 740);
+    o->setPosition(-110, 0); // right edge exactly on the world's left edge
+    EXPECT_FALSE(o->inWorldBounds());
+    o->setPosition(-109.5, 0);
+    EXPECT_TRUE(o->inWorldBounds());
+}
+
+TEST_F(PxObjectOnCamera, ScreenPositionRoundsThePositionButNotTheScroll) {
+    auto o = rt::make<PxObject>(10.7, 3.2, 5, 5);
+    o->pixelPerfectPosition = true;
+    camera->scroll->set(0.5, 100);
+    auto p = o->getScreenPosition();
+    EXPECT_DOUBLE_EQ(p->x(), 9.5);
+    EXPECT_DOUBLE_EQ(p->y(), -97);
+
+    o->scrollFactor->set(0, 0);
+    o->pixelPerfectPosition = false;
+    o->getScreenPosition(p, camera.get());
+    EXPECT_DOUBLE_EQ(p->x(), 10.7);
+    EXPECT_DOUBLE_EQ(p->y(), 3.2);
+    p->put();
+}
+
+TEST_F(PxObjectOnCamera, OnScreenNeedsMoreThanTouchingAViewEdge) {
+    struct Case {
+        double x, y;
+        bool onScreen;
+    };
+    // A 10×10 box against the 100×100 view.
+    const Case cases[] = {
+        {-10, 50, false}, {-9.9, 50, true}, {100, 50, false}, {99.9, 50, true},
+        {50, -10, false}, {50, 100, false}, {50, 99.9, true}, {0, 0, true},
+    };
+    auto o = rt::make<PxObject>(0, 0, 10, 10);
+    for (const Case& c : cases) {
+        o->setPosition(c.x, c.y);
+        EXPECT_EQ(o->isOnScreen(), c.onScreen) << c.x << ", " << c.y;
+    }
+    camera->scroll->set(50, 0);
+    o->setPosition(140, 50); // screen x 90
+    EXPECT_TRUE(o->isOnScreen(camera.get()));
+}
+
+TEST_F(PxObjectOnCamera, BoundingBoxFollowsTheRenderSnapping) {
+    auto o = rt::make<PxObject>(1.5, 2.5, 3.5, 4.5);
+    camera->scroll->set(0.25, 0);
+    PxRect* box = o->getBoundingBox(camera.get()).get();
+    EXPECT_EQ(box, o->_rect.get());
+    EXPECT_DOUBLE_EQ(box->x, 1.25);
+    o->set_pixelPerfectRender(true);
+    o->getBoundingBox(camera.get());
+    EXPECT_TRUE(o->_rect->equals(PxRect::weak(1, 2, 3, 4)));
+    EXPECT_THROW(o->getBoundingBox(nullptr), rt::Error);
+
+    o->set_pixelPerfectRender(std::nullopt);
+    camera->pixelPerfectRender = true;
+    EXPECT_TRUE(o->isPixelPerfectRender());
+}
+
+TEST(PxObject, OverlapTestsLeaveSharedEdgesApart) {
+    auto a = rt::make<PxObject>(0, 0, 10, 10);
+    auto b = rt::make<PxObject>(10, 0, 10, 10);
+    EXPECT_FALSE(a->overlaps(b.get()));
+    b->set_x(9.9);
+    EXPECT_TRUE(a->overlaps(b.get()));
+    EXPECT_FALSE(a->overlapsAt(-0.2, 0, b.get())); // tested as if moved; not moved
+    EXPECT_EQ(a->x, 0);
+
+    EXPECT_TRUE(a->overlapsPoint(PxPoint::weak(0, 0)));
+    EXPECT_FALSE(a->overlapsPoint(PxPoint::weak(10, 5)));
+    EXPECT_FALSE(a->overlapsPoint(PxPoint::weak(5, 10)));
+    auto weak = PxPoint::weak(1, 1);
+    a->overlapsPoint(weak);
+    EXPECT_TRUE(weak->_inPool);
+
+    auto group = rt::make<PxGroup>();
+    EXPECT_FALSE(a->overlaps(group.get()));
+    group->add(rt::make<PxObject>(50, 50, 1, 1));
+    group->add(b);
+    EXPECT_TRUE(a->overlaps(group.get()));
+}
+
+TEST(PxObject, TilemapTestsAreLeftToTheTilemap) {
+    auto tilemap = rt::make<PxBaseTilemap>();
+    EXPECT_EQ(tilemap->pixieType, PxBasic::TYPE_TILEMAP);
+    auto o = rt::make<PxObject>(0, 0, 10, 10);
+    for (auto call : {+[](PxObject* obj, PxBaseTilemap* t) { obj->overlaps(t); },
+                      +[](PxObject* obj, PxBaseTilemap* t) { obj->overlapsAt(5, 5, t); },
+                      +[](PxObject* obj, PxBaseTilemap* t) { t->overlapsWithCallback(obj, Dynamic()); }}) {
+        try {
+            call(o.get(), tilemap.get());
+            ADD_FAILURE() << "no error";
+        } catch (const rt::Error& e) {
+            EXPECT_STREQ(e.what(), "overlapsWithCallback must be implemented");
+        }
+    }
+    // A group against the tilemap goes member by member; an empty one is no overlap.
+    EXPECT_FALSE(tilemap->overlaps(rt::make<PxGroup>().get()));
+}
+
+TEST(PxObject, PathHooks) {
+    auto o = rt::make<PxObject>();
+    auto first = rt::make<RecordingPath>();
+    auto second = rt::make<RecordingPath>();
+    o->set_path(first);
+    EXPECT_EQ(first->get_object(), o.get());
+    o->set_path(second);
+    EXPECT_EQ(first->get_object(), nullptr);
+    EXPECT_EQ(second->get_object(), o.get());
+
+    o->velocity->set(10, 0);
+    o->update(1);
+    o->update(1);
+    // The path runs before each motion step.
+    EXPECT_EQ(second->seenX, (std::vector<double>{0, 10}));
+    second->active = false;
+    o->update(1);
+    EXPECT_EQ(second->seenX.size(), 2u);
+    EXPECT_TRUE(first->seenX.empty());
+}
+
+TEST(PxObject, DestroyGivesThePointsBackAndLeavesAHarmlessObject) {
+    auto o = rt::make<PxObject>();
+    rt::Ref<PxPoint> velocity = o->velocity;
+    rt::Ref<PxRect> rect = o->_rect;
+    auto path = rt::make<PxPath>();
+    o->set_path(path);
+    o->destroy();
+    EXPECT_TRUE(velocity->_inPool);
+    EXPECT_TRUE(rect->_inPool);
+    EXPECT_FALSE(o->velocity);
+    EXPECT_FALSE(o->_point);
+    EXPECT_EQ(o->path, path); // the path stays
+    EXPECT_FALSE(o->exists);
+    o->update(1); // a script may still call it
+    o->destroy();
+    EXPECT_FALSE(o->isOnScreen());
+}
+
+TEST(PxObject, DebugText) {
+    auto o = rt::make<PxObject>(1, 2, 3, 4);
+    EXPECT_EQ(o->toString(), "(x: 1 | y: 2 | w: 3 | h: 4 | visible: true | velocity: (x: 0 | y: 0))");
+}
+
+TEST_F(PxObjectOnCamera, ScreenSpaceOverlapsUseEachObjectsScrollFactor) {
+    camera->scroll->set(50, 0);
+    auto world = rt::make<PxObject>(60, 0, 10, 10); // on screen at x 10
+    auto hud = rt::make<PxObject>(12, 0, 5, 5);     // fixed to the screen
+    hud->scrollFactor->set(0, 0);
+    EXPECT_FALSE(world->overlaps(hud.get()));
+    EXPECT_TRUE(world->overlaps(hud.get(), true));
+    EXPECT_TRUE(hud->overlaps(world.get(), true, camera.get()));
+    // As if the world object stood at 100: on screen at 50, away from the hud.
+    EXPECT_FALSE(world->overlapsAt(100, 0, hud.get(), true));
+    EXPECT_EQ(world->x, 60);
+    // Points in screen space lose the scroll but not a scroll factor.
+    EXPECT_TRUE(world->overlapsPoint(PxPoint::weak(61, 1), true));
+    EXPECT_FALSE(hud->overlapsPoint(PxPoint::weak(13, 1), true));
+}
