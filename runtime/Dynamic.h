@@ -5,6 +5,7 @@
 // Numbers and booleans are held inline; everything else is a reference to a
 // reference-counted Object, so arrays, anonymous objects and maps are shared
 // and edited in place by every owner (copy only where a copy is wanted).
+#include "runtime/BlockCache.h"
 #include "runtime/Object.h"
 
 #include <cstdint>
@@ -153,6 +154,7 @@ private:
 // Immutable text held by dynamic values.
 class String final : public Object {
 public:
+    RT_CACHED_ALLOCATION
     explicit String(std::string v) : value(std::move(v)) {}
     Kind dynamicKind() const noexcept override { return Kind::String; }
     std::string toString() const override { return value; }
@@ -164,6 +166,7 @@ public:
 // Growable array of dynamic values, shared by reference.
 class Array final : public Object {
 public:
+    RT_CACHED_ALLOCATION
     Array() = default;
     explicit Array(std::vector<Dynamic> v) : items(std::move(v)) {}
     Array(std::initializer_list<Dynamic> v) : items(v) {}
@@ -187,6 +190,7 @@ public:
 // with null differs from an absent one.
 class Anon final : public Object {
 public:
+    RT_CACHED_ALLOCATION
     Anon() = default;
     Kind dynamicKind() const noexcept override { return Kind::Object; }
     std::string toString() const override;
@@ -199,6 +203,7 @@ public:
     void set(std::string_view name, Dynamic value);
     bool remove(std::string_view name);
     size_t size() const noexcept { return fields_.size(); }
+    void reserve(size_t n) { fields_.reserve(n); }
     const std::vector<std::pair<std::string, Dynamic>>& fields() const noexcept { return fields_; }
     std::vector<std::string> keys() const;
     Ref<Anon> copy() const; // shallow
