@@ -257,9 +257,20 @@ private:
     size_t live_ = 0;
 };
 
+// What makes two function values the same call: the address the method
+// runs on (null for a plain function) and the bytes of the function or
+// member pointer. A method named through a base or a derived class, read by
+// name or bound in C++, gives the same key.
+struct FunctionKey {
+    const void* receiver = nullptr;
+    alignas(8) unsigned char code[16] = {};
+    bool operator==(const FunctionKey& o) const noexcept;
+    size_t hash() const noexcept;
+};
+
 // Callable value. Identity decides equality: a listener added twice is the
 // same listener when it is the same function, or the same method of the
-// same object even when bound twice.
+// same object even when bound twice, by name or in C++.
 class Function : public Object {
 public:
     Kind dynamicKind() const noexcept override { return Kind::Function; }
@@ -268,8 +279,19 @@ public:
     const ClassInfo& getClass() const override;
 
     virtual Dynamic call(Args args) = 0;
-    virtual bool sameAs(const Function& other) const noexcept { return this == &other; }
-    virtual size_t identityHash() const noexcept { return reinterpret_cast<size_t>(this); }
+    bool sameAs(const Function& other) const noexcept {
+        if (this == &other) return true;
+        const FunctionKey* a = key();
+        const FunctionKey* b = other.key();
+        return a && b && *a == *b;
+    }
+    size_t identityHash() const noexcept {
+        const FunctionKey* k = key();
+        return k ? k->hash() : reinterpret_cast<size_t>(this);
+    }
+
+    // Null for values that are only equal to themselves (lambdas, scripts).
+    virtual const FunctionKey* key() const noexcept { return nullptr; }
 
     template <class... A>
     Dynamic operator()(A&&... a) {

@@ -48,6 +48,9 @@ struct MemberInfo {
     Dynamic (*getter)(const MemberInfo&, Object*) = nullptr;             // get_ accessor
     void (*setter)(const MemberInfo&, Object*, const Dynamic&) = nullptr; // set_ accessor
     Dynamic (*invoke)(const MemberInfo&, Object*, Args) = nullptr;       // methods
+    // Methods: the address the method runs on within obj (its declaring
+    // class's part), which with the method pointer makes a bound method's key.
+    const void* (*receiver)(Object*) = nullptr;
     int arity = 0;
     // Trailing argument defaults, used when a call passes fewer arguments.
     std::vector<Dynamic> defaults;
@@ -146,7 +149,8 @@ Dynamic getField(Object* obj, std::string_view name);
 bool setField(Object* obj, std::string_view name, const Dynamic& value);
 Dynamic getProperty(Object* obj, std::string_view name);
 bool setProperty(Object* obj, std::string_view name, const Dynamic& value);
-// Throws rt::Error when there is no such method.
+// Throws rt::Error when there is no such method, and NullFunctionError when
+// the object is null or the member holds no function (an unset callback).
 Dynamic callMethod(Object* obj, std::string_view name, Args args = {});
 bool hasField(Object* obj, std::string_view name);
 
@@ -189,6 +193,7 @@ template <class Sig>
 struct FnTraits;
 template <class R, class C, class... A>
 struct FnTraits<R (C::*)(A...)> {
+    using Class = C;
     using Ret = R;
     using Args = std::tuple<A...>;
     static constexpr size_t arity = sizeof...(A);
@@ -347,6 +352,11 @@ private:
         m.arity = static_cast<int>(detail::FnTraits<F>::arity);
         m.defaults = std::move(defaults);
         detail::storePtr(m.setterPtr, fn);
+        if constexpr (std::is_member_function_pointer_v<F>) {
+            m.receiver = [](Object* o) -> const void* {
+                return static_cast<const typename detail::FnTraits<F>::Class*>(static_cast<T*>(o));
+            };
+        }
         m.invoke = [](const MemberInfo& mi, Object* o, Args args) -> Dynamic {
             F f = detail::loadPtr<F>(mi.setterPtr);
             return detail::invokeWith(mi, f, static_cast<T*>(o), args,
