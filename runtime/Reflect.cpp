@@ -78,7 +78,11 @@ Ref<Object> ClassInfo::create(Args args) const {
     return nullptr;
 }
 
-Ref<Object> ClassInfo::createEmpty() const { return emptyFactory_ ? Ref<Object>(emptyFactory_()) : nullptr; }
+Ref<Object> ClassInfo::createEmpty() const {
+    ensureBuilt(); // the registration block may withdraw it
+    if (!emptyFactory_) throw Error(fullName_ + " cannot be created without running its constructor");
+    return Ref<Object>(emptyFactory_());
+}
 
 MemberInfo& ClassInfo::addMember(std::string name, MemberKind kind) {
     MemberInfo& m = members_.emplace_back();

@@ -89,13 +89,21 @@ public:
     void addInterface(const ClassInfo* iface) { interfaces_.push_back(iface); }
 
     // Instances: null when the class cannot be created by name (abstract,
-    // or no constructor usable without arguments).
+    // static-only with a private constructor, or no constructor usable
+    // without arguments); canCreate tells which beforehand.
     Ref<Object> create(Args args = {}) const;
-    // Without running the constructor's work: fields keep their zero values.
-    Ref<Object> createEmpty() const;
     bool canCreate() const {
         ensureBuilt();
         return factory_ || argsFactory_;
+    }
+    // An instance whose constructor did not run: fields keep their zero and
+    // null defaults. Only classes with a T(rt::EmptyInit) constructor offer
+    // it; for any other class it throws rt::Error rather than quietly running
+    // the real constructor.
+    Ref<Object> createEmpty() const;
+    bool canCreateEmpty() const {
+        ensureBuilt();
+        return emptyFactory_ != nullptr;
     }
 
     // Member lookup by name: own members first, then base classes'.
@@ -231,17 +239,21 @@ Dynamic invokeWith(const MemberInfo& m, F f, Self* self, Args args, std::index_s
     }
 }
 
+// Absent (null) where the class cannot be built that way, so that a class
+// value never claims what it cannot do.
 template <class T>
-Object* defaultFactory() {
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) return new T();
-    else return nullptr;
+constexpr ClassInfo::Factory defaultFactory() {
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        return []() -> Object* { return new T(); };
+    else
+        return nullptr;
 }
 template <class T>
-Object* emptyFactory() {
-    if constexpr (std::is_abstract_v<T>) return nullptr;
-    else if constexpr (std::is_constructible_v<T, EmptyInit>) return new T(EmptyInit{});
-    else if constexpr (std::is_default_constructible_v<T>) return new T();
-    else return nullptr;
+constexpr ClassInfo::Factory emptyFactory() {
+    if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, EmptyInit>)
+        return []() -> Object* { return new T(EmptyInit{}); };
+    else
+        return nullptr;
 }
 } // namespace detail
 
@@ -323,6 +335,13 @@ public:
     template <class I>
     ClassBuilder& implements() {
         info_.addInterface(&I::staticClass());
+        return *this;
+    }
+
+    // A holder of static helpers: its class value makes no instances.
+    ClassBuilder& staticOnly() {
+        info_.setFactories(nullptr, nullptr);
+        info_.setArgsFactory(nullptr);
         return *this;
     }
 
@@ -415,7 +434,7 @@ ClassInfo* makeInterface(const char* fullName) {
 template <class T>
 ClassInfo* makeClass(const char* fullName, const ClassInfo* super, void (*build)(ClassBuilder<T>&)) {
     auto* info = new ClassInfo(fullName, super);
-    info->setFactories(&defaultFactory<T>, &emptyFactory<T>);
+    info->setFactories(defaultFactory<T>(), emptyFactory<T>());
     static void (*s_build)(ClassBuilder<T>&) = build;
     info->setBuilder([](ClassInfo& ci) {
         ClassBuilder<T> b(ci);
