@@ -70,6 +70,7 @@ class Speaker : public rt::Object {
 public:
     int said = 0;
     void say() { ++said; }        // inherited as is
+    static int loudness(int n) { return n * 3; }
     virtual void shout() { said += 10; }
 };
 class LoudSpeaker : public Speaker {
@@ -83,6 +84,7 @@ public:
 PX_REGISTER(Speaker, "test.Speaker") {
     r.method("say", &Speaker::say);
     r.method("shout", &Speaker::shout);
+    r.staticMethod("loudness", &Speaker::loudness);
 }
 PX_REGISTER(LoudSpeaker, "test.LoudSpeaker") {
     r.method("shout", &LoudSpeaker::shout); // registered again for the override
@@ -95,7 +97,8 @@ TEST(Callback, OneMethodOfOneObjectIsOneValueHoweverObtained) {
     auto byName = [&](const char* name) { return rt::getProperty(loud.get(), name); };
     auto bound = [](rt::Ref<rt::Function> f) { return rt::Dynamic(f); };
 
-    // Each group names one method of `loud` in every way there is.
+    // Each group names one method of `loud` (or one static function) in
+    // every way there is.
     const std::vector<std::vector<rt::Dynamic>> groups = {
         {byName("say"), bound(rt::bindMethod(loud, &Speaker::say)), bound(rt::bindMethod(asBase, &Speaker::say)),
          bound(rt::bindMethod(loud, &LoudSpeaker::say))},
@@ -103,6 +106,8 @@ TEST(Callback, OneMethodOfOneObjectIsOneValueHoweverObtained) {
          bound(rt::bindMethod(asBase, &Speaker::shout)), bound(rt::bindMethod(loud, &Speaker::shout)),
          rt::Dynamic(rt::bindMember(loud.get(), *Speaker::staticClass().find("shout")))},
         {byName("whisper"), bound(rt::bindMethod(loud, &LoudSpeaker::whisper))},
+        {rt::getStatic(LoudSpeaker::staticClass(), "loudness"),
+         bound(rt::Callback<int(int)>(&Speaker::loudness).function())},
     };
     for (size_t g = 0; g < groups.size(); ++g) {
         for (size_t i = 0; i < groups[g].size(); ++i) {
