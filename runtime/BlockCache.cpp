@@ -23,7 +23,7 @@ void cachedFree(void* block, std::size_t) noexcept { ::operator delete(block); }
 namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kClasses = 8;      // blocks up to 128 bytes
-constexpr std::uint32_t kMaxKept = 4096; // per class and thread: at most 512 KB kept in all
+constexpr std::uint32_t kMaxKept = 4096; // blocks per class and thread (at most 2.3 MB in all)
 
 struct FreeBlock {
     FreeBlock* next;
