@@ -6,6 +6,7 @@
 #include "runtime/Text.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <string>
 
@@ -36,6 +37,21 @@ void BM_JsonParseChart(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_JsonParseChart);
+
+// The baseline for the one above: the JSON library's own full-precision
+// document parse of the same text. Reading into dynamic values should stay
+// within twice its time.
+void BM_JsonParseChartLibraryDocument(benchmark::State& state) {
+    const std::string text = chartText();
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.HasParseError());
+        benchmark::DoNotOptimize(doc.MemberCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_JsonParseChartLibraryDocument);
 
 void BM_JsonStringifyChartTabs(benchmark::State& state) {
     const rt::Dynamic chart = rt::Json::parse(chartText());

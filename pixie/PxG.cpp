@@ -296,6 +296,7 @@ platform::DisplayObject* removeChildByName(platform::DisplayObject* child) { ret
 } // namespace
 
 PX_REGISTER(PxG, "pixie.PxG") {
+    r.staticOnly();
     r.staticField("game", &PxG::game);
     r.staticField("width", &PxG::width);
     r.staticField("height", &PxG::height);

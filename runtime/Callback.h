@@ -12,6 +12,7 @@
 //   onComplete(timer);
 #include "runtime/Convert.h"
 #include "runtime/Dynamic.h"
+#include "runtime/Error.h"
 
 #include <cstring>
 #include <functional>
@@ -60,36 +61,49 @@ private:
     F f_;
 };
 
-// A plain function: the same function pointer is the same listener.
+// The key of a function or member pointer called on `receiver`.
+template <class P>
+FunctionKey functionKey(const void* receiver, P pointer) noexcept {
+    static_assert(sizeof(P) <= sizeof(FunctionKey::code));
+    FunctionKey k;
+    k.receiver = receiver;
+    std::memcpy(k.code, &pointer, sizeof(P));
+    return k;
+}
+
+// A plain function: the same function pointer is the same listener (also the
+// same as a static method of that function read by name).
 template <class P, class R, class... A>
 class FreeTyped final : public TypedFunction<R, A...> {
 public:
-    explicit FreeTyped(P p) : p_(p) {}
+    explicit FreeTyped(P p) : p_(p), key_(functionKey(nullptr, p)) {}
     R callTyped(A... a) override { return p_(std::forward<A>(a)...); }
-    bool sameAs(const Function& other) const noexcept override {
-        auto* o = dynamic_cast<const FreeTyped*>(&other);
-        return o && o->p_ == p_;
-    }
-    size_t identityHash() const noexcept override { return reinterpret_cast<size_t>(p_); }
+    const FunctionKey* key() const noexcept override { return &key_; }
 
 private:
     P p_;
+    FunctionKey key_;
 };
 
-template <class T, class M, class R, class... A>
+// `C` declares the method; the method runs on the C part of the target,
+// which is what the key names, so a binding through any class of the target
+// matches the others.
+template <class T, class C, class M, class R, class... A>
 class MethodTyped final : public TypedFunction<R, A...> {
 public:
-    MethodTyped(T* target, M method) : target_(target), method_(method) {}
-    R callTyped(A... a) override { return (target_.get()->*method_)(std::forward<A>(a)...); }
-    bool sameAs(const Function& other) const noexcept override {
-        auto* o = dynamic_cast<const MethodTyped*>(&other);
-        return o && o->target_.get() == target_.get() && std::memcmp(&o->method_, &method_, sizeof(M)) == 0;
+    MethodTyped(T* target, M method)
+        : target_(target), method_(method), key_(functionKey(static_cast<const C*>(target), method)) {}
+    R callTyped(A... a) override {
+        T* target = target_.get();
+        if (!target) throw NullFunctionError();
+        return (target->*method_)(std::forward<A>(a)...);
     }
-    size_t identityHash() const noexcept override { return reinterpret_cast<size_t>(target_.get()); }
+    const FunctionKey* key() const noexcept override { return &key_; }
 
 private:
     Ref<T> target_;
     M method_;
+    FunctionKey key_;
 };
 
 template <class M>
@@ -98,19 +112,20 @@ template <class T, class R, class... A>
 struct MethodSig<R (T::*)(A...)> {
     using Class = T;
     template <class Self>
-    using Fn = MethodTyped<Self, R (T::*)(A...), R, A...>;
+    using Fn = MethodTyped<Self, T, R (T::*)(A...), R, A...>;
 };
 template <class T, class R, class... A>
 struct MethodSig<R (T::*)(A...) const> {
     using Class = T;
     template <class Self>
-    using Fn = MethodTyped<Self, R (T::*)(A...) const, R, A...>;
+    using Fn = MethodTyped<Self, T, R (T::*)(A...) const, R, A...>;
 };
 
 } // namespace detail
 
 // A function value calling a method of an object (held strongly). Binding
-// the same method of the same object twice gives equal values.
+// the same method of the same object twice gives equal values, also through
+// a base or derived class pointer, and equal to the method read by name.
 template <class T, class M>
 Ref<Function> bindMethod(T* obj, M method) {
     using Fn = typename detail::MethodSig<M>::template Fn<T>;
@@ -144,8 +159,10 @@ public:
         typed_ = t;
     }
 
+    // Throws NullFunctionError when empty.
     R operator()(A... a) const {
         if (typed_) return typed_->callTyped(std::forward<A>(a)...);
+        if (!fn_) throw NullFunctionError();
         if constexpr (sizeof...(A) == 0) {
             if constexpr (std::is_void_v<R>) fn_->call({});
             else return fromDynamic<R>(fn_->call({}));

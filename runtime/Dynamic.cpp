@@ -5,6 +5,7 @@
 #include "runtime/Reflect.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace rt {
@@ -142,6 +143,18 @@ size_t Dynamic::hash() const noexcept {
     case Kind::Class: return std::hash<const void*>()(u_.c);
     default: return std::hash<const void*>()(u_.o);
     }
+}
+
+// --- FunctionKey -----------------------------------------------------------
+
+bool FunctionKey::operator==(const FunctionKey& o) const noexcept {
+    return receiver == o.receiver && std::memcmp(code, o.code, sizeof code) == 0;
+}
+
+size_t FunctionKey::hash() const noexcept {
+    uint64_t first;
+    std::memcpy(&first, code, sizeof first);
+    return std::hash<const void*>()(receiver) * 31 + std::hash<uint64_t>()(first);
 }
 
 // --- Array -----------------------------------------------------------------

@@ -5,6 +5,7 @@
 // Numbers and booleans are held inline; everything else is a reference to a
 // reference-counted Object, so arrays, anonymous objects and maps are shared
 // and edited in place by every owner (copy only where a copy is wanted).
+#include "runtime/BlockCache.h"
 #include "runtime/Object.h"
 
 #include <cstdint>
@@ -153,6 +154,7 @@ private:
 // Immutable text held by dynamic values.
 class String final : public Object {
 public:
+    RT_CACHED_ALLOCATION
     explicit String(std::string v) : value(std::move(v)) {}
     Kind dynamicKind() const noexcept override { return Kind::String; }
     std::string toString() const override { return value; }
@@ -164,6 +166,7 @@ public:
 // Growable array of dynamic values, shared by reference.
 class Array final : public Object {
 public:
+    RT_CACHED_ALLOCATION
     Array() = default;
     explicit Array(std::vector<Dynamic> v) : items(std::move(v)) {}
     Array(std::initializer_list<Dynamic> v) : items(v) {}
@@ -187,6 +190,7 @@ public:
 // with null differs from an absent one.
 class Anon final : public Object {
 public:
+    RT_CACHED_ALLOCATION
     Anon() = default;
     Kind dynamicKind() const noexcept override { return Kind::Object; }
     std::string toString() const override;
@@ -199,6 +203,7 @@ public:
     void set(std::string_view name, Dynamic value);
     bool remove(std::string_view name);
     size_t size() const noexcept { return fields_.size(); }
+    void reserve(size_t n) { fields_.reserve(n); }
     const std::vector<std::pair<std::string, Dynamic>>& fields() const noexcept { return fields_; }
     std::vector<std::string> keys() const;
     Ref<Anon> copy() const; // shallow
@@ -252,9 +257,20 @@ private:
     size_t live_ = 0;
 };
 
+// What makes two function values the same call: the address the method
+// runs on (null for a plain function) and the bytes of the function or
+// member pointer. A method named through a base or a derived class, read by
+// name or bound in C++, gives the same key.
+struct FunctionKey {
+    const void* receiver = nullptr;
+    alignas(8) unsigned char code[16] = {};
+    bool operator==(const FunctionKey& o) const noexcept;
+    size_t hash() const noexcept;
+};
+
 // Callable value. Identity decides equality: a listener added twice is the
 // same listener when it is the same function, or the same method of the
-// same object even when bound twice.
+// same object even when bound twice, by name or in C++.
 class Function : public Object {
 public:
     Kind dynamicKind() const noexcept override { return Kind::Function; }
@@ -263,8 +279,19 @@ public:
     const ClassInfo& getClass() const override;
 
     virtual Dynamic call(Args args) = 0;
-    virtual bool sameAs(const Function& other) const noexcept { return this == &other; }
-    virtual size_t identityHash() const noexcept { return reinterpret_cast<size_t>(this); }
+    bool sameAs(const Function& other) const noexcept {
+        if (this == &other) return true;
+        const FunctionKey* a = key();
+        const FunctionKey* b = other.key();
+        return a && b && *a == *b;
+    }
+    size_t identityHash() const noexcept {
+        const FunctionKey* k = key();
+        return k ? k->hash() : reinterpret_cast<size_t>(this);
+    }
+
+    // Null for values that are only equal to themselves (lambdas, scripts).
+    virtual const FunctionKey* key() const noexcept { return nullptr; }
 
     template <class... A>
     Dynamic operator()(A&&... a) {

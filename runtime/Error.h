@@ -24,6 +24,15 @@ public:
     const size_t column; // 1-based, in code points
 };
 
+// Raised wherever something null is called: an empty function value (a
+// callback never set, a field holding null) or a method on a null object.
+// One text for every such call, so scripts and logs see one failure.
+class NullFunctionError : public Error {
+public:
+    NullFunctionError() : Error(kText) {}
+    static constexpr const char* kText = "Call on a null function";
+};
+
 // Raised by integer remainder with a zero divisor.
 class ModByZeroError : public Error {
 public:

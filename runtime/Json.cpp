@@ -19,82 +19,74 @@ namespace {
 
 // --- reading -----------------------------------------------------------------
 
-// Builds dynamic values straight from the parser's events, with an explicit
-// stack so that nesting depth never turns into native recursion.
+// Builds dynamic values straight from the parser's events. Finished values
+// wait on one stack until their container closes, which then takes exactly
+// its own count of them: no container grows element by element, and the
+// stack's storage is reused by every container of the document.
 class Builder {
 public:
     using Ch = char;
 
-    Dynamic root;
     bool tooDeep = false;
 
-    bool Null() { return add(Dynamic()); }
-    bool Bool(bool b) { return add(Dynamic(b)); }
-    bool Int(int i) { return add(Dynamic(i)); }
+    Dynamic takeRoot() { return values_.empty() ? Dynamic() : std::move(values_.back()); }
+
+    bool Null() { return add(); }
+    bool Bool(bool b) { return add(b); }
+    bool Int(int i) { return add(i); }
     bool Uint(unsigned u) {
-        return add(u <= static_cast<unsigned>(INT32_MAX) ? Dynamic(static_cast<int>(u)) : Dynamic(static_cast<double>(u)));
+        return u <= static_cast<unsigned>(INT32_MAX) ? add(static_cast<int>(u)) : add(static_cast<double>(u));
     }
-    bool Int64(int64_t i) { return add(Dynamic(static_cast<double>(i))); }
-    bool Uint64(uint64_t u) { return add(Dynamic(static_cast<double>(u))); }
-    bool Double(double d) { return add(Dynamic(d)); }
+    bool Int64(int64_t i) { return add(static_cast<double>(i)); }
+    bool Uint64(uint64_t u) { return add(static_cast<double>(u)); }
+    bool Double(double d) { return add(d); }
     bool RawNumber(const Ch*, rapidjson::SizeType, bool) { return false; } // not requested
-    bool String(const Ch* s, rapidjson::SizeType n, bool) { return add(Dynamic(std::string(s, n))); }
+    bool String(const Ch* s, rapidjson::SizeType n, bool) { return add(std::string_view(s, n)); }
     bool Key(const Ch* s, rapidjson::SizeType n, bool) {
-        stack_.back().key.assign(s, n);
+        keys_.emplace_back(s, n);
         return true;
     }
-    bool StartObject() {
+    bool StartObject() { return open(); }
+    bool EndObject(rapidjson::SizeType count) {
         auto obj = make<Anon>();
-        Anon* raw = obj.get();
-        if (!open(Dynamic(std::move(obj)))) return false;
-        stack_.back().anon = raw;
-        return true;
+        obj->reserve(count);
+        const size_t firstKey = keys_.size() - count, firstValue = values_.size() - count;
+        // A repeated key keeps its first place and takes the last value.
+        for (size_t i = 0; i < count; ++i) obj->set(keys_[firstKey + i], std::move(values_[firstValue + i]));
+        keys_.resize(firstKey);
+        return close(count, Dynamic(std::move(obj)));
     }
-    bool EndObject(rapidjson::SizeType) {
-        stack_.pop_back();
-        return true;
-    }
-    bool StartArray() {
-        auto arr = make<Array>();
-        Array* raw = arr.get();
-        if (!open(Dynamic(std::move(arr)))) return false;
-        stack_.back().array = raw;
-        return true;
-    }
-    bool EndArray(rapidjson::SizeType) {
-        stack_.pop_back();
-        return true;
+    bool StartArray() { return open(); }
+    bool EndArray(rapidjson::SizeType count) {
+        const auto first = values_.end() - static_cast<std::ptrdiff_t>(count);
+        auto arr = make<Array>(std::vector<Dynamic>(std::make_move_iterator(first), std::make_move_iterator(values_.end())));
+        return close(count, Dynamic(std::move(arr)));
     }
 
 private:
-    struct Frame {
-        Anon* anon = nullptr;
-        Array* array = nullptr;
-        std::string key;
-    };
-
-    bool add(Dynamic v) {
-        if (stack_.empty()) {
-            root = std::move(v);
-        } else {
-            Frame& top = stack_.back();
-            if (top.array) top.array->push(std::move(v));
-            else top.anon->set(top.key, std::move(v)); // a repeated key keeps its place, takes the new value
-        }
+    // Built in place: the value stack is the hottest path of a parse.
+    template <class... V>
+    bool add(V&&... v) {
+        values_.emplace_back(std::forward<V>(v)...);
         return true;
     }
-    // The container is attached to its parent first; the parent holds it.
-    bool open(Dynamic container) {
-        if (stack_.size() >= static_cast<size_t>(kMaxDepth)) {
+    bool open() {
+        if (depth_ >= kMaxDepth) {
             tooDeep = true;
             return false;
         }
-        add(std::move(container));
-        stack_.emplace_back();
+        ++depth_;
         return true;
     }
+    bool close(size_t count, Dynamic container) {
+        values_.resize(values_.size() - count);
+        --depth_;
+        return add(std::move(container));
+    }
 
-    std::vector<Frame> stack_;
+    std::vector<Dynamic> values_;
+    std::vector<std::string> keys_;
+    int depth_ = 0;
 };
 
 [[noreturn]] void fail(std::string_view text, size_t offset, const std::string& what) {
@@ -113,14 +105,15 @@ Dynamic parseWith(std::string_view text) {
     rapidjson::MemoryStream stream(body.data(), body.size());
     rapidjson::Reader reader;
     Builder builder;
-    rapidjson::ParseResult ok =
-        reader.Parse<Flags | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(stream, builder);
+    // The recursive parser is the faster one; its depth stays bounded because
+    // the builder refuses to open a container beyond kMaxDepth.
+    rapidjson::ParseResult ok = reader.Parse<Flags | rapidjson::kParseFullPrecisionFlag>(stream, builder);
     if (!ok) {
         size_t at = skip + reader.GetErrorOffset();
         if (builder.tooDeep) fail(text, at, "nested more than " + std::to_string(kMaxDepth) + " levels deep.");
         fail(text, at, rapidjson::GetParseError_En(ok.Code()));
     }
-    return std::move(builder.root);
+    return builder.takeRoot();
 }
 
 // --- writing -------------------------------------------------------------------

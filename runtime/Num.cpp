@@ -96,18 +96,39 @@ double parseFloat(std::string_view text) noexcept {
         if (intDigits + fracDigits > 0) i = j;
     }
     if (intDigits + fracDigits == 0) return std::nan("");
+    const size_t mantEnd = i;
+    int64_t exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
-        if (j < n && (text[j] == '-' || text[j] == '+')) ++j;
+        bool negativeExp = false;
+        if (j < n && (text[j] == '-' || text[j] == '+')) negativeExp = text[j++] == '-';
         size_t expStart = j;
-        while (j < n && text[j] >= '0' && text[j] <= '9') ++j;
-        if (j > expStart) i = j;
+        for (; j < n && text[j] >= '0' && text[j] <= '9'; ++j)
+            if (exponent < 1000000) exponent = exponent * 10 + (text[j] - '0'); // far beyond any double already
+        if (j > expStart) {
+            i = j;
+            if (negativeExp) exponent = -exponent;
+        } else {
+            exponent = 0;
+        }
     }
+    const bool negative = text[start] == '-';
     // from_chars is locale-independent but takes no leading '+'.
     if (text[start] == '+') ++start;
     double out = 0;
-    std::from_chars(text.data() + start, text.data() + i, out, std::chars_format::general);
-    return out;
+    if (std::from_chars(text.data() + start, text.data() + i, out, std::chars_format::general).ec == std::errc{})
+        return out;
+    // Out of range, and the literal is not zero (zero always fits). Its
+    // decimal order tells the two cases apart: at or above 1 it overflowed
+    // to infinity, below 1 it underflowed to zero, each keeping the sign.
+    int64_t order = 0;
+    size_t k = mantStart;
+    while (k < mantEnd && (text[k] == '0' || text[k] == '.')) ++k;
+    if (k < mantStart + intDigits) order = static_cast<int64_t>(mantStart + intDigits - k) - 1;
+    else order = -static_cast<int64_t>(k - (mantStart + intDigits)); // k - point position: 1 for ".1"
+    order += exponent;
+    if (order >= 0) return negative ? -HUGE_VAL : HUGE_VAL;
+    return negative ? -0.0 : 0.0;
 }
 
 } // namespace rt

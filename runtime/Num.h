@@ -29,6 +29,7 @@ std::string intToString(int32_t value);
 // stops at the first non-digit. Returns false when there are no digits.
 bool parseInt(std::string_view text, int32_t& out) noexcept;
 // The longest valid float prefix (after white space); NaN when there is none.
+// Beyond the double range it gives an infinity or a zero with its sign.
 double parseFloat(std::string_view text) noexcept;
 
 } // namespace rt

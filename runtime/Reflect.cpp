@@ -3,6 +3,7 @@
 #include "runtime/Enum.h"
 #include "runtime/Text.h"
 
+#include <cstring>
 #include <unordered_map>
 
 namespace rt {
@@ -22,22 +23,24 @@ uint32_t hashName(std::string_view s) noexcept {
 const Dynamic kNull;
 
 // A method read by name: equal to any other read of the same method on the
-// same object.
+// same object, and to a C++ binding of it (see FunctionKey).
 class BoundMethod final : public Function {
 public:
-    BoundMethod(Object* target, const MemberInfo& m) : target_(target), member_(&m) {}
-    Dynamic call(Args args) override { return member_->invoke(*member_, target_.get(), args); }
-    bool sameAs(const Function& other) const noexcept override {
-        auto* o = dynamic_cast<const BoundMethod*>(&other);
-        return o && o->target_.get() == target_.get() && o->member_ == member_;
+    BoundMethod(Object* target, const MemberInfo& m) : target_(target), member_(&m) {
+        key_.receiver = target && m.receiver ? m.receiver(target) : nullptr;
+        static_assert(sizeof key_.code == sizeof m.setterPtr);
+        std::memcpy(key_.code, m.setterPtr, sizeof key_.code);
     }
-    size_t identityHash() const noexcept override {
-        return reinterpret_cast<size_t>(target_.get()) * 31 + reinterpret_cast<size_t>(member_);
+    Dynamic call(Args args) override {
+        if (!target_ && !member_->isStatic()) throw NullFunctionError();
+        return member_->invoke(*member_, target_.get(), args);
     }
+    const FunctionKey* key() const noexcept override { return &key_; }
 
 private:
     Ref<Object> target_;
     const MemberInfo* member_;
+    FunctionKey key_;
 };
 } // namespace
 
@@ -75,7 +78,11 @@ Ref<Object> ClassInfo::create(Args args) const {
     return nullptr;
 }
 
-Ref<Object> ClassInfo::createEmpty() const { return emptyFactory_ ? Ref<Object>(emptyFactory_()) : nullptr; }
+Ref<Object> ClassInfo::createEmpty() const {
+    ensureBuilt(); // the registration block may withdraw it
+    if (!emptyFactory_) throw Error(fullName_ + " cannot be created without running its constructor");
+    return Ref<Object>(emptyFactory_());
+}
 
 MemberInfo& ClassInfo::addMember(std::string name, MemberKind kind) {
     MemberInfo& m = members_.emplace_back();
@@ -233,15 +240,21 @@ bool setProperty(Object* obj, std::string_view name, const Dynamic& value) {
 
 bool hasField(Object* obj, std::string_view name) { return obj && obj->getClass().find(name) != nullptr; }
 
+namespace {
+// A member that is not a method is called through the function value it holds.
+Dynamic callHeld(const Dynamic& value, std::string_view name, const std::string& owner, Args args) {
+    if (Function* f = value.asFunction()) return f->call(args);
+    if (value.isNull()) throw NullFunctionError();
+    throw Error("No method " + std::string(name) + " on " + owner);
+}
+} // namespace
+
 Dynamic callMethod(Object* obj, std::string_view name, Args args) {
-    if (!obj) throw Error("Null object reference calling " + std::string(name));
+    if (!obj) throw NullFunctionError();
     const MemberInfo* m = obj->getClass().find(name);
-    if (m && m->invoke) return m->invoke(*m, m->isStatic() ? nullptr : obj, args);
-    if (m) { // a field holding a function value
-        Dynamic v = readMember(*m, obj, true);
-        if (Function* f = v.asFunction()) return f->call(args);
-    }
-    throw Error("No method " + std::string(name) + " on " + obj->getClass().name());
+    if (!m) throw Error("No method " + std::string(name) + " on " + obj->getClass().name());
+    if (m->invoke) return m->invoke(*m, m->isStatic() ? nullptr : obj, args);
+    return callHeld(readMember(*m, obj, true), name, obj->getClass().name(), args);
 }
 
 Dynamic getStatic(const ClassInfo& cls, std::string_view name) {
@@ -285,14 +298,16 @@ bool setField(const Dynamic& target, std::string_view name, const Dynamic& value
 }
 
 Dynamic callMethod(const Dynamic& target, std::string_view name, Args args) {
+    if (target.isNull()) throw NullFunctionError();
     if (target.isInstance()) return callMethod(target.asObject(), name, args);
     if (const ClassInfo* c = target.asClass()) {
         const MemberInfo* m = c->find(name);
-        if (m && m->isStatic() && m->invoke) return m->invoke(*m, nullptr, args);
-        throw Error("No static method " + std::string(name) + " on " + c->name());
+        if (!m || !m->isStatic()) throw Error("No static method " + std::string(name) + " on " + c->name());
+        if (m->invoke) return m->invoke(*m, nullptr, args);
+        return callHeld(readMember(*m, nullptr, true), name, c->name(), args);
     }
-    Dynamic f = getProperty(target, name);
-    if (Function* fn = f.asFunction()) return fn->call(args);
+    // An anonymous object's absent field reads null like a present null one.
+    if (Anon* a = target.asAnon()) return callHeld(a->get(name), name, target.toString(), args);
     throw Error("No method " + std::string(name) + " on " + target.toString());
 }
 

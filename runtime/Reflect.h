@@ -48,6 +48,9 @@ struct MemberInfo {
     Dynamic (*getter)(const MemberInfo&, Object*) = nullptr;             // get_ accessor
     void (*setter)(const MemberInfo&, Object*, const Dynamic&) = nullptr; // set_ accessor
     Dynamic (*invoke)(const MemberInfo&, Object*, Args) = nullptr;       // methods
+    // Methods: the address the method runs on within obj (its declaring
+    // class's part), which with the method pointer makes a bound method's key.
+    const void* (*receiver)(Object*) = nullptr;
     int arity = 0;
     // Trailing argument defaults, used when a call passes fewer arguments.
     std::vector<Dynamic> defaults;
@@ -86,13 +89,21 @@ public:
     void addInterface(const ClassInfo* iface) { interfaces_.push_back(iface); }
 
     // Instances: null when the class cannot be created by name (abstract,
-    // or no constructor usable without arguments).
+    // static-only with a private constructor, or no constructor usable
+    // without arguments); canCreate tells which beforehand.
     Ref<Object> create(Args args = {}) const;
-    // Without running the constructor's work: fields keep their zero values.
-    Ref<Object> createEmpty() const;
     bool canCreate() const {
         ensureBuilt();
         return factory_ || argsFactory_;
+    }
+    // An instance whose constructor did not run: fields keep their zero and
+    // null defaults. Only classes with a T(rt::EmptyInit) constructor offer
+    // it; for any other class it throws rt::Error rather than quietly running
+    // the real constructor.
+    Ref<Object> createEmpty() const;
+    bool canCreateEmpty() const {
+        ensureBuilt();
+        return emptyFactory_ != nullptr;
     }
 
     // Member lookup by name: own members first, then base classes'.
@@ -146,7 +157,8 @@ Dynamic getField(Object* obj, std::string_view name);
 bool setField(Object* obj, std::string_view name, const Dynamic& value);
 Dynamic getProperty(Object* obj, std::string_view name);
 bool setProperty(Object* obj, std::string_view name, const Dynamic& value);
-// Throws rt::Error when there is no such method.
+// Throws rt::Error when there is no such method, and NullFunctionError when
+// the object is null or the member holds no function (an unset callback).
 Dynamic callMethod(Object* obj, std::string_view name, Args args = {});
 bool hasField(Object* obj, std::string_view name);
 
@@ -189,6 +201,7 @@ template <class Sig>
 struct FnTraits;
 template <class R, class C, class... A>
 struct FnTraits<R (C::*)(A...)> {
+    using Class = C;
     using Ret = R;
     using Args = std::tuple<A...>;
     static constexpr size_t arity = sizeof...(A);
@@ -226,17 +239,21 @@ Dynamic invokeWith(const MemberInfo& m, F f, Self* self, Args args, std::index_s
     }
 }
 
+// Absent (null) where the class cannot be built that way, so that a class
+// value never claims what it cannot do.
 template <class T>
-Object* defaultFactory() {
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) return new T();
-    else return nullptr;
+constexpr ClassInfo::Factory defaultFactory() {
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        return []() -> Object* { return new T(); };
+    else
+        return nullptr;
 }
 template <class T>
-Object* emptyFactory() {
-    if constexpr (std::is_abstract_v<T>) return nullptr;
-    else if constexpr (std::is_constructible_v<T, EmptyInit>) return new T(EmptyInit{});
-    else if constexpr (std::is_default_constructible_v<T>) return new T();
-    else return nullptr;
+constexpr ClassInfo::Factory emptyFactory() {
+    if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, EmptyInit>)
+        return []() -> Object* { return new T(EmptyInit{}); };
+    else
+        return nullptr;
 }
 } // namespace detail
 
@@ -321,6 +338,13 @@ public:
         return *this;
     }
 
+    // A holder of static helpers: its class value makes no instances.
+    ClassBuilder& staticOnly() {
+        info_.setFactories(nullptr, nullptr);
+        info_.setArgsFactory(nullptr);
+        return *this;
+    }
+
     // Constructor arguments for create-by-name with arguments.
     template <class... A>
     ClassBuilder& constructor(std::vector<Dynamic> defaults = {}) {
@@ -347,6 +371,11 @@ private:
         m.arity = static_cast<int>(detail::FnTraits<F>::arity);
         m.defaults = std::move(defaults);
         detail::storePtr(m.setterPtr, fn);
+        if constexpr (std::is_member_function_pointer_v<F>) {
+            m.receiver = [](Object* o) -> const void* {
+                return static_cast<const typename detail::FnTraits<F>::Class*>(static_cast<T*>(o));
+            };
+        }
         m.invoke = [](const MemberInfo& mi, Object* o, Args args) -> Dynamic {
             F f = detail::loadPtr<F>(mi.setterPtr);
             return detail::invokeWith(mi, f, static_cast<T*>(o), args,
@@ -405,7 +434,7 @@ ClassInfo* makeInterface(const char* fullName) {
 template <class T>
 ClassInfo* makeClass(const char* fullName, const ClassInfo* super, void (*build)(ClassBuilder<T>&)) {
     auto* info = new ClassInfo(fullName, super);
-    info->setFactories(&defaultFactory<T>, &emptyFactory<T>);
+    info->setFactories(defaultFactory<T>(), emptyFactory<T>());
     static void (*s_build)(ClassBuilder<T>&) = build;
     info->setBuilder([](ClassInfo& ci) {
         ClassBuilder<T> b(ci);

@@ -90,6 +90,7 @@ Dynamic safePush(const Dynamic& array, const Dynamic& element) {
 } // namespace
 
 PX_REGISTER(PxArrayUtil, "pixie.util.PxArrayUtil") {
+    r.staticOnly();
     r.staticMethod("setLength", &setLength);
     r.staticMethod("fastSplice", &fastSplice);
     r.staticMethod("swapAndPop", &swapAndPop);

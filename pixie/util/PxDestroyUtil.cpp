@@ -78,6 +78,7 @@ Dynamic removeChildByName(const Dynamic& parent, const Dynamic& child) {
 } // namespace
 
 PX_REGISTER(PxDestroyUtil, "pixie.util.PxDestroyUtil") {
+    r.staticOnly();
     r.staticMethod("destroy", &destroyByName);
     r.staticMethod("destroyArray", &destroyArrayByName);
     r.staticMethod("put", &putByName);

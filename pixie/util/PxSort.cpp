@@ -7,6 +7,7 @@ int32_t byYByName(int32_t order, const rt::Dynamic& first, const rt::Dynamic& se
 } // namespace
 
 PX_REGISTER(PxSort, "pixie.util.PxSort") {
+    r.staticOnly();
     r.staticField("ASCENDING", &PxSort::ASCENDING);
     r.staticField("DESCENDING", &PxSort::DESCENDING);
     r.staticMethod("byValues", &PxSort::byValues);

@@ -64,6 +64,7 @@ bool uEqualsByName(const Dynamic& first, const Dynamic& second) {
 } // namespace
 
 PX_REGISTER(PxUnicodeUtil, "pixie.util.PxUnicodeUtil") {
+    r.staticOnly();
     r.staticMethod("uLength", &uLengthByName);
     r.staticMethod("uCharCodeAt", &uCharCodeAtByName);
     r.staticMethod("uSub", &uSubByName, {Dynamic()});
@@ -72,6 +73,7 @@ PX_REGISTER(PxUnicodeUtil, "pixie.util.PxUnicodeUtil") {
 }
 
 PX_REGISTER(UnicodeBuffer, "pixie.util._PxUnicodeUtil.UnicodeBuffer_Impl_") {
+    r.staticOnly();
     r.staticMethod("_new", &UnicodeBuffer::_new);
     r.staticMethod("addChar", &UnicodeBuffer::addChar);
     r.staticMethod("toString", &UnicodeBuffer::bufferToString);

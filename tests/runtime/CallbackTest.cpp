@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 class Counter : public rt::Object {
     PX_CLASS(Counter, rt::Object)
@@ -58,4 +62,106 @@ TEST(Callback, FieldsHoldFunctionValuesReachableByName) {
     auto other = rt::make<Counter>();
     c->hook = rt::bindMethod(other, &Counter::twice);
     EXPECT_EQ(c->hook(21), 42);
+}
+
+namespace {
+class Speaker : public rt::Object {
+    PX_CLASS(Speaker, rt::Object)
+public:
+    int said = 0;
+    void say() { ++said; }        // inherited as is
+    static int loudness(int n) { return n * 3; }
+    virtual void shout() { said += 10; }
+};
+class LoudSpeaker : public Speaker {
+    PX_CLASS(LoudSpeaker, Speaker)
+public:
+    void shout() override { said += 100; }
+    void whisper() {}
+};
+} // namespace
+
+PX_REGISTER(Speaker, "test.Speaker") {
+    r.method("say", &Speaker::say);
+    r.method("shout", &Speaker::shout);
+    r.staticMethod("loudness", &Speaker::loudness);
+}
+PX_REGISTER(LoudSpeaker, "test.LoudSpeaker") {
+    r.method("shout", &LoudSpeaker::shout); // registered again for the override
+    r.method("whisper", &LoudSpeaker::whisper);
+}
+
+TEST(Callback, OneMethodOfOneObjectIsOneValueHoweverObtained) {
+    auto loud = rt::make<LoudSpeaker>();
+    Speaker* asBase = loud.get();
+    auto byName = [&](const char* name) { return rt::getProperty(loud.get(), name); };
+    auto bound = [](rt::Ref<rt::Function> f) { return rt::Dynamic(f); };
+
+    // Each group names one method of `loud` (or one static function) in
+    // every way there is.
+    const std::vector<std::vector<rt::Dynamic>> groups = {
+        {byName("say"), bound(rt::bindMethod(loud, &Speaker::say)), bound(rt::bindMethod(asBase, &Speaker::say)),
+         bound(rt::bindMethod(loud, &LoudSpeaker::say))},
+        {byName("shout"), bound(rt::bindMethod(loud, &LoudSpeaker::shout)),
+         bound(rt::bindMethod(asBase, &Speaker::shout)), bound(rt::bindMethod(loud, &Speaker::shout)),
+         rt::Dynamic(rt::bindMember(loud.get(), *Speaker::staticClass().find("shout")))},
+        {byName("whisper"), bound(rt::bindMethod(loud, &LoudSpeaker::whisper))},
+        {rt::getStatic(LoudSpeaker::staticClass(), "loudness"),
+         bound(rt::Callback<int(int)>(&Speaker::loudness).function())},
+    };
+    for (size_t g = 0; g < groups.size(); ++g) {
+        for (size_t i = 0; i < groups[g].size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "group " << g << ", way " << i);
+            ASSERT_TRUE(groups[g][i].isFunction());
+            EXPECT_EQ(groups[g][i], groups[g][0]);
+            EXPECT_EQ(groups[g][0], groups[g][i]);
+            EXPECT_EQ(groups[g][i].hash(), groups[g][0].hash());
+            for (size_t h = 0; h < groups.size(); ++h)
+                if (h != g) EXPECT_NE(groups[g][i], groups[h][0]);
+        }
+    }
+    // Typed callbacks agree with the dynamic values.
+    rt::Callback<void()> typed = rt::bindMethod(asBase, &Speaker::shout);
+    EXPECT_TRUE(typed == rt::Callback<void()>(byName("shout").asFunction()));
+
+    // Same method, other object: another value. Every way reaches the override.
+    auto other = rt::make<LoudSpeaker>();
+    EXPECT_NE(rt::getProperty(other.get(), "say"), groups[0][0]);
+    for (const rt::Dynamic& way : groups[1]) way.asFunction()->call({});
+    EXPECT_EQ(loud->said, 100 * static_cast<int>(groups[1].size()));
+}
+
+TEST(Callback, CallingNothingRaisesTheNullFunctionError) {
+    auto c = rt::make<Counter>(); // its hook is empty
+    rt::Dynamic emptyHook = rt::getField(c.get(), "hook");
+    EXPECT_TRUE(emptyHook.isNull());
+    rt::Callback<void(int)> unset;
+    rt::Callback<void(int)> onNothing = rt::bindMethod(static_cast<Counter*>(nullptr), &Counter::add);
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"empty callback from C++", [&] { unset(1); }},
+        {"empty callback field by name", [&] { rt::callMethod(c.get(), "hook"); }},
+        {"method on a null object", [&] { rt::callMethod(static_cast<rt::Object*>(nullptr), "add"); }},
+        {"method on a null value", [&] { rt::callMethod(rt::Dynamic(), "add"); }},
+        {"absent field of an object", [&] { rt::callMethod(rt::newAnon({{"a", 1}}), "b"); }},
+        {"method bound to no object", [&] { onNothing(1); }},
+        {"method read by name, bound to no object",
+         [&] { rt::bindMember(nullptr, *Counter::staticClass().find("add"))->call({}); }},
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const rt::NullFunctionError& e) {
+            EXPECT_STREQ(e.what(), rt::NullFunctionError::kText);
+        }
+    }
+    // An unknown method is a different failure, and still an rt::Error.
+    EXPECT_THROW(rt::callMethod(c.get(), "nope"), rt::Error);
+    try {
+        rt::callMethod(c.get(), "nope");
+    } catch (const rt::NullFunctionError&) {
+        ADD_FAILURE() << "an unknown method is not a null call";
+    } catch (const rt::Error&) {
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 using rt::Dynamic;
@@ -250,3 +251,28 @@ TEST(DynamicLifetime, ValuesHoldTheirObjects) {
 }
 
 } // namespace
+
+TEST(DynamicLifetime, ValuesMadeOnOneThreadAndDroppedOnAnother) {
+    // Small value objects are recycled per thread; a block freed by another
+    // thread than the one that made it must still come back whole.
+    auto build = [](int seed) {
+        auto outer = rt::make<rt::Array>();
+        for (int i = 0; i < 2000; ++i)
+            outer->push(rt::newArray({Dynamic(seed + i), Dynamic(std::to_string(i) + " and some longer text"),
+                                      rt::newAnon({{"k", Dynamic(i)}})}));
+        return Dynamic(outer);
+    };
+    Dynamic fromWorker;
+    std::thread([&] { fromWorker = build(1); }).join();
+    Dynamic fromMain = build(5);
+    std::thread([&] { fromMain = Dynamic(); }).join(); // freed on the worker, which then exits
+    fromWorker = Dynamic();                             // freed here
+    Dynamic again = build(9);                           // made from recycled blocks
+    ASSERT_EQ(again.asArray()->length(), 2000);
+    for (int i = 0; i < 2000; i += 499) {
+        Dynamic row = again.at(static_cast<size_t>(i));
+        EXPECT_EQ(row.at(0), Dynamic(9 + i));
+        EXPECT_EQ(row.at(1), Dynamic(std::to_string(i) + " and some longer text"));
+        EXPECT_EQ(row.at(2).field("k"), Dynamic(i));
+    }
+}

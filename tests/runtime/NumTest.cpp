@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -129,6 +130,31 @@ TEST(Num, ParseFloatReadsLongestPrefix) {
         EXPECT_TRUE(std::isnan(rt::parseFloat(none))) << '"' << none << '"';
     // Exactly what the text says, without the rounding of a decimal printout.
     EXPECT_EQ(rt::parseFloat("0.1"), 0.1);
+}
+
+TEST(Num, ParseFloatBeyondTheDoubleRangeSaturates) {
+    // Too large gives an infinity, too small a zero, each with the text's
+    // sign; the prefix rule still applies around them.
+    const std::string manyDigits = "1" + std::string(400, '0');
+    const std::string tinyFraction = "-0." + std::string(400, '0') + "1";
+    const std::pair<std::string, double> cases[] = {
+        {"1e400", HUGE_VAL},
+        {"-1e400", -HUGE_VAL},
+        {"+1.8e308", HUGE_VAL},
+        {"0.0001e99999999999999999999 tail", HUGE_VAL},
+        {manyDigits, HUGE_VAL},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"12.5e-99999999999999999999", 0.0},
+        {tinyFraction, -0.0},
+        {"4.9e-324", 4.9e-324}, // the smallest denormal still reads as itself
+        {"0e999", 0.0},
+    };
+    for (const auto& [in, out] : cases) {
+        const double got = rt::parseFloat(in);
+        EXPECT_EQ(got, out) << '"' << in << '"';
+        EXPECT_EQ(std::signbit(got), std::signbit(out)) << '"' << in << '"';
+    }
 }
 
 } // namespace

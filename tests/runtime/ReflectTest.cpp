@@ -151,6 +151,52 @@ TEST(Reflect, CreateByNameAndCreateEmpty) {
     EXPECT_EQ(empty->count, 0);
 }
 
+namespace {
+// Counts its constructor runs; offers no creation without the constructor.
+class Tally : public rt::Object {
+    PX_CLASS(Tally, rt::Object)
+public:
+    Tally() { ++built; }
+    static int built;
+};
+int Tally::built = 0;
+
+class Helpers : public rt::Object {
+    PX_CLASS(Helpers, rt::Object)
+public:
+    static int twice(int n) { return n * 2; }
+
+private:
+    Helpers() = default;
+};
+} // namespace
+PX_REGISTER(Tally, "test.pkg.Tally") {}
+PX_REGISTER(Helpers, "test.pkg.Helpers") { r.staticMethod("twice", &Helpers::twice); }
+
+TEST(Reflect, ClassValuesOnlyClaimWhatTheyCanDo) {
+    const rt::ClassInfo& tally = Tally::staticClass();
+    EXPECT_FALSE(tally.canCreateEmpty());
+    const int before = Tally::built;
+    try {
+        tally.createEmpty();
+        ADD_FAILURE() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("test.pkg.Tally"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Tally::built, before); // refused, not quietly constructed
+    EXPECT_TRUE(tally.canCreate());
+    EXPECT_TRUE(tally.create());
+    EXPECT_EQ(Tally::built, before + 1);
+
+    // Static helpers only: nothing to create, but the statics work by name.
+    const rt::ClassInfo& helpers = Helpers::staticClass();
+    EXPECT_FALSE(helpers.canCreate());
+    EXPECT_FALSE(helpers.create());
+    EXPECT_THROW(helpers.createEmpty(), rt::Error);
+    Dynamic three[] = {Dynamic(3)};
+    EXPECT_EQ(rt::callMethod(Dynamic::fromClass(&helpers), "twice", three), Dynamic(6));
+}
+
 TEST(Reflect, InstanceOfAndExactClass) {
     Dynamic leaf(rt::make<Leaf>());
     EXPECT_TRUE(rt::isOfType(leaf, Base::staticClass()));

@@ -24,6 +24,36 @@ TEST(Registry, EveryRegisteredClassIsConsistent) {
     }
 }
 
+TEST(Registry, ClassValuesCreateWhatTheyClaim) {
+    // A class value that says it can create must give an instance of exactly
+    // that class; one that cannot gives null. Creation without the
+    // constructor is offered or refused, never replaced by the constructor.
+    for (const rt::ClassInfo* cls : rt::allClasses()) {
+        SCOPED_TRACE(cls->name());
+        if (cls->canCreate()) {
+            rt::Ref<rt::Object> made = cls->create();
+            ASSERT_TRUE(made);
+            EXPECT_EQ(&made->getClass(), cls);
+        } else {
+            EXPECT_FALSE(cls->create());
+        }
+        if (cls->canCreateEmpty()) {
+            rt::Ref<rt::Object> empty = cls->createEmpty();
+            ASSERT_TRUE(empty);
+            EXPECT_EQ(&empty->getClass(), cls);
+        } else {
+            EXPECT_THROW(cls->createEmpty(), rt::Error);
+        }
+    }
+    // Holders of static helpers make no instances.
+    for (const char* name : {"pixie.math.PxMath", "pixie.PxG", "pixie.util.PxArrayUtil", "pixie.util.PxDestroyUtil",
+                             "pixie.util.PxSort", "pixie.util.PxUnicodeUtil"}) {
+        const rt::ClassInfo* cls = rt::findClass(name);
+        ASSERT_NE(cls, nullptr) << name;
+        EXPECT_FALSE(cls->canCreate()) << name;
+    }
+}
+
 TEST(Registry, EngineClassesAreFoundByTheirDottedNames) {
     for (const char* name : {"pixie.PxBasic", "pixie.group.PxTypedGroup", "pixie.util.PxSignal1", "pixie.math.PxBasePoint",
                              "pixie.math.PxRandom", "pixie.util.PxTimer", "pixie.PxG", "pixie.PxGame", "pixie.PxState",

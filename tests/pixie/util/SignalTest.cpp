@@ -18,6 +18,18 @@ public:
     void onOther() { log->push_back(name + "-other"); }
 };
 
+// A registered listener whose method is also reachable by name, and a
+// subclass, so that one method can be named through either class.
+class Hearer : public rt::Object {
+    PX_CLASS(Hearer, rt::Object)
+public:
+    int heard = 0;
+    virtual void onEvent() { ++heard; }
+};
+class KeenHearer : public Hearer {
+    PX_CLASS(KeenHearer, Hearer)
+};
+
 struct SignalFixture : ::testing::Test {
     std::vector<std::string> log;
     PxTypedSignal<void()> signal;
@@ -28,6 +40,9 @@ struct SignalFixture : ::testing::Test {
 };
 
 } // namespace
+
+PX_REGISTER(Hearer, "test.signal.Hearer") { r.method("onEvent", &Hearer::onEvent); }
+PX_REGISTER(KeenHearer, "test.signal.KeenHearer") {}
 
 TEST_F(SignalFixture, ListenersRunInOrderAndAreRegisteredOnce) {
     auto a = logger("a");
@@ -274,4 +289,33 @@ TEST(Signal, TypedFacadeMakesTheSignalOfItsArity) {
     s.add([&](int v) { got = v; });
     s.get_dispatch()->call(std::vector<Dynamic>{Dynamic(7)});
     EXPECT_EQ(got, 7);
+}
+
+TEST(Signal, OneMethodAddedEveryWayIsOneListener) {
+    auto keen = rt::make<KeenHearer>();
+    Hearer* asBase = keen.get();
+    auto byName = [&] { return rt::Ref<rt::Function>(rt::getProperty(keen.get(), "onEvent").asFunction()); };
+    const std::pair<const char*, rt::Ref<rt::Function>> ways[] = {
+        {"bound through the base", rt::bindMethod(asBase, &Hearer::onEvent)},
+        {"bound through the subclass", rt::bindMethod(keen, &KeenHearer::onEvent)},
+        {"read by name", byName()},
+    };
+
+    PxTypedSignal<void()> s;
+    for (const auto& [way, listener] : ways) s.signal()->add(listener);
+    // And by name, as a script would: the signal's own add with the read method.
+    Dynamic readAgain(byName());
+    rt::callMethod(s.signal().get(), "add", {&readAgain, 1});
+
+    EXPECT_EQ(s.signal()->handlers->length(), 1);
+    for (const auto& [way, listener] : ways) EXPECT_TRUE(s.signal()->has(listener)) << way;
+    EXPECT_EQ(rt::callMethod(s.signal().get(), "has", {&readAgain, 1}), Dynamic(true));
+    s.dispatch();
+    EXPECT_EQ(keen->heard, 1);
+
+    // Removing it by any one way removes the one listener.
+    s.signal()->remove(ways[0].second);
+    EXPECT_FALSE(s.signal()->has(byName()));
+    s.dispatch();
+    EXPECT_EQ(keen->heard, 1);
 }
