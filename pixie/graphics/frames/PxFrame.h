@@ -1,0 +1,140 @@
+#pragma once
+// One picture inside a graphic: the rectangle of the graphic's bitmap that
+// holds it (frame), and what is needed to show it as the untrimmed image it
+// was cut from: the untrimmed size (sourceSize), where the trimmed pixels
+// sit inside it (offset), a stored quarter turn (angle) and mirrorings.
+//
+// Coordinates: the frame's own space, the source area, is (0, 0,
+// sourceSize.x, sourceSize.y). `frame` keeps the sides as stored: a turned
+// frame's width is the source picture's height. angle -90 means the stored
+// picture is the source turned a quarter turn clockwise, 90 counter-clockwise.
+//
+// The cached matrices (blitMatrix, tileMatrix) are only as current as the
+// last cacheFrameMatrix(): call it again after changing frame, offset or
+// angle. The scratch objects make painting and sub-frames non-reentrant per
+// frame.
+//
+// parent is a weak back-pointer: the graphic owns its collections, which own
+// their frames, so a strong one would keep every graphic alive forever. A
+// frame of a freed or destroyed graphic paints nothing; draw code must check
+// that parent() still has a bitmap (PxGraphic::get_isLoaded).
+//
+// name: empty means the frame has no name.
+#include "pixie/math/PxMatrix.h"
+#include "pixie/math/PxPoint.h"
+#include "pixie/math/PxRect.h"
+#include "pixie/util/IPxDestroyable.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+#include "runtime/Reflect.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+class BitmapData;
+}
+class PxGraphic;
+
+// The frame types: REGULAR has pixels, EMPTY has only a size.
+class PxFrameKind : public rt::Object {
+    PX_CLASS(PxFrameKind, rt::Object)
+public:
+    static constexpr int32_t REGULAR = 0;
+    static constexpr int32_t EMPTY = 2;
+
+private:
+    PxFrameKind() = default;
+};
+
+class PxFrame : public rt::Object, public IPxDestroyable {
+    PX_CLASS(PxFrame, rt::Object)
+public:
+    using BitmapRef = rt::Ref<platform::BitmapData>;
+    using FrameRef = rt::Ref<PxFrame>;
+    using MatrixArg = const rt::Ref<PxMatrix>&;
+    using PointArg = const rt::Ref<PxPoint>&;
+    using RectArg = const rt::Ref<PxRect>&;
+
+    explicit PxFrame(PxGraphic* parent = nullptr, int32_t angle = 0, bool flipX = false, bool flipY = false);
+    explicit PxFrame(rt::EmptyInit e) : rt::Object(e) {}
+    ~PxFrame() override;
+
+    // Scratch objects of the painting operations.
+    platform::Point point1, point2;
+    // Scratch rectangle; also the result of getDrawFrameRect.
+    platform::Rectangle rect;
+    rt::Ref<PxMatrix> matrix;
+
+    std::string name;
+    rt::Ref<PxRect> frame;
+    // frame normalised by the graphic's size: x, y the left-top corner and
+    // width, height the RIGHT-BOTTOM corner (not sizes).
+    rt::Ref<PxRect> uv;
+    int32_t angle = 0;
+    bool flipX = false;
+    bool flipY = false;
+    rt::Ref<PxPoint> sourceSize;
+    rt::Ref<PxPoint> offset;
+    int32_t type = PxFrameKind::REGULAR;
+    // a, b, c, d, tx, ty. tileMatrix is only kept in tile rendering.
+    std::vector<double> tileMatrix;
+    std::vector<double> blitMatrix;
+
+    PxGraphic* get_parent() const;
+    PxGraphic* set_parent(PxGraphic* value);
+    // Recomputes uv from the parent's size at this moment.
+    PxRect* set_frame(RectArg value);
+
+    void cacheFrameMatrix();
+    // The drawing matrix of one draw: the cached tile matrix, turned and
+    // mirrored only when rotation is asked or a mirroring differs from the
+    // frame's own.
+    PxMatrix* prepareMatrix(MatrixArg matrix, int32_t rotation = 0, bool flipX = false, bool flipY = false);
+    PxMatrix* prepareBlitMatrix(MatrixArg matrix, bool blit = true);
+    PxMatrix* fillBlitMatrix(MatrixArg matrix);
+    PxMatrix* prepareTransformedBlitMatrix(MatrixArg matrix, int32_t rotation = 0, bool flipX = false,
+                                           bool flipY = false);
+    PxMatrix* rotateAndFlip(MatrixArg matrix, int32_t rotation = 0, bool flipX = false, bool flipY = false);
+    // Bounds of frame's two corners mapped by matrix, written to `rect`.
+    platform::Rectangle& getDrawFrameRect(const platform::Matrix& matrix);
+
+    BitmapRef checkInputBitmap(BitmapRef bitmap = nullptr, const platform::Point* point = nullptr,
+                               int32_t rotation = 0, bool mergeAlpha = false, bool disposeIfNotEqual = false);
+    // The frame drawn at its offset into bitmap (a new one of the source
+    // size when null), at point.
+    BitmapRef paint(BitmapRef bitmap = nullptr, const platform::Point* point = nullptr, bool mergeAlpha = false,
+                    bool disposeIfNotEqual = false);
+    BitmapRef paintRotatedAndFlipped(BitmapRef bitmap = nullptr, const platform::Point* point = nullptr,
+                                     int32_t rotation = 0, bool flipX = false, bool flipY = false,
+                                     bool mergeAlpha = false, bool disposeIfNotEqual = false);
+
+    // The part rect (source-area coordinates) of this frame, as a new
+    // frame or refilling target.
+    FrameRef subFrameTo(RectArg rect, const FrameRef& target = nullptr);
+    // This frame with only the pixels inside rect, same source size and name.
+    FrameRef clipTo(RectArg rect, const FrameRef& target = nullptr);
+    // This frame inset by border on every side.
+    FrameRef setBorderTo(PointArg border, const FrameRef& target = nullptr);
+    FrameRef copyTo(const FrameRef& target = nullptr);
+
+    void destroy() override;
+    std::string toString() const override;
+
+    // Orders frames by the number inside their names (between prefixLength
+    // and length - postfixLength); stable.
+    static void sort(std::vector<FrameRef>& frames, int32_t prefixLength, int32_t postfixLength);
+    static int32_t sortByName(const PxFrame* frame1, const PxFrame* frame2, int32_t prefixLength,
+                              int32_t postfixLength);
+
+private:
+    void setFrameMatrix(std::vector<double>& out, bool blit);
+    void resetTarget(PxFrame& target) const;
+    // Steps shared by subFrameTo and clipTo: r (source orientation, relative
+    // to the stored corner) back to stored orientation, placed in the graphic.
+    void storeSubRect(PxFrame& target, const rt::Ref<PxRect>& r);
+
+    rt::Weak<PxGraphic> parent_;
+};
