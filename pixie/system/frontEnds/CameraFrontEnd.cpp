@@ -38,12 +38,13 @@ rt::Ref<PxCamera> CameraFrontEnd::add(const rt::Ref<PxCamera>& camera, bool defa
     return camera;
 }
 
-void CameraFrontEnd::remove(const rt::Ref<PxCamera>& camera, bool destroy) {
+void CameraFrontEnd::remove(const rt::Ref<PxCamera>& cameraArg, bool destroy) {
+    // A copy: the argument may be an element of the list being spliced.
+    const rt::Ref<PxCamera> camera = cameraArg;
     if (!camera) return;
     auto& items = list->items;
     auto it = std::find(items.begin(), items.end(), camera);
     if (it == items.end()) return;
-    rt::Ref<PxCamera> keep = camera;
     if (PxGame* game = PxG::game.get(); game && camera->flashSprite) game->removeChild(camera->flashSprite.get());
     items.erase(it);
     auto& d = defaults->items;
@@ -56,7 +57,7 @@ void CameraFrontEnd::remove(const rt::Ref<PxCamera>& camera, bool destroy) {
 }
 
 void CameraFrontEnd::reset(const rt::Ref<PxCamera>& newCamera) {
-    while (!list->items.empty()) remove(list->items[0]);
+    while (!list->items.empty()) remove(rt::Ref<PxCamera>(list->items[0]));
     rt::Ref<PxCamera> camera = newCamera ? newCamera : rt::make<PxCamera>(0, 0, PxG::width, PxG::height);
     PxG::camera = add(camera);
     camera->ID = 0;
