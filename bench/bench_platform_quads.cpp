@@ -11,11 +11,16 @@
 //            call also runs the driver's vertex work on this thread, so
 //            this figure is the driver's more than ours; the bench waits
 //            for GL outside the timed region.
+//   bitmaps: a stage of 1,000 bitmaps of one texture rendered through the
+//            display tree, batches counted but not handed to GL. The
+//            uniform scene is the baseline; alternating alpha or colour
+//            multipliers must cost about the same and stay one draw call.
 //   frame:   the stage's "enterFrame" broadcast over a small tree.
 // "allocs" counts heap allocations per iteration: a steady frame makes none.
 #include "AllocationCounter.h"
 
 #include "platform/bitmap/BitmapData.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Shader.h"
@@ -155,6 +160,37 @@ void BM_RecordAndSubmitQuads(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecordAndSubmitQuads)->Arg(10000)->Arg(1000);
+
+// Arg 0: every bitmap alike; 1: alpha alternates; 2: colour multipliers
+// alternate.
+void BM_StageBitmaps(benchmark::State& state) {
+    GL& g = gl();
+    if (!g.renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const int variant = static_cast<int>(state.range(0));
+    auto stage = rt::make<Stage>(320, 200);
+    auto tex = rt::make<BitmapData>(8, 8, true, 0xFF4080C0);
+    for (int i = 0; i < 1000; ++i) {
+        auto b = rt::make<Bitmap>(tex);
+        b->setX((i % 40) * 8);
+        b->setY((i / 40) * 8);
+        if (variant == 1) b->setAlpha(i % 2 ? 0.5 : 1.0);
+        if (variant == 2)
+            b->setColorTransform(i % 2 ? ColorTransform(0.25, 1, 0.5, 1) : ColorTransform(1, 0.5, 0.25, 1));
+        stage->addChild(b);
+    }
+    g.renderer->setDiscardDraws(true);
+    stage->render(*g.renderer);
+    const long before = bench::allocations.load();
+    for (auto _ : state) stage->render(*g.renderer);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["draw_calls"] = g.renderer->drawCalls();
+    g.renderer->setDiscardDraws(false);
+}
+BENCHMARK(BM_StageBitmaps)->Arg(0)->Arg(1)->Arg(2);
 
 // The stage's frame event over a game-like tree: the stage and a game sprite
 // with a few listeners each, cameras below that do not listen.

@@ -1,6 +1,7 @@
 #include "pixie/PxBasic.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/math/PxDebugText.h"
 
 int32_t PxBasic::idEnumerator = 0;
 
@@ -59,9 +60,7 @@ rt::Ref<PxCameraList> PxBasic::get_cameras() const { return _cameras ? _cameras 
 rt::Ref<PxCameraList> PxBasic::set_cameras(const rt::Ref<PxCameraList>& cameras) { return _cameras = cameras; }
 
 std::string PxBasic::toString() const {
-    auto b = [](bool v) { return v ? "true" : "false"; };
-    return std::string("(active: ") + b(active) + " | visible: " + b(visible) + " | alive: " + b(alive) +
-           " | exists: " + b(exists) + ")";
+    return pxDebugText({{"active", active}, {"visible", visible}, {"alive", alive}, {"exists", exists}});
 }
 
 PX_REGISTER(PxBasic, "pixie.PxBasic") {

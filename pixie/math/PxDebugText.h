@@ -1,10 +1,8 @@
 #pragma once
-// The debug text of the maths values: "(label: value | label: value)",
-// numbers rounded to 3 decimals. It matches the engine's debug strings so
-// points, rectangles and ranges print like every other engine object.
-// TODO: build it through PxStringUtil.getDebugString from LabelValuePair.weak
-// pairs once that helper exists (the rounding precision then follows the
-// debugger front end).
+// The debug text of engine values, "(label: value | label: value)", built
+// the engine's way: each pair taken from the LabelValuePair pool and handed
+// to PxStringUtil.getDebugString, which rounds numbers to the debugger's
+// precision and gives the pairs back.
 #include "runtime/Dynamic.h"
 
 #include <initializer_list>

@@ -5,7 +5,10 @@
 #include "pixie/PxG.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 
+#include "runtime/Trace.h"
+
 #include <cmath>
+#include <string>
 
 rt::Ref<PxTimerManager> PxTimer::globalManager;
 
@@ -105,21 +108,32 @@ void PxTimerManager::clear() {
 
 void PxTimerManager::completeAll() {
     if (!_timers) return;
+    // A callback may restart its timer (it then runs its loops again), but
+    // one that restarts it every time would never let this end.
+    constexpr int kMaxRestarts = 1000;
     std::vector<rt::Ref<PxTimer>> timers;
     for (const auto& t : *_timers)
         if (t->active && t->loops > 0) timers.push_back(t);
     for (const auto& timer : timers) {
-        // Bounded by the loops left now, so a callback that restarts its
-        // timer on the last loop cannot keep this going for ever.
-        for (int left = timer->get_loopsLeft(); left > 0 && !timer->finished; --left) {
-            int before = timer->_loopsCounter;
+        int restarts = 0;
+        // A timer that stopped counting or now loops for ever is left as it
+        // is, as it would not have been picked.
+        while (timer->active && !timer->finished && timer->loops > 0) {
+            const int before = timer->_loopsCounter;
             timer->update(timer->get_timeLeft());
             if (timer->_loopsCounter == before && timer->active && !timer->finished) {
                 // Rounding left the counter a hair short of a whole loop.
                 timer->_timeCounter = timer->time;
                 timer->update(0);
             }
+            const int looped = timer->_loopsCounter;
+            if (looped == before) break; // a length that is not a number never completes a loop
             timer->onLoopFinished();
+            if (timer->_loopsCounter < looped && ++restarts >= kMaxRestarts) {
+                PX_TRACE("completeAll: a timer restarted itself " + std::to_string(kMaxRestarts) +
+                         " times; it is left running.");
+                break;
+            }
         }
     }
 }

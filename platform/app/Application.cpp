@@ -244,31 +244,51 @@ void Application::frame() {
     if (quitAfterFrames > 0 && frames_ >= quitAfterFrames) quit(0);
 }
 
+namespace {
+double currentFrameRate(const Stage* stage) {
+    const double rate = stage ? stage->frameRate() : 60.0;
+    return rate > 0 ? rate : 60.0;
+}
+} // namespace
+
 void Application::stepFrame() {
     deliverEvents();
     if (quitting_) return;
-    lastFrame_ = clock().now();
     firstFrame_ = false;
+    paceStart_ = clock().now();
+    paceRate_ = currentFrameRate(stage());
+    paceFrames_ = 1;
     frame();
 }
 
+// Frame n is due at the pacing start plus n intervals, each time worked out
+// afresh: adding an interval to the last due time would let rounding gain
+// or lose a frame over a second.
 void Application::loopStep(double limit) {
     deliverEvents();
     if (quitting_) return;
-    Stage* st = stage();
-    double rate = st ? st->frameRate() : 60.0;
-    if (!(rate > 0)) rate = 60.0;
-    double interval = 1000.0 / rate;
-    double now = clock().now();
+    const double rate = currentFrameRate(stage());
+    const double now = clock().now();
     if (firstFrame_) {
         firstFrame_ = false;
-        lastFrame_ = now - interval;
+        paceStart_ = now;
+        paceRate_ = rate;
+        paceFrames_ = 0;
+    } else if (rate != paceRate_) {
+        // A new rate counts from the last frame's due time.
+        paceStart_ += static_cast<double>(paceFrames_ - 1) * 1000.0 / paceRate_;
+        paceRate_ = rate;
+        paceFrames_ = 1;
     }
-    double due = lastFrame_ + interval;
+    const double due = paceStart_ + static_cast<double>(paceFrames_) * 1000.0 / rate;
     if (now >= due) {
-        // Keep the beat when on time; after a stall, start counting afresh
-        // instead of running the missed frames in a burst.
-        lastFrame_ = now - due < interval ? due : now;
+        // After a stall, start counting afresh instead of running the
+        // missed frames in a burst.
+        if (now - due >= 1000.0 / rate) {
+            paceStart_ = now;
+            paceFrames_ = 0;
+        }
+        ++paceFrames_;
         frame();
         return;
     }

@@ -93,7 +93,10 @@ private:
     bool exited_ = false;
     int exitCode_ = 0;
     int64_t frames_ = 0;
-    double lastFrame_ = 0;
+    // Pacing: frames run since paceStart_ at paceRate_ (frame 0 at the start).
+    double paceStart_ = 0;
+    double paceRate_ = 60;
+    int64_t paceFrames_ = 0;
     bool firstFrame_ = true;
     int nextListenerId_ = 1;
     std::vector<std::pair<int, ExitListener>> exitListeners_;

@@ -4,6 +4,7 @@
 #include "platform/bitmap/BitmapData.h"
 #include "platform/assets/Resources.h"
 #include "runtime/Error.h"
+#include "runtime/Trace.h"
 
 #include <map>
 
@@ -75,7 +76,14 @@ rt::Ref<rt::Object> AssetLibrary::getBitmap(const std::string& id, bool useCache
     std::optional<std::vector<uint8_t>> bytes = getBytes(id);
     if (!bytes) return nullptr;
     const BitmapLoader& loader = assets::bitmapLoader();
-    rt::Ref<rt::Object> bitmap = loader ? loader(*bytes, id) : rt::Ref<rt::Object>(BitmapData::fromBytes(bytes->data(), bytes->size()));
+    rt::Ref<rt::Object> bitmap;
+    if (loader) {
+        bitmap = loader(*bytes, id);
+    } else {
+        std::string reason;
+        bitmap = BitmapData::fromBytes(bytes->data(), bytes->size(), true, &reason);
+        if (!bitmap) PX_TRACE("Could not decode image \"" + id + "\": " + reason);
+    }
     if (bitmap && useCache) bitmaps_[id] = bitmap;
     return bitmap;
 }

@@ -3,6 +3,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Bitmap.h"
 #include "platform/gl/Renderer.h"
+#include "runtime/Error.h"
 #include "runtime/Trace.h"
 
 #include <algorithm>
@@ -61,54 +62,29 @@ uint32_t fromPremul(const Premul& p) {
     return pack(a8, to8(p.r / a * 255), to8(p.g / a * 255), to8(p.b / a * 255));
 }
 
-// Blends a premultiplied source over a destination pixel.
+// Combines a source pixel with a destination pixel by the GPU's blend
+// equations for the mode (see the renderer's applyBlend), on premultiplied
+// values clamped as a framebuffer clamps them, so drawing into a bitmap
+// gives the same pixels with or without GL. Modes the GPU draws as normal
+// are normal here too.
 uint32_t blendPixel(uint32_t srcArgb, uint32_t dstArgb, BlendMode mode) {
-    if (mode == BlendMode::NORMAL || mode == BlendMode::LAYER || mode == BlendMode::SHADER ||
-        mode == BlendMode::OVERLAY || mode == BlendMode::HARDLIGHT)
-        return blendOver(srcArgb, dstArgb);
     const Premul s = toPremul(srcArgb), d = toPremul(dstArgb);
+    auto each = [&](auto f) {
+        auto c = [&](double x, double y) { return std::clamp(f(x, y), 0.0, 1.0); };
+        return Premul{c(s.r, d.r), c(s.g, d.g), c(s.b, d.b), c(s.a, d.a)};
+    };
     Premul o{};
-    auto overAlpha = [&] { return s.a + d.a * (1 - s.a); };
     switch (mode) {
-    case BlendMode::ADD:
-        o = {std::min(1.0, s.r + d.r), std::min(1.0, s.g + d.g), std::min(1.0, s.b + d.b), std::min(1.0, s.a + d.a)};
-        break;
-    case BlendMode::MULTIPLY:
-        o = {s.r * d.r + s.r * (1 - d.a) + d.r * (1 - s.a), s.g * d.g + s.g * (1 - d.a) + d.g * (1 - s.a),
-             s.b * d.b + s.b * (1 - d.a) + d.b * (1 - s.a), overAlpha()};
-        break;
-    case BlendMode::SCREEN:
-        o = {s.r + d.r - s.r * d.r, s.g + d.g - s.g * d.g, s.b + d.b - s.b * d.b, overAlpha()};
-        break;
-    case BlendMode::LIGHTEN:
-    case BlendMode::DARKEN: {
-        auto f = [&](double sc, double dc) {
-            const double x = sc * d.a, y = dc * s.a;
-            return (mode == BlendMode::LIGHTEN ? std::max(x, y) : std::min(x, y)) + sc * (1 - d.a) + dc * (1 - s.a);
-        };
-        o = {f(s.r, d.r), f(s.g, d.g), f(s.b, d.b), overAlpha()};
-        break;
-    }
-    case BlendMode::DIFFERENCE: {
-        auto f = [&](double sc, double dc) { return sc + dc - 2 * std::min(sc * d.a, dc * s.a); };
-        o = {f(s.r, d.r), f(s.g, d.g), f(s.b, d.b), overAlpha()};
-        break;
-    }
-    case BlendMode::SUBTRACT:
-        o = {std::max(0.0, d.r - s.r), std::max(0.0, d.g - s.g), std::max(0.0, d.b - s.b), d.a};
-        break;
-    case BlendMode::ERASE:
-        o = {d.r * (1 - s.a), d.g * (1 - s.a), d.b * (1 - s.a), d.a * (1 - s.a)};
-        break;
-    case BlendMode::ALPHA:
-        o = {d.r * s.a, d.g * s.a, d.b * s.a, d.a * s.a};
-        break;
-    case BlendMode::INVERT:
-        o = {(d.a - d.r) * s.a + d.r * (1 - s.a), (d.a - d.g) * s.a + d.g * (1 - s.a),
-             (d.a - d.b) * s.a + d.b * (1 - s.a), d.a};
-        break;
-    default:
-        return blendOver(srcArgb, dstArgb);
+    case BlendMode::ADD: o = each([](double x, double y) { return x + y; }); break;
+    case BlendMode::MULTIPLY: o = each([&](double x, double y) { return x * y + y * (1 - s.a); }); break;
+    case BlendMode::SCREEN: o = each([](double x, double y) { return x + y * (1 - x); }); break;
+    case BlendMode::SUBTRACT: o = each([](double x, double y) { return y - x; }); break;
+    case BlendMode::LIGHTEN: o = each([](double x, double y) { return std::max(x, y); }); break;
+    case BlendMode::DARKEN: o = each([](double x, double y) { return std::min(x, y); }); break;
+    case BlendMode::ERASE: o = each([&](double, double y) { return y * (1 - s.a); }); break;
+    case BlendMode::ALPHA: o = each([&](double, double y) { return y * s.a; }); break;
+    case BlendMode::INVERT: o = each([](double x, double y) { return x * (1 - y) + y * (1 - x); }); break;
+    default: return blendOver(srcArgb, dstArgb);
     }
     return fromPremul(o);
 }
@@ -126,8 +102,23 @@ uint32_t blendOver(uint32_t src, uint32_t dst) {
     return pack(to8(oa * 255), ch(R(src), R(dst)), ch(G(src), G(dst)), ch(B(src), B(dst)));
 }
 
+namespace {
+int g_maxSide = 16384;
+
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+} // namespace
+
+int BitmapData::maxSide() { return g_maxSide; }
+void BitmapData::setMaxSide(int side) { g_maxSide = std::max(1, side); }
+
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
     : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {
+    if (width_ > g_maxSide || height_ > g_maxSide)
+        throw rt::Error("Cannot make a " + sizeText(width_, height_) + " bitmap: the largest side is " +
+                        std::to_string(g_maxSide) + " pixels.");
+    if (int64_t{width_} * height_ > kMaxPixels)
+        throw rt::Error("Cannot make a " + sizeText(width_, height_) + " bitmap: the most pixels a bitmap holds is " +
+                        std::to_string(kMaxPixels) + ".");
     if (!transparent_) fillColor |= 0xFF000000u;
     pixels_.assign(static_cast<size_t>(width_) * height_, fillColor);
 }
@@ -150,21 +141,36 @@ rt::Ref<BitmapData> BitmapData::fromRGBA(int width, int height, const uint8_t* r
     return bmp;
 }
 
-rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent) {
-    if (!data || size == 0 || size > 0x7fffffff) return nullptr;
+rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent, std::string* error) {
+    auto fail = [&](std::string reason) {
+        if (error) *error = std::move(reason);
+        return rt::Ref<BitmapData>();
+    };
+    if (!data || size == 0) return fail("no data");
+    if (size > 0x7fffffff) return fail("file too large");
     int w = 0, h = 0, comp = 0;
+    // Refused before decoding: the pixels would not fit in a bitmap anyway.
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp) &&
+        (w > g_maxSide || h > g_maxSide || int64_t{w} * h > kMaxPixels))
+        return fail("image too large (" + sizeText(w, h) + ")");
     stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
-    if (!rgba) return nullptr;
+    if (!rgba) {
+        const char* why = stbi_failure_reason();
+        return fail(why ? why : "not an image");
+    }
     auto bmp = fromRGBA(w, h, rgba, transparent);
     stbi_image_free(rgba);
     return bmp;
 }
 
-rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transparent) {
+rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transparent, std::string* error) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+    if (!in) {
+        if (error) *error = "cannot read the file";
+        return nullptr;
+    }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromBytes(bytes.data(), bytes.size(), transparent);
+    return fromBytes(bytes.data(), bytes.size(), transparent, error);
 }
 
 uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
@@ -188,8 +194,12 @@ void BitmapData::setPixel32(int x, int y, uint32_t argb) {
 }
 
 namespace {
-// Integer area of a rectangle clipped to w × h; false when empty.
+// Integer area of a rectangle clipped to w × h; false when empty. A
+// rectangle with a coordinate or size that is not a finite number covers
+// nothing (clamping it would cover the whole bitmap).
 bool clipArea(const Rectangle& r, int w, int h, int& x0, int& y0, int& x1, int& y1) {
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+        return false;
     x0 = std::max(0, static_cast<int>(std::max(-1e9, r.x)));
     y0 = std::max(0, static_cast<int>(std::max(-1e9, r.y)));
     x1 = std::min(w, static_cast<int>(std::min(1e9, r.x + r.width)));

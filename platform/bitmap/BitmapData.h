@@ -26,14 +26,24 @@ enum BitmapDataChannel : uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALPHA = 8 };
 
 class BitmapData : public rt::Object {
 public:
-    // Sizes below 0 count as 0.
+    // Sizes below 0 count as 0. A size beyond the limits below throws
+    // rt::Error (it could never be drawn, and may not even fit in memory).
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
     ~BitmapData() override;
 
+    // The largest width or height: the GL maximum texture size once a
+    // renderer has started, 16384 before.
+    static int maxSide();
+    static void setMaxSide(int side);
+    // The largest number of pixels (256 MB of pixel data).
+    static constexpr int64_t kMaxPixels = int64_t{8192} * 8192;
+
     // Decodes PNG (or anything stb_image reads); null when the data is not
-    // an image.
-    static rt::Ref<BitmapData> fromBytes(const uint8_t* data, size_t size, bool transparent = true);
-    static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true);
+    // an image (or is too large), with the reason in *error when given.
+    static rt::Ref<BitmapData> fromBytes(const uint8_t* data, size_t size, bool transparent = true,
+                                         std::string* error = nullptr);
+    static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true,
+                                        std::string* error = nullptr);
     // From unpremultiplied RGBA bytes, rows top to bottom.
     static rt::Ref<BitmapData> fromRGBA(int width, int height, const uint8_t* rgba,
                                         bool transparent = true);
@@ -108,6 +118,9 @@ public:
         int width = 0, height = 0;
         bool smooth = false;
         bool repeat = false;
+        // Too large for the context or refused by it: not drawn, not tried
+        // again.
+        bool failed = false;
     };
     mutable Texture texture;
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -151,25 +152,34 @@ struct IRect {
     float shape[8] = {};
 };
 
-// Everything that splits a batch.
+// A draw's state. The object's alpha and colour transform travel in its
+// vertices, so objects that differ only in those values share a batch;
+// whether a colour transform applies at all (its mode) still splits, as
+// it changes the vertex layout and the program's branch.
 struct DrawState {
     const Program* prog = nullptr;
     GLuint tex = 0;
     int texW = 1, texH = 1;
     bool smooth = false, repeat = false;
     BlendMode blend = BlendMode::NORMAL;
-    float alpha = 1;
     bool hasCT = false;
+    const void* valuesKey = nullptr;
+    // Vertex layout: x, y, u, v, then the object's values at these float
+    // offsets (-1: the program does not read them), then per-vertex shader
+    // parameters.
+    int stride = 4;
+    int alphaAt = -1;
+    int ctAt = -1; // four multipliers, then four offsets
+
+    // Per-vertex values, not part of the batch key.
+    float alpha = 1;
     float cm[4] = {1, 1, 1, 1};
     float co[4] = {0, 0, 0, 0};
-    const void* valuesKey = nullptr;
-    int stride = 4;
 
     bool operator==(const DrawState& o) const {
         return prog == o.prog && tex == o.tex && smooth == o.smooth && repeat == o.repeat && blend == o.blend &&
-               alpha == o.alpha && hasCT == o.hasCT && valuesKey == o.valuesKey && stride == o.stride &&
-               texW == o.texW && texH == o.texH && std::memcmp(cm, o.cm, sizeof cm) == 0 &&
-               std::memcmp(co, o.co, sizeof co) == 0;
+               hasCT == o.hasCT && valuesKey == o.valuesKey && stride == o.stride && texW == o.texW &&
+               texH == o.texH;
     }
 };
 
@@ -200,6 +210,7 @@ struct Renderer::Impl {
     Program solid;
     std::unordered_map<GLuint, Program> programs;
     int maxTextureSize = 0;
+    int driverMaxTextureSize = 0;
 
     // The funnel.
     std::vector<float> verts;
@@ -348,14 +359,28 @@ struct Renderer::Impl {
 
     // --- textures ---
 
+    // The bitmap's texture, uploaded when its pixels changed; 0 when the
+    // bitmap cannot be a texture here (then it is traced once and drawn
+    // nowhere: sampling a missing texture would show a black box).
     GLuint texture(const BitmapData& b) {
         auto& t = b.texture;
-        if (t.context != context || !t.id) {
+        if (t.context != context) {
             t = BitmapData::Texture();
             t.context = context;
-            glGenTextures(1, &t.id);
         }
+        if (t.failed) return 0;
+        if (b.width() > maxTextureSize || b.height() > maxTextureSize) {
+            t.failed = true;
+            PX_TRACE("A " + std::to_string(b.width()) + "x" + std::to_string(b.height()) +
+                     " bitmap is larger than the largest texture (" + std::to_string(maxTextureSize) +
+                     " pixels a side); it is not drawn.");
+            return 0;
+        }
+        if (!t.id) glGenTextures(1, &t.id);
         if (t.version != b.version()) {
+            // Errors of earlier calls must not be taken for the upload's.
+            for (int k = 0; k < 8 && glGetError() != GL_NO_ERROR; ++k) {
+            }
             const int w = b.width(), h = b.height();
             const size_t n = static_cast<size_t>(w) * h;
             scratchBytes.resize(n * 4);
@@ -378,6 +403,16 @@ struct Renderer::Impl {
                 t.height = h;
             } else if (n) {
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scratchBytes.data());
+            }
+            if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+                char code[16];
+                std::snprintf(code, sizeof code, "0x%04X", error);
+                PX_TRACE("Could not upload a " + std::to_string(w) + "x" + std::to_string(h) +
+                         " bitmap to the GPU (GL error " + code + "); it is not drawn.");
+                glDeleteTextures(1, &t.id);
+                t.id = 0;
+                t.failed = true;
+                return 0;
             }
             t.version = b.version();
         }
@@ -595,6 +630,8 @@ struct Renderer::Impl {
 
     // --- the funnel ---
 
+    // BitmapData's drawing on the CPU mirrors these equations: change both
+    // together.
     void applyBlend(BlendMode mode) {
         glBlendEquation(GL_FUNC_ADD);
         switch (mode) {
@@ -734,8 +771,8 @@ struct Renderer::Impl {
                     wrap = static_cast<int>(inputs[i]->wrap);
                 }
                 glActiveTexture(GL_TEXTURE0 + unit);
-                if (bmp && bmp->width() > 0 && bmp->height() > 0) {
-                    GLuint t = texture(*bmp);
+                const GLuint t = bmp && bmp->width() > 0 && bmp->height() > 0 ? texture(*bmp) : 0;
+                if (t) {
                     setSampling(t, filter == static_cast<int>(ShaderFilterMode::LINEAR),
                                 wrap == static_cast<int>(ShaderWrap::REPEAT));
                 } else {
@@ -761,9 +798,15 @@ struct Renderer::Impl {
         arrayAttr(pr.aPosition, 2, 0);
         if (pr.aColor >= 0) arrayAttr(pr.aColor, 4, 2);
         else arrayAttr(pr.aTexCoord, 2, 2);
-        if (pr.aAlpha >= 0) glVertexAttrib1f(static_cast<GLuint>(pr.aAlpha), s.alpha);
-        if (pr.aColorMul >= 0) glVertexAttrib4fv(static_cast<GLuint>(pr.aColorMul), s.cm);
-        if (pr.aColorOff >= 0) glVertexAttrib4fv(static_cast<GLuint>(pr.aColorOff), s.co);
+        if (s.alphaAt >= 0) arrayAttr(pr.aAlpha, 1, s.alphaAt);
+        else if (pr.aAlpha >= 0) glVertexAttrib1f(static_cast<GLuint>(pr.aAlpha), 1.0f);
+        if (s.ctAt >= 0) {
+            arrayAttr(pr.aColorMul, 4, s.ctAt);
+            arrayAttr(pr.aColorOff, 4, s.ctAt + 4);
+        } else {
+            if (pr.aColorMul >= 0) glVertexAttrib4f(static_cast<GLuint>(pr.aColorMul), 1, 1, 1, 1);
+            if (pr.aColorOff >= 0) glVertexAttrib4f(static_cast<GLuint>(pr.aColorOff), 0, 0, 0, 0);
+        }
         for (const auto& slot : pending.perVertex) arrayAttr(slot.loc, slot.comps, slot.offset);
         for (const auto& c : pending.consts) glVertexAttrib4f(static_cast<GLuint>(c.loc), c.v[0], c.v[1], c.v[2], c.v[3]);
 
@@ -818,6 +861,35 @@ struct Renderer::Impl {
         ds.alpha = static_cast<float>(alpha);
     }
 
+    // Places the object's values after position and texture coordinates,
+    // only where the program reads them.
+    static void layObjectValues(DrawState& ds) {
+        int stride = 4;
+        ds.alphaAt = ds.prog->aAlpha >= 0 ? stride++ : -1;
+        ds.ctAt = -1;
+        if (ds.hasCT && (ds.prog->aColorMul >= 0 || ds.prog->aColorOff >= 0)) {
+            ds.ctAt = stride;
+            stride += 8;
+        }
+        ds.stride = stride;
+    }
+
+    // Fills a vertex's values past position and texture coordinates: the
+    // object's, then the batch's per-vertex shader parameters (the binding
+    // is `pending` once request() ran).
+    void writeVertexValues(float* v, const DrawState& ds, uint32_t vertexIndex) const {
+        if (ds.alphaAt >= 0) v[ds.alphaAt] = ds.alpha;
+        if (ds.ctAt >= 0) {
+            std::memcpy(v + ds.ctAt, ds.cm, sizeof ds.cm);
+            std::memcpy(v + ds.ctAt + 4, ds.co, sizeof ds.co);
+        }
+        for (const auto& slot : pending.perVertex) {
+            const uint32_t at = vertexIndex * static_cast<uint32_t>(slot.comps);
+            for (int k = 0; k < slot.comps; ++k)
+                v[slot.offset + k] = (at + k < slot.count) ? static_cast<float>(slot.src[at + k]) : 0.0f;
+        }
+    }
+
     // Prepares state and binding (into `next`) for textured drawing under
     // a fill; false when there is nothing to draw with.
     bool prepareTextured(const Graphics& g, const Graphics::Fill& f, const RenderState& st, BlendMode blend,
@@ -836,6 +908,7 @@ struct Renderer::Impl {
         } else if (f.kind == Graphics::FillKind::BITMAP) {
             if (!f.bitmap || f.bitmap->width() <= 0 || f.bitmap->height() <= 0) return false;
             ds.tex = texture(*f.bitmap);
+            if (!ds.tex) return false;
             ds.texW = f.bitmap->width();
             ds.texH = f.bitmap->height();
             ds.smooth = f.smooth;
@@ -846,6 +919,7 @@ struct Renderer::Impl {
                 if (i.input == pr->bitmapInput) in = &i;
             if (!in || !in->bitmap || in->bitmap->width() <= 0 || in->bitmap->height() <= 0) return false;
             ds.tex = texture(*in->bitmap);
+            if (!ds.tex) return false;
             ds.texW = in->bitmap->width();
             ds.texH = in->bitmap->height();
             ds.smooth = in->filter == static_cast<int>(ShaderFilterMode::LINEAR);
@@ -859,7 +933,8 @@ struct Renderer::Impl {
         next.perVertex.clear();
         next.consts.clear();
         ds.valuesKey = next.fill;
-        int stride = 4;
+        layObjectValues(ds);
+        int stride = ds.stride;
         if (next.fill) {
             for (size_t i = 0; i < pr->params.size(); ++i) {
                 const auto& p = pr->params[i];
@@ -883,15 +958,6 @@ struct Renderer::Impl {
         return true;
     }
 
-    // After request() the batch's binding is `pending`.
-    void writeAttrs(float* v, uint32_t vertexIndex) const {
-        for (const auto& slot : pending.perVertex) {
-            const uint32_t at = vertexIndex * static_cast<uint32_t>(slot.comps);
-            for (int k = 0; k < slot.comps; ++k)
-                v[slot.offset + k] = (at + k < slot.count) ? static_cast<float>(slot.src[at + k]) : 0.0f;
-        }
-    }
-
     void emitQuads(const Graphics& g, const Graphics::Cmd& c, const Graphics::Fill& f, const RenderState& st,
                    BlendMode blend) {
         DrawState ds;
@@ -907,7 +973,7 @@ struct Renderer::Impl {
         const Matrix& w = st.world;
         const double iw = 1.0 / ds.texW, ih = 1.0 / ds.texH;
         const uint32_t stride = static_cast<uint32_t>(ds.stride);
-        const bool extra = !next.perVertex.empty();
+        const bool extra = stride > 4;
         // Large draws go in several requests so one batch never overflows.
         uint32_t q = 0;
         while (q < count) {
@@ -963,7 +1029,8 @@ struct Renderer::Impl {
                 v[3] = v1;
                 if (extra) {
                     float* vv = out + static_cast<size_t>(k) * 4 * stride;
-                    for (uint32_t corner = 0; corner < 4; ++corner) writeAttrs(vv + corner * stride, q * 4 + corner);
+                    for (uint32_t corner = 0; corner < 4; ++corner)
+                        writeVertexValues(vv + corner * stride, ds, q * 4 + corner);
                 }
                 const uint32_t vi = first + k * 4;
                 uint32_t* o = ix + k * 6;
@@ -1002,7 +1069,7 @@ struct Renderer::Impl {
             const uint32_t at = hasT ? i * 3 : i * 2;
             v[2] = at + 1 < c.n2 ? static_cast<float>(uvt[at]) : 0.0f;
             v[3] = at + 1 < c.n2 ? static_cast<float>(uvt[at + 1]) : 0.0f;
-            if (!pending.perVertex.empty()) writeAttrs(v, i);
+            if (stride > 4) writeVertexValues(v, ds, i);
         }
         uint32_t* ix = indices.data() + indexCount;
         uint32_t written = 0;
@@ -1075,7 +1142,7 @@ struct Renderer::Impl {
                 const Point uv = inv.transformPoint({cx[k], cy[k]});
                 v[2] = static_cast<float>(uv.x / ds.texW);
                 v[3] = static_cast<float>(uv.y / ds.texH);
-                if (!pending.perVertex.empty()) writeAttrs(v, static_cast<uint32_t>(k));
+                if (stride > 4) writeVertexValues(v, ds, static_cast<uint32_t>(k));
             }
         }
         uint32_t* ix = indices.data() + indexCount;
@@ -1265,6 +1332,9 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     liveContexts().push_back(I.context);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &I.maxTextureSize);
     if (I.maxTextureSize <= 0) I.maxTextureSize = 2048;
+    I.driverMaxTextureSize = I.maxTextureSize;
+    // Bitmaps made from now on must fit this context's textures.
+    BitmapData::setMaxSide(I.maxTextureSize);
     I.defaultShader = rt::make<Shader>();
     I.scratch = rt::make<Graphics>();
     std::string log;
@@ -1293,6 +1363,10 @@ Renderer* Renderer::current() { return g_current; }
 int Renderer::drawCalls() const { return impl_->drawCalls; }
 int64_t Renderer::primitives() const { return impl_->primitives; }
 int Renderer::maxTextureSize() const { return impl_->maxTextureSize; }
+
+void Renderer::setMaxTextureSize(int size) {
+    impl_->maxTextureSize = std::clamp(size, 1, impl_->driverMaxTextureSize);
+}
 
 void Renderer::renderStage(const Stage& stage) {
     auto& I = *impl_;
@@ -1333,11 +1407,13 @@ void Renderer::drawBitmap(const BitmapData& bitmap, bool smoothing, const Render
     ds.prog = I.program(*I.defaultShader);
     if (!ds.prog) return;
     ds.tex = I.texture(bitmap);
+    if (!ds.tex) return;
     ds.texW = bitmap.width();
     ds.texH = bitmap.height();
     ds.smooth = smoothing;
     ds.blend = state.blend;
     Impl::applyObjectState(ds, state);
+    Impl::layObjectValues(ds);
     I.next.shader = I.defaultShader.get();
     I.next.fill = nullptr;
     I.next.perVertex.clear();
@@ -1348,11 +1424,12 @@ void Renderer::drawBitmap(const BitmapData& bitmap, bool smoothing, const Render
     const double cy[4] = {0, 0, static_cast<double>(ds.texH), static_cast<double>(ds.texH)};
     const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
     for (int k = 0; k < 4; ++k) {
-        float* o = out + k * 4;
+        float* o = out + k * ds.stride;
         o[0] = static_cast<float>(w.a * cx[k] + w.c * cy[k] + w.tx);
         o[1] = static_cast<float>(w.b * cx[k] + w.d * cy[k] + w.ty);
         o[2] = u[k];
         o[3] = v[k];
+        I.writeVertexValues(o, ds, static_cast<uint32_t>(k));
     }
     uint32_t* ix = I.indices.data() + I.indexCount;
     const uint32_t vi = I.vertCount;

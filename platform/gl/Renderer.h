@@ -69,7 +69,12 @@ public:
     int drawCalls() const;
     // Quads and triangles requested since the last frame began.
     int64_t primitives() const;
+    // The largest texture side this renderer uploads; bitmaps beyond it
+    // are not drawn (traced once each).
     int maxTextureSize() const;
+    // Lowers that limit (never above the driver's): for tests, and for
+    // drivers that report more than they can hold.
+    void setMaxTextureSize(int size);
 
     // --- called by display objects while they render ---
     void renderObject(const DisplayObject& object, const RenderState& parent);

@@ -1,9 +1,11 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/util/PxTimer.h"
+#include "runtime/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -143,16 +145,33 @@ TEST_F(TimerTest, CompleteAllFiresEveryRemainingLoopOfCountedTimers) {
     EXPECT_EQ(idle->get_elapsedLoops(), 0);
 }
 
-TEST_F(TimerTest, CompleteAllEndsWhenACallbackRestartsItsTimer) {
-    auto t = timer();
-    int called = 0;
-    t->start(1.0, [&](PxTimer* self) {
-        ++called;
-        if (self->finished) self->reset(); // repeat for ever
+// A restart from a callback runs the timer's loops again; only a timer
+// restarted every time is cut short, and left running.
+TEST_F(TimerTest, CompleteAllRunsRestartedTimersToTheirEnd) {
+    auto once = timer();
+    int onceCalls = 0;
+    once->start(1.0, [&](PxTimer* self) {
+        if (++onceCalls == 1) self->reset(); // on its first loop of three
+    }, 3);
+    auto endless = timer();
+    int endlessCalls = 0;
+    endless->start(1.0, [&](PxTimer* self) {
+        ++endlessCalls;
+        if (self->finished) self->reset();
     }, 2);
+    auto broken = timer();
+    broken->start(1.0, nullptr, 2);
+    broken->time = std::numeric_limits<double>::quiet_NaN(); // as a script may write it
+    rt::testing::TraceCapture traces;
     manager->completeAll();
-    EXPECT_EQ(called, 2);
-    EXPECT_TRUE(t->active);
+    EXPECT_EQ(onceCalls, 4);
+    EXPECT_TRUE(once->finished);
+    EXPECT_FALSE(once->active);
+    EXPECT_EQ(endlessCalls, 2000);
+    EXPECT_TRUE(endless->active);
+    EXPECT_EQ(broken->get_elapsedLoops(), 0);
+    ASSERT_EQ(traces.lines().size(), 1u);
+    EXPECT_NE(traces.lines()[0].find("restarted itself 1000 times"), std::string::npos);
 }
 
 TEST_F(TimerTest, EndlessTimerOfZeroLengthCompletesOneLoopPerUpdate) {

@@ -24,7 +24,10 @@ using platform::MouseEvent;
 // A small offscreen window on a manual clock: frames run without waiting.
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { open(); }
+    // A fresh clock and application.
+    void open() {
+        app.reset();
         clock = std::make_shared<platform::ManualClock>();
         platform::setClock(clock);
         app = std::make_unique<Application>();
@@ -89,6 +92,22 @@ TEST_F(AppTest, FrameRateChangesTheNumberOfFramesPerSimulatedSecond) {
     app->runFor(1000);
     EXPECT_NEAR(frames, 240, 1);
     EXPECT_EQ(platform::getTimer(), 21000);
+}
+
+// Due times come from the start, so rounding of the interval never adds or
+// drops a frame from one second to the next.
+TEST_F(AppTest, EverySecondRunsExactlyTheFrameRate) {
+    for (int rate : {60, 144, 240}) {
+        open();
+        int frames = 0;
+        stage().setFrameRate(rate);
+        stage().addEventListener(Event::ENTER_FRAME, [&](Event&) { ++frames; });
+        for (int second = 0; second < 2; ++second) {
+            frames = 0;
+            app->runFor(1000);
+            EXPECT_EQ(frames, rate) << rate << " a second, second " << second;
+        }
+    }
 }
 
 TEST_F(AppTest, FrameRateSetDuringAFrameAppliesToTheNextOne) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,9 +30,16 @@ struct Result {
     std::string output;  // standard output and error together
 };
 
+struct Child {
+    pid_t pid = -1;
+    int output = -1;  // read end of standard output and error together
+};
+
 // Starts argv with the current environment changed by env (an empty value
-// removes the variable) and collects its output.
-Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {}) {
+// removes the variable). With ownGroup the child leads a process group of
+// its own and takes SIGINT as a terminal's child does.
+Child start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            bool ownGroup = false) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -45,29 +55,54 @@ Result run(const std::vector<std::string>& argv, const std::map<std::string, std
     for (auto& s : argCopy) args.push_back(s.data());
     args.push_back(nullptr);
 
+    Child child;
     int fds[2];
-    if (pipe(fds) != 0) return {};
+    if (pipe(fds) != 0) return child;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (ownGroup) {
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    }
+    int rc = posix_spawnp(&child.pid, args[0], &actions, &attr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
     close(fds[1]);
-    Result result;
     if (rc != 0) {
         close(fds[0]);
-        return result;
+        child.pid = -1;
+        return child;
     }
+    child.output = fds[0];
+    return child;
+}
+
+// Collects the rest of the child's output and waits for it; the exit code,
+// or -1000 - signal when a signal ended it.
+int finish(Child& child, std::string& output) {
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, size_t(n));
-    close(fds[0]);
+    while ((n = read(child.output, buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
+    close(child.output);
     int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+    waitpid(child.pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+}
+
+Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {}) {
+    Result result;
+    Child child = start(argv, env);
+    if (child.pid < 0) return result;
+    result.exitCode = finish(child, result.output);
     return result;
 }
 
@@ -95,6 +130,45 @@ TEST_F(GameProgram, OpensARealWindowUnderXvfb) {
                    {{"TAMBLO_TEST_FRAMES", "30"}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("window 1280x720 on the \"x11\" video driver"), std::string::npos) << r.output;
+}
+
+// Ctrl+C in a terminal signals the whole foreground process group. On the
+// virtual screen that ./run gives a machine without a display, the game
+// must close and leave nothing on the terminal.
+TEST_F(GameProgram, InterruptOnTheVirtualScreenQuitsQuietly) {
+    if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
+    const char* data = std::getenv("TAMBLO_TEST_DATA");
+    ASSERT_TRUE(data);
+    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    ASSERT_TRUE(fs::exists(script)) << script;
+
+    Child child = start({script.string(), "./tamblo", "-v"},
+                        {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}}, true);
+    ASSERT_GE(child.pid, 0);
+
+    // Interrupt once the window is open and a few frames have run.
+    std::string output;
+    char buffer[4096];
+    bool interrupted = false;
+    for (int waited = 0; waited < 1200 && !interrupted; ++waited) {
+        pollfd p{child.output, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            const ssize_t n = read(child.output, buffer, sizeof buffer);
+            if (n <= 0) break;
+            output.append(buffer, size_t(n));
+        }
+        if (output.find("on the \"x11\" video driver") != std::string::npos) {
+            usleep(500 * 1000);
+            kill(-child.pid, SIGINT);
+            interrupted = true;
+        }
+    }
+    if (!interrupted) kill(-child.pid, SIGKILL);
+    const int exitCode = finish(child, output);
+    ASSERT_TRUE(interrupted) << output;
+    EXPECT_EQ(exitCode, 0) << output;
+    for (const char* noise : {"XIO", "X connection", "X server"})
+        EXPECT_EQ(output.find(noise), std::string::npos) << output;
 }
 
 TEST_F(GameProgram, StartUpErrorPrintsItsTextAndExitsWithMinusOne) {

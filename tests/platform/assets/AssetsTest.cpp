@@ -6,6 +6,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Error.h"
+#include "runtime/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,19 @@ TEST_F(AssetRegistryTest, BitmapsGoThroughTheLoaderHookAndItsCache) {
     EXPECT_FALSE(d == a);
     EXPECT_EQ(loads, 3);
     EXPECT_EQ(assets::getBitmap("pixie/images/logo/default.png"), d);
+}
+
+TEST_F(AssetRegistryTest, ImagesThatDoNotDecodeTraceTheirIdAndTheReason) {
+    namespace assets = platform::assets;
+    platform::files::writeAtomic((root / "assets/data/broken.png").string(), "not a picture");
+    platform::Manifest def{"default", {{"assets/data/broken.png", "IMAGE", "assets/data/broken.png", ""}}};
+    platform::files::writeAtomic((root / "manifest/default.json").string(), def.toJson());
+    assets::loadLibrary("default", rootPath);
+    rt::testing::TraceCapture traces;
+    EXPECT_EQ(assets::getBitmap("assets/data/broken.png"), nullptr);
+    ASSERT_EQ(traces.lines().size(), 1u);
+    EXPECT_NE(traces.lines()[0].find("\"assets/data/broken.png\": Image not of any known type"), std::string::npos)
+        << traces.lines()[0];
 }
 
 TEST_F(AssetRegistryTest, ChangeEventFollowsLibraryRegistration) {

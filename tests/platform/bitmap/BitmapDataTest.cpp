@@ -1,6 +1,7 @@
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
+#include "runtime/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -51,6 +53,37 @@ TEST(BitmapData, FillRectReplacesAndClips) {
     EXPECT_EQ(b.getPixel32(1, 3), 0x40FF0000u);
     EXPECT_EQ(b.getPixel32(2, 1), 0xFFFFFFFFu);
     EXPECT_EQ(b.getPixel32(0, 0), 0xFFFFFFFFu);
+}
+
+TEST(BitmapData, RectanglesThatAreNotFiniteCoverNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const Rectangle rects[] = {{0, 0, nan, 2}, {0, 0, 2, nan}, {nan, 0, 2, 2}, {0, 0, inf, 2},
+                               {0, 0, 2, inf}, {-inf, 0, inf, 2}, {0, -inf, 2, inf}};
+    for (const Rectangle& r : rects) {
+        BitmapData b(4, 4, true, 0xFFFFFFFF);
+        b.fillRect(r, 0xFF000000);
+        b.colorTransform(r, ColorTransform(0, 0, 0, 1));
+        EXPECT_EQ(b.getPixel32(0, 0), 0xFFFFFFFFu) << r.x << " " << r.y << " " << r.width << " " << r.height;
+        EXPECT_TRUE(b.getPixels(r).empty());
+    }
+}
+
+// Sizes no texture could hold are refused with an error the caller can
+// catch, before any memory is taken.
+TEST(BitmapData, SizesBeyondTheLimitsAreRefused) {
+    const int side = BitmapData::maxSide();
+    const std::pair<int, int> refused[] = {{100000, 100000}, {side + 1, 1}, {1, side + 1}, {9000, 9000}};
+    for (auto [w, h] : refused) {
+        try {
+            BitmapData b(w, h);
+            ADD_FAILURE() << w << "x" << h << " was made";
+        } catch (const rt::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::to_string(w) + "x" + std::to_string(h)), std::string::npos)
+                << e.what();
+        }
+    }
+    BitmapData edge(side, 1, true, 0xFF102030);
+    EXPECT_EQ(edge.getPixel32(side - 1, 0), 0xFF102030u);
 }
 
 TEST(BitmapData, CopyPixelsWithAndWithoutMergedAlpha) {
@@ -241,6 +274,25 @@ TEST(BitmapData, DecodesPngFromBytesAndFile) {
     const uint8_t junk[] = {1, 2, 3, 4, 5};
     EXPECT_FALSE(BitmapData::fromBytes(junk, sizeof junk));
     EXPECT_FALSE(BitmapData::fromFile("/nonexistent/file.png"));
+}
+
+TEST(BitmapData, UndecodableImagesGiveTheReason) {
+    // A PNG header claiming 12000 x 12000: refused from the header alone.
+    const uint8_t huge[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                            0, 0, 0x2E, 0xE0, 0, 0, 0x2E, 0xE0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t junk[] = {1, 2, 3, 4, 5};
+    struct Case {
+        const uint8_t* bytes;
+        size_t size;
+        const char* reason;
+    };
+    const Case cases[] = {{huge, sizeof huge, "too large (12000x12000)"},
+                          {junk, sizeof junk, "not of any known type"}};
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(BitmapData::fromBytes(c.bytes, c.size, true, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }
 
 } // namespace

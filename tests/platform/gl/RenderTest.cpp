@@ -5,6 +5,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shader.h"
 #include "platform/display/Sprite.h"
+#include "runtime/TraceCapture.h"
 
 #include <limits>
 
@@ -105,6 +106,50 @@ TEST_F(RenderTest, ObjectAlphaAndColourTransformReachTheDefaultShader) {
     auto px = GLTest::toArgb(renderer()->renderToPixels(*root, 8, 2));
     EXPECT_TRUE(near(px[0], 0x80808080));
     EXPECT_TRUE(near(px[4], 0xFFFF00FF));
+}
+
+// Objects that differ only in alpha or colour-transform values share one
+// batch: the values travel in the vertices. Bitmaps and bitmap-filled
+// shapes of one texture mix freely.
+TEST_F(RenderTest, AlphaAndColourValuesDoNotSplitBatches) {
+    struct Case {
+        const char* name;
+        ColorTransform even, odd;
+        double evenAlpha, oddAlpha;
+        uint32_t evenPixel, oddPixel; // over a black stage
+    };
+    const Case cases[] = {
+        {"alternating alpha", {}, {}, 1.0, 0.5, 0xFF4080C0, 0xFF204060},
+        {"alternating colour multipliers", ColorTransform(1, 0.5, 0.25, 1), ColorTransform(0.25, 1, 0.5, 1), 1.0, 1.0,
+         0xFF404030, 0xFF108060},
+    };
+    const int W = 40, H = 25; // one object per pixel
+    auto tex = rt::make<BitmapData>(1, 1, true, 0xFF4080C0);
+    for (const Case& c : cases) {
+        auto stage = rt::make<Stage>(W, H, kBlack);
+        for (int i = 0; i < W * H; ++i) {
+            rt::Ref<DisplayObject> o;
+            if (i % 4 < 2) {
+                o = rt::make<Bitmap>(tex);
+            } else {
+                auto shape = rt::make<Shape>();
+                shape->graphics().beginBitmapFill(tex, nullptr, false, false);
+                shape->graphics().drawRect(0, 0, 1, 1);
+                o = shape;
+            }
+            o->setX(i % W);
+            o->setY(i / W);
+            o->setAlpha(i % 2 ? c.oddAlpha : c.evenAlpha);
+            o->setColorTransform(i % 2 ? c.odd : c.even);
+            stage->addChild(o);
+        }
+        auto px = renderStage(*stage);
+        EXPECT_EQ(renderer()->drawCalls(), 1) << c.name;
+        int wrong = 0;
+        for (int i = 0; i < W * H; ++i)
+            if (!near(px[i], i % 2 ? c.oddPixel : c.evenPixel) && wrong++ < 4)
+                ADD_FAILURE() << c.name << ": pixel " << i << " is " << GLTest::hex(px[i]);
+    }
 }
 
 TEST_F(RenderTest, ScrollRectRotationAndChildOrderShowInThePixels) {
@@ -421,6 +466,62 @@ TEST_F(RenderTest, DrawingADisplayObjectIntoABitmap) {
     EXPECT_EQ(target->getPixel32(4, 4), 0u) << "outside the clip";
     EXPECT_EQ(target->getPixel32(1, 1), 0u) << "outside the drawing";
     EXPECT_EQ(target->getPixel32(7, 7), 0x40102030u) << "untouched pixels keep exact values";
+}
+
+// BitmapData.draw of a bitmap works on the CPU; of a display object,
+// through GL. Every blend mode must give the same pixels both ways.
+TEST_F(RenderTest, BlendModesGiveTheSamePixelsOnTheCpuAndTheGpu) {
+    const uint32_t sources[] = {0xFFC08040, 0xC0806040};
+    const uint32_t targets[] = {0x00000000, 0x80204080, 0xFF40C020};
+    for (int m = 0; m <= static_cast<int>(BlendMode::SUBTRACT); ++m) {
+        const auto mode = static_cast<BlendMode>(m);
+        for (uint32_t src : sources) {
+            auto source = rt::make<BitmapData>(1, 1, true, src);
+            for (uint32_t dst : targets) {
+                BitmapData cpu(1, 1, true, dst), gpu(1, 1, true, dst);
+                cpu.draw(*source, nullptr, nullptr, mode);
+                gpu.draw(*rt::make<Bitmap>(source), nullptr, nullptr, mode);
+                EXPECT_TRUE(near(cpu.getPixel32(0, 0), gpu.getPixel32(0, 0), 2))
+                    << blendModeName(mode) << " of " << GLTest::hex(src) << " over " << GLTest::hex(dst) << ": cpu "
+                    << GLTest::hex(cpu.getPixel32(0, 0)) << ", gpu " << GLTest::hex(gpu.getPixel32(0, 0));
+            }
+        }
+    }
+    // Multiply keeps the target's alpha: over nothing it draws nothing.
+    BitmapData cpu(1, 1, true, 0), gpu(1, 1, true, 0);
+    auto red = rt::make<BitmapData>(1, 1, true, kRed);
+    cpu.draw(*red, nullptr, nullptr, BlendMode::MULTIPLY);
+    gpu.draw(*rt::make<Bitmap>(red), nullptr, nullptr, BlendMode::MULTIPLY);
+    EXPECT_EQ(cpu.getPixel32(0, 0), 0u);
+    EXPECT_EQ(gpu.getPixel32(0, 0), 0u);
+}
+
+// A bitmap the context cannot hold as a texture leaves the stage as it
+// was (sampling a missing texture would paint a black box) and says so
+// once; other bitmaps still draw.
+TEST_F(RenderTest, BitmapLargerThanTheLargestTextureDrawsNothingAndTracesOnce) {
+    const int limit = renderer()->maxTextureSize();
+    renderer()->setMaxTextureSize(4);
+    rt::testing::TraceCapture traces;
+    auto stage = rt::make<Stage>(8, 2, 0xFF123456);
+    auto wide = rt::make<Bitmap>(rt::make<BitmapData>(5, 1, true, kRed));
+    auto filled = rt::make<Shape>();
+    filled->graphics().beginBitmapFill(wide->bitmapData());
+    filled->graphics().drawRect(0, 1, 5, 1);
+    auto fits = rt::make<Bitmap>(rt::make<BitmapData>(1, 1, true, kGreen));
+    fits->setX(7);
+    stage->addChild(wide);
+    stage->addChild(filled);
+    stage->addChild(fits);
+    renderStage(*stage);
+    auto px = renderStage(*stage);
+    renderer()->setMaxTextureSize(limit);
+    EXPECT_EQ(px[0], 0xFF123456u);
+    EXPECT_EQ(px[8], 0xFF123456u);
+    EXPECT_EQ(px[7], kGreen);
+    ASSERT_EQ(traces.lines().size(), 1u);
+    EXPECT_NE(traces.lines()[0].find("5x1 bitmap is larger than the largest texture (4 pixels"), std::string::npos)
+        << traces.lines()[0];
 }
 
 TEST_F(RenderTest, ReadFramebufferGivesTheStageAsABitmap) {
