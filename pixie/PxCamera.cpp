@@ -12,6 +12,7 @@
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxAxes.h"
+#include "pixie/util/PxColorTransformUtil.h"
 #include "platform/display/Shader.h"
 
 #include <algorithm>
@@ -601,10 +602,8 @@ void PxCamera::drawPixels(PxFrame* frame, platform::BitmapData*, const platform:
     PxGraphic* graphic = frame->get_parent();
     // A frame of a freed or destroyed graphic has nothing to show.
     if (!graphic || !graphic->get_isLoaded()) return;
-    const bool colored = transform && (transform->redMultiplier != 1 || transform->greenMultiplier != 1 ||
-                                       transform->blueMultiplier != 1);
-    const bool hasColorOffsets = transform && (transform->redOffset != 0 || transform->greenOffset != 0 ||
-                                               transform->blueOffset != 0 || transform->alphaOffset != 0);
+    const bool colored = transform && PxColorTransformUtil::hasRGBMultipliers(*transform);
+    const bool hasColorOffsets = transform && PxColorTransformUtil::hasRGBAOffsets(*transform);
     startQuadBatch(graphic, colored, hasColorOffsets, blend, smoothing, shader)->addQuad(frame, matrix, transform);
 }
 
