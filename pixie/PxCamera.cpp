@@ -638,6 +638,17 @@ void PxCamera::render() {
     }
 }
 
+void PxCamera::setFiltersByName(const rt::Dynamic& filters) {
+    if (!filters.isArray()) {
+        setFilters(std::nullopt);
+        return;
+    }
+    std::vector<rt::Ref<platform::BitmapFilter>> list;
+    for (const rt::Dynamic& f : filters.asArray()->items)
+        if (auto* filter = dynamic_cast<platform::BitmapFilter*>(f.asObject())) list.emplace_back(filter);
+    setFilters(std::move(list));
+}
+
 rt::Ref<PxObject> PxCamera::get_target() const { return target.lock(); }
 
 rt::Ref<PxObject> PxCamera::set_target(const rt::Ref<PxObject>& t) {
@@ -726,6 +737,7 @@ PX_REGISTER(PxCamera, "pixie.PxCamera") {
     r.method("containsRect", &C::containsRect);
     r.method("getViewRect", &C::getViewRect, {rt::Dynamic()});
     r.method("copyFrom", &C::copyFrom);
+    r.method("transformObject", &C::transformObject);
     r.method("transformPoint", &C::transformPoint);
     r.method("transformRect", &C::transformRect);
     r.method("transformVector", &C::transformVector);
@@ -748,6 +760,7 @@ PX_REGISTER(PxCamera, "pixie.PxCamera") {
     r.method("completeFade", &C::completeFade);
     r.method("drawFX", &C::drawFX);
     r.method("fill", &C::fill, {rt::Dynamic(true), rt::Dynamic(1.0), rt::Dynamic()});
+    r.method("setFilters", &C::setFiltersByName);
     r.method("clearDrawStack", &C::clearDrawStack);
     r.method("render", &C::render);
     r.constructor<int, int, int, int, double>({rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0),

@@ -185,6 +185,9 @@ public:
     void drawFX();
     void fill(uint32_t color, bool blendAlpha = true, double fxAlpha = 1.0, platform::Graphics* graphics = nullptr);
     void setFilters(std::optional<std::vector<rt::Ref<platform::BitmapFilter>>> filters);
+    // By name: null or an array of display filters (other values are
+    // skipped).
+    void setFiltersByName(const rt::Dynamic& filters);
 
     // --- drawing ---------------------------------------------------------------
     // One textured quad: matrix places the frame's pixels in view space.

@@ -4,6 +4,7 @@
 #include "pixie/PxObject.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
+#include "platform/display/Shader.h"
 
 #include <cmath>
 #include <string>
@@ -246,6 +247,21 @@ TEST_F(PxCameraTest, AlphaAndColourReachTheCanvas) {
     EXPECT_EQ(ct.alphaMultiplier, 1) << "the alpha byte has no effect";
     cam->set_angle(30);
     EXPECT_EQ(cam->flashSprite->rotation(), 30);
+}
+
+TEST_F(PxCameraTest, FiltersReachTheRootWhileEnabled) {
+    auto cam = rt::make<PxCamera>();
+    auto filter = rt::make<platform::ShaderFilter>();
+    auto list = rt::make<rt::Array>(std::vector<rt::Dynamic>{rt::Dynamic(filter), rt::Dynamic(3)});
+    rt::Dynamic args[] = {rt::Dynamic(list)};
+    rt::callMethod(cam.get(), "setFilters", args);
+    EXPECT_TRUE(cam->flashSprite->filters().empty()) << "handed over by the update";
+    cam->update(0);
+    ASSERT_EQ(cam->flashSprite->filters().size(), 1u);
+    EXPECT_EQ(cam->flashSprite->filters()[0], filter);
+    cam->filtersEnabled = false;
+    cam->update(0);
+    EXPECT_TRUE(cam->flashSprite->filters().empty());
 }
 
 TEST_F(PxCameraTest, CopyFromTakesBoundsTargetAndDeadzoneOnly) {
