@@ -70,7 +70,13 @@ PxCamera::PxCamera(int x, int y, int width, int height, double zoom) {
     if (PxG::cameras) bgColor = PxG::cameras->get_bgColor();
 }
 
-PxCamera::~PxCamera() = default;
+PxCamera::~PxCamera() {
+    // A stack item holds the next one through `next`, and that one holds it
+    // back through `nextTyped`: unlink, or a stack never cleared keeps its
+    // items (and their textures) alive for good.
+    rt::Ref<PxDrawBaseItem> item = std::move(_headOfDrawStack);
+    while (item) item = std::move(item->next);
+}
 
 // --- geometry -----------------------------------------------------------------
 

@@ -101,6 +101,18 @@ TEST_F(QuadBatchTest, ClearedItemsGoBackToThePoolAndAreReused) {
     cam->clearDrawStack();
 }
 
+TEST_F(QuadBatchTest, ACameraDroppedMidFrameLetsItsBatchesGo) {
+    auto a = graphic(0xFFFF0000), b = graphic(0xFF00FF00);
+    auto cam = rt::make<PxCamera>();
+    PxCamera::_storageTilesHead = nullptr;
+    cam->drawPixels(frameOf(a), nullptr, platform::Matrix());
+    cam->drawPixels(frameOf(b), nullptr, platform::Matrix());
+    rt::Weak<PxDrawBaseItem> first(cam->_headOfDrawStack), second(cam->_headOfDrawStack->next);
+    cam = nullptr;
+    EXPECT_FALSE(first.get());
+    EXPECT_FALSE(second.get());
+}
+
 TEST_F(QuadBatchTest, ABatchHoldsQuadsInTheLayoutTheShaderReads) {
     auto a = graphic(0xFFFF0000);
     auto frame = PxImageFrame::fromGraphic(a, PxRect::weak(1, 2, 3, 2))->getByIndex(0);
