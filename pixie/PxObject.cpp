@@ -116,38 +116,27 @@ bool PxObject::overlaps(PxBasic* objectOrGroup, bool inScreenSpace, PxCamera* ca
     if (PxTypedGroupBase* group = PxTypedGroupBase::resolveGroup(objectOrGroup))
         return PxTypedGroupBase::overlaps(rt::bindMethod(this, &PxObject::overlapsCallback), group, 0, 0,
                                           inScreenSpace, camera);
-    if (!objectOrGroup) return false;
-    if (objectOrGroup->pixieType == TYPE_TILEMAP) {
-        // The tilemap runs tile tests itself.
-        if (auto* tilemap = dynamic_cast<PxBaseTilemap*>(objectOrGroup))
-            return tilemap->overlaps(this, inScreenSpace, camera);
-    }
-    auto* object = dynamic_cast<PxObject*>(objectOrGroup);
-    if (!object) return false;
-    if (!inScreenSpace) {
-        return object->x + object->get_width() > x && object->x < x + get_width() &&
-               object->y + object->get_height() > y && object->y < y + get_height();
-    }
-    camera = orDefault(camera);
-    PointRef o = object->getScreenPosition(nullptr, camera);
-    PointRef p = getScreenPosition(_point, camera);
-    const bool result = o->x() + object->get_width() > p->x() && o->x() < p->x() + get_width() &&
-                        o->y() + object->get_height() > p->y() && o->y() < p->y() + get_height();
-    o->put();
-    return result;
+    if (auto* tilemap = asTilemap(objectOrGroup)) return tilemap->overlaps(this, inScreenSpace, camera);
+    return overlapsObjectAt(dynamic_cast<PxObject*>(objectOrGroup), x, y, true, inScreenSpace, camera);
 }
 
 bool PxObject::overlapsAt(double atX, double atY, PxBasic* objectOrGroup, bool inScreenSpace, PxCamera* camera) {
     if (PxTypedGroupBase* group = PxTypedGroupBase::resolveGroup(objectOrGroup))
         return PxTypedGroupBase::overlaps(rt::bindMethod(this, &PxObject::overlapsAtCallback), group, atX, atY,
                                           inScreenSpace, camera);
-    if (!objectOrGroup) return false;
-    if (objectOrGroup->pixieType == TYPE_TILEMAP) {
-        // The tilemap is moved by the opposite of this object's displacement.
-        if (auto* tilemap = dynamic_cast<PxBaseTilemap*>(objectOrGroup))
-            return tilemap->overlapsAt(tilemap->x - (atX - x), tilemap->y - (atY - y), this, inScreenSpace, camera);
-    }
-    auto* object = dynamic_cast<PxObject*>(objectOrGroup);
+    // The tilemap is moved by the opposite of this object's displacement.
+    if (auto* tilemap = asTilemap(objectOrGroup))
+        return tilemap->overlapsAt(tilemap->x - (atX - x), tilemap->y - (atY - y), this, inScreenSpace, camera);
+    return overlapsObjectAt(dynamic_cast<PxObject*>(objectOrGroup), atX, atY, false, inScreenSpace, camera);
+}
+
+PxBaseTilemap* PxObject::asTilemap(PxBasic* basic) {
+    // The tilemap runs the tile tests itself.
+    return basic && basic->pixieType == TYPE_TILEMAP ? dynamic_cast<PxBaseTilemap*>(basic) : nullptr;
+}
+
+bool PxObject::overlapsObjectAt(PxObject* object, double atX, double atY, bool atOwnPosition, bool inScreenSpace,
+                                PxCamera* camera) {
     if (!object) return false;
     if (!inScreenSpace) {
         return object->x + object->get_width() > atX && object->x < atX + get_width() &&
@@ -155,13 +144,11 @@ bool PxObject::overlapsAt(double atX, double atY, PxBasic* objectOrGroup, bool i
     }
     camera = orDefault(camera);
     PointRef o = object->getScreenPosition(nullptr, camera);
-    double px = pixelPerfectPosition ? std::floor(atX) : atX;
-    double py = pixelPerfectPosition ? std::floor(atY) : atY;
-    if (camera) {
-        px -= camera->scroll->x() * scrollFactor->x();
-        py -= camera->scroll->y() * scrollFactor->y();
-    }
-    _point->set(px, py);
+    // At its own position the object places itself (subclasses may
+    // override that); elsewhere the same rule applies to the given corner.
+    if (atOwnPosition) getScreenPosition(_point, camera);
+    else screenPositionAt(atX, atY, _point.get(), camera);
+    const double px = _point->x(), py = _point->y();
     const bool result = o->x() + object->get_width() > px && o->x() < px + get_width() &&
                         o->y() + object->get_height() > py && o->y() < py + get_height();
     o->put();
@@ -200,8 +187,12 @@ bool PxObject::overlapsAtCallback(PxBasic* objectOrGroup, double atX, double atY
 
 PxObject::PointRef PxObject::getScreenPosition(PointArg point, PxCamera* camera) {
     PointRef result = point ? point : PxPoint::get();
-    camera = orDefault(camera);
-    double sx = x, sy = y;
+    screenPositionAt(x, y, result.get(), orDefault(camera));
+    return result;
+}
+
+void PxObject::screenPositionAt(double atX, double atY, PxPoint* result, PxCamera* camera) const {
+    double sx = atX, sy = atY;
     if (pixelPerfectPosition) {
         sx = std::floor(sx);
         sy = std::floor(sy);
@@ -212,7 +203,6 @@ PxObject::PointRef PxObject::getScreenPosition(PointArg point, PxCamera* camera)
         sy -= camera->scroll->y() * scrollFactor->y();
     }
     result->set(sx, sy);
-    return result;
 }
 
 bool PxObject::isOnScreen(PxCamera* camera) {

@@ -23,6 +23,7 @@
 #include <string>
 
 class PxPath;
+class PxBaseTilemap;
 
 // Whether an object is carried along by the object it rests on or pushes
 // against (evaluated by separation).
@@ -169,4 +170,12 @@ public:
     rt::Ref<PxPath> set_path(const rt::Ref<PxPath>& value);
 
     std::string toString() const override;
+
+private:
+    static PxBaseTilemap* asTilemap(PxBasic* basic);
+    // The box test against one object with this object's corner at (atX, atY).
+    bool overlapsObjectAt(PxObject* object, double atX, double atY, bool atOwnPosition, bool inScreenSpace,
+                          PxCamera* camera);
+    // The screen-position rule applied to (atX, atY); camera may be null.
+    void screenPositionAt(double atX, double atY, PxPoint* result, PxCamera* camera) const;
 };

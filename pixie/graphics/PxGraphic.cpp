@@ -27,10 +27,7 @@ PxGraphic::BitmapRef newInstance(const rt::ClassInfo* cls) {
     return cls ? asBitmap(cls->create()) : nullptr;
 }
 
-BitmapFrontEnd& cache() {
-    if (!PxG::bitmap) PxG::bitmap = rt::make<BitmapFrontEnd>();
-    return *PxG::bitmap;
-}
+BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
 } // namespace
 
 PxGraphic::PxGraphic(const std::string& key, const BitmapRef& bitmap, std::optional<bool> persist)

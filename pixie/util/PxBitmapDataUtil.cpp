@@ -138,30 +138,21 @@ void PxBitmapDataUtil::merge(const BitmapRef& source, platform::Rectangle& sourc
     platform::Rectangle& r = sourceRect;
     platform::Point& p = destPoint;
     if (p.x >= dw || p.y >= dh || r.x >= sw || r.y >= sh || r.x + r.width <= 0 || r.y + r.height <= 0) return;
+    // A negative start on one side moves the other side's start on by as
+    // much and shortens the copy.
+    auto pullIn = [](double& start, double& other, double& length) {
+        other -= start;
+        length += start;
+        start = 0;
+    };
     while (r.x + r.width > sw || r.y + r.height > sh || r.x < 0 || r.y < 0 || p.x < 0 || p.y < 0) {
         if (r.x + r.width > sw) r.width = sw - r.x;
         if (r.y + r.height > sh) r.height = sh - r.y;
-        if (r.x < 0) {
-            p.x -= r.x;
-            r.width += r.x;
-            r.x = 0;
-        }
-        if (r.y < 0) {
-            p.y -= r.y;
-            r.height += r.y;
-            r.y = 0;
-        }
+        if (r.x < 0) pullIn(r.x, p.x, r.width);
+        if (r.y < 0) pullIn(r.y, p.y, r.height);
         if (p.x >= dw || p.y >= dh) return;
-        if (p.x < 0) {
-            r.x -= p.x;
-            r.width += p.x;
-            p.x = 0;
-        }
-        if (p.y < 0) {
-            r.y -= p.y;
-            r.height += p.y;
-            p.y = 0;
-        }
+        if (p.x < 0) pullIn(p.x, r.x, r.width);
+        if (p.y < 0) pullIn(p.y, r.y, r.height);
     }
     if (r.width <= 0 || r.height <= 0) return;
     const int32_t sx = whole(rt::roundHalfUp(r.x)), sy = whole(rt::roundHalfUp(r.y));

@@ -387,3 +387,19 @@ TEST(PxObject, DebugText) {
     auto o = rt::make<PxObject>(1, 2, 3, 4);
     EXPECT_EQ(o->toString(), "(x: 1 | y: 2 | w: 3 | h: 4 | visible: true | velocity: (x: 0 | y: 0))");
 }
+
+TEST_F(PxObjectOnCamera, ScreenSpaceOverlapsUseEachObjectsScrollFactor) {
+    camera->scroll->set(50, 0);
+    auto world = rt::make<PxObject>(60, 0, 10, 10); // on screen at x 10
+    auto hud = rt::make<PxObject>(12, 0, 5, 5);     // fixed to the screen
+    hud->scrollFactor->set(0, 0);
+    EXPECT_FALSE(world->overlaps(hud.get()));
+    EXPECT_TRUE(world->overlaps(hud.get(), true));
+    EXPECT_TRUE(hud->overlaps(world.get(), true, camera.get()));
+    // As if the world object stood at 100: on screen at 50, away from the hud.
+    EXPECT_FALSE(world->overlapsAt(100, 0, hud.get(), true));
+    EXPECT_EQ(world->x, 60);
+    // Points in screen space lose the scroll but not a scroll factor.
+    EXPECT_TRUE(world->overlapsPoint(PxPoint::weak(61, 1), true));
+    EXPECT_FALSE(hud->overlapsPoint(PxPoint::weak(13, 1), true));
+}

@@ -273,53 +273,50 @@ void PxFrame::storeSubRect(PxFrame& target, const rt::Ref<PxRect>& r) {
     target.cacheFrameMatrix();
 }
 
-PxFrame::FrameRef PxFrame::subFrameTo(RectArg area, const FrameRef& given) {
-    FrameRef target = given ? given : rt::make<PxFrame>(parent_.get(), angle);
-    if (given) resetTarget(*target);
-    target->sourceSize->set(area->width, area->height);
+PxFrame::FrameRef PxFrame::targetFor(const FrameRef& given) const {
+    if (!given) return rt::make<PxFrame>(parent_.get(), angle);
+    resetTarget(*given);
+    return given;
+}
+
+void PxFrame::cutInto(PxFrame& target, RectArg area, double shiftX, double shiftY, double offsetX, double offsetY) {
     if (type == PxFrameKind::EMPTY || !frame) {
-        target->type = PxFrameKind::EMPTY;
-        target->offset->set(0, 0);
-        return target;
+        target.type = PxFrameKind::EMPTY;
+        target.offset->set(0, 0);
+        return;
     }
+    // The stored picture's size in source orientation, against the area.
     Box c{0, 0, frame->width, frame->height};
     if (angle != 0) std::swap(c.w, c.h);
-    const double ox = std::max(offset->x(), 0.0), oy = std::max(offset->y(), 0.0);
-    Box r = intersect(c, {area->x - ox, area->y - oy, area->width, area->height});
+    Box r = intersect(c, {area->x - shiftX, area->y - shiftY, area->width, area->height});
     if (r.w == 0 || r.h == 0) {
-        target->type = PxFrameKind::EMPTY;
-        target->set_frame(PxRect::get(0, 0, 0, 0));
-        target->offset->set(0, 0);
-        return target;
+        target.type = PxFrameKind::EMPTY;
+        target.set_frame(PxRect::get(0, 0, 0, 0));
+        target.offset->set(0, 0);
+        return;
     }
-    target->type = PxFrameKind::REGULAR;
-    target->offset->set(r.x - area->x + offset->x(), r.y - area->y + offset->y());
-    storeSubRect(*target, PxRect::get(r.x, r.y, r.w, r.h));
+    target.type = PxFrameKind::REGULAR;
+    target.offset->set(r.x + offsetX, r.y + offsetY);
+    storeSubRect(target, PxRect::get(r.x, r.y, r.w, r.h));
+}
+
+PxFrame::FrameRef PxFrame::subFrameTo(RectArg area, const FrameRef& given) {
+    FrameRef target = targetFor(given);
+    target->sourceSize->set(area->width, area->height);
+    // Only a positive offset shifts the area: the trimmed picture never
+    // starts left of or above the source area's corner.
+    const double ox = offset ? std::max(offset->x(), 0.0) : 0, oy = offset ? std::max(offset->y(), 0.0) : 0;
+    const double offX = offset ? offset->x() : 0, offY = offset ? offset->y() : 0;
+    cutInto(*target, area, ox, oy, offX - area->x, offY - area->y);
     return target;
 }
 
 PxFrame::FrameRef PxFrame::clipTo(RectArg area, const FrameRef& given) {
-    FrameRef target = given ? given : rt::make<PxFrame>(parent_.get(), angle);
-    if (given) resetTarget(*target);
+    FrameRef target = targetFor(given);
     target->sourceSize->set(sourceSize->x(), sourceSize->y());
     target->name = name;
-    if (type == PxFrameKind::EMPTY || !frame) {
-        target->type = PxFrameKind::EMPTY;
-        target->offset->set(0, 0);
-        return target;
-    }
-    Box c{0, 0, frame->width, frame->height};
-    if (angle != 0) std::swap(c.w, c.h);
-    Box r = intersect(c, {area->x - offset->x(), area->y - offset->y(), area->width, area->height});
-    if (r.w == 0 || r.h == 0) {
-        target->type = PxFrameKind::EMPTY;
-        target->set_frame(PxRect::get(0, 0, 0, 0));
-        target->offset->set(0, 0);
-        return target;
-    }
-    target->type = PxFrameKind::REGULAR;
-    target->offset->set(r.x + offset->x(), r.y + offset->y());
-    storeSubRect(*target, PxRect::get(r.x, r.y, r.w, r.h));
+    const double offX = offset ? offset->x() : 0, offY = offset ? offset->y() : 0;
+    cutInto(*target, area, offX, offY, offX, offY);
     return target;
 }
 
@@ -334,8 +331,7 @@ PxFrame::FrameRef PxFrame::setBorderTo(PointArg border, const FrameRef& target) 
 }
 
 PxFrame::FrameRef PxFrame::copyTo(const FrameRef& given) {
-    FrameRef target = given ? given : rt::make<PxFrame>(parent_.get(), angle);
-    if (given) resetTarget(*target);
+    FrameRef target = targetFor(given);
     target->offset->set(offset->x(), offset->y());
     target->flipX = flipX;
     target->flipY = flipY;

@@ -132,6 +132,11 @@ public:
 private:
     void setFrameMatrix(std::vector<double>& out, bool blit);
     void resetTarget(PxFrame& target) const;
+    // A new frame of this graphic and angle, or given, refilled.
+    FrameRef targetFor(const FrameRef& given) const;
+    // The part of the stored picture inside area moved by (-shiftX, -shiftY),
+    // into target (EMPTY when nothing is left), offset by (offsetX, offsetY).
+    void cutInto(PxFrame& target, RectArg area, double shiftX, double shiftY, double offsetX, double offsetY);
     // Steps shared by subFrameTo and clipTo: r (source orientation, relative
     // to the stored corner) back to stored orientation, placed in the graphic.
     void storeSubRect(PxFrame& target, const rt::Ref<PxRect>& r);

@@ -22,10 +22,7 @@ bool samePoint(double ax, double ay, double bx, double by) {
     return std::abs(ax - bx) <= kEpsilon && std::abs(ay - by) <= kEpsilon;
 }
 
-BitmapFrontEnd& cache() {
-    if (!PxG::bitmap) PxG::bitmap = rt::make<BitmapFrontEnd>();
-    return *PxG::bitmap;
-}
+BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
 
 // Only image frames take part in the lookups: other collections filed as
 // IMAGE (assembled atlases) could not be handed out as an image frame, and

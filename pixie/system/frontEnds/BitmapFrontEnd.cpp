@@ -1,5 +1,6 @@
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 
+#include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/math/PxPoint.h"
@@ -17,6 +18,11 @@ BitmapFrontEnd::BitmapFrontEnd() {
 
 BitmapFrontEnd::BitmapFrontEnd(rt::EmptyInit e) : rt::Object(e) {}
 BitmapFrontEnd::~BitmapFrontEnd() = default;
+
+BitmapFrontEnd& BitmapFrontEnd::current() {
+    if (!PxG::bitmap) PxG::bitmap = rt::make<BitmapFrontEnd>();
+    return *PxG::bitmap;
+}
 
 std::vector<std::string> BitmapFrontEnd::keys() const {
     std::vector<std::string> out;

@@ -39,6 +39,9 @@ public:
     explicit BitmapFrontEnd(rt::EmptyInit e);
     ~BitmapFrontEnd() override;
 
+    // PxG.bitmap, made when code runs before the engine's start-up did.
+    static BitmapFrontEnd& current();
+
     // Read and changed directly by the game's memory clearing too; whoever
     // removes an entry here also destroys it.
     std::unordered_map<std::string, GraphicRef> _cache;

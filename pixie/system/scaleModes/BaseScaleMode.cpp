@@ -31,21 +31,25 @@ void BaseScaleMode::updateScaleOffset() {
     updateOffsetY();
 }
 
-void BaseScaleMode::updateOffsetX() {
-    switch (horizontalAlign) {
-    case PxHorizontalAlign::LEFT: offset->set_x(0); break;
-    // Rounded up: an odd spare pixel goes to the left margin.
-    case PxHorizontalAlign::CENTER: offset->set_x(std::ceil((deviceSize->x() - gameSize->x()) * 0.5)); break;
-    case PxHorizontalAlign::RIGHT: offset->set_x(deviceSize->x() - gameSize->x()); break;
+namespace {
+// Start (left, top), centre or end (right, bottom) of one axis. The centre is
+// rounded up: an odd spare pixel goes to the leading margin, and a game
+// larger than the window rounds towards zero.
+double alignedOffset(int alignment, double device, double game) {
+    switch (alignment) {
+    case 0: return 0;
+    case 1: return std::ceil((device - game) * 0.5);
+    default: return device - game;
     }
+}
+} // namespace
+
+void BaseScaleMode::updateOffsetX() {
+    offset->set_x(alignedOffset(static_cast<int>(horizontalAlign), deviceSize->x(), gameSize->x()));
 }
 
 void BaseScaleMode::updateOffsetY() {
-    switch (verticalAlign) {
-    case PxVerticalAlign::TOP: offset->set_y(0); break;
-    case PxVerticalAlign::CENTER: offset->set_y(std::ceil((deviceSize->y() - gameSize->y()) * 0.5)); break;
-    case PxVerticalAlign::BOTTOM: offset->set_y(deviceSize->y() - gameSize->y()); break;
-    }
+    offset->set_y(alignedOffset(static_cast<int>(verticalAlign), deviceSize->y(), gameSize->y()));
 }
 
 void BaseScaleMode::updateGamePosition() {

@@ -31,8 +31,7 @@ protected:
         PxGraphic::defaultPersist = savedPersist_;
     }
 
-    BitmapFrontEnd& cache() { return *PxG::bitmap; }
-
+public:
     // A w × h bitmap whose pixel (x, y) is opaque with red x and green y.
     static rt::Ref<platform::BitmapData> gradient(int w, int h) {
         auto b = rt::make<platform::BitmapData>(w, h, true, 0);
@@ -40,6 +39,9 @@ protected:
             for (int x = 0; x < w; ++x) b->setPixel32(x, y, 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8);
         return b;
     }
+
+protected:
+    BitmapFrontEnd& cache() { return *PxG::bitmap; }
 
 private:
     rt::Ref<BitmapFrontEnd> savedCache_;

@@ -1,5 +1,7 @@
 #include "pixie/util/PxBitmapDataUtil.h"
 
+#include "../graphics/GraphicsFixture.h"
+
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
 #include "platform/bitmap/BitmapData.h"
@@ -7,14 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-using BitmapRef = rt::Ref<platform::BitmapData>;
-
-BitmapRef gradient(int w, int h) {
-    auto b = rt::make<platform::BitmapData>(w, h, true, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b->setPixel32(x, y, 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8);
-    return b;
-}
+using graphicstest::GraphicsTest;
+auto gradient(int w, int h) { return GraphicsTest::gradient(w, h); }
 } // namespace
 
 TEST(PxBitmapDataUtil, SpacingAndBordersRepeatEachFramesEdges) {
