@@ -237,7 +237,7 @@ PxCamera* PxCamera::copyFrom(PxCamera* camera) {
 }
 
 platform::DisplayObject* PxCamera::transformObject(platform::DisplayObject* object) const {
-    if (!object) return object;
+    if (!object || !scroll) return object;
     object->setScaleX(object->scaleX() * totalScaleX);
     object->setScaleY(object->scaleY() * totalScaleY);
     object->setX(object->x() - scroll->x() * totalScaleX);
@@ -251,11 +251,12 @@ platform::DisplayObject* PxCamera::transformObject(platform::DisplayObject* obje
 
 void PxCamera::focusOn(const rt::Ref<PxBasePoint>& point) {
     if (!point) return;
-    scroll->set(point->x() - width * 0.5, point->y() - height * 0.5);
+    if (scroll) scroll->set(point->x() - width * 0.5, point->y() - height * 0.5);
     point->putWeak();
 }
 
 void PxCamera::updateScroll() {
+    if (!scroll) return; // destroyed
     const double spreadX = (zoom - 1) * width / (2 * zoom);
     const double spreadY = (zoom - 1) * height / (2 * zoom);
     double sx = scroll->x(), sy = scroll->y();
@@ -516,6 +517,7 @@ void PxCamera::follow(const rt::Ref<PxObject>& newTarget, std::optional<PxCamera
 }
 
 void PxCamera::snapToTarget() {
+    if (!scroll) return; // destroyed
     updateFollow();
     scroll->set(_scrollTarget->x(), _scrollTarget->y());
 }
@@ -604,7 +606,8 @@ PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool
 void PxCamera::drawPixels(PxFrame* frame, platform::BitmapData*, const platform::Matrix& matrix,
                           const platform::ColorTransform* transform, platform::BlendMode blend, bool smoothing,
                           PxGraphicsShader* shader) {
-    if (!frame || !frame->frame) return;
+    // A destroyed camera (no canvas) collects nothing it could never show.
+    if (!frame || !frame->frame || !canvas) return;
     PxGraphic* graphic = frame->get_parent();
     // A frame of a freed or destroyed graphic has nothing to show.
     if (!graphic || !graphic->get_isLoaded()) return;

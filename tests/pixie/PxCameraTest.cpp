@@ -2,6 +2,9 @@
 #include "CameraFixture.h"
 
 #include "pixie/PxObject.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxImageFrame.h"
+#include "platform/bitmap/BitmapData.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
 #include "platform/display/Shader.h"
@@ -280,6 +283,29 @@ TEST_F(PxCameraTest, CopyFromTakesBoundsTargetAndDeadzoneOnly) {
     EXPECT_FALSE(copy->minScrollY);
     EXPECT_EQ(copy->zoom, 1);
     EXPECT_FALSE(copy->style);
+}
+
+TEST_F(PxCameraTest, ADestroyedCameraIsHarmless) {
+    auto target = rt::make<PxObject>(0, 0, 10, 10);
+    auto cam = PxG::cameras->add(rt::make<PxCamera>());
+    cam->follow(target);
+    cam->flash();
+    cam->shake();
+    PxG::cameras->remove(cam);
+    EXPECT_FALSE(cam->exists);
+    EXPECT_FALSE(cam->scroll);
+    cam->update(1 / 60.0);
+    cam->follow(target);
+    cam->snapToTarget();
+    cam->focusOn(PxBasePoint::weak(5, 5));
+    cam->setScrollBounds(0, 10, 0, 10);
+    cam->set_zoom(2);
+    cam->set_visible(false);
+    auto g = PxGraphic::fromBitmapData(rt::make<platform::BitmapData>(2, 2, true, 0xFFFFFFFF), true);
+    cam->drawPixels(g->get_imageFrame()->getByIndex(0), nullptr, platform::Matrix());
+    cam->drawFX();
+    cam->render();
+    EXPECT_FALSE(cam->_headOfDrawStack);
 }
 
 TEST_F(PxCameraTest, ReachableByNameWithSetters) {
