@@ -3,6 +3,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
+#include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
@@ -179,6 +180,7 @@ void PxGame::draw() {
     rt::Ref<PxState> state = _state;
 
     PxG::signals->preDraw->dispatch0();
+    if (PxG::renderTile) PxDrawBaseItem::drawCalls = 0;
     PxG::cameras->lock();
     if (PxG::plugins) {
         const auto& plugins = PxG::plugins->list;

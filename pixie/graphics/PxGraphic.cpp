@@ -6,7 +6,7 @@
 #include "pixie/util/PxDestroyUtil.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/bitmap/BitmapData.h"
-#include "platform/display/Shader.h"
+#include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "runtime/Callback.h"
 #include "runtime/Num.h"
 
@@ -33,7 +33,7 @@ BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
 PxGraphic::PxGraphic(const std::string& key, const BitmapRef& bitmap, std::optional<bool> persist)
     : key(key), persist(persist.value_or(defaultPersist)) {
     set_bitmap(bitmap);
-    shader = rt::make<platform::Shader>();
+    shader = rt::make<PxGraphicsShader>();
 }
 
 PxGraphic::PxGraphic(rt::EmptyInit e) : rt::Object(e) {}

@@ -26,8 +26,8 @@
 
 namespace platform {
 class BitmapData;
-class Shader;
 } // namespace platform
+class PxGraphicsShader;
 class PxFrame;
 class PxFramesCollection;
 class PxImageFrame;
@@ -57,10 +57,9 @@ public:
     const rt::ClassInfo* assetsClass = nullptr;
     bool persist = false;
     bool isDumped = false;
-    // The graphic's own shader. The engine's base shader class comes with
-    // the quad batches; until then a plain platform shader (the default
-    // program) stands in here.
-    rt::Ref<platform::Shader> shader;
+    // The graphic's own shader: quad batches without a shader of their own
+    // draw through it.
+    rt::Ref<PxGraphicsShader> shader;
     // Collections by type, in the order their lists were made (one list
     // serves as both the map and frameCollectionTypes; types compare by
     // value, see PxFrameCollectionType::equals).

@@ -177,8 +177,7 @@ TEST_F(LoopOrderTest, FocusSignalComesBeforeTheStateHookAndInputsFollowOnlyWithA
 
 TEST_F(LoopOrderTest, ChildrenGoBelowTheCursorLayerWhateverTheModifier) {
     start<JournalState>();
-    // Children: a backdrop, the input container, the sound tray.
-    game->addChildAt(rt::make<platform::Sprite>(), 0);
+    // Children: the camera's root, the input container, the sound tray.
     ASSERT_EQ(game->numChildren(), 3);
     ASSERT_EQ(game->getChildIndex(game->_inputContainer.get()), 1);
     struct Case {

@@ -371,7 +371,8 @@ TEST_F(PxGameTest, InitOrdersInputsAndPlugins) {
     for (const auto& p : PxG::plugins->list->items) plugins.push_back(p->getClass().simpleName());
     EXPECT_EQ(plugins, (std::vector<std::string>{"PxTimerManager", "PxTweenManager", "PxMouseEventManager"}));
     EXPECT_EQ(PxG::plugins->list->items[0].get(), PxTimer::globalManager.get());
-    EXPECT_EQ(game->getChildAt(0), game->_inputContainer.get());
+    EXPECT_EQ(game->getChildAt(0), PxG::camera->flashSprite.get()) << "cameras lie below the input container";
+    EXPECT_EQ(game->getChildAt(1), game->_inputContainer.get());
     EXPECT_NE(game->soundTray.get(), nullptr);
     EXPECT_TRUE(PxG::renderTile);
 }

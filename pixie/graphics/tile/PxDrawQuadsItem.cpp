@@ -1,0 +1,101 @@
+#include "pixie/graphics/tile/PxDrawQuadsItem.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "platform/display/Graphics.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+
+PxDrawQuadsItem::PxDrawQuadsItem() { type = PxDrawItemType::TILES; }
+PxDrawQuadsItem::~PxDrawQuadsItem() = default;
+
+PxDrawQuadsItem* PxDrawQuadsItem::get_nextTypedQuads() const { return static_cast<PxDrawQuadsItem*>(nextTyped.get()); }
+
+void PxDrawQuadsItem::reset() {
+    PxDrawBaseItem::reset();
+    rects.clear();
+    transforms.clear();
+    alphas.clear();
+    colorMultipliers.clear();
+    colorOffsets.clear();
+}
+
+void PxDrawQuadsItem::dispose() {
+    PxDrawBaseItem::dispose();
+    std::vector<double>().swap(rects);
+    std::vector<double>().swap(transforms);
+    std::vector<double>().swap(alphas);
+    std::vector<double>().swap(colorMultipliers);
+    std::vector<double>().swap(colorOffsets);
+    hasColorArrays = false;
+}
+
+void PxDrawQuadsItem::addQuad(PxFrame* frame, const platform::Matrix& m, const platform::ColorTransform* t) {
+    const PxRect& r = *frame->frame;
+    rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
+    transforms.insert(transforms.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty});
+    const double a = t ? t->alphaMultiplier : 1.0;
+    alphas.insert(alphas.end(), {a, a, a, a});
+    if (colored || hasColorOffsets) {
+        hasColorArrays = true;
+        // Alpha goes through `alphas` only: the multiplier's alpha slot is 1.
+        for (int corner = 0; corner < 4; ++corner) {
+            if (t) {
+                colorMultipliers.insert(colorMultipliers.end(),
+                                        {t->redMultiplier, t->greenMultiplier, t->blueMultiplier, 1.0});
+                colorOffsets.insert(colorOffsets.end(), {t->redOffset, t->greenOffset, t->blueOffset, t->alphaOffset});
+            } else {
+                colorMultipliers.insert(colorMultipliers.end(), {1.0, 1.0, 1.0, 1.0});
+                colorOffsets.insert(colorOffsets.end(), {0.0, 0.0, 0.0, 0.0});
+            }
+        }
+    }
+}
+
+void PxDrawQuadsItem::setParameterValue(platform::ShaderParameter<bool>* parameter, bool value) {
+    if (!parameter) return;
+    if (!parameter->value) parameter->value.emplace();
+    if (parameter->value->empty()) parameter->value->push_back(value);
+    else (*parameter->value)[0] = value;
+}
+
+namespace {
+// Copies into the parameter's array, keeping its storage.
+void assignValues(platform::ShaderParameter<double>* parameter, const std::vector<double>& values) {
+    if (!parameter) return;
+    if (!parameter->value) parameter->value.emplace();
+    parameter->value->assign(values.begin(), values.end());
+}
+} // namespace
+
+void PxDrawQuadsItem::render(PxCamera* camera) {
+    if (rects.empty() || !camera || !camera->canvas || !graphics) return;
+    PxGraphicsShader* s = shader ? shader.get() : graphics->shader.get();
+    // A graphic destroyed while its quads waited has nothing to show.
+    if (!s || !graphics->bitmap) return;
+    if (s->bitmap) {
+        s->bitmap->input = graphics->bitmap;
+        s->bitmap->filter = (camera->antialiasing || antialiasing) ? platform::ShaderFilterMode::LINEAR
+                                                                   : platform::ShaderFilterMode::NEAREST;
+    }
+    assignValues(s->alpha.get(), alphas);
+    const bool colorTransform = colored || hasColorOffsets;
+    if (colorTransform) {
+        assignValues(s->colorMultiplier.get(), colorMultipliers);
+        assignValues(s->colorOffset.get(), colorOffsets);
+    }
+    setParameterValue(s->hasTransform.get(), true);
+    setParameterValue(s->hasColorTransform.get(), colorTransform);
+
+    platform::Graphics& g = camera->canvas->graphics();
+    g.overrideBlendMode(blend);
+    g.beginShaderFill(rt::Ref<platform::Shader>(s));
+    g.drawQuads(rects.data(), rects.size(), nullptr, 0, transforms.data(), transforms.size());
+    PxDrawBaseItem::render(camera);
+}
+
+PX_REGISTER(PxDrawQuadsItem, "pixie.graphics.tile.PxDrawQuadsItem") {
+    r.field("shader", &PxDrawQuadsItem::shader);
+}

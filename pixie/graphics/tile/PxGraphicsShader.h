@@ -1,0 +1,50 @@
+#pragma once
+// The engine's base shader: every quad batch draws through it, and every
+// game and mod shader derives from it. Its attribute and uniform names and
+// the sampling function pixie_texture2D are what those shaders are written
+// against, so they never change.
+//
+// A quad batch feeds four values of `alpha` (one per corner) and, for
+// coloured batches, four groups of four of `colorMultiplier` and
+// `colorOffset` (offsets in 0..255 units) per quad; `hasTransform` and
+// `hasColorTransform` switch that work on.
+//
+// A derived shader's "#pragma header" gives it the engine's fragment
+// declarations and pixie_texture2D, "#pragma body" the engine's main work.
+#include "platform/display/Shader.h"
+#include "runtime/Reflect.h"
+
+#include <string>
+
+class PxGraphicsShader : public platform::Shader {
+    PX_CLASS(PxGraphicsShader, platform::Shader)
+public:
+    // Empty texts mean the engine's programs: a subclass passes its own to
+    // keep them.
+    explicit PxGraphicsShader(std::string fragmentSource = {}, std::string vertexSource = {});
+
+    static const char* const vertexHeader;
+    static const char* const vertexBody;
+    static const char* const fragmentHeader;
+    static const char* const fragmentBody;
+    // The complete programs (no pragmas).
+    static const std::string& vertexSource();
+    static const std::string& fragmentSource();
+
+    // The parameters by name, as the programs declare them (null when a
+    // subclass's own programs leave one out). Bound again by
+    // bindParameters() after the program texts change.
+    rt::Ref<platform::ShaderParameter<double>> alpha;
+    rt::Ref<platform::ShaderParameter<double>> colorMultiplier;
+    rt::Ref<platform::ShaderParameter<double>> colorOffset;
+    rt::Ref<platform::ShaderParameter<bool>> hasColorTransform;
+    rt::Ref<platform::ShaderParameter<bool>> hasTransform;
+    rt::Ref<platform::ShaderInput> bitmap;
+
+    void bindParameters();
+
+    std::string get_glFragmentSource() const { return glFragmentSource(); }
+    std::string set_glFragmentSource(const std::string& source);
+    std::string get_glVertexSource() const { return glVertexSource(); }
+    std::string set_glVertexSource(const std::string& source);
+};

@@ -1,0 +1,191 @@
+// How a camera groups quads into batches and what a batch holds.
+#include "pixie/CameraFixture.h"
+
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxImageFrame.h"
+#include "pixie/graphics/tile/PxDrawQuadsItem.h"
+#include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "platform/bitmap/BitmapData.h"
+#include "platform/geom/ColorTransform.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::ColorTransform;
+
+class QuadBatchTest : public pixietest::CameraFixture {
+protected:
+    static rt::Ref<PxGraphic> graphic(uint32_t color) {
+        return PxGraphic::fromBitmapData(rt::make<platform::BitmapData>(4, 4, true, color), true);
+    }
+    static PxFrame* frameOf(const rt::Ref<PxGraphic>& g) { return g->get_imageFrame()->getByIndex(0); }
+
+    // The batches of the camera's frame in drawing order: graphic letter,
+    // colour mode and quad count, e.g. "A:3".
+    static std::vector<std::string> batches(PxCamera& cam, const rt::Ref<PxGraphic>& a) {
+        std::vector<std::string> out;
+        for (PxDrawBaseItem* i = cam._headOfDrawStack.get(); i; i = i->next.get()) {
+            auto* q = static_cast<PxDrawQuadsItem*>(i);
+            std::string s = q->graphics == a ? "A" : "B";
+            if (q->colored) s += "c";
+            if (q->hasColorOffsets) s += "o";
+            out.push_back(s + ":" + std::to_string(q->rects.size() / 4));
+        }
+        return out;
+    }
+};
+
+TEST_F(QuadBatchTest, OnlyTheCurrentBatchIsReusedAndOnlyWhatReachesTheGpuSplitsIt) {
+    auto a = graphic(0xFFFF0000), b = graphic(0xFF00FF00);
+    auto cam = rt::make<PxCamera>();
+    const platform::Matrix m;
+    ColorTransform halfAlpha(1, 1, 1, 0.5), redHalf(0.5, 1, 1, 1), offset(1, 1, 1, 1, 0, 0, 10, 0);
+    auto shaderA = rt::make<PxGraphicsShader>(), shaderB = rt::make<PxGraphicsShader>();
+
+    struct Case {
+        const char* what;
+        std::vector<std::function<void()>> draws;
+        std::vector<std::string> expected;
+    };
+    auto draw = [&](const rt::Ref<PxGraphic>& g, const ColorTransform* t = nullptr, PxGraphicsShader* s = nullptr,
+                    platform::BlendMode blend = platform::BlendMode::NORMAL, bool smooth = false) {
+        return [&, g, t, s, blend, smooth] { cam->drawPixels(frameOf(g), nullptr, m, t, blend, smooth, s); };
+    };
+    const Case cases[] = {
+        {"three plain quads", {draw(a), draw(a), draw(a)}, {"A:3"}},
+        {"alpha alone never splits", {draw(a), draw(a, &halfAlpha), draw(a)}, {"A:3"}},
+        {"a colour multiplier splits, and so does going back",
+         {draw(a), draw(a), draw(a), draw(a, &redHalf), draw(a)},
+         {"A:3", "Ac:1", "A:1"}},
+        {"an offset makes a coloured batch of its own", {draw(a), draw(a, &offset)}, {"A:1", "Ao:1"}},
+        {"A, B, A gives three batches", {draw(a), draw(b), draw(a)}, {"A:1", "B:1", "A:1"}},
+        {"two shader objects split", {draw(a, nullptr, shaderA.get()), draw(a, nullptr, shaderB.get())}, {"A:1", "A:1"}},
+        {"one shader object does not", {draw(a, nullptr, shaderA.get()), draw(a, nullptr, shaderA.get())}, {"A:2"}},
+        {"blend and smoothing split",
+         {draw(a), draw(a, nullptr, nullptr, platform::BlendMode::ADD), draw(a, nullptr, nullptr,
+                                                                             platform::BlendMode::NORMAL, true)},
+         {"A:1", "A:1", "A:1"}},
+    };
+    for (const Case& c : cases) {
+        cam->clearDrawStack();
+        for (auto& d : c.draws) d();
+        EXPECT_EQ(batches(*cam, a), c.expected) << c.what;
+    }
+}
+
+TEST_F(QuadBatchTest, ClearedItemsGoBackToThePoolAndAreReused) {
+    auto a = graphic(0xFFFF0000), b = graphic(0xFF00FF00);
+    auto cam = rt::make<PxCamera>();
+    PxCamera::_storageTilesHead = nullptr;
+    cam->drawPixels(frameOf(a), nullptr, platform::Matrix());
+    cam->drawPixels(frameOf(b), nullptr, platform::Matrix());
+    std::vector<PxDrawBaseItem*> first{cam->_headOfDrawStack.get(), cam->_headOfDrawStack->next.get()};
+    cam->clearDrawStack();
+    EXPECT_FALSE(cam->_headOfDrawStack);
+    EXPECT_FALSE(cam->_currentDrawItem);
+    ASSERT_TRUE(PxCamera::_storageTilesHead);
+    EXPECT_FALSE(PxCamera::_storageTilesHead->graphics) << "pooled items let go of their texture";
+    EXPECT_EQ(PxCamera::_storageTilesHead->rects.size(), 0u);
+
+    cam->drawPixels(frameOf(b), nullptr, platform::Matrix());
+    cam->drawPixels(frameOf(a), nullptr, platform::Matrix());
+    std::vector<PxDrawBaseItem*> second{cam->_headOfDrawStack.get(), cam->_headOfDrawStack->next.get()};
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(first, second) << "no new item while the pool has some";
+    EXPECT_FALSE(PxCamera::_storageTilesHead);
+    cam->clearDrawStack();
+}
+
+TEST_F(QuadBatchTest, ACameraDroppedMidFrameLetsItsBatchesGo) {
+    auto a = graphic(0xFFFF0000), b = graphic(0xFF00FF00);
+    auto cam = rt::make<PxCamera>();
+    PxCamera::_storageTilesHead = nullptr;
+    cam->drawPixels(frameOf(a), nullptr, platform::Matrix());
+    cam->drawPixels(frameOf(b), nullptr, platform::Matrix());
+    rt::Weak<PxDrawBaseItem> first(cam->_headOfDrawStack), second(cam->_headOfDrawStack->next);
+    cam = nullptr;
+    EXPECT_FALSE(first.get());
+    EXPECT_FALSE(second.get());
+}
+
+TEST_F(QuadBatchTest, ABatchHoldsQuadsInTheLayoutTheShaderReads) {
+    auto a = graphic(0xFFFF0000);
+    auto frame = PxImageFrame::fromGraphic(a, PxRect::weak(1, 2, 3, 2))->getByIndex(0);
+    const platform::Matrix m(2, 0, 0, 3, 10, 20);
+    const ColorTransform halfAlpha(1, 1, 1, 0.5), tint(0.5, 0.25, 1, 0.5, 1, 2, 3, 4);
+
+    auto plain = rt::make<PxDrawQuadsItem>();
+    plain->addQuad(frame, m, &halfAlpha);
+    EXPECT_EQ(plain->rects, (std::vector<double>{1, 2, 3, 2}));
+    EXPECT_EQ(plain->transforms, (std::vector<double>{2, 0, 0, 3, 10, 20}));
+    EXPECT_EQ(plain->alphas, (std::vector<double>{0.5, 0.5, 0.5, 0.5}));
+    EXPECT_TRUE(plain->colorMultipliers.empty());
+    EXPECT_FALSE(plain->hasColorArrays);
+    EXPECT_EQ(plain->get_numVertices(), 0);
+    EXPECT_EQ(plain->get_numTriangles(), 0);
+
+    auto offsetsOnly = rt::make<PxDrawQuadsItem>();
+    offsetsOnly->hasColorOffsets = true;
+    offsetsOnly->addQuad(frame, m, &tint);
+    offsetsOnly->addQuad(frame, m, nullptr);
+    ASSERT_EQ(offsetsOnly->colorMultipliers.size(), 32u);
+    ASSERT_EQ(offsetsOnly->colorOffsets.size(), 32u);
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_EQ(std::vector<double>(offsetsOnly->colorMultipliers.begin() + corner * 4,
+                                      offsetsOnly->colorMultipliers.begin() + corner * 4 + 4),
+                  (std::vector<double>{0.5, 0.25, 1, 1}))
+            << "alpha travels through alphas only";
+        EXPECT_EQ(std::vector<double>(offsetsOnly->colorOffsets.begin() + corner * 4,
+                                      offsetsOnly->colorOffsets.begin() + corner * 4 + 4),
+                  (std::vector<double>{1, 2, 3, 4}));
+    }
+    EXPECT_EQ(std::vector<double>(offsetsOnly->colorMultipliers.begin() + 16, offsetsOnly->colorMultipliers.begin() + 20),
+              (std::vector<double>{1, 1, 1, 1}))
+        << "a quad without a transform is neutral";
+    EXPECT_EQ(std::vector<double>(offsetsOnly->colorOffsets.begin() + 16, offsetsOnly->colorOffsets.begin() + 20),
+              (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(offsetsOnly->alphas.back(), 1);
+
+    const size_t capacity = offsetsOnly->rects.capacity();
+    offsetsOnly->reset();
+    EXPECT_TRUE(offsetsOnly->rects.empty());
+    EXPECT_TRUE(offsetsOnly->colorOffsets.empty());
+    EXPECT_EQ(offsetsOnly->rects.capacity(), capacity) << "storage is kept for the next frame";
+
+    PxDrawBaseItem::drawCalls = 0;
+    auto cam = rt::make<PxCamera>();
+    plain->reset();
+    plain->graphics = a;
+    plain->render(cam.get());
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 0) << "an empty batch draws nothing";
+    EXPECT_TRUE(cam->canvas->graphics().empty());
+}
+
+TEST_F(QuadBatchTest, RenderHandsTheBatchToTheCanvasThroughTheShader) {
+    auto a = graphic(0xFFFF0000);
+    auto cam = rt::make<PxCamera>();
+    PxDrawBaseItem::drawCalls = 0;
+    const ColorTransform redHalf(0.5, 1, 1, 1);
+    cam->drawPixels(frameOf(a), nullptr, platform::Matrix(), &redHalf);
+    cam->set_antialiasing(true);
+    cam->render();
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 1);
+    const PxGraphicsShader& s = *a->shader;
+    EXPECT_EQ(s.bitmap->input, a->bitmap);
+    EXPECT_EQ(s.bitmap->filter, platform::ShaderFilterMode::LINEAR) << "smoothing follows the camera";
+    EXPECT_EQ(s.hasTransform->value, std::vector<bool>{true});
+    EXPECT_EQ(s.hasColorTransform->value, std::vector<bool>{true});
+    EXPECT_EQ(s.colorMultiplier->value->size(), 16u);
+    const auto& cmds = cam->canvas->graphics().commands();
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].kind, platform::Graphics::CmdKind::BLEND);
+    EXPECT_EQ(cmds[1].kind, platform::Graphics::CmdKind::FILL);
+    EXPECT_EQ(cmds[2].kind, platform::Graphics::CmdKind::QUADS);
+}
+
+} // namespace
