@@ -29,14 +29,7 @@ struct Scene {
     rt::Ref<PxMatrix> matrix = rt::make<PxMatrix>();
 };
 
-template <class F>
-void measure(benchmark::State& state, F&& body) {
-    body();
-    long before = bench::allocations.load();
-    for (auto _ : state) body();
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(bench::allocations.load() - before), benchmark::Counter::kAvgIterations);
-}
+using bench::measure;
 
 void BM_LoadCachedMatrixDirectly(benchmark::State& state) {
     Scene s;

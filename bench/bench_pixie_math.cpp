@@ -12,14 +12,7 @@
 
 namespace {
 
-template <class F>
-void measure(benchmark::State& state, F&& body) {
-    body(); // fill the pools first
-    long before = bench::allocations.load();
-    for (auto _ : state) body();
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(bench::allocations.load() - before), benchmark::Counter::kAvgIterations);
-}
+using bench::measure;
 
 void BM_PointGetPut(benchmark::State& state) {
     measure(state, [] {

@@ -13,14 +13,7 @@
 
 namespace {
 
-template <class F>
-void measure(benchmark::State& state, F&& body) {
-    body();
-    long before = bench::allocations.load();
-    for (auto _ : state) body();
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(bench::allocations.load() - before), benchmark::Counter::kAvgIterations);
-}
+using bench::measure;
 
 void BM_ComputeVelocityThreeAxes(benchmark::State& state) {
     double vx = 100, vy = -50, va = 10;
