@@ -519,6 +519,9 @@ void PxCamera::follow(const rt::Ref<PxObject>& newTarget, std::optional<PxCamera
 void PxCamera::snapToTarget() {
     if (!scroll) return; // destroyed
     updateFollow();
+    // Without a deadzone the follow step centred the target itself and left
+    // _scrollTarget behind: taking it would throw the view off the target.
+    if (!deadzone) return;
     scroll->set(_scrollTarget->x(), _scrollTarget->y());
 }
 

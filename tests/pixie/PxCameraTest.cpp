@@ -104,6 +104,12 @@ TEST_F(PxCameraTest, NoDeadZoneCentresTheTargetAtOnce) {
     cam->update(1 / 60.0);
     EXPECT_EQ(cam->scroll->x(), 1020 + 5 - 640);
     EXPECT_EQ(cam->scroll->y(), 510 - 5 - 360);
+
+    // Snapping is the same step: the view stays on the target.
+    target->x += 100;
+    cam->snapToTarget();
+    EXPECT_EQ(cam->scroll->x(), 1120 + 5 - 640);
+    EXPECT_EQ(cam->scroll->y(), 510 - 5 - 360);
 }
 
 TEST_F(PxCameraTest, FollowLerpIsClampedAndZeroNeverMoves) {

@@ -57,7 +57,12 @@ void CameraFrontEnd::remove(const rt::Ref<PxCamera>& cameraArg, bool destroy) {
 }
 
 void CameraFrontEnd::reset(const rt::Ref<PxCamera>& newCamera) {
-    while (!list->items.empty()) remove(rt::Ref<PxCamera>(list->items[0]));
+    // remove() ignores an empty slot (a script may leave one): drop it here,
+    // or the loop would never end.
+    while (!list->items.empty()) {
+        if (list->items[0]) remove(rt::Ref<PxCamera>(list->items[0]));
+        else list->items.erase(list->items.begin());
+    }
     rt::Ref<PxCamera> camera = newCamera ? newCamera : rt::make<PxCamera>(0, 0, PxG::width, PxG::height);
     PxG::camera = add(camera);
     camera->ID = 0;

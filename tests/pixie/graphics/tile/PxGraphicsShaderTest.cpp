@@ -41,12 +41,14 @@ TEST(PxGraphicsShader, ASubclassKeepsItsOwnProgramAndGetsTheEngineHeader) {
 
 class PxGraphicsShaderGL : public PixieGLTest {};
 
-// One quad of a 2 × 1 texture (opaque white, fully transparent) drawn
-// through the shader with the given per-quad values.
+// One quad of a 3 × 1 texture (opaque white, half-transparent white, fully
+// transparent) drawn through the shader with the given per-quad values.
+// Pixels come back as stored: premultiplied.
 std::vector<uint32_t> drawTexels(PxGraphicsShaderGL& t, const rt::Ref<PxGraphicsShader>& s, double alpha,
                                  bool hasColorTransform, std::vector<double> mult, std::vector<double> off) {
-    auto tex = rt::make<platform::BitmapData>(2, 1, true, 0xFFFFFFFF);
-    tex->setPixel32(1, 0, 0x00000000);
+    auto tex = rt::make<platform::BitmapData>(3, 1, true, 0xFFFFFFFF);
+    tex->setPixel32(1, 0, 0x80FFFFFF);
+    tex->setPixel32(2, 0, 0x00000000);
     s->bitmap->input = tex;
     s->alpha->value = std::vector<double>(4, alpha);
     std::vector<double> m, o;
@@ -58,8 +60,8 @@ std::vector<uint32_t> drawTexels(PxGraphicsShaderGL& t, const rt::Ref<PxGraphics
     auto root = rt::make<platform::Sprite>();
     root->graphics().beginShaderFill(s);
     const std::vector<double> transforms{1, 0, 0, 1, 0, 0};
-    root->graphics().drawQuads(std::vector<double>{0, 0, 2, 1}, nullptr, &transforms);
-    return platform::testing::GLTest::toArgb(t.renderer()->renderToPixels(*root, 2, 1));
+    root->graphics().drawQuads(std::vector<double>{0, 0, 3, 1}, nullptr, &transforms);
+    return platform::testing::GLTest::toArgb(t.renderer()->renderToPixels(*root, 3, 1));
 }
 
 TEST_F(PxGraphicsShaderGL, AppliesAlphaAndColourTransformAndKeepsTransparentTexelsTransparent) {
@@ -68,18 +70,22 @@ TEST_F(PxGraphicsShaderGL, AppliesAlphaAndColourTransformAndKeepsTransparentTexe
         double alpha;
         bool colour;
         std::vector<double> mult, off;
-        uint32_t opaqueTexel;
+        uint32_t opaqueTexel, halfTexel;
     };
+    // The half texel shows the transform works on straight colour: red of a
+    // half-transparent white is full red at half alpha, not a quarter.
     const Case cases[] = {
-        {"alpha alone", 0.5, false, {1, 1, 1, 1}, {0, 0, 0, 0}, 0x80808080},
-        {"red only", 1, true, {1, 0, 0, 1}, {0, 0, 0, 0}, 0xFFFF0000},
-        {"offset adds blue", 1, true, {0, 0, 0, 1}, {0, 0, 255, 0}, 0xFF0000FF},
-        {"colour and alpha", 0.5, true, {1, 0, 0, 1}, {0, 0, 0, 0}, 0x80800000},
+        {"alpha alone", 0.5, false, {1, 1, 1, 1}, {0, 0, 0, 0}, 0x80808080, 0x40404040},
+        {"red only", 1, true, {1, 0, 0, 1}, {0, 0, 0, 0}, 0xFFFF0000, 0x80800000},
+        {"offset adds blue", 1, true, {0, 0, 0, 1}, {0, 0, 255, 0}, 0xFF0000FF, 0x80000080},
+        {"colour and alpha", 0.5, true, {1, 0, 0, 1}, {0, 0, 0, 0}, 0x80800000, 0x40400000},
+        {"alpha offset", 1, true, {1, 1, 1, 1}, {0, 0, 0, 64}, 0xFFFFFFFF, 0xC0C0C0C0},
     };
     for (const Case& c : cases) {
         auto px = drawTexels(*this, rt::make<PxGraphicsShader>(), c.alpha, c.colour, c.mult, c.off);
         EXPECT_TRUE(near(px[0], c.opaqueTexel)) << c.what;
-        EXPECT_EQ(px[1], 0u) << c.what << ": a transparent texel stays transparent, offsets or not";
+        EXPECT_TRUE(near(px[1], c.halfTexel)) << c.what << ": " << hex(px[1]);
+        EXPECT_EQ(px[2], 0u) << c.what << ": a transparent texel stays transparent, offsets or not";
     }
 }
 

@@ -77,6 +77,16 @@ TEST_F(CameraFrontEndTest, ResetRemovesEveryCameraThenAddsOneThatKeepsTheBackgro
 
     PxG::camera = nullptr;
     EXPECT_EQ(fe.get_bgColor(), 0xFF000000u) << "black without a main camera";
+
+    // A script may hand the list an element that is no camera: it arrives
+    // as an empty slot, which remove() ignores. reset must still end.
+    auto kept = rt::make<PxCamera>();
+    const rt::Dynamic list(rt::make<rt::Array>(std::vector<rt::Dynamic>{rt::Dynamic(3), rt::Dynamic(kept)}));
+    rt::setField(&fe, "list", list);
+    ASSERT_EQ(fe.list->at(0), nullptr);
+    fe.reset();
+    EXPECT_EQ(fe.list->length(), 1);
+    EXPECT_FALSE(kept->exists);
 }
 
 TEST_F(CameraFrontEndTest, DefaultDrawTargetsChangeOnlyForListedCameras) {
