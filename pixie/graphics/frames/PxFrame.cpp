@@ -367,7 +367,10 @@ void PxFrame::destroy() {
     tileMatrix.clear();
 }
 
-std::string PxFrame::toString() const { return pxDebugText({{"name", rt::Dynamic(name)}}); }
+// An unnamed frame has no name to show: it prints as null.
+std::string PxFrame::toString() const {
+    return pxDebugText({{"name", name.empty() ? rt::Dynamic() : rt::Dynamic(name)}});
+}
 
 int32_t PxFrame::sortByName(const PxFrame* frame1, const PxFrame* frame2, int32_t prefixLength,
                             int32_t postfixLength) {

@@ -140,6 +140,13 @@ TEST_F(FrameTest, FramesSortByTheNumberInTheirNames) {
         EXPECT_EQ(PxFrame::sortByName(named(c.name).get(), zero.get(), c.prefix, c.postfix), c.number) << c.name;
 }
 
+TEST_F(FrameTest, TheTextFormShowsTheNameOrNull) {
+    auto f = rt::make<PxFrame>();
+    EXPECT_EQ(f->toString(), "(name: null)");
+    f->name = "walk0001";
+    EXPECT_EQ(f->toString(), "(name: walk0001)");
+}
+
 TEST_F(FrameTest, AScriptPassingNullGetsAnErrorNotACrash) {
     auto g = PxGraphic::fromRectangle(16, 16, 0);
     auto f = frameOf(g.get(), 0, 0, 16, 16);
