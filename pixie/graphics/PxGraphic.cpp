@@ -310,4 +310,5 @@ PX_REGISTER(PxGraphic, "pixie.graphics.PxGraphic") {
     r.method("onContext", &G::onContext);
     r.method("onAssetsReload", &G::onAssetsReload);
     r.method("destroy", &G::destroy);
+    r.constructor<std::string, G::BitmapRef, std::optional<bool>>({dNull, dNull, dNull});
 }

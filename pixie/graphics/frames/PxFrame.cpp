@@ -61,6 +61,14 @@ int32_t leadingNumber(std::string_view text) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+// Engine code never passes null here; a script that does gets an error it
+// can see instead of a crash.
+template <class T>
+const rt::Ref<T>& need(const rt::Ref<T>& value, const char* what) {
+    if (!value) throw rt::Error(std::string("Null ") + what + " argument");
+    return value;
+}
+
 int32_t numberInName(const std::string& name, int32_t prefixLength, int32_t postfixLength) {
     const int64_t len = static_cast<int64_t>(name.size());
     int64_t start = std::clamp<int64_t>(prefixLength, 0, len);
@@ -103,7 +111,7 @@ PxRect* PxFrame::set_frame(RectArg value) {
 }
 
 PxMatrix* PxFrame::prepareBlitMatrix(MatrixArg m, bool blit) {
-    m->identity();
+    need(m, "matrix")->identity();
     if (!frame) return m.get();
     if (blit) m->translate(-frame->x, -frame->y);
     if (angle == 90) {
@@ -129,6 +137,7 @@ void PxFrame::cacheFrameMatrix() {
 }
 
 PxMatrix* PxFrame::prepareMatrix(MatrixArg m, int32_t rotation, bool wantFlipX, bool wantFlipY) {
+    need(m, "matrix");
     if (PxG::renderBlit) {
         m->identity();
         return m.get();
@@ -143,7 +152,7 @@ PxMatrix* PxFrame::prepareMatrix(MatrixArg m, int32_t rotation, bool wantFlipX, 
 }
 
 PxMatrix* PxFrame::fillBlitMatrix(MatrixArg m) {
-    loadMatrix(*m, blitMatrix);
+    loadMatrix(*need(m, "matrix"), blitMatrix);
     return m.get();
 }
 
@@ -153,6 +162,7 @@ PxMatrix* PxFrame::prepareTransformedBlitMatrix(MatrixArg m, int32_t rotation, b
 }
 
 PxMatrix* PxFrame::rotateAndFlip(MatrixArg m, int32_t rotation, bool doFlipX, bool doFlipY) {
+    need(m, "matrix");
     const double sx = sourceSize ? sourceSize->x() : 0, sy = sourceSize ? sourceSize->y() : 0;
     double w = rt::toInt(sx), h = rt::toInt(sy);
     if (rotation == 90) {
@@ -301,6 +311,7 @@ void PxFrame::cutInto(PxFrame& target, RectArg area, double shiftX, double shift
 }
 
 PxFrame::FrameRef PxFrame::subFrameTo(RectArg area, const FrameRef& given) {
+    need(area, "rectangle");
     FrameRef target = targetFor(given);
     target->sourceSize->set(area->width, area->height);
     // Only a positive offset shifts the area: the trimmed picture never
@@ -312,6 +323,7 @@ PxFrame::FrameRef PxFrame::subFrameTo(RectArg area, const FrameRef& given) {
 }
 
 PxFrame::FrameRef PxFrame::clipTo(RectArg area, const FrameRef& given) {
+    need(area, "rectangle");
     FrameRef target = targetFor(given);
     target->sourceSize->set(sourceSize->x(), sourceSize->y());
     target->name = name;
@@ -321,6 +333,7 @@ PxFrame::FrameRef PxFrame::clipTo(RectArg area, const FrameRef& given) {
 }
 
 PxFrame::FrameRef PxFrame::setBorderTo(PointArg border, const FrameRef& target) {
+    need(border, "point");
     rt::Ref<PxRect> area = PxRect::get(border->x(), border->y(), sourceSize->x() - 2 * border->x(),
                                        sourceSize->y() - 2 * border->y());
     border->putWeak();
@@ -354,7 +367,10 @@ void PxFrame::destroy() {
     tileMatrix.clear();
 }
 
-std::string PxFrame::toString() const { return pxDebugText({{"name", rt::Dynamic(name)}}); }
+// An unnamed frame has no name to show: it prints as null.
+std::string PxFrame::toString() const {
+    return pxDebugText({{"name", name.empty() ? rt::Dynamic() : rt::Dynamic(name)}});
+}
 
 int32_t PxFrame::sortByName(const PxFrame* frame1, const PxFrame* frame2, int32_t prefixLength,
                             int32_t postfixLength) {

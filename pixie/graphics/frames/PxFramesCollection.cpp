@@ -8,6 +8,17 @@
 
 #include <algorithm>
 
+namespace {
+// Engine code never passes null here; a script that does gets an error it
+// can see instead of a crash.
+void needRect(const PxRect* r) {
+    if (!r) throw rt::Error("Null rectangle argument");
+}
+void needPoint(const PxPoint* p) {
+    if (!p) throw rt::Error("Null point argument");
+}
+} // namespace
+
 PxFramesCollection::PxFramesCollection(PxGraphic* parent, const PxFrameCollectionTypeRef& type,
                                        const rt::Ref<PxPoint>& border)
     : frames(rt::make<PxArray<PxFrame>>()), type(type), border(border ? border : PxPoint::get(0, 0)),
@@ -48,6 +59,7 @@ PxFramesCollection::FrameRef PxFramesCollection::pushFrame(const FrameRef& frame
 }
 
 PxFramesCollection::FrameRef PxFramesCollection::addEmptyFrame(RectArg size) {
+    needRect(size.get());
     auto frame = rt::make<PxFrame>(parent_.get());
     frame->type = PxFrameKind::EMPTY;
     frame->set_frame(PxRect::get(0, 0, 0, 0));
@@ -68,6 +80,9 @@ PxFramesCollection::FrameRef PxFramesCollection::addSpriteSheetFrame(RectArg reg
 PxFramesCollection::FrameRef PxFramesCollection::addAtlasFrame(RectArg rect, PointArg sourceSize, PointArg offset,
                                                                const std::string& name, int32_t angle, bool flipX,
                                                                bool flipY) {
+    needRect(rect.get());
+    needPoint(sourceSize.get());
+    needPoint(offset.get());
     if (!name.empty()) {
         if (PxFrame* existing = getByName(name)) return FrameRef(existing);
     }
@@ -82,6 +97,7 @@ PxFramesCollection::FrameRef PxFramesCollection::addAtlasFrame(RectArg rect, Poi
 }
 
 PxFramesCollection::RectArg PxFramesCollection::checkFrame(RectArg rect, const std::string&) const {
+    needRect(rect.get());
     PxGraphic* g = parent_.get();
     const double w = g ? g->width : 0, h = g ? g->height : 0;
     const double left = PxMath::bound(rect->x, 0, w), right = PxMath::bound(rect->x + rect->width, 0, w);

@@ -1,5 +1,7 @@
 #include "GraphicsFixture.h"
 
+#include "pixie/CameraFixture.h"
+#include "pixie/PixieGLTest.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "platform/assets/AssetLibrary.h"
 #include "runtime/Reflect.h"
@@ -99,6 +101,22 @@ TEST_F(GraphicsTest, UniqueKeysComeFromOneCounterForEveryBase) {
     // A caller's key wins over the system key unless a unique one is asked.
     EXPECT_EQ(cache().generateKey("sys", "mine", false), "mine");
     EXPECT_EQ(cache().generateKey("bg", "", true), "bg4");
+}
+
+TEST_F(GraphicsTest, AScriptCanMakeAGraphicWithItsConstructor) {
+    const rt::ClassInfo* cls = rt::findClass("pixie.graphics.PxGraphic");
+    ASSERT_TRUE(cls && cls->canCreate());
+    PxGraphic::defaultPersist = true;
+    const rt::Dynamic args[] = {rt::Dynamic("mine"), rt::Dynamic(gradient(3, 2))};
+    auto g = rt::cast<PxGraphic>(cls->create(rt::Args(args, 2)));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->key, "mine");
+    EXPECT_EQ(g->width, 3);
+    EXPECT_TRUE(g->persist);
+    EXPECT_TRUE(g->shader);
+    EXPECT_FALSE(cache().checkCache("mine")); // the makers cache, the constructor does not
+    const rt::Dynamic notPersistent[] = {rt::Dynamic("mine"), rt::Dynamic(), rt::Dynamic(false)};
+    EXPECT_FALSE(rt::cast<PxGraphic>(cls->create(rt::Args(notPersistent, 3)))->persist);
 }
 
 TEST_F(GraphicsTest, MakersKeyTheirGraphicsAndReturnTheCachedOne) {
@@ -284,4 +302,57 @@ TEST_F(GraphicsTest, CollectionsAreFiledByTypeWithUserTypesComparedByName) {
     EXPECT_EQ(g->frameCollections.size(), 2u); // "mine" and "other"; none is filed nowhere
     auto loose = rt::make<PxFramesCollection>(nullptr, PxFrameCollectionType::TILES());
     EXPECT_EQ(g->frameCollections.size(), 2u);
+}
+
+namespace {
+// Graphics drawn through a camera (no GL needed: only the batches are read).
+class GraphicDrawTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        world_.setUp();
+    }
+    void TearDown() override {
+        world_.tearDown();
+        GraphicsTest::TearDown();
+    }
+
+private:
+    pixietest::CameraWorld world_;
+};
+
+class BitmapCacheGLTest : public pixietest::PixieGLTest {};
+} // namespace
+
+TEST_F(GraphicDrawTest, AGraphicDestroyedWhileItsFrameIsStillHeldIsNotDrawn) {
+    auto cam = rt::make<PxCamera>();
+    auto draw = [&](PxFrame* f) {
+        cam->clearDrawStack();
+        cam->drawPixels(f, nullptr, platform::Matrix());
+        return cam->_headOfDrawStack != nullptr;
+    };
+    // Dropped for lack of use, and dropped by a reset of the whole cache.
+    for (bool byReset : {false, true}) {
+        auto g = PxGraphic::fromBitmapData(gradient(4, 4), true);
+        // A drawing object keeps its own copy of the frame, which the
+        // graphic's end does not reach.
+        rt::Ref<PxFrame> held = g->get_imageFrame()->get_frame()->copyTo();
+        ASSERT_TRUE(draw(held.get()));
+        if (byReset) cache().reset();
+        else g->set_useCount(0);
+        EXPECT_FALSE(g->get_isLoaded());
+        EXPECT_FALSE(draw(held.get())) << (byReset ? "reset" : "use count");
+        g = nullptr; // and once the graphic itself is gone
+        EXPECT_FALSE(draw(held.get()));
+    }
+}
+
+TEST_F(GraphicsTest, TheLargestTextureSideIsZeroWithoutAGraphicsContext) {
+    EXPECT_EQ(cache().get_maxTextureSize(), 0);
+}
+
+TEST_F(BitmapCacheGLTest, TheLargestTextureSideComesFromTheGraphicsContext) {
+    const int fromContext = renderer()->maxTextureSize();
+    EXPECT_GE(fromContext, 64);
+    EXPECT_EQ(rt::getProperty(rt::Dynamic(&BitmapFrontEnd::current()), "maxTextureSize"), rt::Dynamic(fromContext));
 }

@@ -79,6 +79,14 @@ TEST(PxBitmapDataUtil, ReplaceColorReportsWhatChanged) {
     EXPECT_EQ((*positions)[0]->x(), 2);
     EXPECT_EQ((*positions)[0]->y(), 1);
     EXPECT_EQ(b->getPixel32(0, 2), 0xFFFFFFFFu);
+
+    // An area reaching past the edges examines only pixels that exist, even
+    // for the colour that reads outside a bitmap.
+    auto clear = rt::make<platform::BitmapData>(2, 2, true, 0);
+    auto inside = PxBitmapDataUtil::replaceColor(clear, 0, 0xFF00FF00, true, PxRect::get(1, -1, 10, 10));
+    ASSERT_EQ(inside->size(), 1u); // (1, 0) only
+    EXPECT_EQ((*inside)[0]->x(), 1);
+    EXPECT_EQ((*inside)[0]->y(), 0);
 }
 
 TEST(PxBitmapDataUtil, CompareAndMergeWorkPerChannel) {

@@ -139,3 +139,21 @@ TEST_F(FrameTest, FramesSortByTheNumberInTheirNames) {
     for (const Case& c : cases)
         EXPECT_EQ(PxFrame::sortByName(named(c.name).get(), zero.get(), c.prefix, c.postfix), c.number) << c.name;
 }
+
+TEST_F(FrameTest, TheTextFormShowsTheNameOrNull) {
+    auto f = rt::make<PxFrame>();
+    EXPECT_EQ(f->toString(), "(name: null)");
+    f->name = "walk0001";
+    EXPECT_EQ(f->toString(), "(name: walk0001)");
+}
+
+TEST_F(FrameTest, AScriptPassingNullGetsAnErrorNotACrash) {
+    auto g = PxGraphic::fromRectangle(16, 16, 0);
+    auto f = frameOf(g.get(), 0, 0, 16, 16);
+    const rt::Dynamic null;
+    const char* calls[] = {"subFrameTo", "clipTo", "setBorderTo", "prepareMatrix", "prepareBlitMatrix",
+                           "fillBlitMatrix", "prepareTransformedBlitMatrix", "rotateAndFlip"};
+    for (const char* name : calls) EXPECT_THROW(rt::callMethod(f.get(), name, rt::Args(&null, 1)), rt::Error) << name;
+    // The frame is still whole afterwards.
+    EXPECT_TRUE(f->frame->equals(PxRect::weak(0, 0, 16, 16)));
+}

@@ -125,3 +125,25 @@ TEST_F(GraphicsTest, BorderedImageFramesSampleRepeatedEdgePixels) {
     auto again = PxImageFrame::fromBitmapAddSpacesAndBorders(rt::Dynamic(g), PxPoint::get(2, 2));
     EXPECT_EQ(again->get_frame()->get_parent(), bordered);
 }
+
+TEST_F(GraphicsTest, AScriptPassingNullToACollectionGetsAnErrorNotACrash) {
+    auto g = PxGraphic::fromRectangle(10, 10, 0);
+    auto frames = rt::make<PxFramesCollection>(g.get(), PxFrameCollectionType::ATLAS());
+    const rt::Dynamic null, rect(PxRect::get(0, 0, 2, 2)), point(PxPoint::get(2, 2));
+    struct Case {
+        const char* name;
+        std::vector<rt::Dynamic> args;
+    } cases[] = {
+        {"addEmptyFrame", {null}},
+        {"addSpriteSheetFrame", {null}},
+        {"checkFrame", {null}},
+        {"addAtlasFrame", {null, point, point, rt::Dynamic("a")}},
+        {"addAtlasFrame", {rect, null, point, rt::Dynamic("b")}},
+        {"addAtlasFrame", {rect, point, null, rt::Dynamic("c")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(rt::callMethod(frames.get(), c.name, rt::Args(c.args.data(), c.args.size())), rt::Error)
+            << c.name;
+    EXPECT_EQ(frames->get_numFrames(), 0);
+    EXPECT_FALSE(rt::callMethod(frames.get(), "pushFrame", rt::Args(&null, 1)).asObject());
+}
