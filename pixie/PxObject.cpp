@@ -58,7 +58,9 @@ void PxObject::update(double elapsed) {
     // update it, which then does nothing.
     if (!last) return;
     last->set(x, y);
-    if (path && path->active) path->update(elapsed);
+    // A path that ends lets go of this object, possibly dropping the last
+    // handle on itself mid-update: it stays alive until its update returns.
+    if (rt::Ref<PxPath> running = path; running && running->active) running->update(elapsed);
     if (moves) updateMotion(elapsed);
     wasTouching = touching;
     touching = NONE;
@@ -138,6 +140,9 @@ PxBaseTilemap* PxObject::asTilemap(PxBasic* basic) {
 bool PxObject::overlapsObjectAt(PxObject* object, double atX, double atY, bool atOwnPosition, bool inScreenSpace,
                                 PxCamera* camera) {
     if (!object) return false;
+    // A destroyed object has given its scratch point back: like isOnScreen,
+    // it is nowhere on screen.
+    if (inScreenSpace && !_point) return false;
     if (!inScreenSpace) {
         return object->x + object->get_width() > atX && object->x < atX + get_width() &&
                object->y + object->get_height() > atY && object->y < atY + get_height();
@@ -247,6 +252,7 @@ PxObject::RectRef PxObject::getHitbox(RectArg rect) {
 
 PxObject::RectRef PxObject::getBoundingBox(PxCamera* camera) {
     if (!camera) throw rt::Error("getBoundingBox needs a camera");
+    if (!_rect) throw rt::Error("getBoundingBox of a destroyed object");
     getScreenPosition(_point, camera);
     _rect->set(_point->x(), _point->y(), get_width(), get_height());
     _rect = camera->transformRect(_rect);

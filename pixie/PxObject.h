@@ -138,7 +138,8 @@ public:
     PointRef getMidpoint(PointArg point = nullptr);
     RectRef getHitbox(RectArg rect = nullptr);
     // The screen box through the camera's transform, in the shared _rect
-    // (the caller must not keep it). Throws without a camera.
+    // (the caller must not keep it). Throws without a camera or once
+    // destroyed.
     RectRef getBoundingBox(PxCamera* camera);
     bool isPixelPerfectRender(PxCamera* camera = nullptr);
     bool inWorldBounds();

@@ -23,7 +23,8 @@ double PxAngle::wrapAngle(double angle) {
     }
     if (angle < -180) {
         double r = std::fmod(angle, 360.0);
-        return r < -180 ? r + 360 : r;
+        // Adding 0 turns the remainder's -0 into the +0 a step by 360 gives.
+        return r < -180 ? r + 360 : r + 0.0;
     }
     return angle;
 }

@@ -365,6 +365,29 @@ TEST(PxObject, PathHooks) {
     EXPECT_TRUE(first->seenX.empty());
 }
 
+// A path that ends during its update lets go of the object, which may drop
+// the last handle on the path while its update is still running.
+TEST(PxObject, APathMayDetachItselfWhileUpdating) {
+    struct EndingPath : PxPath {
+        void update(double) override {
+            if (PxObject* o = get_object()) o->set_path(nullptr);
+            active = false;
+        }
+    };
+    auto o = rt::make<PxObject>();
+    rt::Weak<PxPath> watch;
+    {
+        auto path = rt::make<EndingPath>();
+        watch = path.get();
+        o->set_path(path);
+    }
+    o->velocity->set(10, 0);
+    o->update(1);
+    EXPECT_FALSE(o->path);
+    EXPECT_FALSE(watch.get()); // gone once the update has returned
+    EXPECT_EQ(o->x, 10);       // the motion step still ran
+}
+
 TEST(PxObject, DestroyGivesThePointsBackAndLeavesAHarmlessObject) {
     auto o = rt::make<PxObject>();
     rt::Ref<PxPoint> velocity = o->velocity;
@@ -381,6 +404,19 @@ TEST(PxObject, DestroyGivesThePointsBackAndLeavesAHarmlessObject) {
     o->update(1); // a script may still call it
     o->destroy();
     EXPECT_FALSE(o->isOnScreen());
+}
+
+// Scripts keep handles on destroyed objects; screen queries on them give an
+// answer or a catchable error, never a crash.
+TEST_F(PxObjectOnCamera, ScreenQueriesOfADestroyedObject) {
+    auto gone = rt::make<PxObject>(0, 0, 10, 10);
+    auto other = rt::make<PxObject>(5, 5, 10, 10);
+    gone->destroy();
+    EXPECT_FALSE(gone->isOnScreen());
+    EXPECT_FALSE(gone->overlaps(other.get(), true));
+    EXPECT_FALSE(gone->overlapsAt(5, 5, other.get(), true));
+    EXPECT_TRUE(other->overlaps(gone.get(), true)); // the other side still has its scratch point
+    EXPECT_THROW(gone->getBoundingBox(camera.get()), rt::Error);
 }
 
 TEST(PxObject, DebugText) {

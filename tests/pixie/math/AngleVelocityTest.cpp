@@ -63,6 +63,9 @@ TEST(PxAngle, WrapAngle) {
     const Case cases[] = {{190, -170}, {-190, 170}, {180, 180},   {-180, -180}, {540, 180},
                           {720, 0},    {-540, -180}, {45.5, 45.5}, {370.25, 10.25}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(PxAngle::wrapAngle(c.angle), c.expected) << c.angle;
+    // Whole turns below zero come to +0, as stepping by 360 gives (a
+    // remainder alone keeps the sign and prints "-0" in some text forms).
+    for (double turns : {-360.0, -720.0, 360.0}) EXPECT_FALSE(std::signbit(PxAngle::wrapAngle(turns))) << turns;
     EXPECT_TRUE(std::isnan(PxAngle::wrapAngle(kNaN)));
     // These used to step by 360 forever.
     EXPECT_TRUE(std::isnan(PxAngle::wrapAngle(kInf)));

@@ -113,6 +113,11 @@ TEST_F(ScaleModeGameTest, TheGameStaysCentredWhenTheWindowChanges) {
     EXPECT_EQ(PxG::scaleMode, fill);
     EXPECT_EQ(game->x(), -388);
     EXPECT_EQ(game->y(), 0);
+    // An alignment moves the game at once, without a new measurement.
+    fill->set_horizontalAlign(PxHorizontalAlign::LEFT);
+    EXPECT_EQ(game->x(), 0);
+    fill->set_horizontalAlign(PxHorizontalAlign::RIGHT);
+    EXPECT_EQ(game->x(), 1000 - 1777);
 
     PxG::set_scaleMode(nullptr); // refused: something must fit the game
     EXPECT_EQ(PxG::scaleMode, fill);
