@@ -95,7 +95,7 @@ public:
         : target_(target), method_(method), key_(functionKey(static_cast<const C*>(target), method)) {}
     R callTyped(A... a) override {
         T* target = target_.get();
-        if (!target) throw NullFunctionError();
+        if (!target || !method_) throw NullFunctionError();
         return (target->*method_)(std::forward<A>(a)...);
     }
     const FunctionKey* key() const noexcept override { return &key_; }
@@ -105,6 +105,11 @@ private:
     M method_;
     FunctionKey key_;
 };
+
+template <class F>
+struct IsStdFunction : std::false_type {};
+template <class S>
+struct IsStdFunction<std::function<S>> : std::true_type {};
 
 template <class M>
 struct MethodSig;
@@ -151,10 +156,16 @@ public:
     Callback(F f) {
         using D = std::decay_t<F>;
         detail::TypedFunction<R, A...>* t;
-        if constexpr (std::is_pointer_v<D> && std::is_function_v<std::remove_pointer_t<D>>)
+        // A null function pointer or an empty std::function stays an empty
+        // callback, so calling it raises the null-function error.
+        if constexpr (std::is_pointer_v<D> && std::is_function_v<std::remove_pointer_t<D>>) {
+            if (!f) return;
             t = new detail::FreeTyped<D, R, A...>(f);
-        else
+        } else {
+            if constexpr (detail::IsStdFunction<D>::value)
+                if (!f) return;
             t = new detail::LambdaTyped<D, R, A...>(std::move(f));
+        }
         fn_ = Ref<Function>(t);
         typed_ = t;
     }

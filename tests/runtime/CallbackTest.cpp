@@ -146,6 +146,10 @@ TEST(Callback, CallingNothingRaisesTheNullFunctionError) {
         {"method bound to no object", [&] { onNothing(1); }},
         {"method read by name, bound to no object",
          [&] { rt::bindMember(nullptr, *Counter::staticClass().find("add"))->call({}); }},
+        // Null C++ callables made into callbacks: empty, not a call through nothing.
+        {"null function pointer", [&] { rt::Callback<void(int)>(static_cast<void (*)(int)>(nullptr))(1); }},
+        {"empty std::function", [&] { rt::Callback<void(int)>(std::function<void(int)>())(1); }},
+        {"null method pointer", [&] { rt::bindMethod(c, static_cast<void (Counter::*)(int)>(nullptr))->call({}); }},
     };
     for (const auto& [what, call] : calls) {
         SCOPED_TRACE(what);
