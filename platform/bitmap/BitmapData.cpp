@@ -194,6 +194,13 @@ void BitmapData::setPixel32(int x, int y, uint32_t argb) {
 }
 
 namespace {
+// Pixel coordinates from outside (scripts, mods) may be anything: NaN reads
+// as 0 and the rest is kept within a range every int holds.
+int pixelCoord(double v) {
+    if (v != v) return 0;
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+
 // Integer area of a rectangle clipped to w × h; false when empty. A
 // rectangle with a coordinate or size that is not a finite number covers
 // nothing (clamping it would cover the whole bitmap).
@@ -221,16 +228,12 @@ void BitmapData::fillRect(const Rectangle& rect, uint32_t argb) {
 
 bool BitmapData::clipCopy(int srcW, int srcH, int dstW, int dstH, const Rectangle& sourceRect,
                           const Point& destPoint, int& sx, int& sy, int& dx, int& dy, int& w, int& h) {
-    auto toInt = [](double v) {
-        if (!(v == v)) return 0;
-        return static_cast<int>(std::clamp(v, -1e9, 1e9));
-    };
-    sx = toInt(sourceRect.x);
-    sy = toInt(sourceRect.y);
-    w = toInt(sourceRect.width);
-    h = toInt(sourceRect.height);
-    dx = toInt(destPoint.x);
-    dy = toInt(destPoint.y);
+    sx = pixelCoord(sourceRect.x);
+    sy = pixelCoord(sourceRect.y);
+    w = pixelCoord(sourceRect.width);
+    h = pixelCoord(sourceRect.height);
+    dx = pixelCoord(destPoint.x);
+    dy = pixelCoord(destPoint.y);
     // Source side.
     if (sx < 0) { dx -= sx; w += sx; sx = 0; }
     if (sy < 0) { dy -= sy; h += sy; sy = 0; }
@@ -262,9 +265,9 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
         srcStride = w;
         sx = sy = 0;
     }
-    const int rx = static_cast<int>(sourceRect.x), ry = static_cast<int>(sourceRect.y);
-    const int apx = alphaPoint ? static_cast<int>(alphaPoint->x) : 0;
-    const int apy = alphaPoint ? static_cast<int>(alphaPoint->y) : 0;
+    const int rx = pixelCoord(sourceRect.x), ry = pixelCoord(sourceRect.y);
+    const int apx = alphaPoint ? pixelCoord(alphaPoint->x) : 0;
+    const int apy = alphaPoint ? pixelCoord(alphaPoint->y) : 0;
     for (int j = 0; j < h; ++j) {
         const uint32_t* s = src + static_cast<size_t>(sy + j) * srcStride + sx;
         uint32_t* d = pixels_.data() + static_cast<size_t>(dy + j) * width_ + dx;
@@ -295,7 +298,10 @@ void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const Colo
     if (m.a * m.d - m.b * m.c == 0) return;
     Rectangle area = m.transformRect(source.rect()).intersection(rect());
     if (clipRect) area = area.intersection(*clipRect);
-    if (area.isEmpty()) return;
+    // A matrix or clip with NaN in it covers nothing.
+    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) ||
+        !std::isfinite(area.height) || area.isEmpty())
+        return;
     const int x0 = std::max(0, static_cast<int>(std::floor(area.x)));
     const int y0 = std::max(0, static_cast<int>(std::floor(area.y)));
     const int x1 = std::min(width_, static_cast<int>(std::ceil(area.right())));

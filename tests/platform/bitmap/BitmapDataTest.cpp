@@ -68,6 +68,24 @@ TEST(BitmapData, RectanglesThatAreNotFiniteCoverNothing) {
     }
 }
 
+// Scripts can hand matrices and points holding NaN to drawing calls; they
+// draw nothing (the sanitizer build catches any conversion of NaN to int).
+TEST(BitmapData, NotFiniteMatricesAndPointsDrawNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    BitmapData src(2, 2, true, 0xFF00FF00), mask(2, 2, true, 0xFF000000);
+    const Matrix matrices[] = {Matrix(nan, 0, 0, 1, 0, 0), Matrix(1, 0, 0, 1, nan, 0), Matrix(1, 0, 0, 1, 0, nan)};
+    for (const Matrix& m : matrices) {
+        BitmapData dst(4, 4, true, 0xFFFFFFFF);
+        dst.draw(src, &m);
+        dst.draw(src, &m, nullptr, BlendMode::NORMAL, nullptr, true);
+        EXPECT_EQ(dst.getPixel32(0, 0), 0xFFFFFFFFu);
+    }
+    BitmapData dst(4, 4, true, 0xFFFFFFFF);
+    const Point nanPoint(nan, nan);
+    dst.copyPixels(src, Rectangle(nan, 0, 2, 2), Point(0, 0), &mask, &nanPoint, false);
+    EXPECT_EQ(dst.getPixel32(0, 0), 0xFF00FF00u) << "NaN reads as 0";
+}
+
 // Sizes no texture could hold are refused with an error the caller can
 // catch, before any memory is taken.
 TEST(BitmapData, SizesBeyondTheLimitsAreRefused) {
