@@ -136,9 +136,7 @@ void PxG::init(PxGame* newGame, int newWidth, int newHeight) {
     if (platform::Stage* s = get_stage()) scaleMode->onMeasure(s->stageWidth(), s->stageHeight());
 
     keys = inputs->add(rt::make<PxKeyboard>());
-    auto newMouse = rt::make<PxMouse>(newGame ? newGame->_inputContainer.get() : nullptr);
-    inputs->add(newMouse);
-    set_mouse(newMouse);
+    set_mouse(rt::make<PxMouse>(newGame ? newGame->_inputContainer.get() : nullptr));
     touches = inputs->add(rt::make<PxTouchManager>());
     gamepads = inputs->add(rt::make<PxGamepadManager>());
 
