@@ -4,7 +4,6 @@
 #include "pixie/PxGame.h"
 #include "pixie/PxObject.h"
 #include "pixie/PxState.h"
-#include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
@@ -30,7 +29,6 @@
 #include "platform/app/Window.h"
 #include "platform/display/Stage.h"
 #include "platform/system/Url.h"
-#include "runtime/Callback.h"
 
 #include <cmath>
 #include <cstdlib>
