@@ -144,9 +144,6 @@ TEST_F(PxGameTest, VariableStepElapsedIsCappedByMaxElapsedTimesTimeScale) {
 
 TEST_F(PxGameTest, FirstStateIsCreatedBeforeAnyFrameBetweenGameStartSignals) {
     PxG::staticInit();
-    auto listen = [](const rt::Ref<PxSignal0>& sig, std::string name) {
-        sig->add(rt::Callback<void()>([name] { note(name); }).function());
-    };
     // Signals are fresh per test; listen before the game starts.
     listen(PxG::signals->preGameReset, "preGameReset");
     listen(PxG::signals->postGameReset, "postGameReset");
@@ -181,11 +178,11 @@ TEST_F(PxGameTest, OnlyTheLastOfTwoRequestsIsCreatedInTheSpecifiedOrder) {
     timer->start(10, nullptr, 0);
     ASSERT_EQ(PxTimer::globalManager->count(), 1);
 
-    PxG::signals->preStateSwitch->add(rt::Callback<void()>([] { note("preStateSwitch"); }).function());
+    listen(PxG::signals->preStateSwitch, "preStateSwitch");
     PxG::signals->preStateCreate->add(rt::Callback<void(PxState*)>([](PxState* s) {
                                           note("preStateCreate " + static_cast<CountingState*>(s)->label);
                                       }).function());
-    PxG::signals->postStateSwitch->add(rt::Callback<void()>([] { note("postStateSwitch"); }).function());
+    listen(PxG::signals->postStateSwitch, "postStateSwitch");
     auto* cameraBefore = PxG::camera.get();
 
     frame(17); // the requests are made in this step
