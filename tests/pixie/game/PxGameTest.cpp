@@ -38,6 +38,8 @@ public:
         note("destroy " + label);
         PxState::destroy();
     }
+    void onResize(int width, int height) override { resized = {width, height}; }
+    std::pair<int, int> resized;
 };
 
 class CountingSubState : public PxSubState {
@@ -375,15 +377,16 @@ TEST_F(PxGameTest, InitOrdersInputsAndPlugins) {
 }
 
 TEST_F(PxGameTest, ResizeReachesTheStateAndTheSignal) {
-    struct Size {
-        int w = 0, h = 0;
-    };
-    static Size seen;
     start<CountingState>();
-    PxG::signals->gameResized->add(rt::Callback<void(int, int)>([](int w, int h) { seen = {w, h}; }).function());
+    auto* s = state<CountingState>();
+    std::pair<int, int> signalled, stateAtSignal;
+    PxG::signals->gameResized->add(rt::Callback<void(int, int)>([&](int w, int h) {
+                                       signalled = {w, h};
+                                       stateAtSignal = s->resized;
+                                   }).function());
     stage->resize(800, 600);
-    EXPECT_EQ(seen.w, 800);
-    EXPECT_EQ(seen.h, 600);
+    EXPECT_EQ(signalled, std::make_pair(800, 600));
+    EXPECT_EQ(stateAtSignal, std::make_pair(800, 600)); // the state hears first
 }
 
 } // namespace gametest
