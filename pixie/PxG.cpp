@@ -4,7 +4,6 @@
 #include "pixie/PxGame.h"
 #include "pixie/PxObject.h"
 #include "pixie/PxState.h"
-#include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
@@ -30,7 +29,6 @@
 #include "platform/app/Window.h"
 #include "platform/display/Stage.h"
 #include "platform/system/Url.h"
-#include "runtime/Callback.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -136,9 +134,7 @@ void PxG::init(PxGame* newGame, int newWidth, int newHeight) {
     if (platform::Stage* s = get_stage()) scaleMode->onMeasure(s->stageWidth(), s->stageHeight());
 
     keys = inputs->add(rt::make<PxKeyboard>());
-    auto newMouse = rt::make<PxMouse>(newGame ? newGame->_inputContainer.get() : nullptr);
-    inputs->add(newMouse);
-    set_mouse(newMouse);
+    set_mouse(rt::make<PxMouse>(newGame ? newGame->_inputContainer.get() : nullptr));
     touches = inputs->add(rt::make<PxTouchManager>());
     gamepads = inputs->add(rt::make<PxGamepadManager>());
 

@@ -139,14 +139,9 @@ void PxGame::update() {
     updateInput();
     PxG::sound->update(PxG::elapsed);
 
-    // Inline plugin pass: timers, then tweens, then mouse events.
-    if (PxG::plugins) {
-        const auto& plugins = PxG::plugins->list;
-        for (size_t i = 0; i < plugins->items.size(); ++i) {
-            rt::Ref<PxBasic> p = plugins->items[i];
-            if (p && p->exists && p->active) p->update(PxG::elapsed);
-        }
-    }
+    // Timers, then tweens, then mouse events. Held, so a plugin that
+    // replaces the front end does not pull it away mid-pass.
+    if (rt::Ref<PluginFrontEnd> plugins = PxG::plugins) plugins->update(PxG::elapsed);
 
     rt::Ref<PxState> state = _state;
     state->tryUpdate(PxG::elapsed);
@@ -182,13 +177,7 @@ void PxGame::draw() {
     PxG::signals->preDraw->dispatch0();
     if (PxG::renderTile) PxDrawBaseItem::drawCalls = 0;
     PxG::cameras->lock();
-    if (PxG::plugins) {
-        const auto& plugins = PxG::plugins->list;
-        for (size_t i = 0; i < plugins->items.size(); ++i) {
-            rt::Ref<PxBasic> p = plugins->items[i];
-            if (p && p->exists && p->visible) p->draw();
-        }
-    }
+    if (rt::Ref<PluginFrontEnd> plugins = PxG::plugins) plugins->draw();
     state->draw();
     if (PxG::renderTile) PxG::cameras->render();
     PxG::cameras->unlock();

@@ -345,10 +345,10 @@ class CollisionDragModes : public rt::Object {
 } // namespace
 
 PX_REGISTER(CollisionDragModes, "pixie.CollisionDragMode") {
-    r.staticProperty("NO_DRAG", +[] { return 0; });
-    r.staticProperty("ALWAYS_DRAG", +[] { return 1; });
-    r.staticProperty("DRAG_BY_IMMOVABLE", +[] { return 2; });
-    r.staticProperty("DRAG_BY_HEAVIER", +[] { return 3; });
+    r.staticProperty("NO_DRAG", +[] { return static_cast<int32_t>(CollisionDragMode::NO_DRAG); });
+    r.staticProperty("ALWAYS_DRAG", +[] { return static_cast<int32_t>(CollisionDragMode::ALWAYS_DRAG); });
+    r.staticProperty("DRAG_BY_IMMOVABLE", +[] { return static_cast<int32_t>(CollisionDragMode::DRAG_BY_IMMOVABLE); });
+    r.staticProperty("DRAG_BY_HEAVIER", +[] { return static_cast<int32_t>(CollisionDragMode::DRAG_BY_HEAVIER); });
 }
 
 PX_REGISTER(PxObject, "pixie.PxObject") {

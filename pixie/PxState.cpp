@@ -1,7 +1,5 @@
 #include "pixie/PxState.h"
 
-#include "pixie/PxCamera.h"
-
 #include "pixie/PxG.h"
 #include "pixie/PxSubState.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"

@@ -1,6 +1,5 @@
 #include "pixie/PxSubState.h"
 
-#include "pixie/PxCamera.h"
 
 PxSubState::PxSubState(uint32_t bgColor) : PxState(0) { set_bgColor(bgColor); }
 PxSubState::~PxSubState() = default;

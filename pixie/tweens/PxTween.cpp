@@ -1,6 +1,5 @@
 #include "pixie/tweens/PxTween.h"
 
-#include "pixie/PxCamera.h"
 
 rt::Ref<PxTweenManager> PxTween::globalManager;
 

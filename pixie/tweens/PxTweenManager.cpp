@@ -1,7 +1,5 @@
 #include "pixie/tweens/PxTweenManager.h"
 
-#include "pixie/PxCamera.h"
-
 #include "pixie/PxG.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 

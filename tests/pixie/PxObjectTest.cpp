@@ -113,6 +113,19 @@ TEST(PxObject, ReflectionSeesFieldsPropertiesAndSetters) {
     rt::setProperty(o.get(), "collisonXDrag", Dynamic(false));
     EXPECT_EQ(o->collisionXDrag, CollisionDragMode::NO_DRAG);
     EXPECT_EQ(rt::getStatic(cls, "WALL").asInt(), 0x0011);
+    // A script sets the drag mode from the named constants.
+    const rt::ClassInfo* dragModes = rt::findClass("pixie.CollisionDragMode");
+    ASSERT_NE(dragModes, nullptr);
+    const std::pair<const char*, CollisionDragMode> modes[] = {
+        {"NO_DRAG", CollisionDragMode::NO_DRAG},
+        {"ALWAYS_DRAG", CollisionDragMode::ALWAYS_DRAG},
+        {"DRAG_BY_IMMOVABLE", CollisionDragMode::DRAG_BY_IMMOVABLE},
+        {"DRAG_BY_HEAVIER", CollisionDragMode::DRAG_BY_HEAVIER},
+    };
+    for (const auto& [name, mode] : modes) {
+        EXPECT_TRUE(rt::setField(o.get(), "collisionYDrag", rt::getStatic(*dragModes, name))) << name;
+        EXPECT_EQ(o->collisionYDrag, mode) << name;
+    }
 
     const std::vector<Dynamic> args{Dynamic(1), Dynamic(2), Dynamic(3), Dynamic(4)};
     auto made = rt::cast<PxObject>(cls.create(args));

@@ -1,6 +1,5 @@
 #include "pixie/input/mouse/PxMouseEvent.h"
 
-#include "pixie/PxCamera.h"
 
 rt::Ref<PxMouseEventManager> PxMouseEvent::globalManager;
 

@@ -18,14 +18,8 @@ public:
     rt::Ref<PxSignal0> visibilityChanged = rt::make<PxSignal0>();
     bool visible = false;
 
-    bool set_drawDebug(bool value) {
-        if (drawDebug != value) drawDebug = value;
-        return value;
-    }
-    bool set_visible(bool value) {
-        if (visible != value) visible = value;
-        return value;
-    }
+    bool set_drawDebug(bool value) { return drawDebug = value; }
+    bool set_visible(bool value) { return visible = value; }
 
     void setLayout(rt::Dynamic layout) {}
     void resetLayout() {}

@@ -35,7 +35,7 @@ public:
     void onStateSwitch();
     void destroy();
 
-    // The manager at an index as an input manager (null when it is none).
+    // A list entry as an input manager (null when it is none).
     static IPxInputManager* asManager(rt::Object* o) { return dynamic_cast<IPxInputManager*>(o); }
 
 private:

@@ -1,7 +1,5 @@
 #include "pixie/system/frontEnds/PluginFrontEnd.h"
 
-#include "pixie/PxCamera.h"
-
 #include "pixie/input/mouse/PxMouseEvent.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/util/PxTimer.h"
@@ -59,16 +57,20 @@ bool PluginFrontEnd::removeType(const rt::ClassInfo* cls) {
     return removed;
 }
 
+// Plugins may add or remove plugins while they run: the length is read
+// again before every step, and the list is held in case one replaces it.
 void PluginFrontEnd::update(double elapsed) {
-    for (size_t i = 0; i < list->items.size(); ++i) {
-        rt::Ref<PxBasic> p = list->items[i];
+    rt::Ref<PxArray<PxBasic>> plugins = list;
+    for (size_t i = 0; plugins && i < plugins->items.size(); ++i) {
+        rt::Ref<PxBasic> p = plugins->items[i];
         if (p && p->exists && p->active) p->update(elapsed);
     }
 }
 
 void PluginFrontEnd::draw() {
-    for (size_t i = 0; i < list->items.size(); ++i) {
-        rt::Ref<PxBasic> p = list->items[i];
+    rt::Ref<PxArray<PxBasic>> plugins = list;
+    for (size_t i = 0; plugins && i < plugins->items.size(); ++i) {
+        rt::Ref<PxBasic> p = plugins->items[i];
         if (p && p->exists && p->visible) p->draw();
     }
 }

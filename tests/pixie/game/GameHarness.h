@@ -12,6 +12,7 @@
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/util/PxSave.h"
 #include "platform/display/Stage.h"
+#include "runtime/Callback.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ inline std::vector<std::string>& journal() {
     return j;
 }
 inline void note(const std::string& s) { journal().push_back(s); }
+// Notes the name each time the signal is dispatched.
+inline void listen(const rt::Ref<PxSignal0>& signal, const std::string& name) {
+    signal->add(rt::Callback<void()>([name] { note(name); }).function());
+}
 
 // Records the cache clearing of a state switch.
 class RecordingBitmapFrontEnd : public BitmapFrontEnd {

@@ -63,12 +63,7 @@ PX_REGISTER(JournalSubState, "test.game.JournalSubState") {}
 
 namespace gametest {
 
-class LoopOrderTest : public GameHarness {
-protected:
-    void listen(const rt::Ref<PxSignal0>& signal, std::string name) {
-        signal->add(rt::Callback<void()>([name] { note(name); }).function());
-    }
-};
+class LoopOrderTest : public GameHarness {};
 
 TEST_F(LoopOrderTest, SwitchResetsCamerasAndInputsBeforeThePreSwitchSignal) {
     start<JournalState>();

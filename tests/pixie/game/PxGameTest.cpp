@@ -38,6 +38,8 @@ public:
         note("destroy " + label);
         PxState::destroy();
     }
+    void onResize(int width, int height) override { resized = {width, height}; }
+    std::pair<int, int> resized;
 };
 
 class CountingSubState : public PxSubState {
@@ -144,9 +146,6 @@ TEST_F(PxGameTest, VariableStepElapsedIsCappedByMaxElapsedTimesTimeScale) {
 
 TEST_F(PxGameTest, FirstStateIsCreatedBeforeAnyFrameBetweenGameStartSignals) {
     PxG::staticInit();
-    auto listen = [](const rt::Ref<PxSignal0>& sig, std::string name) {
-        sig->add(rt::Callback<void()>([name] { note(name); }).function());
-    };
     // Signals are fresh per test; listen before the game starts.
     listen(PxG::signals->preGameReset, "preGameReset");
     listen(PxG::signals->postGameReset, "postGameReset");
@@ -181,11 +180,11 @@ TEST_F(PxGameTest, OnlyTheLastOfTwoRequestsIsCreatedInTheSpecifiedOrder) {
     timer->start(10, nullptr, 0);
     ASSERT_EQ(PxTimer::globalManager->count(), 1);
 
-    PxG::signals->preStateSwitch->add(rt::Callback<void()>([] { note("preStateSwitch"); }).function());
+    listen(PxG::signals->preStateSwitch, "preStateSwitch");
     PxG::signals->preStateCreate->add(rt::Callback<void(PxState*)>([](PxState* s) {
                                           note("preStateCreate " + static_cast<CountingState*>(s)->label);
                                       }).function());
-    PxG::signals->postStateSwitch->add(rt::Callback<void()>([] { note("postStateSwitch"); }).function());
+    listen(PxG::signals->postStateSwitch, "postStateSwitch");
     auto* cameraBefore = PxG::camera.get();
 
     frame(17); // the requests are made in this step
@@ -378,15 +377,16 @@ TEST_F(PxGameTest, InitOrdersInputsAndPlugins) {
 }
 
 TEST_F(PxGameTest, ResizeReachesTheStateAndTheSignal) {
-    struct Size {
-        int w = 0, h = 0;
-    };
-    static Size seen;
     start<CountingState>();
-    PxG::signals->gameResized->add(rt::Callback<void(int, int)>([](int w, int h) { seen = {w, h}; }).function());
+    auto* s = state<CountingState>();
+    std::pair<int, int> signalled, stateAtSignal;
+    PxG::signals->gameResized->add(rt::Callback<void(int, int)>([&](int w, int h) {
+                                       signalled = {w, h};
+                                       stateAtSignal = s->resized;
+                                   }).function());
     stage->resize(800, 600);
-    EXPECT_EQ(seen.w, 800);
-    EXPECT_EQ(seen.h, 600);
+    EXPECT_EQ(signalled, std::make_pair(800, 600));
+    EXPECT_EQ(stateAtSignal, std::make_pair(800, 600)); // the state hears first
 }
 
 } // namespace gametest
