@@ -26,33 +26,18 @@
 #include "platform/display/Shader.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
-#include "platform/gl/OffscreenContext.h"
 #include "platform/gl/Renderer.h"
+#include "tests/platform/gl/OffscreenGL.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 
 namespace {
 
 using namespace platform;
-
-const char* kVertex = R"(
-#pragma header
-attribute float alpha;
-void main(void) {
-#pragma body
-openfl_Alphav = openfl_Alpha * alpha;
-}
-)";
-const char* kFragment = R"(
-#pragma header
-void main(void) {
-gl_FragColor = texture2D(bitmap, openfl_TextureCoordv) * openfl_Alphav;
-}
-)";
+using testing::OffscreenGL;
 
 struct Scene {
     std::vector<double> rects, transforms, alphas;
@@ -60,7 +45,7 @@ struct Scene {
     rt::Ref<Graphics> graphics = rt::make<Graphics>();
 
     explicit Scene(int quads) {
-        shader = rt::make<Shader>(kFragment, kVertex);
+        shader = rt::make<Shader>(testing::kAlphaQuadFragment, testing::kAlphaQuadVertex);
         shader->bitmap()->input = rt::make<BitmapData>(256, 256, true, 0xFFFFFFFF);
         std::mt19937 rng(7);
         std::uniform_real_distribution<double> pos(0, 1200), frame(0, 200);
@@ -80,20 +65,28 @@ struct Scene {
     }
 };
 
-struct GL {
-    std::unique_ptr<OffscreenContext> context;
-    std::unique_ptr<Renderer> renderer;
-    GL() {
-        context = std::make_unique<OffscreenContext>(1280, 720);
-        if (!context->ok()) return;
-        context->makeCurrent();
-        renderer = std::make_unique<Renderer>();
-    }
-};
+// The benchmarks' shared renderer; null (the benchmark skipped) when the
+// machine offers no GL.
+Renderer* renderer(benchmark::State& state) {
+    static OffscreenGL gl = [] {
+        OffscreenGL g;
+        g.open(1280, 720);
+        return g;
+    }();
+    if (!gl.renderer) state.SkipWithError("no GL context");
+    return gl.renderer.get();
+}
 
-GL& gl() {
-    static GL instance;
-    return instance;
+void reportTimePerQuad(benchmark::State& state) {
+    state.counters["time_per_quad"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+
+// Heap allocations per iteration since `before` was read.
+void reportAllocations(benchmark::State& state, long before) {
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void BM_RecordQuads(benchmark::State& state) {
@@ -102,51 +95,40 @@ void BM_RecordQuads(benchmark::State& state) {
         scene.record();
         benchmark::DoNotOptimize(scene.graphics->commands().data());
     }
-    state.counters["time_per_quad"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    reportTimePerQuad(state);
 }
 BENCHMARK(BM_RecordQuads)->Arg(10000);
 
-void BM_RecordAndBuildQuads(benchmark::State& state) {
-    GL& g = gl();
-    if (!g.renderer) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    Scene scene(static_cast<int>(state.range(0)));
-    RenderState root;
-    g.renderer->setDiscardDraws(true);
-    // One warm-up frame sizes the reused buffers.
+// One frame of the scene through the renderer's funnel.
+void frame(Scene& scene, Renderer& r) {
+    static const RenderState root;
     scene.record();
-    g.renderer->submitGraphicsForBench(*scene.graphics, root, 1280, 720);
+    r.submitGraphicsForBench(*scene.graphics, root, 1280, 720);
+}
+
+void BM_RecordAndBuildQuads(benchmark::State& state) {
+    Renderer* r = renderer(state);
+    if (!r) return;
+    Scene scene(static_cast<int>(state.range(0)));
+    r->setDiscardDraws(true);
+    // One warm-up frame sizes the reused buffers.
+    frame(scene, *r);
     const long before = bench::allocations.load();
-    for (auto _ : state) {
-        scene.record();
-        g.renderer->submitGraphicsForBench(*scene.graphics, root, 1280, 720);
-    }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
-    g.renderer->setDiscardDraws(false);
-    state.counters["draw_calls"] = g.renderer->drawCalls();
-    state.counters["time_per_quad"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    for (auto _ : state) frame(scene, *r);
+    reportAllocations(state, before);
+    r->setDiscardDraws(false);
+    state.counters["draw_calls"] = r->drawCalls();
+    reportTimePerQuad(state);
 }
 BENCHMARK(BM_RecordAndBuildQuads)->Arg(10000)->Arg(1000);
 
 void BM_RecordAndSubmitQuads(benchmark::State& state) {
-    GL& g = gl();
-    if (!g.renderer) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    Renderer* r = renderer(state);
+    if (!r) return;
     Scene scene(static_cast<int>(state.range(0)));
-    RenderState root;
     int n = 0;
     for (auto _ : state) {
-        scene.record();
-        g.renderer->submitGraphicsForBench(*scene.graphics, root, 1280, 720);
+        frame(scene, *r);
         if (++n % 16 == 0) {
             state.PauseTiming();
             glFinish();
@@ -154,21 +136,16 @@ void BM_RecordAndSubmitQuads(benchmark::State& state) {
         }
     }
     glFinish();
-    state.counters["draw_calls"] = g.renderer->drawCalls();
-    state.counters["time_per_quad"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["draw_calls"] = r->drawCalls();
+    reportTimePerQuad(state);
 }
 BENCHMARK(BM_RecordAndSubmitQuads)->Arg(10000)->Arg(1000);
 
 // Arg 0: every bitmap alike; 1: alpha alternates; 2: colour multipliers
 // alternate.
 void BM_StageBitmaps(benchmark::State& state) {
-    GL& g = gl();
-    if (!g.renderer) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    Renderer* r = renderer(state);
+    if (!r) return;
     const int variant = static_cast<int>(state.range(0));
     auto stage = rt::make<Stage>(320, 200);
     auto tex = rt::make<BitmapData>(8, 8, true, 0xFF4080C0);
@@ -181,14 +158,13 @@ void BM_StageBitmaps(benchmark::State& state) {
             b->setColorTransform(i % 2 ? ColorTransform(0.25, 1, 0.5, 1) : ColorTransform(1, 0.5, 0.25, 1));
         stage->addChild(b);
     }
-    g.renderer->setDiscardDraws(true);
-    stage->render(*g.renderer);
+    r->setDiscardDraws(true);
+    stage->render(*r);
     const long before = bench::allocations.load();
-    for (auto _ : state) stage->render(*g.renderer);
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
-    state.counters["draw_calls"] = g.renderer->drawCalls();
-    g.renderer->setDiscardDraws(false);
+    for (auto _ : state) stage->render(*r);
+    reportAllocations(state, before);
+    state.counters["draw_calls"] = r->drawCalls();
+    r->setDiscardDraws(false);
 }
 BENCHMARK(BM_StageBitmaps)->Arg(0)->Arg(1)->Arg(2);
 
@@ -209,8 +185,7 @@ void BM_StageEnterFrame(benchmark::State& state) {
     stage->enterFrame();
     const long before = bench::allocations.load();
     for (auto _ : state) stage->enterFrame();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    reportAllocations(state, before);
     benchmark::DoNotOptimize(heard);
 }
 BENCHMARK(BM_StageEnterFrame);

@@ -145,6 +145,17 @@ bool typeFromName(std::string_view t, ShaderParameterType& out, bool& sampler) {
     }
     return false;
 }
+
+// A new parameter holding T values; one of the same name and type in `old`
+// hands its value on.
+template <class T>
+rt::Ref<ShaderParameterBase> makeParameter(const std::string& name, ShaderParameterType type, int index,
+                                           bool attribute, const std::vector<rt::Ref<ShaderParameterBase>>& old) {
+    auto p = rt::make<ShaderParameter<T>>(name, type, index, attribute);
+    for (auto& o : old)
+        if (o->name == name && o->type == type) p->value = static_cast<ShaderParameter<T>*>(o.get())->value;
+    return p;
+}
 } // namespace
 
 void Shader::scan() const {
@@ -208,31 +219,14 @@ void Shader::scan() const {
                 rt::Ref<ShaderParameterBase> param;
                 switch (pt) {
                 case ShaderParameterType::BOOL: case ShaderParameterType::BOOL2:
-                case ShaderParameterType::BOOL3: case ShaderParameterType::BOOL4: {
-                    auto p = rt::make<ShaderParameter<bool>>(n, pt, index, attribute);
-                    for (auto& o : oldParams)
-                        if (o->name == n && o->type == pt)
-                            p->value = static_cast<ShaderParameter<bool>*>(o.get())->value;
-                    param = p;
+                case ShaderParameterType::BOOL3: case ShaderParameterType::BOOL4:
+                    param = makeParameter<bool>(n, pt, index, attribute, oldParams);
                     break;
-                }
                 case ShaderParameterType::INT: case ShaderParameterType::INT2:
-                case ShaderParameterType::INT3: case ShaderParameterType::INT4: {
-                    auto p = rt::make<ShaderParameter<int>>(n, pt, index, attribute);
-                    for (auto& o : oldParams)
-                        if (o->name == n && o->type == pt)
-                            p->value = static_cast<ShaderParameter<int>*>(o.get())->value;
-                    param = p;
+                case ShaderParameterType::INT3: case ShaderParameterType::INT4:
+                    param = makeParameter<int>(n, pt, index, attribute, oldParams);
                     break;
-                }
-                default: {
-                    auto p = rt::make<ShaderParameter<double>>(n, pt, index, attribute);
-                    for (auto& o : oldParams)
-                        if (o->name == n && o->type == pt)
-                            p->value = static_cast<ShaderParameter<double>*>(o.get())->value;
-                    param = p;
-                    break;
-                }
+                default: param = makeParameter<double>(n, pt, index, attribute, oldParams); break;
                 }
                 parameters_.push_back(param);
                 break;

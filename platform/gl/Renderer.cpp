@@ -98,6 +98,25 @@ std::string withVersion(const std::string& src) {
     return out;
 }
 
+// Bitmaps keep straight ARGB; GL holds premultiplied RGBA bytes.
+void toPremultipliedRgba(const uint32_t* px, size_t n, uint8_t* o) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = px[i];
+        const uint32_t a = c >> 24;
+        o[i * 4 + 0] = static_cast<uint8_t>((((c >> 16) & 0xFF) * a + 127) / 255);
+        o[i * 4 + 1] = static_cast<uint8_t>((((c >> 8) & 0xFF) * a + 127) / 255);
+        o[i * 4 + 2] = static_cast<uint8_t>(((c & 0xFF) * a + 127) / 255);
+        o[i * 4 + 3] = static_cast<uint8_t>(a);
+    }
+}
+
+uint32_t fromPremultipliedRgba(const uint8_t* p) {
+    const uint32_t a = p[3];
+    if (!a) return 0;
+    auto un = [&](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+    return (a << 24) | (un(p[0]) << 16) | (un(p[1]) << 8) | un(p[2]);
+}
+
 } // namespace
 
 namespace {
@@ -384,16 +403,7 @@ struct Renderer::Impl {
             const int w = b.width(), h = b.height();
             const size_t n = static_cast<size_t>(w) * h;
             scratchBytes.resize(n * 4);
-            const uint32_t* px = b.pixels();
-            uint8_t* o = scratchBytes.data();
-            for (size_t i = 0; i < n; ++i) {
-                const uint32_t c = px[i];
-                const uint32_t a = c >> 24;
-                o[i * 4 + 0] = static_cast<uint8_t>((((c >> 16) & 0xFF) * a + 127) / 255);
-                o[i * 4 + 1] = static_cast<uint8_t>((((c >> 8) & 0xFF) * a + 127) / 255);
-                o[i * 4 + 2] = static_cast<uint8_t>(((c & 0xFF) * a + 127) / 255);
-                o[i * 4 + 3] = static_cast<uint8_t>(a);
-            }
+            toPremultipliedRgba(b.pixels(), n, scratchBytes.data());
             glBindTexture(GL_TEXTURE_2D, t.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             if (t.width != w || t.height != h) {
@@ -890,6 +900,16 @@ struct Renderer::Impl {
         }
     }
 
+    // Starts the next draw's binding; a shader fill's values come from
+    // the snapshot at `values`.
+    void bindNext(const Shader* shader, const Graphics::Fill* fill, const double* values = nullptr) {
+        next.shader = shader;
+        next.fill = fill;
+        next.values = values;
+        next.perVertex.clear();
+        next.consts.clear();
+    }
+
     // Prepares state and binding (into `next`) for textured drawing under
     // a fill; false when there is nothing to draw with.
     bool prepareTextured(const Graphics& g, const Graphics::Fill& f, const RenderState& st, BlendMode blend,
@@ -927,11 +947,7 @@ struct Renderer::Impl {
         }
         ds.blend = blend;
         applyObjectState(ds, st);
-        next.shader = sh;
-        next.fill = (f.kind == Graphics::FillKind::SHADER) ? &f : nullptr;
-        next.values = g.paramValues().data();
-        next.perVertex.clear();
-        next.consts.clear();
+        bindNext(sh, (f.kind == Graphics::FillKind::SHADER) ? &f : nullptr, g.paramValues().data());
         ds.valuesKey = next.fill;
         layObjectValues(ds);
         int stride = ds.stride;
@@ -1115,10 +1131,7 @@ struct Renderer::Impl {
             ds.prog = &solid;
             ds.blend = blend;
             ds.stride = 6;
-            next.shader = nullptr;
-            next.fill = nullptr;
-            next.perVertex.clear();
-            next.consts.clear();
+            bindNext(nullptr, nullptr);
             float* out = request(ds, 4, 6);
             for (int k = 0; k < 4; ++k) {
                 float* v = out + k * 6;
@@ -1145,6 +1158,11 @@ struct Renderer::Impl {
                 if (stride > 4) writeVertexValues(v, ds, static_cast<uint32_t>(k));
             }
         }
+        endQuad();
+    }
+
+    // Closes a single quad whose four corners request() made room for.
+    void endQuad() {
         uint32_t* ix = indices.data() + indexCount;
         const uint32_t vi = vertCount;
         const uint32_t pat[6] = {0, 1, 2, 2, 3, 0};
@@ -1414,10 +1432,7 @@ void Renderer::drawBitmap(const BitmapData& bitmap, bool smoothing, const Render
     ds.blend = state.blend;
     Impl::applyObjectState(ds, state);
     Impl::layObjectValues(ds);
-    I.next.shader = I.defaultShader.get();
-    I.next.fill = nullptr;
-    I.next.perVertex.clear();
-    I.next.consts.clear();
+    I.bindNext(I.defaultShader.get(), nullptr);
     float* out = I.request(ds, 4, 6);
     const Matrix& w = state.world;
     const double cx[4] = {0, static_cast<double>(ds.texW), static_cast<double>(ds.texW), 0};
@@ -1431,13 +1446,7 @@ void Renderer::drawBitmap(const BitmapData& bitmap, bool smoothing, const Render
         o[3] = v[k];
         I.writeVertexValues(o, ds, static_cast<uint32_t>(k));
     }
-    uint32_t* ix = I.indices.data() + I.indexCount;
-    const uint32_t vi = I.vertCount;
-    const uint32_t pat[6] = {0, 1, 2, 2, 3, 0};
-    for (int k = 0; k < 6; ++k) ix[k] = vi + pat[k];
-    I.vertCount += 4;
-    I.indexCount += 6;
-    I.primitives += 1;
+    I.endQuad();
 }
 
 void Renderer::flush() { impl_->flush(); }
@@ -1475,15 +1484,7 @@ void Renderer::renderToBitmap(const DisplayObject& source, BitmapData& target, c
     // Start from the bitmap's own pixels.
     const size_t n = static_cast<size_t>(w) * h;
     std::vector<uint8_t> before(n * 4);
-    const uint32_t* px = target.pixels();
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t c = px[i];
-        const uint32_t a = c >> 24;
-        before[i * 4 + 0] = static_cast<uint8_t>((((c >> 16) & 0xFF) * a + 127) / 255);
-        before[i * 4 + 1] = static_cast<uint8_t>((((c >> 8) & 0xFF) * a + 127) / 255);
-        before[i * 4 + 2] = static_cast<uint8_t>(((c & 0xFF) * a + 127) / 255);
-        before[i * 4 + 3] = static_cast<uint8_t>(a);
-    }
+    toPremultipliedRgba(target.pixels(), n, before.data());
     glBindTexture(GL_TEXTURE_2D, rt.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
@@ -1519,12 +1520,7 @@ void Renderer::renderToBitmap(const DisplayObject& source, BitmapData& target, c
     const bool opaque = !target.transparent();
     for (size_t i = 0; i < n; ++i) {
         if (std::memcmp(&before[i * 4], &after[i * 4], 4) == 0) continue;
-        const uint32_t a = after[i * 4 + 3];
-        uint32_t c = 0;
-        if (a) {
-            auto un = [&](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
-            c = (a << 24) | (un(after[i * 4]) << 16) | (un(after[i * 4 + 1]) << 8) | un(after[i * 4 + 2]);
-        }
+        const uint32_t c = fromPremultipliedRgba(&after[i * 4]);
         out[i] = opaque ? (c | 0xFF000000u) : c;
     }
     target.markChanged();
@@ -1583,15 +1579,8 @@ rt::Ref<BitmapData> Renderer::readFramebuffer() {
     std::vector<uint8_t> rgba = readPixels(0, 0, W, H);
     auto bmp = rt::make<BitmapData>(W, H, true, 0);
     uint32_t* out = bmp->mutablePixels();
-    for (size_t i = 0; i < static_cast<size_t>(W) * H && i * 4 < rgba.size(); ++i) {
-        const uint32_t a = rgba[i * 4 + 3];
-        uint32_t c = 0;
-        if (a) {
-            auto un = [&](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
-            c = (a << 24) | (un(rgba[i * 4]) << 16) | (un(rgba[i * 4 + 1]) << 8) | un(rgba[i * 4 + 2]);
-        }
-        out[i] = c;
-    }
+    for (size_t i = 0; i < static_cast<size_t>(W) * H && i * 4 < rgba.size(); ++i)
+        out[i] = fromPremultipliedRgba(&rgba[i * 4]);
     bmp->markChanged();
     return bmp;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A hidden GL 2.1 context and a renderer for one test suite, with pixel
 // helpers. Tests skip (not fail) when the machine offers no GL at all.
+#include "OffscreenGL.h"
+
 #include "platform/display/Stage.h"
-#include "platform/gl/OffscreenContext.h"
-#include "platform/gl/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +17,19 @@ namespace platform::testing {
 
 class GLTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() {
-        context() = std::make_unique<OffscreenContext>(64, 64);
-        if (!context()->ok()) return;
-        context()->makeCurrent();
-        renderer() = std::make_unique<Renderer>();
-    }
-    static void TearDownTestSuite() {
-        renderer().reset();
-        context().reset();
-    }
+    static void SetUpTestSuite() { gl().open(64, 64); }
+    static void TearDownTestSuite() { gl().close(); }
     void SetUp() override {
         if (!renderer()) GTEST_SKIP() << "no GL context: " << (context() ? context()->error() : "");
     }
 
 public:
-    static std::unique_ptr<OffscreenContext>& context() {
-        static std::unique_ptr<OffscreenContext> c;
-        return c;
+    static OffscreenGL& gl() {
+        static OffscreenGL g;
+        return g;
     }
-    static std::unique_ptr<Renderer>& renderer() {
-        static std::unique_ptr<Renderer> r;
-        return r;
-    }
+    static std::unique_ptr<OffscreenContext>& context() { return gl().context; }
+    static std::unique_ptr<Renderer>& renderer() { return gl().renderer; }
 
     // Renders the stage and returns its pixels as 0xAARRGGBB (opaque: the
     // window is cleared to the stage colour).

@@ -13,26 +13,11 @@ namespace platform {
 namespace {
 
 using testing::GLTest;
+using testing::kAlphaQuadFragment;
+using testing::kAlphaQuadVertex;
 using testing::near;
 
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
-
-// A vertex program with a per-vertex `alpha` attribute, like the engine's
-// quad shader: the quad's alpha arrives four values per quad.
-const char* kAlphaVertex = R"(
-#pragma header
-attribute float alpha;
-void main(void) {
-#pragma body
-openfl_Alphav = openfl_Alpha * alpha;
-}
-)";
-const char* kAlphaFragment = R"(
-#pragma header
-void main(void) {
-gl_FragColor = texture2D(bitmap, openfl_TextureCoordv) * openfl_Alphav;
-}
-)";
 
 rt::Ref<Shader> textured(const rt::Ref<BitmapData>& texture, const char* fragment = "", const char* vertex = "") {
     auto s = rt::make<Shader>(fragment, vertex);
@@ -45,7 +30,7 @@ class RenderTest : public GLTest {};
 TEST_F(RenderTest, DrawQuadsWithPerQuadTransformsAndHalfAlphaArePremultiplied) {
     auto tex = rt::make<BitmapData>(4, 4, true, kRed);
     tex->fillRect(Rectangle(2, 0, 2, 4), kBlue); // right half blue
-    auto shader = textured(tex, kAlphaFragment, kAlphaVertex);
+    auto shader = textured(tex, kAlphaQuadFragment, kAlphaQuadVertex);
     shader->floatParameter("alpha")->value = std::vector<double>{0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1};
 
     auto root = rt::make<Sprite>();
@@ -78,7 +63,7 @@ TEST_F(RenderTest, DrawQuadsWithPerQuadTransformsAndHalfAlphaArePremultiplied) {
 
 TEST_F(RenderTest, VeryLargeQuadDrawsSplitIntoBatchesThatKeepTheirAttributes) {
     auto tex = rt::make<BitmapData>(1, 1, true, kRed);
-    auto shader = textured(tex, kAlphaFragment, kAlphaVertex);
+    auto shader = textured(tex, kAlphaQuadFragment, kAlphaQuadVertex);
     const int count = 70000; // more than one batch holds
     std::vector<double> rects{0, 0, 1, 1};
     std::vector<int> indices(count, 0);
