@@ -24,16 +24,10 @@ PX_POOL_REGISTER(PxBasePoint, "pixie.util.PxPool_pixie_math_PxBasePoint")
 
 // --- taking and giving back ------------------------------------------------
 
-rt::Ref<PxPool<PxBasePoint>>& PxBasePoint::pool() {
-    // Never freed: points may be given back while the program shuts down.
-    static auto* slot = new rt::Ref<PxPool<PxBasePoint>>(rt::make<PxPool<PxBasePoint>>());
-    if (!*slot) *slot = rt::make<PxPool<PxBasePoint>>(); // replaced by null from a script
-    return *slot;
-}
+rt::Ref<PxPool<PxBasePoint>>& PxBasePoint::pool() { return pxSharedPool<PxBasePoint>(); }
 
 PxBasePoint::PointRef PxBasePoint::get(double x, double y) {
-    PointRef p = pool()->get();
-    if (!p) p = rt::make<PxBasePoint>(); // only a script-written _count leads here
+    PointRef p = pxTakeShared<PxBasePoint>();
     p->setBoth(x, y);
     p->_inPool = false;
     return p;
