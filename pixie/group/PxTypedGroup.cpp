@@ -14,10 +14,7 @@ namespace {
 
 // The member at a slot, or null for a hole, a destroyed group or a slot
 // past the list (scripts can write `length`).
-inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept {
-    return list && i >= 0 && static_cast<size_t>(i) < list->items.size() ? list->items[static_cast<size_t>(i)].get()
-                                                                          : nullptr;
-}
+inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { return list ? list->at(i) : nullptr; }
 
 bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
     switch (filter) {
@@ -27,6 +24,12 @@ bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
     case PxTypedGroupBase::Filter::Exists: return b->exists;
     }
     return true;
+}
+
+// A size's magnitude, held to the largest int (|INT32_MIN| does not fit).
+int32_t magnitude(int32_t size) noexcept {
+    const int64_t abs = std::llabs(static_cast<int64_t>(size));
+    return abs > INT32_MAX ? INT32_MAX : static_cast<int32_t>(abs);
 }
 
 } // namespace
@@ -57,8 +60,7 @@ PxBasic* PxTypedGroupIterator::next() {
 
 PxTypedGroupBase::PxTypedGroupBase(int32_t maxSize) : members(rt::make<PxMemberList>()) {
     pixieType = TYPE_GROUP;
-    const int64_t size = std::llabs(static_cast<int64_t>(maxSize));
-    this->maxSize = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+    this->maxSize = magnitude(maxSize);
 }
 
 PxTypedGroupBase::~PxTypedGroupBase() = default;
@@ -213,35 +215,28 @@ rt::Ref<PxBasic> PxTypedGroupBase::createAndAdd(const rt::ClassInfo* objectClass
     return made;
 }
 
+namespace {
+PxTypedGroupBase::FactoryRef factoryRefOf(const PxTypedGroupBase::Factory& factory) {
+    using Factory = PxTypedGroupBase::Factory;
+    if (!factory) return {};
+    return {[](void* ctx) { return (*static_cast<const Factory*>(ctx))(); }, const_cast<Factory*>(&factory)};
+}
+} // namespace
+
 rt::Ref<PxBasic> PxTypedGroupBase::recycle(const rt::ClassInfo* objectClass, const Factory& factory, bool force,
                                            bool revive) {
-    FactoryRef ref;
-    if (factory) {
-        ref.fn = [](void* ctx) { return (*static_cast<const Factory*>(ctx))(); };
-        ref.ctx = const_cast<Factory*>(&factory);
-    }
-    return recycleWith(objectClass, ref, force, revive);
+    return recycleWith(objectClass, factoryRefOf(factory), force, revive);
 }
 
 rt::Ref<PxBasic> PxTypedGroupBase::recycleCreateObject(const rt::ClassInfo* objectClass, const Factory& factory) {
-    FactoryRef ref;
-    if (factory) {
-        ref.fn = [](void* ctx) { return (*static_cast<const Factory*>(ctx))(); };
-        ref.ctx = const_cast<Factory*>(&factory);
-    }
-    return createAndAdd(objectClass, ref);
+    return createAndAdd(objectClass, factoryRefOf(factory));
 }
 
 // --- ordering ----------------------------------------------------------------
 
 void PxTypedGroupBase::sort(const Comparison& function, int32_t order) {
-    if (!members || !function) return;
-    rt::Ref<PxMemberList> list = members;
-    std::vector<rt::Ref<PxBasic>> work = list->items;
-    rt::stableSort(work, [&](const rt::Ref<PxBasic>& a, const rt::Ref<PxBasic>& b) {
-        return function(order, a.get(), b.get());
-    });
-    list->items = std::move(work);
+    if (!function) return;
+    sortWith([&](const rt::Ref<PxBasic>& a, const rt::Ref<PxBasic>& b) { return function(order, a.get(), b.get()); });
 }
 
 // --- passes ------------------------------------------------------------------
@@ -314,45 +309,29 @@ int32_t PxTypedGroupBase::getFirstNull() {
     return -1;
 }
 
-PxBasic* PxTypedGroupBase::getFirstExisting() {
+PxBasic* PxTypedGroupBase::getFirstWith(Filter filter) {
     for (int32_t i = 0; i < length; ++i)
-        if (PxBasic* b = slot(members, i); b && b->exists) return b;
+        if (PxBasic* b = slot(members, i); b && passes(filter, b)) return b;
     return nullptr;
 }
 
-PxBasic* PxTypedGroupBase::getFirstAlive() {
-    for (int32_t i = 0; i < length; ++i)
-        if (PxBasic* b = slot(members, i); b && b->exists && b->alive) return b;
-    return nullptr;
-}
+PxBasic* PxTypedGroupBase::getFirstExisting() { return getFirstWith(Filter::Exists); }
+PxBasic* PxTypedGroupBase::getFirstAlive() { return getFirstWith(Filter::Alive); }
+PxBasic* PxTypedGroupBase::getFirstDead() { return getFirstWith(Filter::Dead); }
 
-PxBasic* PxTypedGroupBase::getFirstDead() {
-    for (int32_t i = 0; i < length; ++i)
-        if (PxBasic* b = slot(members, i); b && !b->alive) return b;
-    return nullptr;
-}
-
-int32_t PxTypedGroupBase::countLiving() {
+int32_t PxTypedGroupBase::countWith(Filter filter) {
     int32_t count = -1;
     for (int32_t i = 0; i < length; ++i) {
         PxBasic* b = slot(members, i);
         if (!b) continue;
         if (count < 0) count = 0;
-        if (b->exists && b->alive) ++count;
+        if (passes(filter, b)) ++count;
     }
     return count;
 }
 
-int32_t PxTypedGroupBase::countDead() {
-    int32_t count = -1;
-    for (int32_t i = 0; i < length; ++i) {
-        PxBasic* b = slot(members, i);
-        if (!b) continue;
-        if (count < 0) count = 0;
-        if (!b->alive) ++count;
-    }
-    return count;
-}
+int32_t PxTypedGroupBase::countLiving() { return countWith(Filter::Alive); }
+int32_t PxTypedGroupBase::countDead() { return countWith(Filter::Dead); }
 
 PxBasic* PxTypedGroupBase::getRandom(int32_t startIndex, int32_t endIndex) {
     if (!members) return nullptr;
@@ -450,8 +429,7 @@ void PxTypedGroupBase::destroy() {
 }
 
 int32_t PxTypedGroupBase::set_maxSize(int32_t size) {
-    const int64_t abs = std::llabs(static_cast<int64_t>(size));
-    maxSize = abs > INT32_MAX ? INT32_MAX : static_cast<int32_t>(abs);
+    maxSize = magnitude(size);
     if (_marker >= maxSize) _marker = 0;
     if (maxSize == 0 || !members || maxSize >= length) return maxSize;
     rt::Ref<PxMemberList> list = members;

@@ -157,7 +157,20 @@ protected:
     const rt::ClassInfo* memberClass_ = nullptr;
     bool accepts(PxBasic* member) const noexcept;
 
+    template <class Cmp>
+    void sortWith(Cmp&& cmp) {
+        if (!members) return;
+        rt::Ref<PxMemberList> list = members;
+        // Sorted apart from the list: a comparison that touches the group
+        // cannot pull the list out from under the sort.
+        std::vector<rt::Ref<PxBasic>> work = list->items;
+        rt::stableSort(work, cmp);
+        list->items = std::move(work);
+    }
+
 private:
+    PxBasic* getFirstWith(Filter filter);
+    int32_t countWith(Filter filter);
     rt::Ref<PxBasic> createMember(const rt::ClassInfo* objectClass, FactoryRef factory);
     void announceAdded(PxBasic* member);
     void announceRemoved(PxBasic* member);
@@ -283,16 +296,5 @@ private:
                               },
                               const_cast<void*>(static_cast<const void*>(&factory))};
         }
-    }
-
-    template <class Cmp>
-    void sortWith(Cmp&& cmp) {
-        if (!members) return;
-        rt::Ref<PxMemberList> list = members;
-        // Sorted apart from the list: a comparison that touches the group
-        // cannot pull the list out from under the sort.
-        std::vector<rt::Ref<PxBasic>> work = list->items;
-        rt::stableSort(work, cmp);
-        list->items = std::move(work);
     }
 };

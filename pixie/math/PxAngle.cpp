@@ -50,7 +50,7 @@ double PxAngle::angleFromFacing(int32_t facing, bool inDegrees) {
 
 rt::Ref<PxPoint> PxAngle::getCartesianCoords(double radius, double angle, const rt::Ref<PxPoint>& point) {
     rt::Ref<PxPoint> p = point ? point : PxPoint::get();
-    const double a = angle * (std::numbers::pi / 180);
+    const double a = asRadians(angle);
     p->set_x(radius * std::cos(a));
     p->set_y(radius * std::sin(a));
     return p;
@@ -59,7 +59,7 @@ rt::Ref<PxPoint> PxAngle::getCartesianCoords(double radius, double angle, const 
 rt::Ref<PxPoint> PxAngle::getPolarCoords(double x, double y, const rt::Ref<PxPoint>& point) {
     rt::Ref<PxPoint> p = point ? point : PxPoint::get();
     p->set_x(std::sqrt(x * x + y * y));
-    p->set_y(std::atan2(y, x) * (180 / std::numbers::pi));
+    p->set_y(asDegrees(std::atan2(y, x)));
     return p;
 }
 

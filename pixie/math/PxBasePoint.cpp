@@ -8,32 +8,34 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
-constexpr double kEps = 1e-7;
-constexpr double kEps2 = 9.999999999999998e-15;
-constexpr double kPi = 3.141592653589793;
+constexpr double kEps = PxBasePoint::EPSILON;
+constexpr double kEps2 = PxBasePoint::EPSILON_SQUARED;
+constexpr double kPi = std::numbers::pi;
 constexpr double kToDeg = 180 / kPi;
 constexpr double kToRad = kPi / 180;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double intOf(double v) { return static_cast<double>(rt::toInt(v)); }
+
+// Lines along p and v cross at no single point: they are parallel, or one
+// of the directions is zero.
+bool noCrossing(const PxBasePoint& p, const PxBasePoint& v) {
+    return std::abs(p.x() * v.y() - p.y() * v.x()) < kEps2 || p.get_lengthSquared() < kEps2 ||
+           v.get_lengthSquared() < kEps2;
+}
 } // namespace
 
 PX_POOL_REGISTER(PxBasePoint, "pixie.util.PxPool_pixie_math_PxBasePoint")
 
 // --- taking and giving back ------------------------------------------------
 
-rt::Ref<PxPool<PxBasePoint>>& PxBasePoint::pool() {
-    // Never freed: points may be given back while the program shuts down.
-    static auto* slot = new rt::Ref<PxPool<PxBasePoint>>(rt::make<PxPool<PxBasePoint>>());
-    if (!*slot) *slot = rt::make<PxPool<PxBasePoint>>(); // replaced by null from a script
-    return *slot;
-}
+rt::Ref<PxPool<PxBasePoint>>& PxBasePoint::pool() { return pxSharedPool<PxBasePoint>(); }
 
 PxBasePoint::PointRef PxBasePoint::get(double x, double y) {
-    PointRef p = pool()->get();
-    if (!p) p = rt::make<PxBasePoint>(); // only a script-written _count leads here
+    PointRef p = pxTakeShared<PxBasePoint>();
     p->setBoth(x, y);
     p->_inPool = false;
     return p;
@@ -390,9 +392,7 @@ PxBasePoint::PointRef PxBasePoint::projectToNormalizedWeak(PointArg v, PointArg 
 // --- lines ---------------------------------------------------------------------
 
 double PxBasePoint::ratioWeak(PointArg a, PointArg b, PointArg v) const {
-    if (std::abs(x_ * v->y_ - y_ * v->x_) < kEps2 || x_ * x_ + y_ * y_ < kEps2 ||
-        v->x_ * v->x_ + v->y_ * v->y_ < kEps2)
-        return kNaN;
+    if (noCrossing(*this, *v)) return kNaN;
     PxBasePoint& d = scratch1();
     d.set(b->x_ - a->x_, b->y_ - a->y_);
     return (v->x_ * d.y_ - v->y_ * d.x_) / (v->x_ * y_ - v->y_ * x_);
@@ -420,8 +420,7 @@ PxBasePoint::PointRef PxBasePoint::findIntersectionInBounds(PointArg a, PointArg
     double t1 = ratioWeak(a, b, v);
     // v's own parameter along its segment from b.
     double t2 = kNaN;
-    if (!(std::abs(v->x_ * y_ - v->y_ * x_) < kEps2 || v->x_ * v->x_ + v->y_ * v->y_ < kEps2 ||
-          x_ * x_ + y_ * y_ < kEps2)) {
+    if (!noCrossing(*this, *v)) {
         PxBasePoint& d = scratch1();
         d.set(a->x_ - b->x_, a->y_ - b->y_);
         t2 = (x_ * d.y_ - y_ * d.x_) / (x_ * v->y_ - y_ * v->x_);

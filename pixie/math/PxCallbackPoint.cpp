@@ -9,30 +9,27 @@ PxCallbackPoint::PxCallbackPoint(Listener setXCallback, Listener setYCallback, L
     }
 }
 
+void PxCallbackPoint::tell(const Listener& listener) {
+    if (!listener) return;
+    Listener held = listener; // it may drop itself while running
+    held(this);
+}
+
 double PxCallbackPoint::set_x(double value) {
     x_ = value;
-    if (_setXCallback) {
-        Listener listener = _setXCallback; // it may drop itself while running
-        listener(this);
-    }
+    tell(_setXCallback);
     return value;
 }
 
 double PxCallbackPoint::set_y(double value) {
     y_ = value;
-    if (_setYCallback) {
-        Listener listener = _setYCallback; // it may drop itself while running
-        listener(this);
-    }
+    tell(_setYCallback);
     return value;
 }
 
 PxBasePoint::PointRef PxCallbackPoint::setBoth(double x, double y) {
     PxBasePoint::setBoth(x, y);
-    if (_setXYCallback) {
-        Listener listener = _setXYCallback; // it may drop itself while running
-        listener(this);
-    }
+    tell(_setXYCallback);
     return self();
 }
 

@@ -28,4 +28,7 @@ public:
     Listener _setXCallback;
     Listener _setYCallback;
     Listener _setXYCallback;
+
+private:
+    void tell(const Listener& listener);
 };

@@ -13,8 +13,8 @@ using PB = PxBasePoint*;
 using PRef = rt::Ref<PxBasePoint>;
 
 // The functions write these only by name; the maths uses fixed values.
-double s_epsilon = 1e-7;
-double s_epsilonSquared = 1e-7 * 1e-7;
+double s_epsilon = PxBasePoint::EPSILON;
+double s_epsilonSquared = PxBasePoint::EPSILON_SQUARED;
 
 // A null point from a script is a script error, not a crash.
 PB need(PB p) {

@@ -22,16 +22,10 @@ const rt::Ref<T>& need(const rt::Ref<T>& r) {
 
 PX_POOL_REGISTER(PxRect, "pixie.util.PxPool_pixie_math_PxRect")
 
-rt::Ref<PxPool<PxRect>>& PxRect::_pool() {
-    // Never freed: rectangles may be given back while the program shuts down.
-    static auto* slot = new rt::Ref<PxPool<PxRect>>(rt::make<PxPool<PxRect>>());
-    if (!*slot) *slot = rt::make<PxPool<PxRect>>(); // replaced by null from a script
-    return *slot;
-}
+rt::Ref<PxPool<PxRect>>& PxRect::_pool() { return pxSharedPool<PxRect>(); }
 
 PxRect::RectRef PxRect::get(double x, double y, double width, double height) {
-    RectRef r = _pool()->get();
-    if (!r) r = rt::make<PxRect>(); // only a script-written _count leads here
+    RectRef r = pxTakeShared<PxRect>();
     r->set(x, y, width, height);
     r->_inPool = false;
     return r;

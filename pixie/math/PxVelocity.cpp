@@ -5,10 +5,9 @@
 #include "runtime/Callback.h"
 
 #include <cmath>
-#include <numbers>
 
 rt::Ref<PxPoint> PxVelocity::velocityFromAngle(double angle, double speed) {
-    const double a = angle * (std::numbers::pi / 180);
+    const double a = PxAngle::asRadians(angle);
     return PxPoint::get(std::cos(a) * speed, std::sin(a) * speed);
 }
 

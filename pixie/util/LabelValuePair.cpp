@@ -4,17 +4,10 @@
 
 PX_POOL_REGISTER(LabelValuePair, "pixie.util.PxPool_pixie_util_LabelValuePair")
 
-rt::Ref<PxPool<LabelValuePair>>& LabelValuePair::_pool() {
-    // Never freed: pairs may be given back while the program shuts down.
-    static auto* slot = new rt::Ref<PxPool<LabelValuePair>>(rt::make<PxPool<LabelValuePair>>());
-    if (!*slot) *slot = rt::make<PxPool<LabelValuePair>>(); // replaced by null from a script
-    return *slot;
-}
+rt::Ref<PxPool<LabelValuePair>>& LabelValuePair::_pool() { return pxSharedPool<LabelValuePair>(); }
 
 rt::Ref<LabelValuePair> LabelValuePair::weak(const rt::Dynamic& label, const rt::Dynamic& value) {
-    rt::Ref<LabelValuePair> pair = _pool()->get();
-    if (!pair) pair = rt::make<LabelValuePair>(); // only a script-written _count leads here
-    return pair->create(label, value);
+    return pxTakeShared<LabelValuePair>()->create(label, value);
 }
 
 rt::Ref<LabelValuePair> LabelValuePair::create(const rt::Dynamic& newLabel, const rt::Dynamic& newValue) {

@@ -26,35 +26,21 @@ std::nullptr_t PxDestroyUtil::removeChild(platform::DisplayObjectContainer* pare
 
 // By name: any value is accepted; what cannot be released is left alone.
 namespace {
-Dynamic destroyByName(const Dynamic& object) {
-    if (auto* d = dynamic_cast<IPxDestroyable*>(object.asObject())) {
+// Release is IPxDestroyable::destroy or IPxPooled::put.
+template <class I, void (I::*Release)()>
+Dynamic releaseByName(const Dynamic& object) {
+    if (auto* r = dynamic_cast<I*>(object.asObject())) {
         rt::Ref<rt::Object> keep(object.asObject());
-        d->destroy();
+        (r->*Release)();
     }
     return Dynamic();
 }
 
-Dynamic putByName(const Dynamic& object) {
-    if (auto* p = dynamic_cast<IPxPooled*>(object.asObject())) {
-        rt::Ref<rt::Object> keep(object.asObject());
-        p->put();
-    }
-    return Dynamic();
-}
-
-Dynamic destroyArrayByName(const Dynamic& array) {
+template <class I, void (I::*Release)()>
+Dynamic releaseArrayByName(const Dynamic& array) {
     if (rt::Array* a = array.asArray()) {
         rt::Ref<rt::Array> keep(a);
-        for (size_t i = 0; i < a->items.size(); ++i) destroyByName(Dynamic(a->items[i]));
-        a->items.clear();
-    }
-    return Dynamic();
-}
-
-Dynamic putArrayByName(const Dynamic& array) {
-    if (rt::Array* a = array.asArray()) {
-        rt::Ref<rt::Array> keep(a);
-        for (size_t i = 0; i < a->items.size(); ++i) putByName(Dynamic(a->items[i]));
+        for (size_t i = 0; i < a->items.size(); ++i) releaseByName<I, Release>(Dynamic(a->items[i]));
         a->items.clear();
     }
     return Dynamic();
@@ -79,10 +65,10 @@ Dynamic removeChildByName(const Dynamic& parent, const Dynamic& child) {
 
 PX_REGISTER(PxDestroyUtil, "pixie.util.PxDestroyUtil") {
     r.staticOnly();
-    r.staticMethod("destroy", &destroyByName);
-    r.staticMethod("destroyArray", &destroyArrayByName);
-    r.staticMethod("put", &putByName);
-    r.staticMethod("putArray", &putArrayByName);
+    r.staticMethod("destroy", &releaseByName<IPxDestroyable, &IPxDestroyable::destroy>);
+    r.staticMethod("destroyArray", &releaseArrayByName<IPxDestroyable, &IPxDestroyable::destroy>);
+    r.staticMethod("put", &releaseByName<IPxPooled, &IPxPooled::put>);
+    r.staticMethod("putArray", &releaseArrayByName<IPxPooled, &IPxPooled::put>);
     r.staticMethod("dispose", &disposeByName);
     r.staticMethod("disposeIfNotEqual", &disposeIfNotEqualByName);
     r.staticMethod("removeChild", &removeChildByName);

@@ -36,9 +36,7 @@ public:
     // (so an element's destroy still sees the list full).
     template <class T>
     static std::nullptr_t destroyArray(std::vector<rt::Ref<T>>& array) {
-        for (size_t i = 0; i < array.size(); ++i) destroy(rt::Ref<T>(array[i]));
-        array.clear();
-        return nullptr;
+        return releaseEach(array, [](const rt::Ref<T>& e) { destroy(e); });
     }
     template <class T>
     static std::nullptr_t destroyArray(const rt::Ref<PxArray<T>>& array) {
@@ -57,9 +55,7 @@ public:
     }
     template <class T>
     static std::nullptr_t putArray(std::vector<rt::Ref<T>>& array) {
-        for (size_t i = 0; i < array.size(); ++i) put(rt::Ref<T>(array[i]));
-        array.clear();
-        return nullptr;
+        return releaseEach(array, [](const rt::Ref<T>& e) { put(e); });
     }
     template <class T>
     static std::nullptr_t putArray(const rt::Ref<PxArray<T>>& array) {
@@ -73,4 +69,14 @@ public:
     static rt::Ref<platform::BitmapData> disposeIfNotEqual(const rt::Ref<platform::BitmapData>& bitmap, double width,
                                                            double height);
     static std::nullptr_t removeChild(platform::DisplayObjectContainer* parent, platform::DisplayObject* child);
+
+private:
+    // Each element in index order (a copy of its handle, as a release may
+    // change the list), then the list is emptied.
+    template <class T, class F>
+    static std::nullptr_t releaseEach(std::vector<rt::Ref<T>>& array, F release) {
+        for (size_t i = 0; i < array.size(); ++i) release(rt::Ref<T>(array[i]));
+        array.clear();
+        return nullptr;
+    }
 };

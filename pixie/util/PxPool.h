@@ -144,6 +144,24 @@ private:
     }
 };
 
+// The program-wide pool of a value class. Never freed: values may be given
+// back while the program shuts down; a null written by name is replaced.
+template <class T>
+rt::Ref<PxPool<T>>& pxSharedPool() {
+    static auto* slot = new rt::Ref<PxPool<T>>(rt::make<PxPool<T>>());
+    if (!*slot) *slot = rt::make<PxPool<T>>();
+    return *slot;
+}
+
+// A value from the program-wide pool, never null (only a script-written
+// _count makes the pool answer none).
+template <class T>
+rt::Ref<T> pxTakeShared() {
+    rt::Ref<T> value = pxSharedPool<T>()->get();
+    if (!value) value = rt::make<T>();
+    return value;
+}
+
 template <class T>
 void pxReflectPool(rt::ClassBuilder<PxPool<T>>& r) {
     using P = PxPool<T>;

@@ -1,7 +1,5 @@
 #include "pixie/util/PxTimer.h"
 
-#include "pixie/PxCamera.h"
-
 #include "pixie/PxG.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 
@@ -89,21 +87,12 @@ void PxTimerManager::add(PxTimer* timer) {
 }
 
 void PxTimerManager::remove(PxTimer* timer) {
-    if (!_timers) return;
-    auto& list = *_timers;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == timer) {
-            // Swap with the last entry: order is not kept, nothing shifts.
-            if (i + 1 != list.size()) list[i] = std::move(list.back());
-            list.pop_back();
-            return;
-        }
-    }
+    // Order is not kept: the last timer takes the removed one's place.
+    if (_timers) PxArrayUtil::fastSplice(*_timers, timer);
 }
 
 void PxTimerManager::clear() {
-    if (!_timers) return;
-    while (!_timers->empty()) _timers->pop_back();
+    if (_timers) PxArrayUtil::clearArray(*_timers);
 }
 
 void PxTimerManager::completeAll() {
