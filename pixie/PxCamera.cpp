@@ -13,7 +13,6 @@
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxColorTransformUtil.h"
-#include "platform/display/Shader.h"
 
 #include <algorithm>
 
