@@ -13,7 +13,6 @@
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxColorTransformUtil.h"
-#include "platform/display/Shader.h"
 
 #include <algorithm>
 
@@ -575,18 +574,18 @@ void PxCamera::updateFollow() {
 
 PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool hasColorOffsets,
                                           platform::BlendMode blend, bool smooth, PxGraphicsShader* shader) {
-    const int32_t blending = PxDrawBaseItem::blendToInt(blend);
+    // blending is derived from blend, so blend alone decides a match.
     if (_currentDrawItem && _currentDrawItem->type == PxDrawItemType::TILES && _headTiles &&
         _headTiles->graphics.get() == graphic && _headTiles->colored == colored &&
-        _headTiles->hasColorOffsets == hasColorOffsets && _headTiles->blending == blending &&
-        _headTiles->blend == blend && _headTiles->antialiasing == smooth && _headTiles->shader.get() == shader)
+        _headTiles->hasColorOffsets == hasColorOffsets && _headTiles->blend == blend &&
+        _headTiles->antialiasing == smooth && _headTiles->shader.get() == shader)
         return _headTiles.get();
 
     rt::Ref<PxDrawQuadsItem> item;
     if (_storageTilesHead) {
+        // Pooled items were reset by clearDrawStack on their way in.
         item = _storageTilesHead;
         _storageTilesHead = rt::Ref<PxDrawQuadsItem>(item->get_nextTypedQuads());
-        item->reset();
     } else {
         item = rt::make<PxDrawQuadsItem>();
     }
@@ -594,7 +593,7 @@ PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool
     item->antialiasing = smooth;
     item->colored = colored;
     item->hasColorOffsets = hasColorOffsets;
-    item->blending = blending;
+    item->blending = PxDrawBaseItem::blendToInt(blend);
     item->blend = blend;
     item->shader = shader;
 

@@ -28,7 +28,6 @@
 #include "platform/geom/Rectangle.h"
 #include "runtime/Reflect.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -68,6 +68,11 @@ void assignValues(platform::ShaderParameter<double>* parameter, const std::vecto
     if (!parameter->value) parameter->value.emplace();
     parameter->value->assign(values.begin(), values.end());
 }
+
+// Empties the parameter's array, keeping its storage.
+void clearValues(platform::ShaderParameter<double>* parameter) {
+    if (parameter && parameter->value) parameter->value->clear();
+}
 } // namespace
 
 void PxDrawQuadsItem::render(PxCamera* camera) {
@@ -85,6 +90,13 @@ void PxDrawQuadsItem::render(PxCamera* camera) {
     if (colorTransform) {
         assignValues(s->colorMultiplier.get(), colorMultipliers);
         assignValues(s->colorOffset.get(), colorOffsets);
+    } else {
+        // The shader is shared by all of the graphic's batches: left alone, a
+        // coloured batch's arrays would ride along with every plain batch
+        // after it, frame after frame (copied into the fill, and uploaded as
+        // per-vertex attributes the plain path never reads).
+        clearValues(s->colorMultiplier.get());
+        clearValues(s->colorOffset.get());
     }
     setParameterValue(s->hasTransform.get(), true);
     setParameterValue(s->hasColorTransform.get(), colorTransform);

@@ -188,4 +188,30 @@ TEST_F(QuadBatchTest, RenderHandsTheBatchToTheCanvasThroughTheShader) {
     EXPECT_EQ(cmds[2].kind, platform::Graphics::CmdKind::QUADS);
 }
 
+TEST_F(QuadBatchTest, APlainBatchCarriesNoColourArraysLeftOnTheSharedShader) {
+    auto a = graphic(0xFFFF0000);
+    auto cam = rt::make<PxCamera>();
+    const ColorTransform redHalf(0.5, 1, 1, 1);
+    cam->drawPixels(frameOf(a), nullptr, platform::Matrix(), &redHalf);
+    cam->drawPixels(frameOf(a), nullptr, platform::Matrix());
+    cam->render();
+
+    // Values the canvas recorded for the colour attributes of each batch's fill.
+    const platform::Graphics& g = cam->canvas->graphics();
+    const PxGraphicsShader& s = *a->shader;
+    std::vector<uint32_t> colourValues;
+    for (const auto& cmd : g.commands()) {
+        if (cmd.kind != platform::Graphics::CmdKind::FILL) continue;
+        uint32_t n = 0;
+        for (const auto& snap : g.fill(cmd.fill).params) {
+            const auto* p = s.parameters()[static_cast<size_t>(snap.parameter)].get();
+            if (p == s.colorMultiplier.get() || p == s.colorOffset.get()) n += snap.count;
+        }
+        colourValues.push_back(n);
+    }
+    EXPECT_EQ(colourValues, (std::vector<uint32_t>{32, 0}))
+        << "the plain batch after a coloured one of the same graphic hands no colour values to the canvas";
+    EXPECT_EQ(s.hasColorTransform->value, std::vector<bool>{false});
+}
+
 } // namespace
