@@ -24,8 +24,7 @@
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Sprite.h"
-#include "platform/gl/OffscreenContext.h"
-#include "platform/gl/Renderer.h"
+#include "tests/platform/gl/OffscreenGL.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,17 +72,6 @@ World& world() {
     return w;
 }
 
-struct GL {
-    std::unique_ptr<platform::OffscreenContext> context;
-    std::unique_ptr<platform::Renderer> renderer;
-    GL() {
-        context = std::make_unique<platform::OffscreenContext>(1280, 720);
-        if (!context->ok()) return;
-        context->makeCurrent();
-        renderer = std::make_unique<platform::Renderer>();
-    }
-};
-
 void report(benchmark::State& state, long before, long frames) {
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames) : 0;
@@ -124,7 +112,11 @@ void BM_CameraFrame(benchmark::State& state) {
 }
 
 void BM_CameraFrameBuilt(benchmark::State& state) {
-    static GL gl;
+    static platform::testing::OffscreenGL gl = [] {
+        platform::testing::OffscreenGL g;
+        g.open(1280, 720);
+        return g;
+    }();
     if (!gl.renderer) {
         state.SkipWithError("no GL context");
         return;
