@@ -17,6 +17,7 @@ public:
     void resume();
 
     // Shows (true) or hides (false) the platform's own mouse cursor. The
-    // application installs it; without one the call is dropped.
+    // program's entry point installs the platform's; without one (tests,
+    // tools) the call is dropped.
     static std::function<void(bool)> setSystemCursorVisible;
 };

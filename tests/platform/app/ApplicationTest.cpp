@@ -6,6 +6,7 @@
 #include "platform/display/Stage.h"
 #include "platform/gl/Renderer.h"
 #include "platform/system/Clipboard.h"
+#include "platform/system/Cursor.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -310,3 +311,11 @@ TEST(AppWindow, OpensAt1280x720ByDefault) {
 }
 
 } // namespace
+
+// The recording front end hides and shows the system cursor through this.
+TEST_F(AppTest, SystemCursorCanBeHiddenAndShown) {
+    platform::setSystemCursorVisible(false);
+    EXPECT_FALSE(platform::isSystemCursorVisible());
+    platform::setSystemCursorVisible(true);
+    EXPECT_TRUE(platform::isSystemCursorVisible());
+}
