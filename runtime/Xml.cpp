@@ -1,7 +1,5 @@
 #include "runtime/Xml.h"
 
-#include "runtime/Text.h"
-
 #include <pugixml.hpp>
 
 namespace rt {
@@ -103,12 +101,7 @@ Xml Xml::parse(std::string_view text) {
     pugi::xml_node_struct* first = result ? nextElement(doc->first_child(), {}) : nullptr;
     if (!first) {
         size_t offset = result ? text.size() : static_cast<size_t>(result.offset);
-        TextPosition at = positionOf(text, offset);
-        size_t line = at.line, column = at.column;
-        std::string what = result ? "No document element found" : result.description();
-        throw XmlError("Invalid XML at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                           what,
-                       offset, line, column);
+        throw XmlError("XML", text, offset, result ? "No document element found" : result.description());
     }
     Xml xml;
     xml.doc_ = std::shared_ptr<const void>(doc, doc.get());
