@@ -278,11 +278,7 @@ Dynamic parse(std::string_view text, const ReadOptions& options) {
     return parseWith<kParseDefaultFlags>(text);
 }
 
-std::string stringify(const Dynamic& value, const std::string& indent) {
-    Writer w(nullptr, indent);
-    w.writeRoot(value);
-    return std::move(w.out);
-}
+std::string stringify(const Dynamic& value, const std::string& indent) { return stringify(value, Replacer(), indent); }
 
 std::string stringify(const Dynamic& value, const Replacer& replacer, const std::string& indent) {
     Writer w(replacer ? &replacer : nullptr, indent);
