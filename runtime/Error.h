@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -14,14 +15,22 @@ public:
     const std::string message() const { return what(); }
 };
 
+struct TextPosition;
+
 // A text that could not be read (JSON, XML, ...); the message says where.
 class ParseError : public Error {
 public:
     ParseError(const std::string& message, size_t offset, size_t line, size_t column)
         : Error(message), offset(offset), line(line), column(column) {}
+    // "Invalid <format> at line L, column C: <what>" for the place `offset`
+    // bytes into `text` (at most its end), so every reader words it alike.
+    ParseError(std::string_view format, std::string_view text, size_t offset, const std::string& what);
     const size_t offset; // bytes from the start of the text
     const size_t line;   // 1-based
     const size_t column; // 1-based, in code points
+
+private:
+    ParseError(std::string_view format, const TextPosition& at, size_t offset, const std::string& what);
 };
 
 // Raised wherever something null is called: an empty function value (a

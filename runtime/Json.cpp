@@ -3,7 +3,6 @@
 #include "runtime/Enum.h"
 #include "runtime/Num.h"
 #include "runtime/Reflect.h"
-#include "runtime/Text.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
@@ -89,14 +88,6 @@ private:
     int depth_ = 0;
 };
 
-[[noreturn]] void fail(std::string_view text, size_t offset, const std::string& what) {
-    if (offset > text.size()) offset = text.size();
-    TextPosition at = positionOf(text, offset);
-    throw JsonError("Invalid JSON at line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " +
-                        what,
-                    offset, at.line, at.column);
-}
-
 template <unsigned Flags>
 Dynamic parseWith(std::string_view text) {
     // A byte-order mark from a text editor is not part of the document.
@@ -110,8 +101,9 @@ Dynamic parseWith(std::string_view text) {
     rapidjson::ParseResult ok = reader.Parse<Flags | rapidjson::kParseFullPrecisionFlag>(stream, builder);
     if (!ok) {
         size_t at = skip + reader.GetErrorOffset();
-        if (builder.tooDeep) fail(text, at, "nested more than " + std::to_string(kMaxDepth) + " levels deep.");
-        fail(text, at, rapidjson::GetParseError_En(ok.Code()));
+        if (builder.tooDeep)
+            throw JsonError("JSON", text, at, "nested more than " + std::to_string(kMaxDepth) + " levels deep.");
+        throw JsonError("JSON", text, at, rapidjson::GetParseError_En(ok.Code()));
     }
     return builder.takeRoot();
 }
@@ -286,11 +278,7 @@ Dynamic parse(std::string_view text, const ReadOptions& options) {
     return parseWith<kParseDefaultFlags>(text);
 }
 
-std::string stringify(const Dynamic& value, const std::string& indent) {
-    Writer w(nullptr, indent);
-    w.writeRoot(value);
-    return std::move(w.out);
-}
+std::string stringify(const Dynamic& value, const std::string& indent) { return stringify(value, Replacer(), indent); }
 
 std::string stringify(const Dynamic& value, const Replacer& replacer, const std::string& indent) {
     Writer w(replacer ? &replacer : nullptr, indent);

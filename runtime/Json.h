@@ -13,7 +13,6 @@
 #include "runtime/Dynamic.h"
 #include "runtime/Error.h"
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>

@@ -175,39 +175,20 @@ void Regex::appendReplacement(std::string& out, std::string_view by) const {
     }
 }
 
-std::string Regex::replace(std::string_view s, std::string_view by) {
+template <class Emit>
+std::string Regex::substitute(std::string_view s, Emit&& emit) {
+    // emit may use this regex on other text; the subject is put back afterwards.
     setSubject(s);
-    std::string out;
-    const size_t size = subject_.size();
-    size_t copied = 0, at = 0;
-    bool notEmpty = false;
-    while (search(at, size, notEmpty)) {
-        size_t ms = groups_[0], me = groups_[1];
-        out.append(subject_, copied, ms - copied);
-        appendReplacement(out, by);
-        copied = me;
-        if (!global_) break;
-        at = me;
-        notEmpty = ms == me;
-    }
-    out.append(subject_, copied, std::string::npos);
-    return out;
-}
-
-std::string Regex::map(std::string_view s, const std::function<std::string(Regex&)>& f) {
-    // f may use this regex on other text; the subject is put back afterwards.
-    const std::string text(s);
-    setSubject(text);
     uint64_t generation = subjectGeneration_;
     std::string out;
     size_t copied = 0, at = 0;
     bool notEmpty = false;
-    while (search(at, text.size(), notEmpty)) {
+    while (search(at, s.size(), notEmpty)) {
         size_t ms = groups_[0], me = groups_[1];
-        out.append(text, copied, ms - copied);
-        out += f(*this);
+        out.append(s, copied, ms - copied);
+        emit(out);
         if (subjectGeneration_ != generation) {
-            setSubject(text);
+            setSubject(s);
             generation = subjectGeneration_;
         }
         copied = me;
@@ -215,8 +196,16 @@ std::string Regex::map(std::string_view s, const std::function<std::string(Regex
         at = me;
         notEmpty = ms == me;
     }
-    out.append(text, copied, std::string::npos);
+    out.append(s.substr(copied));
     return out;
+}
+
+std::string Regex::replace(std::string_view s, std::string_view by) {
+    return substitute(s, [&](std::string& out) { appendReplacement(out, by); });
+}
+
+std::string Regex::map(std::string_view s, const std::function<std::string(Regex&)>& f) {
+    return substitute(s, [&](std::string& out) { out += f(*this); });
 }
 
 std::string Regex::escape(std::string_view s) {

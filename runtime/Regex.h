@@ -84,6 +84,10 @@ private:
     // iteration moves past an empty match). Updates the last match.
     bool search(size_t start, size_t end, bool notEmptyAtStart);
     void appendReplacement(std::string& out, std::string_view by) const;
+    // s with the first match (every match with "g") replaced by what `emit`
+    // appends for it; the current match is readable from emit.
+    template <class Emit>
+    std::string substitute(std::string_view s, Emit&& emit);
     void requireMatch() const;
 
     std::unique_ptr<Impl> impl_;

@@ -162,17 +162,8 @@ std::string toLower(std::string_view s) {
 // --- searching and splitting ---------------------------------------------------
 
 std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    if (from.empty()) return join(split(s, from), to); // between code points
     std::string out;
-    if (from.empty()) {
-        size_t pos = 0;
-        while (pos < s.size()) {
-            size_t at = pos;
-            nextCodePoint(s, pos);
-            if (at) out += to;
-            out.append(s.substr(at, pos - at));
-        }
-        return out;
-    }
     out.reserve(s.size());
     size_t pos = 0;
     for (size_t hit; (hit = s.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {

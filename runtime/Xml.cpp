@@ -1,7 +1,5 @@
 #include "runtime/Xml.h"
 
-#include "runtime/Text.h"
-
 #include <pugixml.hpp>
 
 namespace rt {
@@ -18,24 +16,23 @@ pugi::xml_node_struct* nextElement(pugi::xml_node n, std::string_view name) {
     return nullptr;
 }
 
+pugi::xml_attribute findAttribute(pugi::xml_node_struct* n, std::string_view name) {
+    for (pugi::xml_attribute a : node(n).attributes())
+        if (a.name() == name) return a;
+    return {};
+}
+
 } // namespace
 
 // --- XmlElement ---------------------------------------------------------------
 
 std::string_view XmlElement::name() const noexcept { return node_ ? std::string_view(node(node_).name()) : ""; }
 
-bool XmlElement::has(std::string_view attribute) const noexcept {
-    if (!node_) return false;
-    for (pugi::xml_attribute a : node(node_).attributes())
-        if (a.name() == attribute) return true;
-    return false;
-}
+bool XmlElement::has(std::string_view attribute) const noexcept { return node_ && findAttribute(node_, attribute); }
 
 std::string_view XmlElement::attr(std::string_view attribute, std::string_view fallback) const noexcept {
-    if (!node_) return fallback;
-    for (pugi::xml_attribute a : node(node_).attributes())
-        if (a.name() == attribute) return a.value();
-    return fallback;
+    pugi::xml_attribute a = node_ ? findAttribute(node_, attribute) : pugi::xml_attribute();
+    return a ? std::string_view(a.value()) : fallback;
 }
 
 std::vector<std::pair<std::string, std::string>> XmlElement::attributes() const {
@@ -103,12 +100,7 @@ Xml Xml::parse(std::string_view text) {
     pugi::xml_node_struct* first = result ? nextElement(doc->first_child(), {}) : nullptr;
     if (!first) {
         size_t offset = result ? text.size() : static_cast<size_t>(result.offset);
-        TextPosition at = positionOf(text, offset);
-        size_t line = at.line, column = at.column;
-        std::string what = result ? "No document element found" : result.description();
-        throw XmlError("Invalid XML at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                           what,
-                       offset, line, column);
+        throw XmlError("XML", text, offset, result ? "No document element found" : result.description());
     }
     Xml xml;
     xml.doc_ = std::shared_ptr<const void>(doc, doc.get());

@@ -7,8 +7,6 @@
 // Xml value they came from.
 #include "runtime/Error.h"
 
-#include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -1,16 +1,13 @@
 #include "runtime/Trace.h"
 
+#include "runtime/TraceCapture.h"
+
 #include <gtest/gtest.h>
 #include <string>
-
-namespace {
-std::string g_last;
-void capture(std::string_view line) { g_last = line; }
-} // namespace
+#include <vector>
 
 TEST(Trace, PrintsFileLineAndMessage) {
-    rt::setTraceSink(&capture);
+    rt::testing::TraceCapture traces;
     rt::trace("/some/dir/PlayState.cpp", 42, "hello");
-    rt::setTraceSink(nullptr);
-    EXPECT_EQ(g_last, "PlayState.cpp:42: hello");
+    EXPECT_EQ(traces.lines(), (std::vector<std::string>{"PlayState.cpp:42: hello"}));
 }
