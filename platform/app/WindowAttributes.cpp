@@ -1,6 +1,7 @@
 #include "platform/app/WindowAttributes.h"
 
 #include "runtime/Error.h"
+#include "runtime/Text.h"
 #include "runtime/Trace.h"
 
 #include <cctype>
@@ -12,15 +13,10 @@ namespace platform {
 
 namespace {
 
-std::string lower(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 [[noreturn]] void bad(const std::string& arg) { throw rt::Error("Invalid window argument \"" + arg + "\""); }
 
 bool parseBool(const std::string& value, const std::string& arg) {
-    std::string v = lower(value);
+    std::string v = rt::toLower(value);
     if (v == "true" || v == "1") return true;
     if (v == "false" || v == "0") return false;
     bad(arg);
@@ -69,7 +65,7 @@ CommandLineResult applyCommandLine(WindowAttributes& a, const std::vector<std::s
         }
         size_t eq = arg.find('=', prefix.size());
         if (eq == std::string::npos) bad(arg);
-        std::string name = lower(arg.substr(prefix.size(), eq - prefix.size()));
+        std::string name = rt::toLower(arg.substr(prefix.size(), eq - prefix.size()));
         std::string value = arg.substr(eq + 1);
         constexpr long long kMaxSize = 16384;
         if (name == "width") a.width = int(parseWhole(value, arg, 1, kMaxSize));
@@ -94,7 +90,7 @@ CommandLineResult applyCommandLine(WindowAttributes& a, const std::vector<std::s
         else if (name == "stencil") a.stencil = parseBool(value, arg);
         else if (name == "vsync") a.vsync = parseBool(value, arg);
         else if (name == "type") {
-            std::string t = lower(value);
+            std::string t = rt::toLower(value);
             if (t != "opengl" && t != "") bad(arg);  // only GL is drawn here
             a.type = t;
         } else {

@@ -1,6 +1,7 @@
 #include "platform/assets/Manifest.h"
 
 #include "runtime/Error.h"
+#include "runtime/Text.h"
 #include "runtime/Trace.h"
 
 #include <rapidjson/document.h>
@@ -9,7 +10,6 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace platform {
 
@@ -19,12 +19,6 @@ std::string member(const rapidjson::Value& object, const char* key) {
     auto it = object.FindMember(key);
     if (it == object.MemberEnd() || !it->value.IsString()) return {};
     return std::string(it->value.GetString(), it->value.GetStringLength());
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 } // namespace
@@ -45,7 +39,7 @@ std::string assetTypeForPath(std::string_view path) {
     size_t slash = path.rfind('/');
     std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
     size_t dot = file.rfind('.');
-    std::string ext = dot == std::string_view::npos ? std::string() : lower(file.substr(dot + 1));
+    std::string ext = dot == std::string_view::npos ? std::string() : rt::toLower(file.substr(dot + 1));
     if (ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "gif") return "IMAGE";
     if (ext == "ogg" || ext == "wav" || ext == "mp3") {
         std::string p = "/" + std::string(path);
