@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer binaries with clang and fuzzes one target.
+#   scripts/fuzz.sh <name> [seconds]    e.g. scripts/fuzz.sh sparrow 300
+# New findings go to build-fuzz/findings/<name>/; the seed corpus is not
+# modified (add a minimised crash to tests/fuzz/corpus/<name>/ by hand).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+name=$1; seconds=${2:-120}
+scripts/deps.sh
+command -v clang++ >/dev/null || { echo "error: clang++ is needed for fuzzing" >&2; exit 1; }
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
+CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAMBLO_FUZZ=ON -DTAMBLO_BENCH=OFF \
+  "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+cmake --build build-fuzz --target "fuzz_$name"
+mkdir -p "build-fuzz/findings/$name"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+cd build-fuzz
+ASAN_OPTIONS=detect_leaks=0 "bin/fuzz_$name" -max_total_time="$seconds" \
+  -artifact_prefix="findings/$name/" "findings/$name" "../tests/fuzz/corpus/$name"
