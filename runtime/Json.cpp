@@ -5,10 +5,11 @@
 #include "runtime/Reflect.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <unordered_set>
 
@@ -27,11 +28,41 @@ public:
     using Ch = char;
 
     bool tooDeep = false;
+    bool numberTooBig = false;
 
     Dynamic takeRoot() { return values_.empty() ? Dynamic() : std::move(values_.back()); }
 
     bool Null() { return add(); }
     bool Bool(bool b) { return add(b); }
+    // Numbers arrive as their text: the library's own full-precision
+    // conversion reads out of bounds on long fractions of zeros, and
+    // from_chars rounds correctly anyway. Integers that fit 32 bits stay
+    // integers, as scripts and charts compare them as such.
+    bool RawNumber(const Ch* s, rapidjson::SizeType n, bool) {
+        const char* end = s + n;
+        if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+            int64_t i = 0;
+            auto [ptr, ec] = std::from_chars(s, end, i);
+            if (ec == std::errc() && ptr == end) {
+                if (i >= INT32_MIN && i <= INT32_MAX) return add(static_cast<int>(i));
+                return add(static_cast<double>(i));
+            }
+        }
+        double d = 0;
+        auto [ptr, ec] = std::from_chars(s, end, d);
+        if (ec == std::errc() && ptr == end) return add(d);
+        if (ec != std::errc::result_out_of_range) return false;
+        // Out of range: underflow reads as zero, overflow is an error, as a
+        // double cannot hold it.
+        std::string copy(s, n);
+        errno = 0;
+        d = std::strtod(copy.c_str(), nullptr);
+        if (std::isinf(d)) {
+            numberTooBig = true;
+            return false;
+        }
+        return add(d);
+    }
     bool Int(int i) { return add(i); }
     bool Uint(unsigned u) {
         return u <= static_cast<unsigned>(INT32_MAX) ? add(static_cast<int>(u)) : add(static_cast<double>(u));
@@ -39,7 +70,6 @@ public:
     bool Int64(int64_t i) { return add(static_cast<double>(i)); }
     bool Uint64(uint64_t u) { return add(static_cast<double>(u)); }
     bool Double(double d) { return add(d); }
-    bool RawNumber(const Ch*, rapidjson::SizeType, bool) { return false; } // not requested
     bool String(const Ch* s, rapidjson::SizeType n, bool) { return add(std::string_view(s, n)); }
     bool Key(const Ch* s, rapidjson::SizeType n, bool) {
         keys_.emplace_back(s, n);
@@ -93,16 +123,25 @@ Dynamic parseWith(std::string_view text) {
     // A byte-order mark from a text editor is not part of the document.
     size_t skip = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     std::string_view body = text.substr(skip);
-    rapidjson::MemoryStream stream(body.data(), body.size());
+    // Parsed in place in a private copy: strings and numbers then reach the
+    // builder without another copy each. The in-place reader stops at a NUL,
+    // so a NUL inside the text is refused here rather than ending it early.
+    if (size_t nul = body.find('\0'); nul != std::string_view::npos)
+        throw JsonError("JSON", text, skip + nul, rapidjson::GetParseError_En(rapidjson::kParseErrorValueInvalid));
+    std::string buffer(body);
+    rapidjson::InsituStringStream stream(buffer.data());
     rapidjson::Reader reader;
     Builder builder;
     // The recursive parser is the faster one; its depth stays bounded because
     // the builder refuses to open a container beyond kMaxDepth.
-    rapidjson::ParseResult ok = reader.Parse<Flags | rapidjson::kParseFullPrecisionFlag>(stream, builder);
+    rapidjson::ParseResult ok =
+        reader.Parse<Flags | rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
     if (!ok) {
         size_t at = skip + reader.GetErrorOffset();
         if (builder.tooDeep)
             throw JsonError("JSON", text, at, "nested more than " + std::to_string(kMaxDepth) + " levels deep.");
+        if (builder.numberTooBig)
+            throw JsonError("JSON", text, at, rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
         throw JsonError("JSON", text, at, rapidjson::GetParseError_En(ok.Code()));
     }
     return builder.takeRoot();

@@ -9,10 +9,12 @@ name=$1; seconds=${2:-120}
 scripts/deps.sh
 command -v clang++ >/dev/null || { echo "error: clang++ is needed for fuzzing" >&2; exit 1; }
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAMBLO_FUZZ=ON -DTAMBLO_BENCH=OFF \
-  "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+if [ ! -f build-fuzz/build.ninja ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAMBLO_FUZZ=ON -DTAMBLO_BENCH=OFF \
+    "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+fi
 cmake --build build-fuzz --target "fuzz_$name"
 mkdir -p "build-fuzz/findings/$name"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null

@@ -76,6 +76,19 @@ TEST(JsonRead, FullPrecisionNumbers) {
     EXPECT_EQ(rt::Json::parse("0.1").asFloat(), 0.1);
     EXPECT_EQ(rt::Json::parse("2.2250738585072014e-308").asFloat(), 2.2250738585072014e-308);
     EXPECT_EQ(rt::Json::parse("[9007199254740993]").at(0).asFloat(), 9007199254740992.0);
+    // A long run of zeros before the digits once read past a table of powers.
+    std::string tiny = "[20,0." + std::string(400, '0') + "2]";
+    EXPECT_EQ(rt::Json::parse(tiny).at(1).asFloat(), 0.0);
+    EXPECT_EQ(rt::Json::parse("0." + std::string(300, '0') + "25").asFloat(), 2.5e-301);
+    EXPECT_EQ(rt::Json::parse("1e-400").asFloat(), 0.0);
+    EXPECT_EQ(rt::Json::parse("-12345678901").asFloat(), -12345678901.0);
+    EXPECT_EQ(rt::Json::parse("-7").kind(), rt::Kind::Int);
+    try {
+        rt::Json::parse("[1e400]");
+        ADD_FAILURE() << "parsed";
+    } catch (const rt::JsonError& e) {
+        EXPECT_NE(std::string(e.what()).find("Number too big to be stored in double."), std::string::npos) << e.what();
+    }
 }
 
 TEST(JsonRead, DuplicateKeyKeepsFirstPlaceAndLastValue) {
@@ -263,6 +276,9 @@ TEST(JsonRead, InvalidInputSaysWhere) {
                           c.what);
         }
     }
+    // A NUL byte is not the end of the text.
+    EXPECT_THROW(rt::Json::parse(std::string_view("[1]\0[2]", 7)), rt::JsonError);
+    EXPECT_THROW(rt::Json::parse(std::string_view("[\"a\0b\"]", 7)), rt::JsonError);
     // One catch for every runtime error.
     EXPECT_THROW(rt::Json::parse("{"), rt::Error);
 }
