@@ -24,8 +24,11 @@ int32_t channelOf(double v) {
 // A channel from a float 0..1, halves rounding up.
 int32_t floatChannel(double x) { return channelOf(rt::roundHalfUp(x * 255)); }
 
-uint32_t withChannel(uint32_t c, int shift, int32_t channel) {
-    return (c & ~(0xFFu << shift)) | static_cast<uint32_t>(channel) << shift;
+// Stores one channel and answers the value the caller gave, as accessors do.
+template <class V>
+V storeChannel(uint32_t& c, int shift, int32_t channel, V value) {
+    c = (c & ~(0xFFu << shift)) | static_cast<uint32_t>(channel) << shift;
+    return value;
 }
 
 // Chroma over brightness; black has no chroma to speak of, so 0 rather than
@@ -90,39 +93,15 @@ std::optional<uint32_t> PxColor::fromString(std::string_view text) {
 
 // --- channels -------------------------------------------------------------------
 
-int32_t PxColor::set_alpha(uint32_t& c, int32_t value) {
-    c = withChannel(c, 24, boundChannel(value));
-    return value;
-}
-int32_t PxColor::set_red(uint32_t& c, int32_t value) {
-    c = withChannel(c, 16, boundChannel(value));
-    return value;
-}
-int32_t PxColor::set_green(uint32_t& c, int32_t value) {
-    c = withChannel(c, 8, boundChannel(value));
-    return value;
-}
-int32_t PxColor::set_blue(uint32_t& c, int32_t value) {
-    c = withChannel(c, 0, boundChannel(value));
-    return value;
-}
+int32_t PxColor::set_alpha(uint32_t& c, int32_t value) { return storeChannel(c, 24, boundChannel(value), value); }
+int32_t PxColor::set_red(uint32_t& c, int32_t value) { return storeChannel(c, 16, boundChannel(value), value); }
+int32_t PxColor::set_green(uint32_t& c, int32_t value) { return storeChannel(c, 8, boundChannel(value), value); }
+int32_t PxColor::set_blue(uint32_t& c, int32_t value) { return storeChannel(c, 0, boundChannel(value), value); }
 
-double PxColor::set_alphaFloat(uint32_t& c, double value) {
-    c = withChannel(c, 24, floatChannel(value));
-    return value;
-}
-double PxColor::set_redFloat(uint32_t& c, double value) {
-    c = withChannel(c, 16, floatChannel(value));
-    return value;
-}
-double PxColor::set_greenFloat(uint32_t& c, double value) {
-    c = withChannel(c, 8, floatChannel(value));
-    return value;
-}
-double PxColor::set_blueFloat(uint32_t& c, double value) {
-    c = withChannel(c, 0, floatChannel(value));
-    return value;
-}
+double PxColor::set_alphaFloat(uint32_t& c, double value) { return storeChannel(c, 24, floatChannel(value), value); }
+double PxColor::set_redFloat(uint32_t& c, double value) { return storeChannel(c, 16, floatChannel(value), value); }
+double PxColor::set_greenFloat(uint32_t& c, double value) { return storeChannel(c, 8, floatChannel(value), value); }
+double PxColor::set_blueFloat(uint32_t& c, double value) { return storeChannel(c, 0, floatChannel(value), value); }
 
 uint32_t PxColor::set_rgb(uint32_t& c, uint32_t value) {
     c = (c & 0xFF000000) | (value & 0xFFFFFF);
