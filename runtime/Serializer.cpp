@@ -3,6 +3,7 @@
 #include "runtime/Enum.h"
 #include "runtime/Num.h"
 #include "runtime/Reflect.h"
+#include "runtime/ValueClass.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,12 +17,6 @@ namespace rt {
 // --- Value kinds the format carries -----------------------------------------
 
 namespace {
-ClassInfo* valueClass(const char* name) {
-    auto* info = new ClassInfo(name, &Object::staticClass());
-    registerClass(info);
-    return info;
-}
-
 // 6 bits per character, high bits first.
 constexpr std::string_view kByteCodes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789%:";
 
@@ -32,17 +27,9 @@ std::string floatText(double f) {
 }
 } // namespace
 
-#define RT_SERIAL_VALUE_CLASS(Type, name)                            \
-    const ClassInfo& Type::staticClass() {                          \
-        static ClassInfo* info = valueClass(name);                  \
-        return *info;                                               \
-    }                                                               \
-    const ClassInfo& Type::getClass() const { return staticClass(); }
-
-RT_SERIAL_VALUE_CLASS(Date, "Date")
-RT_SERIAL_VALUE_CLASS(Bytes, "Bytes")
-RT_SERIAL_VALUE_CLASS(List, "List")
-#undef RT_SERIAL_VALUE_CLASS
+RT_VALUE_CLASS(Date, "Date")
+RT_VALUE_CLASS(Bytes, "Bytes")
+RT_VALUE_CLASS(List, "List")
 
 namespace {
 const bool registeredSerialValues = [] {
@@ -178,74 +165,66 @@ void Serializer::serialize(const Dynamic& v) {
     case Kind::String: writeString(v.asString()); return;
     case Kind::Array: {
         Array* a = v.asArray();
-        enter(a);
-        out_ += 'a';
-        int32_t nulls = 0;
-        auto flushNulls = [&] {
-            if (nulls == 1) out_ += 'n';
-            else if (nulls > 1) out_ += 'u' + std::to_string(nulls);
-            nulls = 0;
-        };
-        // Elements are read by index each step: an element's own writing
-        // cannot change the array, but the length is not trusted either.
-        for (size_t i = 0; i < a->items.size(); ++i) {
-            if (a->items[i].isNull()) {
-                ++nulls;
-                continue;
+        container(a, 'a', 'h', [&] {
+            int32_t nulls = 0;
+            auto flushNulls = [&] {
+                if (nulls == 1) out_ += 'n';
+                else if (nulls > 1) out_ += 'u' + std::to_string(nulls);
+                nulls = 0;
+            };
+            for (size_t i = 0; i < a->items.size(); ++i) {
+                if (a->items[i].isNull()) {
+                    ++nulls;
+                    continue;
+                }
+                flushNulls();
+                Dynamic item = a->items[i];
+                serialize(item);
             }
             flushNulls();
-            Dynamic item = a->items[i];
-            serialize(item);
-        }
-        flushNulls();
-        out_ += 'h';
-        leave();
+        });
         return;
     }
     case Kind::Object: {
         Anon* o = v.asAnon();
-        enter(o);
-        out_ += 'o';
-        for (size_t i = 0; i < o->fields().size(); ++i) {
-            auto field = o->fields()[i];
-            writeString(field.first);
-            serialize(field.second);
-        }
-        out_ += 'g';
-        leave();
+        container(o, 'o', 'g', [&] {
+            for (size_t i = 0; i < o->fields().size(); ++i) {
+                auto field = o->fields()[i];
+                writeString(field.first);
+                serialize(field.second);
+            }
+        });
         return;
     }
     case Kind::Map: {
         Map* m = v.asMap();
-        enter(m);
         Map::KeyKind keys = m->keyKind();
-        out_ += keys == Map::KeyKind::String ? 'b' : keys == Map::KeyKind::Int ? 'q' : 'M';
-        m->forEach([&](const Dynamic& key, const Dynamic& value) {
-            if (keys == Map::KeyKind::Int) {
-                out_ += ':';
-                out_ += std::to_string(key.asInt());
-            } else if (keys == Map::KeyKind::String) {
-                writeString(key.isString() ? key.asString() : key.toString());
-            } else {
-                serialize(key);
-            }
-            serialize(value);
-            return true;
+        char tag = keys == Map::KeyKind::String ? 'b' : keys == Map::KeyKind::Int ? 'q' : 'M';
+        container(m, tag, 'h', [&] {
+            m->forEach([&](const Dynamic& key, const Dynamic& value) {
+                if (keys == Map::KeyKind::Int) {
+                    out_ += ':';
+                    out_ += std::to_string(key.asInt());
+                } else if (keys == Map::KeyKind::String) {
+                    writeString(key.isString() ? key.asString() : key.toString());
+                } else {
+                    serialize(key);
+                }
+                serialize(value);
+                return true;
+            });
         });
-        out_ += 'h';
-        leave();
         return;
     }
     case Kind::Enum: {
         EnumValue* e = v.asEnum();
-        enter(e);
-        out_ += 'w';
-        writeString(e->type->name());
-        writeString(e->constructorName());
-        out_ += ':';
-        out_ += std::to_string(e->params.size());
-        for (const Dynamic& p : e->params) serialize(p);
-        leave();
+        container(e, 'w', 0, [&] {
+            writeString(e->type->name());
+            writeString(e->constructorName());
+            out_ += ':';
+            out_ += std::to_string(e->params.size());
+            for (const Dynamic& p : e->params) serialize(p);
+        });
         return;
     }
     case Kind::Function: throw Error("Cannot serialize function");
@@ -287,31 +266,23 @@ void Serializer::serialize(const Dynamic& v) {
         return;
     }
     if (auto* list = dynamic_cast<List*>(obj)) {
-        enter(list);
-        out_ += 'l';
-        for (size_t i = 0; i < list->items.size(); ++i) {
-            Dynamic item = list->items[i];
-            serialize(item);
-        }
-        out_ += 'h';
-        leave();
+        container(list, 'l', 'h', [&] {
+            for (size_t i = 0; i < list->items.size(); ++i) {
+                Dynamic item = list->items[i];
+                serialize(item);
+            }
+        });
         return;
     }
     // Any other instance would be written only to fail at the next read and
     // take the whole file's data with it, so only readable classes go out.
     if (!isSerializedClassAllowed(obj->getClass().name())) refuse(v);
-    enter(obj);
-    if (auto* custom = dynamic_cast<CustomSerialized*>(obj)) {
-        out_ += 'C';
+    auto* custom = dynamic_cast<CustomSerialized*>(obj);
+    container(obj, custom ? 'C' : 'c', 'g', [&] {
         writeString(obj->getClass().name());
-        custom->serializeData(*this);
-    } else {
-        out_ += 'c';
-        writeString(obj->getClass().name());
-        writeFields(obj);
-    }
-    out_ += 'g';
-    leave();
+        if (custom) custom->serializeData(*this);
+        else writeFields(obj);
+    });
 }
 
 std::string serialize(const Dynamic& value) {

@@ -91,8 +91,17 @@ private:
     void writeString(const std::string& s);
     void writeFloat(double f);
     void writeFields(Object* instance);
+    // open, what body writes, close (none when 0); refuses a container met again inside
+    // itself and nesting beyond kMaxDepth.
+    template <class Body>
+    void container(const Object* c, char open, char close, Body&& body) {
+        enter(c);
+        out_ += open;
+        body();
+        if (close) out_ += close;
+        path_.pop_back();
+    }
     void enter(const Object* container);
-    void leave() { path_.pop_back(); }
     [[noreturn]] void refuse(const Dynamic& value);
 
     std::string out_;
