@@ -41,9 +41,11 @@ const bool registeredSerialValues = [] {
 } // namespace
 
 std::string Date::toString() const {
+    // Beyond about 285,000 years either way there is no calendar date to show.
+    if (!(std::fabs(ms) <= 8.64e18)) return numberToString(ms);
     std::time_t secs = static_cast<std::time_t>(std::floor(ms / 1000));
     std::tm tm{};
-    if (!std::isfinite(ms) || !localtime_r(&secs, &tm)) return numberToString(ms);
+    if (!localtime_r(&secs, &tm)) return numberToString(ms);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     return buf;
