@@ -6,10 +6,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
-#if __has_include("pixie/graphics/frames/PxTileFrames.h")
 #include "pixie/graphics/frames/PxTileFrames.h"
-#define PX_HAVE_TILE_FRAMES 1
-#endif
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/math/PxDebugText.h"
 #include "pixie/util/PxBitmapDataUtil.h"
@@ -140,9 +137,7 @@ PxSprite* PxSprite::loadGraphic(const rt::Dynamic& source, bool animated, int32_
     }
     if (fw == 0) fw = std::min(cached->width, cached->height);
     if (fh == 0) fh = std::min(fw, cached->height);
-#ifdef PX_HAVE_TILE_FRAMES
     set_frames(PxTileFrames::fromGraphic(cached, PxPoint::get(fw, fh)));
-#endif
     return this;
 }
 

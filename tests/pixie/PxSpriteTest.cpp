@@ -50,6 +50,35 @@ TEST_F(SpriteTest, LoadingAWholeImageSizesTheHitboxAndCentresTheOrigin) {
     EXPECT_EQ(s->graphic->bitmap->getPixel32(5, 5), 0xFFFF0000u);
 }
 
+TEST_F(SpriteTest, AnimatedImagesAreCutIntoFrames) {
+    struct Case {
+        int imageW, imageH, frameW, frameH;
+        int numFrames, wantW, wantH;
+    };
+    const Case cases[] = {
+        {300, 100, 0, 0, 3, 100, 100},  // square frames as tall as the strip
+        {64, 20, 32, 0, 2, 32, 20},     // height held to the image
+        {64, 64, 32, 0, 4, 32, 32},     // square frames of the given width
+        {60, 40, 20, 10, 12, 20, 10},   // row by row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.imageW) + " x " + std::to_string(c.imageH));
+        auto s = rt::make<PxSprite>();
+        s->loadGraphic(rt::Dynamic(bitmap(c.imageW, c.imageH)), true, c.frameW, c.frameH);
+        EXPECT_EQ(s->numFrames, c.numFrames);
+        EXPECT_EQ(s->frameWidth, c.wantW);
+        EXPECT_EQ(s->frameHeight, c.wantH);
+        EXPECT_EQ(s->width, c.wantW);
+    }
+    auto strip = rt::make<PxSprite>();
+    strip->loadGraphic(rt::Dynamic(bitmap(300, 100)), true);
+    strip->animation->add("run", ints({0, 1, 2}), 4);
+    strip->animation->play("run");
+    strip->update(0.25);
+    strip->update(0.25);
+    EXPECT_EQ(strip->_frame->frame->x, 100);
+}
+
 TEST_F(SpriteTest, SetGraphicSizeChangesScaleAndUpdateHitboxFollows) {
     auto s = rt::make<PxSprite>();
     s->makeGraphic(100, 50);
