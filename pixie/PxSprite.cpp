@@ -8,7 +8,6 @@
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/frames/PxTileFrames.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
-#include "pixie/math/PxDebugText.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/util/PxColorTransformUtil.h"
 #include "pixie/util/PxDestroyUtil.h"
@@ -644,15 +643,6 @@ rt::Ref<rt::Map> PxSprite::get__facingFlip() const {
     for (const auto& [direction, flips] : _facingFlip)
         map->set(rt::Dynamic(direction), rt::newAnon({{"x", rt::Dynamic(flips.first)}, {"y", rt::Dynamic(flips.second)}}));
     return map;
-}
-
-std::string PxSprite::toString() const {
-    return pxDebugText({{"x", x},
-                        {"y", y},
-                        {"w", width},
-                        {"h", height},
-                        {"visible", visible},
-                        {"velocity", rt::Dynamic(velocity)}});
 }
 
 // --- registration ------------------------------------------------------------------------------
