@@ -106,7 +106,7 @@ double PxTween::set_startDelay(double value) {
 double PxTween::set_loopDelay(std::optional<double> value) {
     const double d = std::fabs(value.value_or(0));
     if (executions > 0) {
-        // Keep the run's progress while its delay changes length.
+        // A later run moves its clock by the delay's growth.
         const double p = get_percent();
         _secondsSinceStart = duration * p + std::fmax(d - loopDelay, 0);
         _delayToUse = d;
