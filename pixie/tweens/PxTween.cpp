@@ -1,5 +1,6 @@
 #include "pixie/tweens/PxTween.h"
 
+#include "pixie/PxSprite.h"
 #include "pixie/tweens/misc/ColorTween.h"
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/tweens/misc/VarTween.h"
@@ -76,7 +77,7 @@ rt::Ref<NumTween> PxTween::num(double fromValue, double toValue, std::optional<d
     return theGlobalManager().num(fromValue, toValue, duration, options, std::move(tweenFunction));
 }
 
-rt::Ref<ColorTween> PxTween::color(const rt::Dynamic& sprite, std::optional<double> duration, uint32_t fromColor,
+rt::Ref<ColorTween> PxTween::color(PxSprite* sprite, std::optional<double> duration, uint32_t fromColor,
                                    uint32_t toColor, const rt::Dynamic& options) {
     return theGlobalManager().color(sprite, duration, fromColor, toColor, options);
 }

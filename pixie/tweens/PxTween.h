@@ -47,7 +47,7 @@ public:
                                    std::optional<double> duration = 1.0, const rt::Dynamic& options = {});
     static rt::Ref<NumTween> num(double fromValue, double toValue, std::optional<double> duration = 1.0,
                                  const rt::Dynamic& options = {}, rt::Callback<void(double)> tweenFunction = nullptr);
-    static rt::Ref<ColorTween> color(const rt::Dynamic& sprite, std::optional<double> duration = 1.0,
+    static rt::Ref<ColorTween> color(PxSprite* sprite, std::optional<double> duration = 1.0,
                                      uint32_t fromColor = 0, uint32_t toColor = 0, const rt::Dynamic& options = {});
     static void cancelTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths = nullptr);
     static void completeTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths = nullptr);

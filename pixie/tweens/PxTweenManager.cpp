@@ -4,6 +4,7 @@
 #include "pixie/math/PxMath.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/tweens/PxTween.h"
+#include "pixie/PxSprite.h"
 #include "pixie/tweens/misc/ColorTween.h"
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/tweens/misc/VarTween.h"
@@ -105,7 +106,7 @@ rt::Ref<NumTween> PxTweenManager::num(double fromValue, double toValue, std::opt
     return t;
 }
 
-rt::Ref<ColorTween> PxTweenManager::color(const rt::Dynamic& sprite, std::optional<double> duration,
+rt::Ref<ColorTween> PxTweenManager::color(PxSprite* sprite, std::optional<double> duration,
                                           uint32_t fromColor, uint32_t toColor, const rt::Dynamic& options) {
     auto t = rt::make<ColorTween>(options, this);
     t->tween(duration.value_or(1), fromColor, toColor, sprite);

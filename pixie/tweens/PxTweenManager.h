@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+class PxSprite;
 class PxTween;
 class VarTween;
 class NumTween;
@@ -56,7 +57,7 @@ public:
                             const rt::Dynamic& options = {});
     rt::Ref<NumTween> num(double fromValue, double toValue, std::optional<double> duration = 1.0,
                           const rt::Dynamic& options = {}, rt::Callback<void(double)> tweenFunction = nullptr);
-    rt::Ref<ColorTween> color(const rt::Dynamic& sprite, std::optional<double> duration = 1.0,
+    rt::Ref<ColorTween> color(PxSprite* sprite, std::optional<double> duration = 1.0,
                               uint32_t fromColor = 0, uint32_t toColor = 0, const rt::Dynamic& options = {});
 
     // fieldPaths: dotted paths ("scale.x") of the object's fields, or null

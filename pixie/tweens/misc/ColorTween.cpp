@@ -1,15 +1,16 @@
 #include "pixie/tweens/misc/ColorTween.h"
 
+#include "pixie/PxSprite.h"
 #include "pixie/util/PxColor.h"
 
 ColorTween::ColorTween(const rt::Dynamic& options, PxTweenManager* manager) : PxTween(options, manager) {}
 ColorTween::~ColorTween() = default;
 
-ColorTween* ColorTween::tween(double newDuration, uint32_t fromColor, uint32_t toColor, const rt::Dynamic& target) {
+ColorTween* ColorTween::tween(double newDuration, uint32_t fromColor, uint32_t toColor, PxSprite* target) {
     color = startColor = fromColor;
     endColor = toColor;
     duration = newDuration;
-    sprite = target.isInstance() ? target.asObject() : nullptr;
+    sprite = target;
     start();
     return this;
 }
@@ -17,9 +18,10 @@ ColorTween* ColorTween::tween(double newDuration, uint32_t fromColor, uint32_t t
 void ColorTween::update(double elapsed) {
     PxTween::update(elapsed);
     color = PxColor::interpolate(startColor, endColor, scale);
-    if (rt::Ref<rt::Object> target = sprite) {
-        rt::setProperty(target.get(), "color", rt::toDynamic(color));
-        rt::setProperty(target.get(), "alpha", rt::Dynamic(PxColor::get_alphaFloat(color)));
+    // Held: the setters are virtual and may reach back into this tween.
+    if (rt::Ref<PxSprite> target = sprite) {
+        target->set_color(color);
+        target->set_alpha(PxColor::get_alphaFloat(color));
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class PxSprite;
+
 class ColorTween : public PxTween {
     PX_CLASS(ColorTween, PxTween)
 public:
@@ -16,11 +18,10 @@ public:
     uint32_t color = 0;
     uint32_t startColor = 0;
     uint32_t endColor = 0;
-    // Written by name (`color`, then `alpha`), so the setters run. Null only
-    // means nothing is written.
-    rt::Ref<rt::Object> sprite;
+    // Null only means nothing is written.
+    rt::Ref<PxSprite> sprite;
 
-    ColorTween* tween(double duration, uint32_t fromColor, uint32_t toColor, const rt::Dynamic& sprite);
+    ColorTween* tween(double duration, uint32_t fromColor, uint32_t toColor, PxSprite* sprite);
 
     void update(double elapsed) override;
     bool isTweenOf(const rt::Dynamic& object, const std::optional<std::string>& field) override;

@@ -86,7 +86,7 @@ TEST_F(TweenTest, TweensOfAnObjectAreFoundByObjectAndFieldPath) {
     auto viaPath = manager->tween(sprite, rt::newAnon({{"scale.x", rt::Dynamic(2)}}));
     auto direct = manager->tween(scale, rt::newAnon({{"x", rt::Dynamic(3)}}));
     auto other = manager->tween(sprite, rt::newAnon({{"x", rt::Dynamic(5)}}));
-    auto colour = manager->color(sprite, 1.0, 0xFF000000, 0xFFFFFFFF);
+    auto colour = manager->color(target.get(), 1.0, 0xFF000000, 0xFFFFFFFF);
     auto number = manager->num(0, 1);
 
     struct Case {

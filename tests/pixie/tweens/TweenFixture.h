@@ -1,8 +1,8 @@
 #pragma once
 // A tween manager of its own per test, installed as the global one (the
-// entry points and `wait` use the global manager), and a small target
-// class whose alpha and colour go through setters, as a sprite's do.
-#include "pixie/PxObject.h"
+// entry points and `wait` use the global manager), and a sprite that counts
+// the writes through its alpha setter.
+#include "pixie/PxSprite.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/PxTweenManager.h"
@@ -11,29 +11,23 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tweentest {
 
-class TweenTarget : public PxObject {
-    PX_CLASS(TweenTarget, PxObject)
+class TweenTarget : public PxSprite {
+    PX_CLASS(TweenTarget, PxSprite)
 public:
-    double alpha = 1;
     int alphaWrites = 0;
-    uint32_t color = 0xFFFFFF;
-    rt::Ref<PxPoint> scale = rt::make<PxPoint>(1, 1);
     rt::Dynamic label;
     bool flag = false;
 
-    double set_alpha(double value) {
+    double set_alpha(double value) override {
         ++alphaWrites;
-        return alpha = std::clamp(value, 0.0, 1.0);
+        return PxSprite::set_alpha(value);
     }
-    // Like a sprite's colour: only red, green and blue are kept.
-    uint32_t set_color(uint32_t value) { return color = value & 0xFFFFFF; }
 };
 
 class TweenTest : public ::testing::Test {
