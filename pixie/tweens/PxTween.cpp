@@ -37,6 +37,22 @@ bool pxTweenIsObject(const rt::Dynamic& value) {
     }
 }
 
+PxTweenPath pxTweenResolvePath(const rt::Dynamic& object, std::string_view path) {
+    PxTweenPath out{object, path, {}, true};
+    for (size_t dot = out.field.find('.'); dot != std::string_view::npos; dot = out.field.find('.')) {
+        const std::string_view piece = out.field.substr(0, dot);
+        out.target = rt::getProperty(out.target, piece);
+        if (!pxTweenIsObject(out.target)) {
+            out.target = nullptr;
+            out.broken = piece;
+            out.resolved = false;
+            break;
+        }
+        out.field.remove_prefix(dot + 1);
+    }
+    return out;
+}
+
 PxTween::PxTween(const rt::Dynamic& options, PxTweenManager* m) {
     const rt::Dynamic resolved = resolveTweenOptions(options);
     const rt::Dynamic typeValue = rt::getProperty(resolved, "type");

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class PxTween : public rt::Object, public IPxDestroyable {
     PX_CLASS(PxTween, rt::Object)
@@ -117,3 +118,14 @@ protected:
 double pxTweenNumber(const rt::Dynamic& value, double null);
 // What a dotted path may pass through: an object, a string, a list or a class.
 bool pxTweenIsObject(const rt::Dynamic& value);
+// A dotted path ("scale.x") walked from an object through its leading pieces
+// (getters run): the object holding the last piece, and that piece. The walk
+// stops at the first piece that reads as no object; `broken` then names it.
+// The views point into the path.
+struct PxTweenPath {
+    rt::Dynamic target;
+    std::string_view field;
+    std::string_view broken;
+    bool resolved = true;
+};
+PxTweenPath pxTweenResolvePath(const rt::Dynamic& object, std::string_view path);

@@ -10,7 +10,6 @@
 #include "pixie/tweens/misc/VarTween.h"
 #include "runtime/Error.h"
 
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -134,19 +133,9 @@ void PxTweenManager::forEachTweensOf(const rt::Dynamic& object, const rt::Ref<rt
 
     std::vector<std::pair<rt::Dynamic, std::optional<std::string>>> targets;
     for (const rt::Dynamic& pathValue : fieldPaths->items) {
-        const std::string path = rt::fromDynamic<std::string>(pathValue);
-        rt::Dynamic target = object;
-        bool resolved = true;
-        std::string_view rest = path;
-        for (size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
-            target = rt::getProperty(target, rest.substr(0, dot));
-            rest.remove_prefix(dot + 1);
-            if (!pxTweenIsObject(target)) {
-                resolved = false;
-                break;
-            }
-        }
-        if (resolved) targets.emplace_back(std::move(target), std::string(rest));
+        const std::string text = rt::fromDynamic<std::string>(pathValue);
+        PxTweenPath path = pxTweenResolvePath(object, text);
+        if (path.resolved) targets.emplace_back(std::move(path.target), std::string(path.field));
     }
     for (size_t i = tweens.size(); i-- > 0;) {
         if (i >= tweens.size()) continue;

@@ -42,18 +42,12 @@ void VarTween::initializeVars() {
     if (!pxTweenIsObject(_properties))
         throw rt::Error("Unsupported properties container - use an object containing key/value pairs.");
     for (const std::string& name : recordFields(_properties)) {
-        rt::Dynamic target = _object;
-        std::string_view rest = name;
-        for (size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
-            const std::string_view piece = rest.substr(0, dot);
-            target = rt::getProperty(target, piece);
-            if (!pxTweenIsObject(target))
-                throw rt::Error("The object does not have the property " + quoted(piece) + " in " + quoted(name));
-            rest.remove_prefix(dot + 1);
-        }
+        PxTweenPath path = pxTweenResolvePath(_object, name);
+        if (!path.resolved)
+            throw rt::Error("The object does not have the property " + quoted(path.broken) + " in " + quoted(name));
         auto info = rt::make<VarTweenField>();
-        info->object = target;
-        info->field = std::string(rest);
+        info->object = std::move(path.target);
+        info->field = std::string(path.field);
         info->startValue = std::numeric_limits<double>::quiet_NaN();
         info->range = pxTweenNumber(rt::getProperty(_properties, name), 0);
         _propertyInfos->push(info);
