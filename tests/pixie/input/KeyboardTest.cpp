@@ -3,7 +3,12 @@
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/input/keyboard/PxKeyboard.h"
 #include "pixie/system/replay/CodeValuePair.h"
+#include "platform/app/Application.h"
+#include "platform/app/Clock.h"
+#include "platform/app/Window.h"
 #include "platform/display/Event.h"
+
+#include <SDL2/SDL.h>
 
 #include <tuple>
 
@@ -227,6 +232,60 @@ TEST_F(KeyboardTest, DestroyedKeyboardHearsNothing) {
     down(PxKey::A);
     EXPECT_EQ(kb->getKey(PxKey::A), nullptr);
     EXPECT_FALSE(kb->pressed->get_ANY());
+}
+
+// The real road of a key press: SDL events through the application's key
+// translation to the keyboard. Our platform gives letters their character
+// whatever the modifiers, so Ctrl+A and Ctrl+P never meet the rows that read
+// charCode 0 with a letter's code as END or F1.
+class KeyboardThroughSdl : public GameHarness {
+protected:
+    void SetUp() override {
+        GameHarness::SetUp();
+        platform::setClock(clock);
+        app = std::make_unique<platform::Application>();
+        app->windowAttributes.width = 64;
+        app->windowAttributes.height = 48;
+        app->createWindow();
+        app->renderFrames = false;
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        game = rt::make<PxGame>(64, 48, &PxState::staticClass(), 60, 60, true);
+        app->stage()->addChild(game);
+    }
+    void TearDown() override {
+        app->stage()->removeChildren();
+        GameHarness::TearDown();
+        app.reset();
+        platform::setClock(nullptr);
+    }
+    void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = app->window()->id();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    std::unique_ptr<platform::Application> app;
+};
+
+TEST_F(KeyboardThroughSdl, CtrlWithALetterReadsTheLetter) {
+    pushKey(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    pushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
+    pushKey(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P, KMOD_LCTRL);
+    app->stepFrame();
+    PxKeyboard& keys = *PxG::keys;
+    for (int code : {PxKey::CONTROL, PxKey::A, PxKey::P}) EXPECT_TRUE(keys.pressed->check(code)) << code;
+    EXPECT_FALSE(keys.pressed->check(PxKey::END));
+    EXPECT_FALSE(keys.pressed->check(PxKey::F1));
+
+    pushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
+    app->stepFrame();
+    EXPECT_TRUE(keys.justReleased->check(PxKey::A));
 }
 
 TEST(PxKey, NameTables) {
