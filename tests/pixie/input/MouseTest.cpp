@@ -54,6 +54,15 @@ TEST_F(MouseTest, PositionsAreTruncatedTowardZeroAtEachStage) {
     EXPECT_FALSE(mouse().get_justMoved());
     // The cursor container follows the unscaled local position.
     EXPECT_EQ(container().x(), 10);
+
+    // A window twice the game's size: window pixels halve into game pixels.
+    PxG::camera->scroll->set(0, 0);
+    stage->resize(2560, 1440);
+    mouseAt(21, 5);
+    step();
+    EXPECT_EQ(mouse()._globalScreenX, 10);
+    EXPECT_EQ(mouse()._globalScreenY, 2);
+    EXPECT_EQ(container().x(), 21);
 }
 
 TEST_F(MouseTest, CameraPositionsKeepAZoomedCameraCentredUnderThePointer) {
