@@ -2,6 +2,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/math/PxPoint.h"
@@ -299,7 +300,7 @@ rt::Ref<PxFramesCollection> PxAtlas::getAtlasFrames() {
     rt::Ref<PxGraphic> graphic = get_graphic();
     if (!graphic) return nullptr;
     rt::Ref<PxFramesCollection> frames(graphic->get_atlasFrames());
-    if (!frames) frames = rt::make<PxFramesCollection>(graphic.get(), PxFrameCollectionType::ATLAS());
+    if (!frames) frames = rt::make<PxAtlasFrames>(graphic.get());
     for (auto& [key, node] : nodes) addNodeToAtlasFrames(node.get());
     return frames;
 }

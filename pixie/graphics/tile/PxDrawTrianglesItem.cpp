@@ -7,6 +7,7 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
 #include "platform/display/Graphics.h"
+#include "pixie/util/PxColor.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
@@ -85,13 +86,6 @@ void PxDrawTrianglesItem::addTriangles(const std::vector<double>& newVertices, c
     if (cameraBounds) cameraBounds->putWeak();
 }
 
-namespace {
-// A multiplier 0..1 as a colour channel 0..255, halves rounded up.
-uint32_t channel(double multiplier) {
-    return static_cast<uint32_t>(std::clamp(std::floor(multiplier * 255 + 0.5), 0.0, 255.0));
-}
-} // namespace
-
 void PxDrawTrianglesItem::addQuad(PxFrame* frame, const platform::Matrix& m, const platform::ColorTransform* t) {
     if (!frame || !frame->frame || !frame->uv) return;
     const int32_t base = get_numVertices();
@@ -115,9 +109,9 @@ void PxDrawTrianglesItem::addQuad(PxFrame* frame, const platform::Matrix& m, con
     for (size_t k = 0; k < 6; ++k) indices[ia + k] = base + pattern[k];
 
     if (colored) {
-        const uint32_t color = t ? (channel(t->alphaMultiplier) << 24 | channel(t->redMultiplier) << 16 |
-                                    channel(t->greenMultiplier) << 8 | channel(t->blueMultiplier))
-                                 : 0xFFFFFFFFu;
+        const uint32_t color = t ? PxColor::fromRGBFloat(t->redMultiplier, t->greenMultiplier, t->blueMultiplier,
+                                                         t->alphaMultiplier)
+                                 : PxColor::WHITE;
         const size_t ca = static_cast<size_t>(colorsPosition);
         colors.resize(std::max(colors.size(), ca + 4));
         for (size_t k = 0; k < 4; ++k) colors[ca + k] = static_cast<int32_t>(color);

@@ -18,7 +18,7 @@ using Bitmap = rt::Ref<platform::BitmapData>;
 
 Bitmap image(int w, int h, uint32_t color = 0xFFFF0000) { return rt::make<platform::BitmapData>(w, h, true, color); }
 
-struct AtlasTest : ::testing::Test {
+struct GrowableAtlasTest : ::testing::Test {
     std::vector<rt::Ref<PxAtlas>> made;
     void SetUp() override { PxG::staticInit(); }
     void TearDown() override {
@@ -39,7 +39,7 @@ bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 } // namespace
 
-TEST_F(AtlasTest, TheFirstImageSplitsTheRootByTheLargerLeftover) {
+TEST_F(GrowableAtlasTest, TheFirstImageSplitsTheRootByTheLargerLeftover) {
     auto a = atlas("first");
     EXPECT_EQ(a->get_width(), 128);
     EXPECT_EQ(a->maxWidth, 1024);
@@ -58,7 +58,7 @@ TEST_F(AtlasTest, TheFirstImageSplitsTheRootByTheLargerLeftover) {
     EXPECT_EQ(a->nodes.size(), 1u);
 }
 
-TEST_F(AtlasTest, GrowingKeepsEveryPackedImageInPlace) {
+TEST_F(GrowableAtlasTest, GrowingKeepsEveryPackedImageInPlace) {
     auto a = atlas("grow");
     std::vector<PxNode*> nodes;
     std::vector<std::string> places;
@@ -75,7 +75,7 @@ TEST_F(AtlasTest, GrowingKeepsEveryPackedImageInPlace) {
     }
 }
 
-TEST_F(AtlasTest, WithPowerOfTwoEverySizeIsAPowerOfTwo) {
+TEST_F(GrowableAtlasTest, WithPowerOfTwoEverySizeIsAPowerOfTwo) {
     auto a = atlas("pot", true, false, PxPoint::get(100, 50));
     for (int i = 0; i < 15; ++i) {
         ASSERT_TRUE(a->addNode(rt::Dynamic(image(37 + i, 23 + 2 * i).get()), "n" + std::to_string(i)));
@@ -84,7 +84,7 @@ TEST_F(AtlasTest, WithPowerOfTwoEverySizeIsAPowerOfTwo) {
     }
 }
 
-TEST_F(AtlasTest, AnImageOnlyAQuarterTurnFitsIsStoredTurned) {
+TEST_F(GrowableAtlasTest, AnImageOnlyAQuarterTurnFitsIsStoredTurned) {
     // Room for a 10 x 10 image and then a strip 61 x 11, nothing more.
     auto a = atlas("turn", false, true, PxPoint::get(72, 11), PxPoint::get(72, 11));
     ASSERT_TRUE(a->addNode(rt::Dynamic(image(10, 10).get()), "small"));
@@ -107,7 +107,7 @@ TEST_F(AtlasTest, AnImageOnlyAQuarterTurnFitsIsStoredTurned) {
     EXPECT_TRUE(frames->getByName("small"));
 }
 
-TEST_F(AtlasTest, RefusalsLeaveTheAtlasAsItWas) {
+TEST_F(GrowableAtlasTest, RefusalsLeaveTheAtlasAsItWas) {
     auto a = atlas("refuse");
     EXPECT_EQ(a->addNode(rt::Dynamic(image(2000, 10).get()), "huge"), nullptr);
     EXPECT_FALSE(a->root->left);
@@ -117,7 +117,7 @@ TEST_F(AtlasTest, RefusalsLeaveTheAtlasAsItWas) {
     EXPECT_TRUE(a->nodes.empty());
 }
 
-TEST_F(AtlasTest, BatchesGoInTheSortersOrder) {
+TEST_F(GrowableAtlasTest, BatchesGoInTheSortersOrder) {
     const PxAtlas::QueueRecord wide{image(64, 10), "wide"}, tall{image(32, 50), "tall"};
     auto plain = atlas("plain");
     EXPECT_LT(plain->bitmapSorter(wide, tall), 0);
@@ -129,7 +129,7 @@ TEST_F(AtlasTest, BatchesGoInTheSortersOrder) {
     EXPECT_FALSE(plain->_tempStorage);
 }
 
-TEST_F(AtlasTest, LibGdxText) {
+TEST_F(GrowableAtlasTest, LibGdxText) {
     auto a = atlas("sheet");
     EXPECT_EQ(a->getLibGdxData(), "\nsheet\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n");
     a->addNode(rt::Dynamic(image(100, 100).get()), "big");
@@ -138,7 +138,7 @@ TEST_F(AtlasTest, LibGdxText) {
                                   "  offset: 0, 0\n  index: -1\n");
 }
 
-TEST_F(AtlasTest, StateCreationDropsAtlasesThatNeedNotStay) {
+TEST_F(GrowableAtlasTest, StateCreationDropsAtlasesThatNeedNotStay) {
     auto temporary = atlas("temporary");
     auto kept = atlas("kept");
     for (auto& a : {temporary, kept}) a->addNode(rt::Dynamic(image(8, 8).get()), "x");
@@ -153,7 +153,7 @@ TEST_F(AtlasTest, StateCreationDropsAtlasesThatNeedNotStay) {
     kept->get_graphic()->set_useCount(0);
 }
 
-TEST_F(AtlasTest, WithoutASizeLimitFreeSpaceInsideIsStillUsed) {
+TEST_F(GrowableAtlasTest, WithoutASizeLimitFreeSpaceInsideIsStillUsed) {
     auto a = atlas("unlimited");
     a->maxWidth = a->maxHeight = 0; // scripts may write the fields directly
     a->addNode(rt::Dynamic(image(100, 100).get()), "big");
