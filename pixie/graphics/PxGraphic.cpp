@@ -1,6 +1,7 @@
 #include "pixie/graphics/PxGraphic.h"
 
 #include "pixie/PxG.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/util/PxDestroyUtil.h"
@@ -247,15 +248,7 @@ PxImageFrame* PxGraphic::get_imageFrame() {
     return _imageFrame.get();
 }
 
-PxFramesCollection* PxGraphic::get_atlasFrames() {
-    // The atlas collection without a border.
-    for (auto& [type, list] : frameCollections) {
-        if (!PxFrameCollectionType::equals(type.get(), PxFrameCollectionType::ATLAS())) continue;
-        for (auto& c : list->items)
-            if (c && c->border && c->border->x() == 0 && c->border->y() == 0) return c.get();
-    }
-    return nullptr;
-}
+PxAtlasFrames* PxGraphic::get_atlasFrames() { return PxAtlasFrames::findFrame(this).get(); }
 
 bool PxGraphic::get_isLoaded() const { return bitmap && bitmap->width() > 0 && bitmap->height() > 0; }
 
