@@ -182,8 +182,9 @@ namespace {
 struct Registry {
     // family -> faces, indexed by (bold ? 2 : 0) | (italic ? 1 : 0)
     std::map<std::string, std::array<rt::Ref<Font>, 4>> families;
-    std::unordered_map<std::string, std::string> assetFamilies; // asset id -> family
-    std::unordered_map<std::string, std::string> fileFamilies;  // path -> family
+    // asset id or file -> family, empty for a font that could not be read
+    std::unordered_map<std::string, std::string> assetFamilies;
+    std::unordered_map<std::string, std::string> fileFamilies;
     std::set<std::string> reported;
     bool engineFontsLoaded = false;
     bool listening = false;
@@ -241,21 +242,39 @@ bool hasFontExtension(const std::string& path) {
     return rt::endsWith(lower, ".ttf") || rt::endsWith(lower, ".otf");
 }
 
-std::optional<std::string> familyForFile(Registry& r, const std::string& path) {
-    auto known = r.fileFamilies.find(path);
-    if (known != r.fileFamilies.end()) return known->second;
-    if (!hasFontExtension(path) || !isContainedRelativePath(path)) return std::nullopt;
-    if (!rt::startsWith(path, "assets/") && !rt::startsWith(path, "mods/")) return std::nullopt;
-    if (!files::exists(path) || files::isDirectory(path)) return std::nullopt;
-    std::string error;
-    rt::Ref<Font> font = Font::fromFile(path, &error);
+// Loads, registers and remembers the font behind one name (an asset id or
+// a file); a failure is remembered too, so a broken font is reported once
+// and not read again at every layout.
+std::optional<std::string> adopt(std::unordered_map<std::string, std::string>& known, const std::string& name,
+                                 const char* what, std::optional<std::vector<uint8_t>> bytes) {
+    std::string error = "cannot read its bytes";
+    rt::Ref<Font> font = bytes ? Font::fromBytes(std::move(*bytes), &error) : nullptr;
     if (!font) {
-        PX_TRACE("Font file \"" + path + "\" cannot be used: " + error);
+        PX_TRACE(std::string(what) + " \"" + name + "\" cannot be used: " + error);
+        known[name] = "";
         return std::nullopt;
     }
     registerFont(font);
-    r.fileFamilies[path] = font->familyName();
+    known[name] = font->familyName();
     return font->familyName();
+}
+
+std::optional<std::string> remembered(const std::unordered_map<std::string, std::string>& known,
+                                      const std::string& name, bool& found) {
+    auto it = known.find(name);
+    found = it != known.end();
+    if (!found || it->second.empty()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> familyForFile(Registry& r, const std::string& path) {
+    bool found = false;
+    std::optional<std::string> family = remembered(r.fileFamilies, path, found);
+    if (found) return family;
+    if (!hasFontExtension(path) || !isContainedRelativePath(path)) return std::nullopt;
+    if (!rt::startsWith(path, "assets/") && !rt::startsWith(path, "mods/")) return std::nullopt;
+    if (!files::exists(path) || files::isDirectory(path)) return std::nullopt;
+    return adopt(r.fileFamilies, path, "Font file", files::readBytes(path));
 }
 
 } // namespace
@@ -275,19 +294,11 @@ std::optional<std::string> familyForAsset(const std::string& id) {
         // A replaced library may bring another font under the same id.
         assets::addChangeListener([] { registry().assetFamilies.clear(); });
     }
-    auto known = r.assetFamilies.find(id);
-    if (known != r.assetFamilies.end()) return known->second;
+    bool found = false;
+    std::optional<std::string> family = remembered(r.assetFamilies, id, found);
+    if (found) return family;
     if (!assets::exists(id, "FONT")) return std::nullopt;
-    std::optional<std::vector<uint8_t>> bytes = assets::getBytes(id);
-    std::string error = "cannot read its bytes";
-    rt::Ref<Font> font = bytes ? Font::fromBytes(std::move(*bytes), &error) : nullptr;
-    if (!font) {
-        PX_TRACE("Font asset \"" + id + "\" cannot be used: " + error);
-        return std::nullopt;
-    }
-    registerFont(font);
-    r.assetFamilies[id] = font->familyName();
-    return font->familyName();
+    return adopt(r.assetFamilies, id, "Font asset", assets::getBytes(id));
 }
 
 Face resolve(const std::string& name, bool bold, bool italic) {

@@ -14,7 +14,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -219,15 +218,7 @@ TEST_F(CameraRenderTest, TwoCamerasWithZoomAndFlash) {
     EXPECT_TRUE(near(at(px, 873, 393), 0xFF5F5F76, 3)) << "background through the transparent hole, flashed";
     EXPECT_TRUE(near(at(px, 839, 376), 0xFF5F5F76, 3)) << "left of the sprite";
 
-    std::filesystem::create_directories("screenshots");
-    std::vector<uint8_t> rgba(px.size() * 4);
-    for (size_t i = 0; i < px.size(); ++i) {
-        rgba[i * 4] = (px[i] >> 16) & 0xFF;
-        rgba[i * 4 + 1] = (px[i] >> 8) & 0xFF;
-        rgba[i * 4 + 2] = px[i] & 0xFF;
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    EXPECT_TRUE(stbi_write_png("screenshots/cameras.png", 1280, 720, 4, rgba.data(), 1280 * 4));
+    pixietest::saveScreenshot(px, "cameras.png");
 }
 
 } // namespace

@@ -1,14 +1,10 @@
 // Texts on screen, read back from a headless GL context: shadow and outline
 // borders in both engine fonts reach the screen exactly as baked.
-#include "pixie/PixieGLTest.h"
-#include "pixie/SpriteFixture.h"
+#include "pixie/SpriteStageTest.h"
 
 #include "pixie/text/PxText.h"
 #include "platform/text/EngineFonts.h"
 
-#include <stb/stb_image_write.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,36 +14,7 @@ using pixietest::near;
 
 constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kBlue = 0xFF3060FF;
 
-class PxTextRenderTest : public pixietest::PixieGLTest {
-protected:
-    void SetUp() override {
-        PixieGLTest::SetUp();
-        if (IsSkipped()) return;
-        world_.setUp();
-        stage = rt::make<platform::Stage>(1280, 720, kBlack);
-        PxG::cameras->reset();
-        PxG::camera->bgColor = kBlack;
-        stage->addChild(PxG::camera->flashSprite);
-    }
-    void TearDown() override {
-        if (!stage) return;
-        stage->removeChildren();
-        world_.tearDown();
-    }
-
-    std::vector<uint32_t> frame(const std::vector<rt::Ref<PxText>>& texts) {
-        PxG::cameras->lock();
-        for (const auto& t : texts) t->draw();
-        PxG::cameras->render();
-        PxG::cameras->unlock();
-        return renderStage(*stage);
-    }
-
-    rt::Ref<platform::Stage> stage;
-
-private:
-    pixietest::SpriteWorld world_;
-};
+class PxTextRenderTest : public pixietest::SpriteStageTest {};
 
 // Source-over of an unpremultiplied pixel on black.
 uint32_t overBlack(uint32_t p) {
@@ -57,6 +24,7 @@ uint32_t overBlack(uint32_t p) {
 }
 
 TEST_F(PxTextRenderTest, ShadowAndOutlineInBothFontsShowAsBaked) {
+    std::vector<rt::Ref<PxSprite>> sprites;
     std::vector<rt::Ref<PxText>> texts;
     struct Spec {
         const char* font;
@@ -83,16 +51,9 @@ TEST_F(PxTextRenderTest, ShadowAndOutlineInBothFontsShowAsBaked) {
                        PxTextBorderStyle::OUTLINE, 0x80000000);
     texts.push_back(wrapped);
 
-    const auto px = frame(texts);
-    std::filesystem::create_directories("screenshots");
-    std::vector<uint8_t> rgba(px.size() * 4);
-    for (size_t i = 0; i < px.size(); ++i) {
-        rgba[i * 4] = (px[i] >> 16) & 0xFF;
-        rgba[i * 4 + 1] = (px[i] >> 8) & 0xFF;
-        rgba[i * 4 + 2] = px[i] & 0xFF;
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    EXPECT_TRUE(stbi_write_png("screenshots/text-borders.png", 1280, 720, 4, rgba.data(), 1280 * 4));
+    for (const auto& t : texts) sprites.push_back(t);
+    const auto px = frame(sprites);
+    save(px, "text-borders.png");
 
     for (const auto& t : texts) {
         SCOPED_TRACE(t->get_font() + " " + std::to_string(t->get_size()));
@@ -101,7 +62,7 @@ TEST_F(PxTextRenderTest, ShadowAndOutlineInBothFontsShowAsBaked) {
         for (int y = 0; y < b.height(); ++y)
             for (int x = 0; x < b.width(); ++x) {
                 const uint32_t want = overBlack(b.getPixel32(x, y));
-                const uint32_t got = px[static_cast<size_t>(t->y + y) * 1280 + static_cast<size_t>(t->x + x)];
+                const uint32_t got = at(px, static_cast<int>(t->x) + x, static_cast<int>(t->y) + y);
                 if (!near(got, want, 2)) ++mismatched;
                 white += got == kWhite;
                 border += got == (t->borderColor | 0xFF000000u);
@@ -112,8 +73,8 @@ TEST_F(PxTextRenderTest, ShadowAndOutlineInBothFontsShowAsBaked) {
             EXPECT_GT(border, 20);
         }
         // Nothing outside the bitmap.
-        EXPECT_EQ(px[static_cast<size_t>(t->y - 1) * 1280 + static_cast<size_t>(t->x)], kBlack);
-        EXPECT_EQ(px[static_cast<size_t>(t->y + b.height()) * 1280 + static_cast<size_t>(t->x + b.width())], kBlack);
+        EXPECT_EQ(at(px, static_cast<int>(t->x), static_cast<int>(t->y) - 1), kBlack);
+        EXPECT_EQ(at(px, static_cast<int>(t->x) + b.width(), static_cast<int>(t->y) + b.height()), kBlack);
     }
 }
 
