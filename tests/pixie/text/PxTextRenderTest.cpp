@@ -26,13 +26,13 @@ uint32_t overBlack(uint32_t p) {
 TEST_F(PxTextRenderTest, ShadowAndOutlineInBothFontsShowAsBaked) {
     std::vector<rt::Ref<PxSprite>> sprites;
     std::vector<rt::Ref<PxText>> texts;
-    struct Spec {
+    struct Case {
         const char* font;
         int size;
         PxTextBorderStyle style;
         uint32_t border;
         double x, y;
-    } specs[] = {
+    } cases[] = {
         {platform::engine_fonts::kDefaultFamily, 16, PxTextBorderStyle::SHADOW, kRed, 100, 100},
         {platform::engine_fonts::kDefaultFamily, 16, PxTextBorderStyle::OUTLINE, kBlue, 100, 160},
         {platform::engine_fonts::kDefaultFamily, 16, PxTextBorderStyle::OUTLINE_FAST, kRed, 100, 220},
@@ -40,7 +40,7 @@ TEST_F(PxTextRenderTest, ShadowAndOutlineInBothFontsShowAsBaked) {
         {platform::engine_fonts::kSansFamily, 24, PxTextBorderStyle::OUTLINE, kBlue, 500, 160},
         {platform::engine_fonts::kSansFamily, 24, PxTextBorderStyle::OUTLINE_FAST, kRed, 500, 220},
     };
-    for (const Spec& s : specs) {
+    for (const Case& s : cases) {
         auto t = rt::make<PxText>(s.x, s.y, 0, std::string("Tamblo 0.2.7!"));
         t->setFormat(std::string(s.font), s.size, kWhite, std::nullopt, s.style, s.border);
         t->set_borderSize(2);
