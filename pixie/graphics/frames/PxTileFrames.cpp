@@ -276,7 +276,7 @@ bool PxTileFrames::equals(PointArg size, RectArg area, PxFrame* frame, PointArg 
 bool PxTileFrames::matches(const PxPoint& size, const PxRect* area, const PxFrame* frame, const PxPoint* spacing,
                            const PxPoint* otherBorder) const {
     if (!region && !atlasFrame) return false;
-    if (frame != atlasFrame.get() || !region || !tileSize || !tileSpacing || !border) return false;
+    if (frame != atlasFrame.get() || !region || !tileSize || !tileSpacing) return false;
     double x = 0, y = 0, w = 0, h = 0;
     if (frame && frame->frame) {
         area = frame->frame.get();
@@ -294,7 +294,7 @@ bool PxTileFrames::matches(const PxPoint& size, const PxRect* area, const PxFram
     return near(region->x, x) && near(region->y, y) && near(region->width, w) && near(region->height, h) &&
            samePoint(*tileSize, size.x(), size.y()) &&
            samePoint(*tileSpacing, spacing ? spacing->x() : 0, spacing ? spacing->y() : 0) &&
-           samePoint(*border, otherBorder ? otherBorder->x() : 0, otherBorder ? otherBorder->y() : 0);
+           hasBorder(otherBorder ? otherBorder->x() : 0, otherBorder ? otherBorder->y() : 0);
 }
 
 PxFrame* PxTileFrames::getByTilePosition(int32_t column, int32_t row) const {
@@ -324,10 +324,7 @@ rt::Ref<PxFramesCollection> PxTileFrames::addBorder(PointArg extra) {
     tiles->tileSpacing = tileSpacing ? PxPoint::get(tileSpacing->x(), tileSpacing->y()) : PxPoint::get(0, 0);
     tiles->numRows = numRows;
     tiles->numCols = numCols;
-    rt::Ref<PxPoint> inset = PxPoint::get(ex, ey);
-    if (frames)
-        for (size_t i = 0; i < frames->items.size(); ++i) tiles->pushFrame(frames->items[i]->setBorderTo(inset));
-    inset->put();
+    pushBorderedFrames(*tiles, ex, ey);
     return tiles;
 }
 
