@@ -5,7 +5,6 @@
 #include "runtime/Reflect.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <charconv>
@@ -27,6 +26,8 @@ public:
     using Ch = char;
 
     bool tooDeep = false;
+    // A number beyond the double range ended the parse.
+    bool tooBig = false;
 
     Dynamic takeRoot() { return values_.empty() ? Dynamic() : std::move(values_.back()); }
 
@@ -39,7 +40,31 @@ public:
     bool Int64(int64_t i) { return add(static_cast<double>(i)); }
     bool Uint64(uint64_t u) { return add(static_cast<double>(u)); }
     bool Double(double d) { return add(d); }
-    bool RawNumber(const Ch*, rapidjson::SizeType, bool) { return false; } // not requested
+    // Numbers arrive as their text and are converted here: the library's own
+    // full-precision conversion reads past its tables (and shifts by negative
+    // amounts) for exponents far outside the double range, which any mod's
+    // file can hold. from_chars and parseFloat round correctly too.
+    bool RawNumber(const Ch* s, rapidjson::SizeType n, bool) {
+        const char* const end = s + n;
+        bool integral = true;
+        for (const char* c = s; c != end; ++c)
+            if (*c == '.' || *c == 'e' || *c == 'E') integral = false;
+        if (integral) {
+            int64_t i = 0;
+            if (const auto r = std::from_chars(s, end, i); r.ec == std::errc{} && r.ptr == end)
+                return i >= INT32_MIN && i <= INT32_MAX ? add(static_cast<int>(i)) : add(static_cast<double>(i));
+        }
+        double d = 0;
+        if (const auto r = std::from_chars(s, end, d); r.ec == std::errc{} && r.ptr == end) return add(d);
+        // Out of the double range: parseFloat tells an overflow (refused, as
+        // the library refuses it) from an underflow (a zero with its sign).
+        d = rt::parseFloat(std::string_view(s, n));
+        if (std::isinf(d)) {
+            tooBig = true;
+            return false;
+        }
+        return add(d);
+    }
     bool String(const Ch* s, rapidjson::SizeType n, bool) { return add(std::string_view(s, n)); }
     bool Key(const Ch* s, rapidjson::SizeType n, bool) {
         keys_.emplace_back(s, n);
@@ -92,17 +117,25 @@ template <unsigned Flags>
 Dynamic parseWith(std::string_view text) {
     // A byte-order mark from a text editor is not part of the document.
     size_t skip = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    std::string_view body = text.substr(skip);
-    rapidjson::MemoryStream stream(body.data(), body.size());
+    // Parsed in place in a copy: strings and numbers are then read where
+    // they stand instead of being copied through the library's stack. The
+    // copy ends at the first NUL, where the text ends for the parser anyway.
+    std::string body(text.substr(skip));
+    rapidjson::InsituStringStream stream(body.data());
     rapidjson::Reader reader;
     Builder builder;
     // The recursive parser is the faster one; its depth stays bounded because
     // the builder refuses to open a container beyond kMaxDepth.
-    rapidjson::ParseResult ok = reader.Parse<Flags | rapidjson::kParseFullPrecisionFlag>(stream, builder);
+    rapidjson::ParseResult ok =
+        reader.Parse<Flags | rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
     if (!ok) {
         size_t at = skip + reader.GetErrorOffset();
         if (builder.tooDeep)
             throw JsonError("JSON", text, at, "nested more than " + std::to_string(kMaxDepth) + " levels deep.");
+        // The library stops at the number's start, where it reports its own
+        // numbers that are too big.
+        if (builder.tooBig)
+            throw JsonError("JSON", text, at, rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
         throw JsonError("JSON", text, at, rapidjson::GetParseError_En(ok.Code()));
     }
     return builder.takeRoot();

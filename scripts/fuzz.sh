@@ -16,6 +16,8 @@ CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebIn
 cmake --build build-fuzz --target "fuzz_$name"
 mkdir -p "build-fuzz/findings/$name"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+# Undefined behaviour stops the run and saves the input, like a crash.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/ubsan-fuzz.supp
 cd build-fuzz
 ASAN_OPTIONS=detect_leaks=0 "bin/fuzz_$name" -max_total_time="$seconds" \
   -artifact_prefix="findings/$name/" "findings/$name" "../tests/fuzz/corpus/$name"
