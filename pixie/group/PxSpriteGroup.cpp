@@ -6,6 +6,7 @@
 #include "platform/bitmap/BitmapData.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "runtime/Callback.h"
+#include "runtime/Trace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,15 +90,34 @@ void PxTypedSpriteGroupBase::preAdd(PxSprite* sprite) {
     if (clipRect) clipRectTransform(sprite, clipRect);
 }
 
+namespace {
+// Whether `sprite` is `target` or a sprite group holding it at any depth.
+bool reaches(PxSprite* sprite, const G* target) {
+    if (sprite == target) return true;
+    G* nested = asSpriteGroup(sprite);
+    if (!nested || !nested->group || !nested->group->members) return false;
+    for (const rt::Ref<PxBasic>& m : nested->group->members->items)
+        if (auto* s = dynamic_cast<PxSprite*>(m.get()); s && reaches(s, target)) return true;
+    return false;
+}
+} // namespace
+
+bool PxTypedSpriteGroupBase::refusesCycle(PxSprite* sprite) {
+    // A group inside itself would pass every change to itself without end.
+    if (!reaches(sprite, this)) return false;
+    PX_TRACE("A sprite group cannot hold itself or a group that holds it");
+    return true;
+}
+
 PxSprite* PxTypedSpriteGroupBase::add(PxSprite* sprite) {
-    if (!sprite || !group) return nullptr;
+    if (!sprite || !group || refusesCycle(sprite)) return nullptr;
     rt::Ref<PxSprite> keep(sprite);
     preAdd(sprite);
     return group->add(sprite) ? sprite : nullptr;
 }
 
 PxSprite* PxTypedSpriteGroupBase::insert(int32_t position, PxSprite* sprite) {
-    if (!sprite || !group) return nullptr;
+    if (!sprite || !group || refusesCycle(sprite)) return nullptr;
     rt::Ref<PxSprite> keep(sprite);
     preAdd(sprite);
     return group->insert(position, sprite) ? sprite : nullptr;

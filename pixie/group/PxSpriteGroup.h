@@ -54,7 +54,8 @@ public:
     // --- membership -------------------------------------------------------------
     // Places the sprite (preAdd) before the inner group decides, so a sprite
     // the group refuses (already a member, group full) has still been moved
-    // and faded. Null gives null.
+    // and faded. Null gives null, and so does this group itself or a group
+    // holding it (traced).
     virtual PxSprite* add(PxSprite* sprite);
     PxSprite* insert(int32_t position, PxSprite* sprite);
     // Moves a member back by the group's position and gives it the default
@@ -250,6 +251,8 @@ private:
     // sprite group by its own extent.
     double edge(bool vertical, bool far);
     bool hasMembers();
+    // Traces and answers true for this group or one that holds it.
+    bool refusesCycle(PxSprite* sprite);
     // True when a member that exists and is visible answers true.
     template <class F>
     bool anyShownMember(F&& test);

@@ -7,8 +7,7 @@
 #include "pixie/group/PxGroup.h"
 #include "pixie/group/PxSpriteGroup.h"
 #include "pixie/math/PxCallbackPoint.h"
-#include "pixie/tweens/PxTween.h"
-#include "pixie/tweens/PxTweenManager.h"
+#include "pixie/tweens/TweenFixture.h"
 #include "pixie/tweens/misc/VarTween.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +56,17 @@ TEST_F(SpriteGroupTest, MembersArePlacedRelativeToTheGroupAndPlacedBackOnRemoval
     EXPECT_EQ(g->remove(s.get()), nullptr);
     EXPECT_EQ(at(s.get()), Pos(10, 10));
     EXPECT_EQ(g->add(static_cast<PxSprite*>(nullptr)), nullptr);
+
+    // A group inside itself, directly or through another, is refused
+    // untouched: every change would come back to it without end.
+    auto outer = groupAt(0, 0);
+    outer->add(g.get());
+    const Pos before = at(g.get());
+    EXPECT_EQ(g->add(g.get()), nullptr);
+    EXPECT_EQ(g->insert(0, outer.get()), nullptr);
+    EXPECT_EQ(at(g.get()), before);
+    g->set_x(g->x + 1);
+    outer->remove(g.get());
 
     // Splicing cuts the slot out.
     auto t = g->add(sprite(0, 0));
@@ -296,6 +306,31 @@ TEST_F(SpriteGroupTest, TheGroupIsASpriteOfKindFourWithoutDrawingHelpers) {
     EXPECT_EQ(seen, (std::vector<PxBasic*>{s.get(), g.get()}));
 }
 
+TEST_F(SpriteGroupTest, CloneAndReplaceColorGoThroughEveryMember) {
+    auto g = groupAt(10, 0, 3);
+    auto wide = g->add(rt::make<PxSprite>(5, 5));
+    wide->makeGraphic(2, 1, 0xFFFF0000, true);
+    auto dot = g->add(rt::make<PxSprite>(0, 0));
+    dot->makeGraphic(1, 1, 0xFFFF0000, true);
+
+    // Each member's clone starts at (0, 0) and is placed by the new group.
+    auto copy = rt::cast<PxTypedSpriteGroupBase>(g->clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(at(copy.get()), Pos(10, 0));
+    EXPECT_EQ(copy->get_maxSize(), 3);
+    ASSERT_EQ(copy->get_length(), 2);
+    auto* first = dynamic_cast<PxSprite*>(copy->group->members->at(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(at(first), Pos(10, 0));
+    EXPECT_EQ(first->graphic, wide->graphic);
+
+    EXPECT_EQ(g->replaceColor(0xFF00FF00, 0xFF0000FF), nullptr) << "no positions asked for";
+    rt::Ref<rt::Array> positions = g->replaceColor(0xFFFF0000, 0xFF0000FF, true);
+    ASSERT_TRUE(positions);
+    EXPECT_EQ(positions->length(), 3) << "both of the first member's pixels, then the second's";
+    EXPECT_EQ(dot->graphic->bitmap->getPixel32(0, 0), 0xFF0000FFu);
+}
+
 // Drawing and screen queries through a camera that scrolls.
 class SpriteGroupOnCameraTest : public SpriteGroupTest {
 protected:
@@ -403,28 +438,12 @@ TEST_F(SpriteGroupTest, ScriptsMakeAndDriveGroupsByName) {
 } // namespace
 
 // The real tween manager writing the group's x through its setter.
+namespace tweentest {
 namespace {
-class SpriteGroupTweenTest : public SpriteGroupTest {
-protected:
-    void SetUp() override {
-        SpriteGroupTest::SetUp();
-        previous = PxTween::globalManager;
-        manager = rt::make<PxTweenManager>();
-        PxTween::globalManager = manager;
-    }
-    void TearDown() override {
-        manager->clear();
-        manager->destroy();
-        PxTween::globalManager = previous;
-        SpriteGroupTest::TearDown();
-    }
-    rt::Ref<PxTweenManager> manager, previous;
-};
-
-TEST_F(SpriteGroupTweenTest, TweeningTheGroupsXMovesItsMembers) {
-    auto g = groupAt(0, 0);
-    auto a = g->add(sprite(10, 0));
-    auto b = g->add(sprite(-5, 3));
+TEST_F(TweenTest, TweeningASpriteGroupsXMovesItsMembers) {
+    auto g = rt::make<PxSpriteGroup>();
+    auto a = g->add(rt::make<PxSprite>(10, 0));
+    auto b = g->add(rt::make<PxSprite>(-5, 3));
     PxTween::tween(Dynamic(g), rt::newAnon({{"x", Dynamic(100)}, {"alpha", Dynamic(0.5)}}), 1.0);
     manager->update(0.25);
     EXPECT_DOUBLE_EQ(a->x, 35);
@@ -437,3 +456,4 @@ TEST_F(SpriteGroupTweenTest, TweeningTheGroupsXMovesItsMembers) {
     EXPECT_EQ(b->y, 3);
 }
 } // namespace
+} // namespace tweentest
