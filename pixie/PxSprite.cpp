@@ -36,6 +36,11 @@ PxSprite::PxSprite(double newX, double newY, const rt::Dynamic& simpleGraphic) :
     if (!simpleGraphic.isNull()) loadGraphic(simpleGraphic);
 }
 
+PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY) {
+    set_useFramePixels(PxG::renderBlit);
+    antialiasing = defaultAntialiasing;
+}
+
 PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) {}
 PxSprite::~PxSprite() = default;
 

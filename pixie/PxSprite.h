@@ -198,6 +198,13 @@ public:
     // Script view of _facingFlip: direction → {x, y}.
     rt::Ref<rt::Map> get__facingFlip() const;
 
+protected:
+    // For objects drawn through others (sprite groups): the object's set-up
+    // only, without the animation controller, points and drawing helpers a
+    // sprite makes; the subclass's own initVars supplies what it needs.
+    struct NoSpriteVars {};
+    PxSprite(double x, double y, NoSpriteVars);
+
 private:
     void initSpriteVars();
     // The frame of `frames` at the controller's frame index (null outside).
