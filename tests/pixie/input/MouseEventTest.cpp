@@ -121,6 +121,28 @@ TEST_F(MouseEventTest, TwoClicksMakeADoubleClickOnlyWithinTheDelay) {
     }
 }
 
+// An object registered twice waits for its second click in both
+// registrations; one click is still one click, never a double.
+TEST_F(MouseEventTest, OneClickOnAnObjectRegisteredTwiceIsNoDoubleClick) {
+    for (int i = 0; i < 2; ++i) {
+        // mouseChildren: the first does not shield the second.
+        auto e = rt::make<PxMouseEvent>(b.get(), nullptr, nullptr, nullptr, nullptr, true);
+        e->onMouseDoubleClick = record("double");
+        manager().addEvent(e.get());
+    }
+    mouseAt(120, 120);
+    step();
+    send(MouseEvent::MOUSE_DOWN);
+    step();
+    send(MouseEvent::MOUSE_UP);
+    EXPECT_EQ(step(), Seen{});
+    EXPECT_EQ(manager()._clickList->length(), 2);
+    send(MouseEvent::MOUSE_DOWN);
+    step();
+    send(MouseEvent::MOUSE_UP);
+    EXPECT_EQ(step(), (Seen{"double B", "double B"}));
+}
+
 // B was registered first, so it is tested first and shields A even where
 // A is drawn over it; reorder puts the top-most first.
 TEST_F(MouseEventTest, ReorderTestsTheTopMostFirstAndAHitShieldsWhatFollows) {
