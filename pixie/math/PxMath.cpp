@@ -1,6 +1,9 @@
 #include "pixie/math/PxMath.h"
 
 #include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "pixie/math/PxPoint.h"
+#include "runtime/Error.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/math/PxRect.h"
 #include "platform/geom/Rectangle.h"
@@ -118,6 +121,63 @@ double PxMath::sinh(double n) { return (std::exp(n) - std::exp(-n)) * 0.5; }
 
 int32_t PxMath::absInt(int32_t n) { return n < 0 ? sub32(0, n) : n; }
 
+namespace {
+struct Offset {
+    double dx, dy;
+    double squared() const { return dx * dx + dy * dy; }
+};
+
+const PxSprite& needSprite(const PxSprite* sprite) {
+    if (!sprite) throw rt::Error("Null sprite argument");
+    return *sprite;
+}
+
+// The sprite's pivot minus the point (a destroyed sprite has no origin).
+Offset fromPivot(const PxSprite& sprite, double px, double py) {
+    const double ox = sprite.origin ? sprite.origin->x() : 0, oy = sprite.origin ? sprite.origin->y() : 0;
+    return {sprite.x + ox - px, sprite.y + oy - py};
+}
+
+Offset betweenPivots(const PxSprite* a, const PxSprite* b) {
+    const PxSprite& other = needSprite(b);
+    const Offset pivotB = fromPivot(other, 0, 0);
+    return fromPivot(needSprite(a), pivotB.dx, pivotB.dy);
+}
+
+// Read first, then given back when weak.
+Offset toPoint(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target) {
+    const PxSprite& s = needSprite(sprite);
+    if (!target) throw rt::Error("Null point argument");
+    const Offset d = fromPivot(s, target->x(), target->y());
+    target->putWeak();
+    return d;
+}
+
+bool within(const Offset& d, double distance, bool includeEqual) {
+    const double limit = distance * distance;
+    return includeEqual ? d.squared() <= limit : d.squared() < limit;
+}
+} // namespace
+
+int32_t PxMath::distanceBetween(const PxSprite* a, const PxSprite* b) {
+    const Offset d = betweenPivots(a, b);
+    return rt::toInt(vectorLength(d.dx, d.dy));
+}
+
+bool PxMath::isDistanceWithin(const PxSprite* a, const PxSprite* b, double distance, bool includeEqual) {
+    return within(betweenPivots(a, b), distance, includeEqual);
+}
+
+int32_t PxMath::distanceToPoint(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target) {
+    const Offset d = toPoint(sprite, target);
+    return rt::toInt(vectorLength(d.dx, d.dy));
+}
+
+bool PxMath::isDistanceToPointWithin(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target, double distance,
+                                     bool includeEqual) {
+    return within(toPoint(sprite, target), distance, includeEqual);
+}
+
 PX_REGISTER(PxMath, "pixie.math.PxMath") {
     using M = PxMath;
     const rt::Dynamic dNull, d0(0), dFalse(false), dEps(M::EPSILON);
@@ -161,4 +221,8 @@ PX_REGISTER(PxMath, "pixie.math.PxMath") {
     r.staticMethod("maxInt", &M::maxInt);
     r.staticMethod("minInt", &M::minInt);
     r.staticMethod("absInt", &M::absInt);
+    r.staticMethod("distanceBetween", &M::distanceBetween);
+    r.staticMethod("isDistanceWithin", &M::isDistanceWithin, {dFalse});
+    r.staticMethod("distanceToPoint", &M::distanceToPoint);
+    r.staticMethod("isDistanceToPointWithin", &M::isDistanceToPointWithin, {dFalse});
 }
