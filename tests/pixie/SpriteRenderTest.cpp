@@ -16,37 +16,22 @@ using pixietest::near;
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF,
                    kBlack = 0xFF000000;
 
-class SpriteRenderTest : public pixietest::PixieGLTest {
+class SpriteRenderTest : public pixietest::StageGLTest<pixietest::SpriteWorld> {
 protected:
     void SetUp() override {
-        PixieGLTest::SetUp();
+        StageGLTest::SetUp();
         if (IsSkipped()) return;
-        world_.setUp();
-        stage = rt::make<platform::Stage>(1280, 720, kBlack);
         PxG::cameras->reset();
         PxG::camera->bgColor = kBlack;
         stage->addChild(PxG::camera->flashSprite);
     }
-    void TearDown() override {
-        if (!stage) return;
-        stage->removeChildren();
-        world_.tearDown();
-    }
 
     // One frame of the game's drawing; pixels as 0xAARRGGBB.
     std::vector<uint32_t> frame(const std::vector<rt::Ref<PxSprite>>& sprites) {
-        PxG::cameras->lock();
-        for (const auto& s : sprites) s->draw();
-        PxG::cameras->render();
-        PxG::cameras->unlock();
-        return renderStage(*stage);
+        return gameFrame(*stage, [&] {
+            for (const auto& s : sprites) s->draw();
+        });
     }
-    static uint32_t at(const std::vector<uint32_t>& px, int x, int y) { return px[static_cast<size_t>(y) * 1280 + x]; }
-
-    rt::Ref<platform::Stage> stage;
-
-private:
-    pixietest::SpriteWorld world_;
 };
 
 // An atlas of 16 × 16 frames: "quad" has red, green, blue and white

@@ -9,16 +9,8 @@ LinearPath::LinearPath(const rt::Dynamic& options, PxTweenManager* manager)
     : Motion(options, manager), points(rt::make<PxArray<PxBasePoint>>()) {}
 LinearPath::~LinearPath() = default;
 
-namespace {
-rt::Ref<rt::Array> numbers(const std::vector<double>& values) {
-    auto list = rt::make<rt::Array>();
-    for (double v : values) list->push(rt::Dynamic(v));
-    return list;
-}
-} // namespace
-
-rt::Ref<rt::Array> LinearPath::get__pointD() const { return numbers(_pointD); }
-rt::Ref<rt::Array> LinearPath::get__pointT() const { return numbers(_pointT); }
+rt::Ref<rt::Array> LinearPath::get__pointD() const { return numberList(_pointD); }
+rt::Ref<rt::Array> LinearPath::get__pointT() const { return numberList(_pointT); }
 
 LinearPath* LinearPath::addPoint(double px, double py) {
     if (!points) return this; // destroyed
@@ -34,8 +26,7 @@ LinearPath* LinearPath::addPoint(double px, double py) {
 }
 
 LinearPath::PointRef LinearPath::getPoint(int32_t index) {
-    if (!points || points->items.empty()) throw rt::Error("No points have been added to the path yet.");
-    return points->at(index % points->length());
+    return pathPoint(points, index);
 }
 
 void LinearPath::updatePath() {
@@ -47,13 +38,7 @@ void LinearPath::updatePath() {
 
 LinearPath* LinearPath::setMotion(double durationOrSpeed, bool useDuration) {
     updatePath();
-    if (useDuration) {
-        duration = durationOrSpeed;
-        _speed = distance / durationOrSpeed;
-    } else {
-        duration = distance / durationOrSpeed;
-        _speed = durationOrSpeed;
-    }
+    setPathTiming(distance, durationOrSpeed, useDuration, _speed);
     start();
     return this;
 }
@@ -105,15 +90,7 @@ void LinearPath::update(double elapsed) {
 
 void LinearPath::destroy() {
     Motion::destroy();
-    if (points) {
-        for (const PointRef& p : points->items)
-            if (p) p->put();
-        points->items.clear();
-    }
-    for (PointRef* p : {&_last, &_prevPoint, &_nextPoint}) {
-        if (*p) (*p)->put();
-        *p = nullptr;
-    }
+    putPathPoints(points, {&_last, &_prevPoint, &_nextPoint});
 }
 
 PX_REGISTER(LinearPath, "pixie.tweens.motion.LinearPath") {

@@ -4,17 +4,10 @@
 // Each point's share of the path length decides which segment a given
 // `scale` falls in. Run backward, the object starts at the last point.
 #include "pixie/tweens/motion/Motion.h"
-#include "pixie/util/PxArrayUtil.h"
-
-#include <vector>
-
-class PxBasePoint;
 
 class LinearPath : public Motion {
     PX_CLASS(LinearPath, Motion)
 public:
-    using PointRef = rt::Ref<PxBasePoint>;
-
     explicit LinearPath(const rt::Dynamic& options = {}, PxTweenManager* manager = nullptr);
     ~LinearPath() override;
 

@@ -1,6 +1,8 @@
 #include "pixie/tweens/motion/Motion.h"
 
 #include "pixie/PxObject.h"
+#include "pixie/math/PxPoint.h"
+#include "runtime/Error.h"
 
 #include <cmath>
 
@@ -38,6 +40,39 @@ bool Motion::isTweenOf(const rt::Dynamic& object, const std::optional<std::strin
 void Motion::destroy() {
     PxTween::destroy();
     _object = nullptr;
+}
+
+Motion::PointRef Motion::pathPoint(const PathPoints& points, int32_t index) {
+    if (!points || points->items.empty()) throw rt::Error("No points have been added to the path yet.");
+    return points->at(index % points->length());
+}
+
+void Motion::setPathTiming(double length, double durationOrSpeed, bool useDuration, double& speed) {
+    if (useDuration) {
+        duration = durationOrSpeed;
+        speed = length / durationOrSpeed;
+    } else {
+        duration = length / durationOrSpeed;
+        speed = durationOrSpeed;
+    }
+}
+
+void Motion::putPathPoints(const PathPoints& points, std::initializer_list<PointRef*> held) {
+    if (points) {
+        for (const PointRef& p : points->items)
+            if (p) p->put();
+        points->items.clear();
+    }
+    for (PointRef* p : held) {
+        if (*p) (*p)->put();
+        *p = nullptr;
+    }
+}
+
+rt::Ref<rt::Array> Motion::numberList(const std::vector<double>& values) {
+    auto list = rt::make<rt::Array>();
+    for (double v : values) list->push(rt::Dynamic(v));
+    return list;
 }
 
 namespace {

@@ -11,8 +11,13 @@
 // the update that finishes the motion places it exactly on the end point.
 // The paths place it on the current point in every update.
 #include "pixie/tweens/PxTween.h"
+#include "pixie/util/PxArrayUtil.h"
+
+#include <initializer_list>
+#include <vector>
 
 class PxObject;
+class PxBasePoint;
 
 class Motion : public PxTween {
     PX_CLASS(Motion, PxTween)
@@ -33,6 +38,18 @@ public:
     bool isTweenOf(const rt::Dynamic& object, const std::optional<std::string>& field) override;
 
     void postUpdate();
+
+protected:
+    using PathPoints = rt::Ref<PxArray<PxBasePoint>>;
+    using PointRef = rt::Ref<PxBasePoint>;
+
+    // What the two path classes share: a point by index (wrapping; the
+    // error when there are none), duration and speed from the total length,
+    // and giving every point back to the pool when the path is destroyed.
+    static PointRef pathPoint(const PathPoints& points, int32_t index);
+    void setPathTiming(double length, double durationOrSpeed, bool useDuration, double& speed);
+    static void putPathPoints(const PathPoints& points, std::initializer_list<PointRef*> held);
+    static rt::Ref<rt::Array> numberList(const std::vector<double>& values);
 };
 
 // The arc length of the quadratic curve from (x0, y0) through the control

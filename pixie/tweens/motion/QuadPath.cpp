@@ -7,16 +7,8 @@ QuadPath::QuadPath(const rt::Dynamic& options, PxTweenManager* manager)
     : Motion(options, manager), _points(rt::make<PxArray<PxBasePoint>>()) {}
 QuadPath::~QuadPath() = default;
 
-namespace {
-rt::Ref<rt::Array> numbers(const std::vector<double>& values) {
-    auto list = rt::make<rt::Array>();
-    for (double v : values) list->push(rt::Dynamic(v));
-    return list;
-}
-} // namespace
-
-rt::Ref<rt::Array> QuadPath::get__curveT() const { return numbers(_curveT); }
-rt::Ref<rt::Array> QuadPath::get__curveD() const { return numbers(_curveD); }
+rt::Ref<rt::Array> QuadPath::get__curveT() const { return numberList(_curveT); }
+rt::Ref<rt::Array> QuadPath::get__curveD() const { return numberList(_curveD); }
 
 QuadPath* QuadPath::addPoint(double px, double py) {
     if (!_points) return this; // destroyed
@@ -26,8 +18,7 @@ QuadPath* QuadPath::addPoint(double px, double py) {
 }
 
 QuadPath::PointRef QuadPath::getPoint(int32_t index) {
-    if (!_points || _points->items.empty()) throw rt::Error("No points have been added to the path yet.");
-    return _points->at(index % _points->length());
+    return pathPoint(_points, index);
 }
 
 double QuadPath::getCurveLength(const PointRef& start, const PointRef& control, const PointRef& finish) const {
@@ -60,13 +51,7 @@ void QuadPath::updatePath() {
 
 QuadPath* QuadPath::setMotion(double durationOrSpeed, bool useDuration) {
     updatePath();
-    if (useDuration) {
-        duration = durationOrSpeed;
-        _speed = _distance / durationOrSpeed;
-    } else {
-        duration = _distance / durationOrSpeed;
-        _speed = durationOrSpeed;
-    }
+    setPathTiming(_distance, durationOrSpeed, useDuration, _speed);
     start();
     return this;
 }
@@ -111,15 +96,7 @@ void QuadPath::update(double elapsed) {
 
 void QuadPath::destroy() {
     Motion::destroy();
-    if (_points) {
-        for (const PointRef& p : _points->items)
-            if (p) p->put();
-        _points->items.clear();
-    }
-    for (PointRef* p : {&_a, &_b, &_c}) {
-        if (*p) (*p)->put();
-        *p = nullptr;
-    }
+    putPathPoints(_points, {&_a, &_b, &_c});
 }
 
 PX_REGISTER(QuadPath, "pixie.tweens.motion.QuadPath") {

@@ -5,17 +5,10 @@
 // share of the total arc length decides which curve a given `scale` falls
 // in. Run backward, the object starts at the last point.
 #include "pixie/tweens/motion/Motion.h"
-#include "pixie/util/PxArrayUtil.h"
-
-#include <vector>
-
-class PxBasePoint;
 
 class QuadPath : public Motion {
     PX_CLASS(QuadPath, Motion)
 public:
-    using PointRef = rt::Ref<PxBasePoint>;
-
     explicit QuadPath(const rt::Dynamic& options = {}, PxTweenManager* manager = nullptr);
     ~QuadPath() override;
 

@@ -5,7 +5,6 @@
 #include "pixie/SpriteFixture.h"
 
 #include "pixie/PxSubState.h"
-#include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/system/PxBGSprite.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 
@@ -53,40 +52,11 @@ TEST_F(BGSpriteTest, ASubStateWritesItsColourIntoItsBackgroundAndReleasesIt) {
     EXPECT_EQ(blit->get_bgColor(), 0xFF000000u);
 }
 
-class BGSpriteRenderTest : public pixietest::PixieGLTest {
+class BGSpriteRenderTest : public pixietest::StageGLTest<pixietest::SpriteWorld> {
 protected:
-    void SetUp() override {
-        PixieGLTest::SetUp();
-        if (IsSkipped()) return;
-        world_.setUp();
-        stage = rt::make<platform::Stage>(1280, 720, 0xFF000000);
-    }
-    void TearDown() override {
-        if (!stage) return;
-        stage->removeChildren();
-        world_.tearDown();
-    }
-
-    rt::Ref<PxCamera> camera(int x, int y, int w, int h, double zoom = 0) {
-        auto cam = PxG::cameras->add(rt::make<PxCamera>(x, y, w, h, zoom));
-        cam->bgColor = 0xFF000000;
-        stage->addChild(cam->flashSprite);
-        return cam;
-    }
     std::vector<uint32_t> frame(PxBasic& drawn) {
-        PxDrawBaseItem::drawCalls = 0;
-        PxG::cameras->lock();
-        drawn.draw();
-        PxG::cameras->render();
-        PxG::cameras->unlock();
-        return renderStage(*stage);
+        return gameFrame(*stage, [&] { drawn.draw(); });
     }
-    static uint32_t at(const std::vector<uint32_t>& px, int x, int y) { return px[static_cast<size_t>(y) * 1280 + x]; }
-
-    rt::Ref<platform::Stage> stage;
-
-private:
-    pixietest::SpriteWorld world_;
 };
 
 TEST_F(BGSpriteRenderTest, TheBackgroundCoversEachVisibleCameraOnce) {
