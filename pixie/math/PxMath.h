@@ -16,6 +16,8 @@ struct Rectangle;
 class PxRect;
 class PxObject;
 class PxTouch;
+class PxSprite;
+class PxBasePoint;
 
 class PxMath : public rt::Object {
     PX_CLASS(PxMath, rt::Object)
@@ -75,8 +77,16 @@ public:
     static int32_t minInt(int32_t a, int32_t b) { return a < b ? a : b; }
     static int32_t absInt(int32_t n);
 
-    // TODO: distanceBetween, isDistanceWithin, distanceToPoint and
-    // isDistanceToPointWithin come with PxSprite, which they read.
+    // Distances from a sprite's pivot (x + origin.x, y + origin.y), never
+    // from its corner or hitbox centre; whole pixels truncate. The "within"
+    // tests compare squares and take no root. A weak target point goes back
+    // to its pool once read. Null sprites and points throw.
+    static int32_t distanceBetween(const PxSprite* spriteA, const PxSprite* spriteB);
+    static bool isDistanceWithin(const PxSprite* spriteA, const PxSprite* spriteB, double distance,
+                                 bool includeEqual = false);
+    static int32_t distanceToPoint(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target);
+    static bool isDistanceToPointWithin(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target, double distance,
+                                        bool includeEqual = false);
 
 private:
     PxMath() = default;
