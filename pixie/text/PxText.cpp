@@ -367,7 +367,10 @@ PxText* PxText::applyMarkup(const std::string& input, const rt::Ref<rt::Array>& 
     std::vector<size_t> blockRules;
     for (size_t r = 0; r < pairs.size(); ++r) {
         const CodePoints& marker = markers[r];
-        if (!pairs[r] || !pairs[r]->format || marker.empty() || !occursIn(text, marker)) continue;
+        // A rule without a format makes blocks too, which add no range: its
+        // markers leave the text like the others, and the spans after them
+        // must move back as well.
+        if (!pairs[r] || marker.empty() || !occursIn(text, marker)) continue;
         bool open = false;
         // Every index is tried, so overlapping occurrences count.
         for (size_t i = 0; i < text.size(); ++i) {
@@ -402,7 +405,8 @@ PxText* PxText::applyMarkup(const std::string& input, const rt::Ref<rt::Array>& 
     for (char32_t c : text) rt::appendCodePoint(plain, c);
     set_text(plain);
 
-    for (size_t k = 0; k < starts.size(); ++k) addFormat(pairs[blockRules[k]]->format, starts[k], ends[k]);
+    for (size_t k = 0; k < starts.size(); ++k)
+        if (const auto& format = pairs[blockRules[k]]->format) addFormat(format, starts[k], ends[k]);
     return this;
 }
 
