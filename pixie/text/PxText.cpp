@@ -141,7 +141,9 @@ void PxText::regenGraphic() {
 
     if (oldWidth != newWidth || oldHeight != newHeight || !graphic || !graphic->bitmap) {
         set_height(newHeight);
-        const std::string key = PxG::bitmap->getUniqueKey(kTextKey);
+        // current(): a text made before the game (a script or the class
+        // registry creating one by name) still finds a cache.
+        const std::string key = BitmapFrontEnd::current().getUniqueKey(kTextKey);
         makeGraphic(newWidth, newHeight, 0, false, key);
         if (_hasBorderAlpha && graphic && graphic->bitmap) _borderPixels = graphic->bitmap->clone();
         frameHeight = newHeight;
@@ -511,10 +513,11 @@ PxSprite::GraphicRef PxText::set_graphic(const GraphicRef& value) {
     if (previous && previous != value) {
         // A text bitmap nobody else took leaves the cache now, even when
         // persistent; other graphics follow the cache's own rule.
-        if (isOwnTextKey(previous->key) && previous->get_useCount() <= 0 && PxG::bitmap->get(previous->key) == previous.get())
-            PxG::bitmap->remove(previous);
+        BitmapFrontEnd& cache = BitmapFrontEnd::current();
+        if (isOwnTextKey(previous->key) && previous->get_useCount() <= 0 && cache.get(previous->key) == previous.get())
+            cache.remove(previous);
         else
-            PxG::bitmap->removeIfNoUse(previous);
+            cache.removeIfNoUse(previous);
     }
     return value;
 }
