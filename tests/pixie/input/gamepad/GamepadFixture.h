@@ -23,7 +23,9 @@ protected:
         platform::GameInput::addDevice(device);
         return device;
     }
-    void disconnect(const rt::Ref<platform::GameInputDevice>& device) { platform::GameInput::removeDevice(device.get()); }
+    void disconnect(const rt::Ref<platform::GameInputDevice>& device) {
+        platform::GameInput::removeDevice(device.get());
+    }
 
     PxGamepadManager& manager() {
         if (!manager_) manager_ = rt::make<PxGamepadManager>();

@@ -19,7 +19,8 @@ protected:
     std::vector<PxGamepad*> connected, disconnected;
 
     void listen() {
-        manager().deviceConnected->add(rt::Callback<void(PxGamepad*)>([this](PxGamepad* g) { connected.push_back(g); }).function());
+        manager().deviceConnected->add(
+            rt::Callback<void(PxGamepad*)>([this](PxGamepad* g) { connected.push_back(g); }).function());
         manager().deviceDisconnected->add(
             rt::Callback<void(PxGamepad*)>([this](PxGamepad* g) { disconnected.push_back(g); }).function());
     }

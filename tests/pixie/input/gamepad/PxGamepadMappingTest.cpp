@@ -138,7 +138,8 @@ TEST(GamepadMappingTable, RawNumbersTranslateBackWithTheListedDeviations) {
     for (int col = 0; col < NCOLS; ++col) {
         rt::Ref<PxGamepadMapping> m = columns()[static_cast<size_t>(col)].make();
         for (int32_t raw : raws)
-            EXPECT_EQ(m->getID(raw), expectedID(col, raw)) << columns()[static_cast<size_t>(col)].name << " raw " << raw;
+            EXPECT_EQ(m->getID(raw), expectedID(col, raw))
+                << columns()[static_cast<size_t>(col)].name << " raw " << raw;
     }
     // The deviations spelled out, so the table above cannot drift into
     // agreeing with a plain inverse.
@@ -256,8 +257,8 @@ TEST(GamepadAnalogStick, SettingsReplaceOnlyTheFieldsTheyHold) {
     EXPECT_EQ(some->rawDown, -1);
     EXPECT_EQ(some->digitalThreshold, 0.5);
     EXPECT_EQ(some->mode, PxAnalogToDigitalMode::ONLY_ANALOG);
-    EXPECT_EQ(plain->toString(),
-              "(x: 0 | y: 1 | rawUp: -1 | rawDown: -1 | rawLeft: -1 | rawRight: -1 | digitalThreshold: 0.5 | mode: BOTH)");
+    EXPECT_EQ(plain->toString(), "(x: 0 | y: 1 | rawUp: -1 | rawDown: -1 | rawLeft: -1 | rawRight: -1 | "
+                                 "digitalThreshold: 0.5 | mode: BOTH)");
 }
 
 } // namespace
