@@ -71,14 +71,22 @@ private:
     mutable detail::WeakControl* weak_ = nullptr;
 };
 
-// Strong handle. Copying retains, destruction releases. For an Object the
-// count is always Object's own: a class may have a release() of its own (an
-// input's key release) that a handle must not call. Other counted types
-// (PxArray) bring their own retain and release.
+// Strong handle. Copying retains, destruction releases. On an Object the
+// count is reached as Object's own, so a class with a `release` of its own
+// (a key or button is released) does not hide it.
 template <class T>
 class Ref {
 public:
     using element_type = T;
+
+    static void retainOf(T* p) noexcept {
+        if constexpr (std::is_base_of_v<Object, T>) p->Object::retain();
+        else p->retain();
+    }
+    static void releaseOf(T* p) noexcept {
+        if constexpr (std::is_base_of_v<Object, T>) p->Object::release();
+        else p->release();
+    }
 
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
@@ -139,14 +147,6 @@ public:
     bool operator==(const T* p) const noexcept { return p_ == p; }
 
 private:
-    static void retainOf(T* p) noexcept {
-        if constexpr (std::is_base_of_v<Object, std::remove_cv_t<T>>) p->Object::retain();
-        else p->retain();
-    }
-    static void releaseOf(T* p) noexcept {
-        if constexpr (std::is_base_of_v<Object, std::remove_cv_t<T>>) p->Object::release();
-        else p->release();
-    }
     T* p_ = nullptr;
 };
 

@@ -30,6 +30,7 @@ class BitmapData;
 class PxGraphicsShader;
 class PxFrame;
 class PxFramesCollection;
+class PxAtlasFrames;
 class PxImageFrame;
 class PxBasePoint;
 
@@ -114,8 +115,8 @@ public:
     bool get_destroyOnNoUse() const { return _destroyOnNoUse; }
     bool set_destroyOnNoUse(bool value);
     PxImageFrame* get_imageFrame();
-    // The graphic's atlas collection, once atlases can be read.
-    PxFramesCollection* get_atlasFrames();
+    // The graphic's atlas collection without a border, or null.
+    PxAtlasFrames* get_atlasFrames();
     bool get_canBeDumped() const { return assetsClass != nullptr || !assetsKey.empty(); }
     bool get_isLoaded() const;
 };

@@ -3,6 +3,7 @@
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
 #include "pixie/input/mouse/PxMouse.h"
+#include "pixie/input/touch/PxTouch.h"
 #include "pixie/math/PxRect.h"
 #include "platform/geom/Rectangle.h"
 #include "runtime/Callback.h"
@@ -78,32 +79,44 @@ bool PxMath::mouseInPxRect(bool useWorldCoords, const PxRect* rect) {
 }
 
 namespace {
-// The sprite's pivot minus the mouse's screen position. The origin is read by
-// name, so any object with one (every sprite) pivots about it.
-bool mouseOffset(PxObject* sprite, double& dx, double& dy) {
-    PxMouse* mouse = PxG::mouse.get();
-    if (!sprite || !mouse) return false;
+// The sprite's pivot minus the pointer's screen position. The origin is read
+// by name, so any object with one (every sprite) pivots about it.
+bool pointerOffset(PxObject* sprite, const PxPointer* pointer, double& dx, double& dy) {
+    if (!sprite || !pointer) return false;
     double ox = 0, oy = 0;
     if (auto* origin = dynamic_cast<PxPoint*>(rt::getField(sprite, "origin").asObject())) {
         ox = origin->x();
         oy = origin->y();
     }
-    dx = sprite->x + ox - mouse->screenX;
-    dy = sprite->y + oy - mouse->screenY;
+    dx = sprite->x + ox - pointer->screenX;
+    dy = sprite->y + oy - pointer->screenY;
     return true;
+}
+
+int32_t distanceTo(PxObject* sprite, const PxPointer* pointer) {
+    double dx, dy;
+    return pointerOffset(sprite, pointer, dx, dy) ? rt::toInt(PxMath::vectorLength(dx, dy)) : 0;
+}
+
+// Squared lengths: no root taken.
+bool isDistanceWithin(PxObject* sprite, const PxPointer* pointer, double distance, bool includeEqual) {
+    double dx, dy;
+    if (!pointerOffset(sprite, pointer, dx, dy)) return false;
+    const double q = dx * dx + dy * dy, limit = distance * distance;
+    return includeEqual ? q <= limit : q < limit;
 }
 } // namespace
 
-int32_t PxMath::distanceToMouse(PxObject* sprite) {
-    double dx, dy;
-    return mouseOffset(sprite, dx, dy) ? rt::toInt(vectorLength(dx, dy)) : 0;
-}
+int32_t PxMath::distanceToMouse(PxObject* sprite) { return distanceTo(sprite, PxG::mouse.get()); }
 
 bool PxMath::isDistanceToMouseWithin(PxObject* sprite, double distance, bool includeEqual) {
-    double dx, dy;
-    if (!mouseOffset(sprite, dx, dy)) return false;
-    const double q = dx * dx + dy * dy, limit = distance * distance;
-    return includeEqual ? q <= limit : q < limit;
+    return isDistanceWithin(sprite, PxG::mouse.get(), distance, includeEqual);
+}
+
+int32_t PxMath::distanceToTouch(PxObject* sprite, PxTouch* touch) { return distanceTo(sprite, touch); }
+
+bool PxMath::isDistanceToTouchWithin(PxObject* sprite, PxTouch* touch, double distance, bool includeEqual) {
+    return isDistanceWithin(sprite, touch, distance, includeEqual);
 }
 
 int32_t PxMath::maxAdd(int32_t value, int32_t amount, int32_t max, int32_t min) {
@@ -177,6 +190,8 @@ PX_REGISTER(PxMath, "pixie.math.PxMath") {
         });
     r.staticMethod("distanceToMouse", &M::distanceToMouse);
     r.staticMethod("isDistanceToMouseWithin", &M::isDistanceToMouseWithin, {rt::Dynamic(false)});
+    r.staticMethod("distanceToTouch", &M::distanceToTouch);
+    r.staticMethod("isDistanceToTouchWithin", &M::isDistanceToTouchWithin, {rt::Dynamic(false)});
     r.staticMethod("mouseInPxRect", +[](bool world, PxRect* rect) { return M::mouseInPxRect(world, rect); });
     r.staticMethod("maxAdd", &M::maxAdd, {d0});
     r.staticMethod("wrap", &M::wrap);

@@ -15,6 +15,7 @@ struct Rectangle;
 }
 class PxRect;
 class PxObject;
+class PxTouch;
 
 class PxMath : public rt::Object {
     PX_CLASS(PxMath, rt::Object)
@@ -51,6 +52,10 @@ public:
     // The squared distance against distance²; false without a sprite or a
     // mouse.
     static bool isDistanceToMouseWithin(PxObject* sprite, double distance, bool includeEqual = false);
+    // The same against a touch's screen position; 0 and false without a
+    // sprite or a touch.
+    static int32_t distanceToTouch(PxObject* sprite, PxTouch* touch);
+    static bool isDistanceToTouchWithin(PxObject* sprite, PxTouch* touch, double distance, bool includeEqual = false);
     static int32_t maxAdd(int32_t value, int32_t amount, int32_t max, int32_t min = 0);
     // Wraps value into [min, max]; throws "Mod by 0 Error." when max = min - 1.
     static int32_t wrap(int32_t value, int32_t min, int32_t max);
@@ -70,9 +75,8 @@ public:
     static int32_t minInt(int32_t a, int32_t b) { return a < b ? a : b; }
     static int32_t absInt(int32_t n);
 
-    // TODO: distanceBetween, isDistanceWithin, distanceToPoint,
-    // isDistanceToPointWithin, distanceToTouch and isDistanceToTouchWithin
-    // come with PxSprite and PxTouch, which they read.
+    // TODO: distanceBetween, isDistanceWithin, distanceToPoint and
+    // isDistanceToPointWithin come with PxSprite, which they read.
 
 private:
     PxMath() = default;

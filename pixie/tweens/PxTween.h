@@ -1,10 +1,131 @@
 #pragma once
-// Minimal form of PxTween: only the global manager that the plugin front
-// end makes. The tween issue replaces this file in place with the tweens.
+// The base of every tween: its clock, start and loop delays, eased progress
+// (`scale`, 0 to 1, inverted while running backward), its type, its three
+// callbacks and its chain of follow-up tweens. Subclasses read `scale` in
+// their update and apply it to their target.
+//
+// Tweens live in their manager's list from creation until they end. A
+// one-shot tween is removed and destroyed after its onComplete; every tween
+// still listed is destroyed without callbacks when a state switch begins.
+// destroy() only drops references: game code keeps ended tweens in fields
+// and cancels them again, which stays harmless.
+//
+// Options records are dynamic objects read by field name: type, ease,
+// onStart, onUpdate, onComplete, startDelay, loopDelay, all optional.
 #include "pixie/tweens/PxTweenManager.h"
+#include "pixie/util/IPxDestroyable.h"
+#include "pixie/util/PxArrayUtil.h"
+#include "runtime/Callback.h"
+#include "runtime/Reflect.h"
 
-class PxTween : public rt::Object {
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class PxTween : public rt::Object, public IPxDestroyable {
     PX_CLASS(PxTween, rt::Object)
 public:
+    using TweenCallback = rt::Callback<void(PxTween*)>;
+    using EaseFunction = rt::Callback<double(double)>;
+    using TweenList = PxArray<PxTween>;
+
+    static constexpr int32_t PERSIST = 1;
+    static constexpr int32_t LOOPING = 2;
+    static constexpr int32_t PINGPONG = 4;
+    static constexpr int32_t ONESHOT = 8;
+    static constexpr int32_t BACKWARD = 16;
+
+    // The engine's manager, made by the plugin front end.
     static rt::Ref<PxTweenManager> globalManager;
+
+    // A null manager means the global one.
+    explicit PxTween(const rt::Dynamic& options = {}, PxTweenManager* manager = nullptr);
+    ~PxTween() override;
+
+    // Entry points on the global manager; a null duration means one second.
+    static rt::Ref<VarTween> tween(const rt::Dynamic& object, const rt::Dynamic& values,
+                                   std::optional<double> duration = 1.0, const rt::Dynamic& options = {});
+    static rt::Ref<NumTween> num(double fromValue, double toValue, std::optional<double> duration = 1.0,
+                                 const rt::Dynamic& options = {}, rt::Callback<void(double)> tweenFunction = nullptr);
+    static rt::Ref<ColorTween> color(PxSprite* sprite, std::optional<double> duration = 1.0,
+                                     uint32_t fromColor = 0, uint32_t toColor = 0, const rt::Dynamic& options = {});
+    static void cancelTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths = nullptr);
+    static void completeTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths = nullptr);
+
+    // Non-owning: the manager holds its tweens, not the reverse.
+    rt::Weak<PxTweenManager> manager;
+    bool active = false;
+    double duration = 0;
+    EaseFunction ease;
+    TweenCallback onStart;
+    TweenCallback onUpdate;
+    TweenCallback onComplete;
+    int32_t type = ONESHOT;
+    bool finished = false;
+    double scale = 0;
+    bool backward = false;
+    int32_t executions = 0;
+    double startDelay = 0;
+    double loopDelay = 0;
+    double _secondsSinceStart = 0;
+    double _delayToUse = 0;
+    bool _running = false;
+    bool _waitingForRestart = false;
+    rt::Ref<TweenList> _chainedTweens;
+    rt::Ref<PxTween> _nextTweenInChain;
+
+    void destroy() override;
+    virtual void update(double elapsed);
+    virtual PxTween* start();
+    virtual void onEnd();
+    // Whether this tween acts on the object (and on its field, when given).
+    virtual bool isTweenOf(const rt::Dynamic& object, const std::optional<std::string>& field);
+
+    void finish();
+    void cancel();
+    void cancelChain();
+    void restart();
+    PxTween* then(PxTween* tween);
+    PxTween* wait(double delay);
+    PxTween* setDelays(std::optional<double> startDelay, std::optional<double> loopDelay);
+
+    bool set_active(bool value);
+    int32_t set_type(int32_t value);
+    double set_startDelay(double value);
+    double set_loopDelay(std::optional<double> value);
+    double get_percent() const;
+    double set_percent(double value);
+    rt::Ref<PxTweenManager> get_manager() const { return manager.lock(); }
+    rt::Ref<PxTweenManager> set_manager(const rt::Ref<PxTweenManager>& value);
+
+    // The record to read: a new one for null, and `type` written into one
+    // that has none (the caller's record changes).
+    rt::Dynamic resolveTweenOptions(const rt::Dynamic& options);
+    void setVarsOnEnd();
+    PxTween* addChainedTween(PxTween* tween);
+    void processTweenChain();
+    void doNextTween(PxTween* tween);
+    void setChain(const rt::Ref<TweenList>& chain);
+
+protected:
+    // The delay of the run in progress: the start delay on the first run.
+    double currentDelay() const { return executions > 0 ? loopDelay : startDelay; }
 };
+
+// Fields of dynamic values as numbers, as tweens read them: Int and Float
+// by value, Bool as 0 or 1, null as `null`, anything else not a number.
+double pxTweenNumber(const rt::Dynamic& value, double null);
+// What a dotted path may pass through: an object, a string, a list or a class.
+bool pxTweenIsObject(const rt::Dynamic& value);
+// A dotted path ("scale.x") walked from an object through its leading pieces
+// (getters run): the object holding the last piece, and that piece. The walk
+// stops at the first piece that reads as no object; `broken` then names it.
+// The views point into the path.
+struct PxTweenPath {
+    rt::Dynamic target;
+    std::string_view field;
+    std::string_view broken;
+    bool resolved = true;
+};
+PxTweenPath pxTweenResolvePath(const rt::Dynamic& object, std::string_view path);

@@ -1,9 +1,19 @@
 #include "pixie/tweens/PxTweenManager.h"
 
 #include "pixie/PxG.h"
+#include "pixie/math/PxMath.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
+#include "pixie/tweens/PxTween.h"
+#include "pixie/PxSprite.h"
+#include "pixie/tweens/misc/ColorTween.h"
+#include "pixie/tweens/misc/NumTween.h"
+#include "pixie/tweens/misc/VarTween.h"
+#include "runtime/Error.h"
 
-PxTweenManager::PxTweenManager() {
+#include <utility>
+#include <vector>
+
+PxTweenManager::PxTweenManager() : _tweens(rt::make<PxArray<PxTween>>()) {
     set_visible(false);
     // The signal holds this manager through the bound method; the manager
     // keeps no handle on its own listener, so no cycle forms.
@@ -12,11 +22,164 @@ PxTweenManager::PxTweenManager() {
 
 PxTweenManager::~PxTweenManager() = default;
 
+PxTween* PxTweenManager::addTween(PxTween* tween, std::optional<bool> start) {
+    if (!tween) return nullptr;
+    _tweens->push(tween);
+    if (start.value_or(false)) tween->start();
+    return tween;
+}
+
+rt::Ref<PxTween> PxTweenManager::remove(PxTween* tween, std::optional<bool> destroy) {
+    rt::Ref<PxTween> keep(tween);
+    if (!tween) return keep;
+    tween->set_active(false);
+    if (destroy.value_or(true)) tween->destroy();
+    PxArrayUtil::fastSplice(_tweens->items, tween);
+    return keep;
+}
+
+void PxTweenManager::update(double elapsed) {
+    rt::Ref<PxArray<PxTween>> list = _tweens; // in case a callback replaces it by name
+    auto& tweens = list->items;
+    if (tweens.empty()) return;
+    // Storage is taken only in frames in which a tween finishes.
+    std::vector<rt::Ref<PxTween>> finished;
+    for (size_t i = 0; i < tweens.size(); ++i) {
+        rt::Ref<PxTween> tween = tweens[i];
+        if (!tween->active) continue;
+        tween->update(elapsed);
+        if (tween->finished) finished.push_back(std::move(tween));
+    }
+    for (const rt::Ref<PxTween>& tween : finished) tween->finish();
+}
+
+void PxTweenManager::clear() {
+    // Take the list first, so a destroy that reaches back into the manager
+    // sees it empty.
+    std::vector<rt::Ref<PxTween>> tweens = std::exchange(_tweens->items, {});
+    for (const rt::Ref<PxTween>& tween : tweens) {
+        tween->set_active(false);
+        tween->destroy();
+    }
+}
+
+void PxTweenManager::completeTween(PxTween* tween) {
+    const int32_t kind = tween->type;
+    if ((kind & PxTween::LOOPING) == 0 && (kind & PxTween::PINGPONG) == 0 && tween->active)
+        tween->update(PxMath::MAX_VALUE_FLOAT);
+}
+
+void PxTweenManager::completeAll() {
+    rt::Ref<PxArray<PxTween>> list = _tweens;
+    auto& tweens = list->items;
+    for (size_t i = 0; i < tweens.size(); ++i) {
+        rt::Ref<PxTween> tween = tweens[i];
+        completeTween(tween.get());
+    }
+}
+
+void PxTweenManager::forEach(TweenFunction function) {
+    rt::Ref<PxArray<PxTween>> list = _tweens;
+    auto& tweens = list->items;
+    for (size_t i = 0; i < tweens.size(); ++i) {
+        rt::Ref<PxTween> tween = tweens[i];
+        function(tween.get());
+    }
+}
+
+// --- making tweens ------------------------------------------------------------
+
+rt::Ref<VarTween> PxTweenManager::tween(const rt::Dynamic& object, const rt::Dynamic& values,
+                                        std::optional<double> duration, const rt::Dynamic& options) {
+    auto t = rt::make<VarTween>(options, this);
+    t->tween(object, values, duration.value_or(1));
+    add(t.get());
+    return t;
+}
+
+rt::Ref<NumTween> PxTweenManager::num(double fromValue, double toValue, std::optional<double> duration,
+                                      const rt::Dynamic& options, rt::Callback<void(double)> tweenFunction) {
+    auto t = rt::make<NumTween>(options, this);
+    t->tween(fromValue, toValue, duration.value_or(1), std::move(tweenFunction));
+    add(t.get());
+    return t;
+}
+
+rt::Ref<ColorTween> PxTweenManager::color(PxSprite* sprite, std::optional<double> duration,
+                                          uint32_t fromColor, uint32_t toColor, const rt::Dynamic& options) {
+    auto t = rt::make<ColorTween>(options, this);
+    t->tween(duration.value_or(1), fromColor, toColor, sprite);
+    add(t.get());
+    return t;
+}
+
+// --- tweens of an object ----------------------------------------------------------
+
+void PxTweenManager::forEachTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths,
+                                     TweenFunction function) {
+    if (object.isNull()) throw rt::Error("Cannot cancel tween variables of an object that is null.");
+    rt::Ref<PxArray<PxTween>> list = _tweens;
+    auto& tweens = list->items;
+    // Backwards, so that a tween the function removes takes the former last
+    // one into a place already passed.
+    if (!fieldPaths || fieldPaths->items.empty()) {
+        for (size_t i = tweens.size(); i-- > 0;) {
+            if (i >= tweens.size()) continue; // the function removed several
+            rt::Ref<PxTween> tween = tweens[i];
+            if (tween->isTweenOf(object, std::nullopt)) function(tween.get());
+        }
+        return;
+    }
+
+    std::vector<std::pair<rt::Dynamic, std::optional<std::string>>> targets;
+    for (const rt::Dynamic& pathValue : fieldPaths->items) {
+        const std::string text = rt::fromDynamic<std::string>(pathValue);
+        PxTweenPath path = pxTweenResolvePath(object, text);
+        if (path.resolved) targets.emplace_back(std::move(path.target), std::string(path.field));
+    }
+    for (size_t i = tweens.size(); i-- > 0;) {
+        if (i >= tweens.size()) continue;
+        rt::Ref<PxTween> tween = tweens[i];
+        for (const auto& [target, field] : targets) {
+            if (tween->isTweenOf(target, field)) {
+                function(tween.get());
+                break;
+            }
+        }
+    }
+}
+
+void PxTweenManager::cancelTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths) {
+    forEachTweensOf(object, fieldPaths, [](PxTween* tween) { tween->cancel(); });
+}
+
+void PxTweenManager::completeTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths) {
+    forEachTweensOf(object, fieldPaths, [](PxTween* tween) { completeTween(tween); });
+}
+
 void PxTweenManager::destroy() {
-    if (PxG::signals) PxG::signals->preStateSwitch->remove(rt::bindMethod(this, &PxTweenManager::clear));
     PxBasic::destroy();
+    if (PxG::signals) PxG::signals->preStateSwitch->remove(rt::bindMethod(this, &PxTweenManager::clear));
 }
 
 PX_REGISTER(PxTweenManager, "pixie.tweens.PxTweenManager") {
-    r.method("clear", &PxTweenManager::clear);
+    using M = PxTweenManager;
+    // Read-only by name: the manager's walks rely on the list it made.
+    r.property("_tweens", &M::get__tweens);
+    r.method("add", &M::addTween, {rt::Dynamic(false)});
+    // The typed forms of add, one per kind of tween.
+    r.method("add_pixie_tweens_PxTween", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_misc_VarTween", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_misc_NumTween", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_misc_ColorTween", &M::addTween, {rt::Dynamic(false)});
+    r.method("remove", &M::remove, {rt::Dynamic(true)});
+    r.method("clear", &M::clear);
+    r.method("completeAll", &M::completeAll);
+    r.method("forEach", &M::forEach);
+    r.method("tween", &M::tween, {rt::Dynamic(1.0), rt::Dynamic()});
+    r.method("num", &M::num, {rt::Dynamic(1.0), rt::Dynamic(), rt::Dynamic()});
+    r.method("color", &M::color, {rt::Dynamic(1.0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic()});
+    r.method("cancelTweensOf", &M::cancelTweensOf, {rt::Dynamic()});
+    r.method("completeTweensOf", &M::completeTweensOf, {rt::Dynamic()});
+    r.method("forEachTweensOf", &M::forEachTweensOf);
 }

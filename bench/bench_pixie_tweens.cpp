@@ -1,0 +1,61 @@
+// A frame of the tween manager with many running property tweens: the clock,
+// an ease and two fields written by name through their setters. Goal: no
+// allocation per frame while no tween finishes; the baseline does the same
+// arithmetic and calls the setters directly, so the ratio is the price of
+// writing by name.
+#include "pixie/PxObject.h"
+#include "pixie/tweens/PxEase.h"
+#include "pixie/tweens/PxTween.h"
+#include "pixie/tweens/misc/VarTween.h"
+
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+
+#include <vector>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// Long enough that no tween finishes during a run.
+constexpr double kDuration = 1e9;
+
+void BM_TweenManagerUpdate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto manager = rt::make<PxTweenManager>();
+    std::vector<rt::Ref<PxObject>> objects;
+    const rt::Dynamic options = rt::newAnon({{"ease", rt::toDynamic(PxTween::EaseFunction(&PxEase::quadOut))}});
+    for (int i = 0; i < count; ++i) {
+        objects.push_back(rt::make<PxObject>());
+        manager->tween(rt::Dynamic(objects.back()), rt::newAnon({{"x", rt::Dynamic(100)}, {"y", rt::Dynamic(50)}}),
+                       kDuration, options.asAnon()->copy());
+    }
+    bench::measure(state, [&] { manager->update(kFrame); });
+    state.SetItemsProcessed(state.iterations() * count);
+    manager->clear();
+    manager->destroy();
+}
+
+void BM_DirectSetterBaseline(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    struct Running {
+        rt::Ref<PxObject> object;
+        double clock = 0;
+    };
+    std::vector<Running> running;
+    for (int i = 0; i < count; ++i) running.push_back({rt::make<PxObject>()});
+    bench::measure(state, [&] {
+        for (Running& r : running) {
+            r.clock += kFrame;
+            const double scale = PxEase::quadOut(r.clock / kDuration);
+            r.object->set_x(100 * scale);
+            r.object->set_y(50 * scale);
+        }
+    });
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+} // namespace
+
+BENCHMARK(BM_TweenManagerUpdate)->Arg(1000);
+BENCHMARK(BM_DirectSetterBaseline)->Arg(1000);

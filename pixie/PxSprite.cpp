@@ -1,0 +1,737 @@
+#include "pixie/PxSprite.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/graphics/frames/PxImageFrame.h"
+#include "pixie/graphics/frames/PxTileFrames.h"
+#include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "pixie/util/PxBitmapDataUtil.h"
+#include "pixie/util/PxColorTransformUtil.h"
+#include "pixie/util/PxDestroyUtil.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
+#include "platform/bitmap/BitmapData.h"
+#include "runtime/Callback.h"
+#include "runtime/Error.h"
+#include "runtime/Num.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+
+PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
+} // namespace
+
+bool PxSprite::defaultAntialiasing = false;
+
+PxSprite::PxSprite(double newX, double newY, const rt::Dynamic& simpleGraphic) : PxObject(newX, newY) {
+    // The base constructor reached only PxObject's initVars.
+    initSpriteVars();
+    set_useFramePixels(PxG::renderBlit);
+    antialiasing = defaultAntialiasing;
+    if (!simpleGraphic.isNull()) loadGraphic(simpleGraphic);
+}
+
+PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY) {
+    set_useFramePixels(PxG::renderBlit);
+    antialiasing = defaultAntialiasing;
+}
+
+PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) {}
+PxSprite::~PxSprite() = default;
+
+void PxSprite::initVars() {
+    PxObject::initVars();
+    initSpriteVars();
+}
+
+void PxSprite::initSpriteVars() {
+    animation = rt::make<PxAnimationController>(this);
+    _flashPoint = {};
+    _flashRect = {};
+    _flashRect2 = {};
+    _flashPointZero = {};
+    offset = PxPoint::get(0, 0);
+    origin = PxPoint::get(0, 0);
+    scale = PxPoint::get(1, 1);
+    _halfSize = PxPoint::get(0, 0);
+    _matrix = rt::make<PxMatrix>();
+    colorTransform = platform::ColorTransform();
+    _scaledOrigin = rt::make<PxPoint>(0, 0);
+}
+
+// --- life cycle ---------------------------------------------------------------------
+
+void PxSprite::update(double elapsed) {
+    PxObject::update(elapsed);
+    updateAnimation(elapsed);
+}
+
+void PxSprite::updateAnimation(double elapsed) {
+    if (rt::Ref<PxAnimationController> controller = animation) controller->update(elapsed);
+}
+
+void PxSprite::draw() {
+    // Destroyed: nothing left to draw with.
+    if (!_matrix) return;
+    if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
+    if (alpha == 0 || !_frame || _frame->type == PxFrameKind::EMPTY) return;
+    if (dirty) calcFrame(useFramePixels);
+    rt::Ref<PxCameraList> cameras = get_cameras();
+    if (!cameras) return;
+    // Re-read each step: a camera list may change while drawing.
+    for (int32_t i = 0; i < cameras->length(); ++i) {
+        PxCamera* camera = cameras->at(i);
+        if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
+        if (isSimpleRender(camera)) drawSimple(camera);
+        else drawComplex(camera);
+    }
+}
+
+void PxSprite::destroy() {
+    PxObject::destroy();
+    animation = PxDestroyUtil::destroy(animation);
+    for (PointRef* point : {&offset, &origin, &scale, &_halfSize, &_scaledOrigin}) *point = PxDestroyUtil::put(*point);
+    framePixels = PxDestroyUtil::dispose(framePixels.get());
+    _matrix = nullptr;
+    colorTransform = platform::ColorTransform();
+    set_blend(std::nullopt);
+    set_frames(nullptr);
+    set_graphic(nullptr);
+    _frame = PxDestroyUtil::destroy(_frame);
+    _frameGraphic = PxDestroyUtil::destroy(_frameGraphic);
+    shader = nullptr;
+}
+
+// --- graphics and frames -------------------------------------------------------------
+
+PxSprite::SpriteRef PxSprite::clone() {
+    auto copy = rt::make<PxSprite>();
+    copy->loadGraphicFromSprite(SpriteRef(this));
+    return copy;
+}
+
+PxSprite* PxSprite::loadGraphicFromSprite(const SpriteRef& sprite) {
+    if (!sprite) return this;
+    set_frames(sprite->frames);
+    bakedRotationAngle = sprite->bakedRotationAngle;
+    if (bakedRotationAngle > 0) {
+        set_width(sprite->get_width());
+        set_height(sprite->get_height());
+        centerOffsets();
+    }
+    antialiasing = sprite->antialiasing;
+    if (animation) animation->copyFrom(sprite->animation.get());
+    graphicLoaded();
+    set_clipRect(sprite->clipRect);
+    return this;
+}
+
+PxSprite* PxSprite::loadGraphic(const rt::Dynamic& source, bool animated, int32_t fw, int32_t fh,
+                                          bool unique, const std::string& key) {
+    GraphicRef cached = PxG::bitmap->add(source, unique, key);
+    if (!cached) return this;
+    if (!animated) {
+        set_frames(CollectionRef(cached->get_imageFrame()));
+        return this;
+    }
+    if (fw == 0) fw = std::min(cached->width, cached->height);
+    if (fh == 0) fh = std::min(fw, cached->height);
+    set_frames(PxTileFrames::fromGraphic(cached, PxPoint::get(fw, fh)));
+    return this;
+}
+
+PxSprite* PxSprite::makeGraphic(int32_t w, int32_t h, uint32_t fill, bool unique, const std::string& key) {
+    GraphicRef cached = PxG::bitmap->create(w, h, fill, unique, key);
+    set_frames(cached ? CollectionRef(cached->get_imageFrame()) : nullptr);
+    return this;
+}
+
+PxSprite* PxSprite::setFrames(const CollectionRef& newFrames, bool saveAnimations) {
+    if (!saveAnimations || !animation) {
+        set_frames(newFrames);
+        return this;
+    }
+    rt::Ref<PxAnimationController> controller = animation;
+    std::unordered_map<std::string, rt::Ref<PxAnimation>> saved;
+    saved.swap(controller->_animations);
+    const int32_t index = controller->frameIndex;
+    std::optional<std::string> name;
+    bool reversed = false;
+    int32_t curFrame = 0;
+    if (PxAnimation* current = controller->get_curAnim()) {
+        name = current->name;
+        reversed = current->reversed;
+        curFrame = current->curFrame;
+    }
+    set_frames(newFrames);
+    set_frame(newFrames ? FrameRef(newFrames->getByIndex(index)) : nullptr);
+    controller->_animations.swap(saved);
+    if (name) controller->play(*name, false, reversed, curFrame);
+    return this;
+}
+
+void PxSprite::resetFrame() { set_frame(frame); }
+
+void PxSprite::resetFrameSize() {
+    if (frame && frame->sourceSize) {
+        frameWidth = rt::toInt(frame->sourceSize->x());
+        frameHeight = rt::toInt(frame->sourceSize->y());
+    }
+    if (_halfSize) _halfSize->set(frameWidth * 0.5, frameHeight * 0.5);
+    resetSize();
+}
+
+void PxSprite::resetSize() { _flashRect.setTo(0, 0, frameWidth, frameHeight); }
+
+void PxSprite::resetSizeFromFrame() {
+    set_width(frameWidth);
+    set_height(frameHeight);
+}
+
+void PxSprite::resetHelpers() {
+    resetFrameSize();
+    resetSizeFromFrame();
+    _flashRect2.x = 0;
+    _flashRect2.y = 0;
+    if (graphic) {
+        _flashRect2.width = graphic->width;
+        _flashRect2.height = graphic->height;
+    }
+    centerOrigin();
+}
+
+// --- geometry ------------------------------------------------------------------------------
+
+void PxSprite::setGraphicSize(int32_t w, int32_t h) {
+    if ((w <= 0 && h <= 0) || !scale) return;
+    // A frame of size 0 gives an infinite or NaN scale, as the division says.
+    const double sx = double(w) / frameWidth, sy = double(h) / frameHeight;
+    if (w <= 0) scale->set(sy, sy);
+    else if (h <= 0) scale->set(sx, sx);
+    else scale->set(sx, sy);
+}
+
+void PxSprite::updateHitbox() {
+    if (!scale) return;
+    set_width(std::abs(scale->x()) * frameWidth);
+    set_height(std::abs(scale->y()) * frameHeight);
+    offset->set(-0.5 * (get_width() - frameWidth), -0.5 * (get_height() - frameHeight));
+    centerOrigin();
+}
+
+void PxSprite::centerOffsets(bool adjustPosition) {
+    if (!offset) return;
+    offset->set((frameWidth - get_width()) * 0.5, (frameHeight - get_height()) * 0.5);
+    if (adjustPosition) {
+        set_x(x + offset->x());
+        set_y(y + offset->y());
+    }
+}
+
+void PxSprite::centerOrigin() {
+    if (origin) origin->set(frameWidth * 0.5, frameHeight * 0.5);
+}
+
+PxObject::PointRef PxSprite::getGraphicMidpoint(PointArg point) {
+    PointRef result = point ? point : PxPoint::get();
+    return result->set(x + frameWidth * 0.5, y + frameHeight * 0.5);
+}
+
+PxObject::RectRef PxSprite::getRotatedBounds(RectArg rect) {
+    RectRef result = rect ? rect : PxRect::get();
+    result->set(x, y, get_width(), get_height());
+    return result->getRotatedBounds(angle, origin, result);
+}
+
+void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) { _facingFlip[direction] = {fx, fy}; }
+
+bool PxSprite::checkFlipX() const {
+    bool result = (_frame && _frame->flipX) != flipX;
+    if (animation && animation->_curAnim) result = result != animation->_curAnim->flipX;
+    return result;
+}
+
+bool PxSprite::checkFlipY() const {
+    bool result = (_frame && _frame->flipY) != flipY;
+    if (animation && animation->_curAnim) result = result != animation->_curAnim->flipY;
+    return result;
+}
+
+// --- drawing --------------------------------------------------------------------------------
+
+void PxSprite::drawComplex(PxCamera* camera) {
+    if (!camera || !_frame || !_matrix) return;
+    _frame->prepareMatrix(_matrix, 0, checkFlipX(), checkFlipY());
+    _matrix->translate(-origin->x(), -origin->y());
+    _matrix->scale(scale->x(), scale->y());
+    if (bakedRotationAngle <= 0) {
+        updateTrig();
+        if (angle != 0) _matrix->rotateWithTrig(_cosAngle, _sinAngle);
+    }
+    getScreenPosition(_point, camera);
+    _matrix->translate(_point->x() - offset->x() + origin->x(), _point->y() - offset->y() + origin->y());
+    if (isPixelPerfectRender(camera)) {
+        _matrix->tx = std::floor(_matrix->tx);
+        _matrix->ty = std::floor(_matrix->ty);
+    }
+    camera->drawPixels(_frame.get(), framePixels.get(), *_matrix, &colorTransform,
+                       blend.value_or(platform::BlendMode::NORMAL), antialiasing, shader.get());
+}
+
+void PxSprite::drawSimple(PxCamera* camera) {
+    if (!camera || !_frame) return;
+    getScreenPosition(_point, camera);
+    double px = _point->x() - offset->x(), py = _point->y() - offset->y();
+    if (isPixelPerfectRender(camera)) {
+        px = std::floor(px);
+        py = std::floor(py);
+    }
+    _flashPoint.setTo(px, py);
+    camera->copyPixels(_frame.get(), framePixels.get(), nullptr, px, py, &colorTransform,
+                       blend.value_or(platform::BlendMode::NORMAL), antialiasing);
+}
+
+bool PxSprite::isSimpleRender(PxCamera* camera) { return !PxG::renderTile && isSimpleRenderBlit(camera); }
+
+bool PxSprite::isSimpleRenderBlit(PxCamera* camera) {
+    const bool upright = angle == 0 || bakedRotationAngle > 0;
+    const bool unscaled = scale && scale->x() == 1 && scale->y() == 1;
+    const bool pixelPerfect = camera ? isPixelPerfectRender(camera) : pixelPerfectRender.value_or(false);
+    return upright && unscaled && !blend && pixelPerfect;
+}
+
+void PxSprite::updateTrig() {
+    if (!_angleChanged) return;
+    const double radians = angle * kDegToRad;
+    _sinAngle = std::sin(radians);
+    _cosAngle = std::cos(radians);
+    _angleChanged = false;
+}
+
+void PxSprite::updateColorTransform() {
+    useColorTransform = alpha != 1 || color != 0x00FFFFFF;
+    if (useColorTransform)
+        PxColorTransformUtil::setMultipliers(colorTransform, ((color >> 16) & 0xFF) / 255.0,
+                                             ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0, alpha);
+    else PxColorTransformUtil::setMultipliers(colorTransform, 1, 1, 1, 1);
+    dirty = true;
+}
+
+void PxSprite::setColorTransform(double rm, double gm, double bm, double am, int32_t ro, int32_t go, int32_t bo,
+                                 int32_t ao) {
+    auto channel = [](double m) {
+        // NaN multipliers count as 0 rather than reaching an undefined cast.
+        const double v = std::clamp(rt::roundHalfUp(m * 255), 0.0, 255.0);
+        return std::isnan(v) ? 0u : static_cast<uint32_t>(v);
+    };
+    set_color(channel(rm) << 16 | channel(gm) << 8 | channel(bm));
+    set_alpha(am);
+    PxColorTransformUtil::setMultipliers(colorTransform, rm, gm, bm, am);
+    PxColorTransformUtil::setOffsets(colorTransform, ro, go, bo, ao);
+    useColorTransform = alpha != 1 || color != 0x00FFFFFF || PxColorTransformUtil::hasRGBOffsets(colorTransform);
+    dirty = true;
+}
+
+bool PxSprite::isOnScreen(PxCamera* camera) {
+    camera = orDefault(camera);
+    if (!camera || !_rect || !scale) return false;
+    getScreenBounds(_rect, camera);
+    return camera->viewOffsetX < _rect->x + _rect->width && _rect->x < camera->viewOffsetWidth &&
+           camera->viewOffsetY < _rect->y + _rect->height && _rect->y < camera->viewOffsetHeight;
+}
+
+PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
+    camera = orDefault(camera);
+    RectRef result = rect ? rect : PxRect::get();
+    if (!scale) return result; // destroyed
+    result->setPosition(x, y);
+    if (pixelPerfectPosition) result->floor();
+    _scaledOrigin->set(origin->x() * scale->x(), origin->y() * scale->y());
+    const double scrollX = camera ? camera->scroll->x() * scrollFactor->x() : 0;
+    const double scrollY = camera ? camera->scroll->y() * scrollFactor->y() : 0;
+    result->x += -rt::toInt(scrollX) - offset->x() + origin->x() - _scaledOrigin->x();
+    result->y += -rt::toInt(scrollY) - offset->y() + origin->y() - _scaledOrigin->y();
+    if (isPixelPerfectRender(camera)) result->floor();
+    result->setSize(std::abs(scale->x()) * frameWidth, std::abs(scale->y()) * frameHeight);
+    if (angle == 0) return result;
+    // The box turned about (x, y) + _scaledOrigin, with the cached sine and
+    // cosine: this runs for every sprite on every camera each frame.
+    updateTrig();
+    const double c = _cosAngle, sn = _sinAngle, ox = _scaledOrigin->x(), oy = _scaledOrigin->y();
+    const double left = -ox, right = result->width - ox, top = -oy, bottom = result->height - oy;
+    const double xs[4] = {left * c - top * sn, right * c - top * sn, left * c - bottom * sn, right * c - bottom * sn};
+    const double ys[4] = {left * sn + top * c, right * sn + top * c, left * sn + bottom * c, right * sn + bottom * c};
+    const double minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
+    const double minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
+    return result->set(result->x + ox + minX, result->y + oy + minY, maxX - minX, maxY - minY);
+}
+
+void PxSprite::calcFrame(bool runOnNative) {
+    if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
+    if (!PxG::renderTile || runOnNative) updateFramePixels();
+}
+
+void PxSprite::drawFrame(bool) {
+    dirty = true;
+    calcFrame(true);
+}
+
+PxSprite::BitmapRef PxSprite::updateFramePixels() {
+    if (!_frame || !dirty) return framePixels;
+    if (PxG::renderTile && _frameGraphic) {
+        dirty = false;
+        return framePixels;
+    }
+    const bool fx = checkFlipX(), fy = checkFlipY();
+    if (!fx && !fy && _frame->type == PxFrameKind::REGULAR)
+        framePixels = _frame->paint(framePixels, &_flashPointZero, false, true);
+    else
+        framePixels = _frame->paintRotatedAndFlipped(framePixels, &_flashPointZero, 0, fx, fy, false, true);
+    if (useColorTransform) framePixels->colorTransform(_flashRect, colorTransform);
+    if (PxG::renderTile && useFramePixels) {
+        PxDestroyUtil::destroy(_frameGraphic);
+        _frameGraphic = PxGraphic::fromBitmapData(framePixels, false, {}, false);
+        _frame = _frameGraphic->get_imageFrame()->get_frame()->copyTo(_frame);
+    }
+    dirty = false;
+    return framePixels;
+}
+
+bool PxSprite::set_useFramePixels(bool value) {
+    if (!PxG::renderTile) {
+        useFramePixels = true;
+        return value;
+    }
+    if (value != useFramePixels) {
+        useFramePixels = value;
+        set_frame(frame);
+        if (value) updateFramePixels();
+    }
+    return value;
+}
+
+// --- pixels -----------------------------------------------------------------------------
+
+PxObject::PointRef PxSprite::transformScreenToPixels(PointArg screenPoint, PxCamera* camera, PointArg given) {
+    PointRef result = getScreenPosition(given, camera);
+    result->set(screenPoint->x() - result->x() + offset->x() - origin->x(),
+                screenPoint->y() - result->y() + offset->y() - origin->y());
+    result->scale(1 / scale->x(), 1 / scale->y());
+    result->set_degrees(result->get_degrees() - angle);
+    result->add(origin->x(), origin->y());
+    screenPoint->putWeak();
+    return result;
+}
+
+PxObject::PointRef PxSprite::transformWorldToPixels(PointArg worldPoint, PxCamera* camera, PointArg result) {
+    camera = orDefault(camera);
+    const double sx = camera ? camera->scroll->x() : 0, sy = camera ? camera->scroll->y() : 0;
+    PointRef screen = PxPoint::weak(worldPoint->x() - sx, worldPoint->y() - sy);
+    worldPoint->putWeak();
+    return transformScreenToPixels(screen, camera, result);
+}
+
+PxObject::PointRef PxSprite::transformWorldToPixelsSimple(PointArg worldPoint, PointArg given) {
+    PointRef result = getPosition(given);
+    result->set(worldPoint->x() - result->x() + offset->x() - origin->x(),
+                worldPoint->y() - result->y() + offset->y() - origin->y());
+    result->scale(1 / scale->x(), 1 / scale->y());
+    result->set_degrees(result->get_degrees() - angle);
+    result->add(origin->x(), origin->y());
+    worldPoint->putWeak();
+    return result;
+}
+
+namespace {
+// The pixel of the frame buffer at a frame position, null off the frame;
+// the far edges lie outside the buffer and read as 0.
+std::optional<uint32_t> pixelAt(PxSprite& sprite, const PxPoint& p) {
+    if (!(p.x() >= 0 && p.x() <= sprite.frameWidth && p.y() >= 0 && p.y() <= sprite.frameHeight))
+        return std::nullopt;
+    rt::Ref<platform::BitmapData> pixels = sprite.updateFramePixels();
+    if (!pixels) return 0u;
+    const int px = rt::toInt(p.x()), py = rt::toInt(p.y());
+    if (px >= pixels->width() || py >= pixels->height()) return 0u;
+    return pixels->getPixel32(px, py);
+}
+} // namespace
+
+std::optional<uint32_t> PxSprite::getPixelAt(PointArg worldPoint, PxCamera* camera) {
+    if (!worldPoint || !_point) return std::nullopt;
+    transformWorldToPixels(worldPoint, camera, _point);
+    return pixelAt(*this, *_point);
+}
+
+std::optional<uint32_t> PxSprite::getPixelAtScreen(PointArg screenPoint, PxCamera* camera) {
+    if (!screenPoint || !_point) return std::nullopt;
+    transformScreenToPixels(screenPoint, camera, _point);
+    return pixelAt(*this, *_point);
+}
+
+bool PxSprite::pixelsOverlapPoint(PointArg worldPoint, int32_t mask, PxCamera* camera) {
+    std::optional<uint32_t> pixel = getPixelAt(worldPoint, camera);
+    if (!pixel) return false;
+    // The frame buffer already carries the sprite's alpha (its colour
+    // transform); multiplying by alpha again would count it twice.
+    const double pixelAlpha = double(*pixel >> 24);
+    return (useColorTransform ? pixelAlpha : pixelAlpha * alpha) >= mask;
+}
+
+void PxSprite::stamp(const SpriteRef& brush, int32_t bx, int32_t by) {
+    static const char* const kNoGraphics = "Cannot stamp to or from a PxSprite with no graphics.";
+    // Tested before the brush's pixels are made: making them would give a
+    // brush without a graphic the default image.
+    if (!brush || !graphic || !brush->graphic) throw rt::Error(kNoGraphics);
+    brush->drawFrame();
+    if (!graphic->bitmap || !brush->framePixels) throw rt::Error(kNoGraphics);
+    const platform::BitmapData& source = *brush->framePixels;
+    const double fx = frame && frame->frame ? frame->frame->x : 0, fy = frame && frame->frame ? frame->frame->y : 0;
+    if (isSimpleRenderBlit()) {
+        _flashPoint.setTo(bx + fx, by + fy);
+        _flashRect2.width = source.width();
+        _flashRect2.height = source.height();
+        graphic->bitmap->copyPixels(source, _flashRect2, _flashPoint, nullptr, nullptr, true);
+        _flashRect2.width = graphic->bitmap->width();
+        _flashRect2.height = graphic->bitmap->height();
+    } else {
+        _matrix->identity();
+        _matrix->translate(-brush->origin->x(), -brush->origin->y());
+        _matrix->scale(brush->scale->x(), brush->scale->y());
+        if (brush->angle != 0) _matrix->rotate(brush->angle * kDegToRad);
+        _matrix->translate(bx + fx + brush->origin->x(), by + fy + brush->origin->y());
+        graphic->bitmap->draw(source, _matrix.get(), nullptr, brush->blend.value_or(platform::BlendMode::NORMAL),
+                              nullptr, brush->antialiasing);
+    }
+}
+
+rt::Ref<rt::Array> PxSprite::replaceColor(uint32_t from, uint32_t to, bool fetchPositions) {
+    // Nothing to recolour without pixels.
+    if (!graphic || !graphic->bitmap) return nullptr;
+    auto positions = PxBitmapDataUtil::replaceColor(graphic->bitmap, from, to, fetchPositions);
+    if (!positions) return nullptr;
+    dirty = true;
+    auto list = rt::make<rt::Array>();
+    for (const auto& p : *positions) list->push(rt::Dynamic(p));
+    return list;
+}
+
+// --- accessors ------------------------------------------------------------------------------
+
+double PxSprite::set_angle(double value) {
+    const bool changed = angle != value;
+    PxObject::set_angle(value);
+    if (changed) {
+        _angleChanged = true;
+        if (animation) animation->update(0);
+    }
+    return angle;
+}
+
+PxSprite::BitmapRef PxSprite::get_pixels() const { return graphic ? graphic->bitmap : nullptr; }
+
+PxSprite::BitmapRef PxSprite::set_pixels(const BitmapRef& pixels) {
+    if (!pixels) return pixels;
+    const std::string key = PxG::bitmap->findKeyForBitmap(pixels.get());
+    GraphicRef newGraphic = key.empty() ? PxG::bitmap->add(rt::Dynamic(pixels), false, PxG::bitmap->getUniqueKey("pixels"))
+                                        : GraphicRef(PxG::bitmap->get(key));
+    set_graphic(newGraphic);
+    set_frames(newGraphic ? CollectionRef(newGraphic->get_imageFrame()) : nullptr);
+    return pixels;
+}
+
+PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
+    frame = value;
+    if (frame) {
+        frameWidth = frame->sourceSize ? rt::toInt(frame->sourceSize->x()) : 0;
+        frameHeight = frame->sourceSize ? rt::toInt(frame->sourceSize->y()) : 0;
+        if (_halfSize) _halfSize->set(frameWidth * 0.5, frameHeight * 0.5);
+        _flashRect.setTo(0, 0, frameWidth, frameHeight);
+        dirty = true;
+    } else if (frames && frames->frames && numFrames > 0 && frames->getByIndex(0)) {
+        frame = frames->getByIndex(0);
+        dirty = true;
+    } else {
+        return nullptr;
+    }
+    if (PxG::renderTile) _frameGraphic = PxDestroyUtil::destroy(_frameGraphic);
+    _frame = clipRect ? frame->clipTo(clipRect, _frame) : frame->copyTo(_frame);
+    return frame;
+}
+
+int32_t PxSprite::set_facing(int32_t direction) {
+    auto it = _facingFlip.find(direction);
+    if (it != _facingFlip.end()) {
+        set_flipX(it->second.first);
+        set_flipY(it->second.second);
+    }
+    return facing = direction;
+}
+
+double PxSprite::set_alpha(double value) {
+    if (value == alpha) return value;
+    // NaN stays NaN through clamp; such a sprite is treated as transparent.
+    alpha = std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
+    updateColorTransform();
+    return alpha;
+}
+
+uint32_t PxSprite::set_color(uint32_t value) {
+    if (value == color) return color;
+    color = value;
+    updateColorTransform();
+    return color;
+}
+
+std::optional<platform::BlendMode> PxSprite::set_blend(std::optional<platform::BlendMode> value) {
+    return blend = value;
+}
+
+PxSprite::GraphicRef PxSprite::set_graphic(const GraphicRef& value) {
+    if (graphic != value) {
+        if (value) value->set_useCount(value->get_useCount() + 1);
+        // Held: the last use going may drop the graphic from the cache.
+        if (GraphicRef old = graphic) old->set_useCount(old->get_useCount() - 1);
+    }
+    return graphic = value;
+}
+
+PxSprite::FrameRef PxSprite::currentIndexedFrame() const {
+    if (!frames || !animation) return nullptr;
+    return FrameRef(frames->getByIndex(animation->frameIndex));
+}
+
+PxObject::RectRef PxSprite::set_clipRect(const RectRef& rect) {
+    if (rect) rect->round();
+    clipRect = rect;
+    if (frames) set_frame(currentIndexedFrame());
+    return rect;
+}
+
+PxSprite::CollectionRef PxSprite::set_frames(const CollectionRef& value) {
+    if (animation) animation->destroyAnimations();
+    if (value) {
+        set_graphic(GraphicRef(value->get_parent()));
+        frames = value;
+        set_frame(FrameRef(value->getByIndex(0)));
+        numFrames = value->get_numFrames();
+        resetHelpers();
+        bakedRotationAngle = 0;
+        if (animation) animation->set_frameIndex(0);
+        graphicLoaded();
+    } else {
+        frames = nullptr;
+        set_frame(nullptr);
+        set_graphic(nullptr);
+    }
+    return value;
+}
+
+bool PxSprite::set_flipX(bool value) {
+    if (PxG::renderTile) _facingHorizontalMult = value ? -1 : 1;
+    if (value != flipX) dirty = true;
+    return flipX = value;
+}
+
+bool PxSprite::set_flipY(bool value) {
+    if (PxG::renderTile) _facingVerticalMult = value ? -1 : 1;
+    if (value != flipY) dirty = true;
+    return flipY = value;
+}
+
+rt::Ref<rt::Map> PxSprite::get__facingFlip() const {
+    auto map = rt::make<rt::Map>(rt::Map::KeyKind::Int);
+    for (const auto& [direction, flips] : _facingFlip)
+        map->set(rt::Dynamic(direction), rt::newAnon({{"x", rt::Dynamic(flips.first)}, {"y", rt::Dynamic(flips.second)}}));
+    return map;
+}
+
+// --- registration ------------------------------------------------------------------------------
+
+PX_REGISTER(PxSprite, "pixie.PxSprite") {
+    using S = PxSprite;
+    rt::Dynamic none, f(false), t(true), zero(0), one(1);
+    r.field("animation", &S::animation);
+    r.field("framePixels", &S::framePixels);
+    r.property("useFramePixels", &S::useFramePixels, nullptr, &S::set_useFramePixels);
+    r.property("antialiasing", &S::antialiasing, nullptr, &S::set_antialiasing);
+    r.field("dirty", &S::dirty);
+    r.property("pixels", &S::get_pixels, &S::set_pixels);
+    r.property("frame", &S::frame, nullptr, &S::set_frame);
+    r.field("frameWidth", &S::frameWidth);
+    r.field("frameHeight", &S::frameHeight);
+    r.field("numFrames", &S::numFrames);
+    r.property("frames", &S::frames, nullptr, &S::set_frames);
+    r.property("graphic", &S::graphic, nullptr, &S::set_graphic);
+    r.field("bakedRotationAngle", &S::bakedRotationAngle);
+    r.property("alpha", &S::alpha, nullptr, &S::set_alpha);
+    r.property("facing", &S::facing, nullptr, &S::set_facing);
+    r.property("flipX", &S::flipX, nullptr, &S::set_flipX);
+    r.property("flipY", &S::flipY, nullptr, &S::set_flipY);
+    r.field("origin", &S::origin);
+    r.field("offset", &S::offset);
+    r.field("scale", &S::scale);
+    r.property("blend", &S::blend, nullptr, &S::set_blend);
+    r.property("color", &S::color, nullptr, &S::set_color);
+    r.field("useColorTransform", &S::useColorTransform);
+    r.property("clipRect", &S::clipRect, nullptr, &S::set_clipRect);
+    r.field("shader", &S::shader);
+    r.field("_frame", &S::_frame);
+    r.field("_frameGraphic", &S::_frameGraphic);
+    r.field("_facingHorizontalMult", &S::_facingHorizontalMult);
+    r.field("_facingVerticalMult", &S::_facingVerticalMult);
+    r.field("_matrix", &S::_matrix);
+    r.field("_halfSize", &S::_halfSize);
+    r.field("_scaledOrigin", &S::_scaledOrigin);
+    r.field("_sinAngle", &S::_sinAngle);
+    r.field("_cosAngle", &S::_cosAngle);
+    r.field("_angleChanged", &S::_angleChanged);
+    r.property("_facingFlip", &S::get__facingFlip);
+    r.staticField("defaultAntialiasing", &S::defaultAntialiasing);
+
+    r.method("initVars", &S::initVars);
+    r.method("updateAnimation", &S::updateAnimation);
+    r.method("clone", &S::clone);
+    r.method("loadGraphicFromSprite", &S::loadGraphicFromSprite);
+    r.method("loadGraphic", &S::loadGraphic, {f, zero, zero, f, none});
+    r.method("makeGraphic", &S::makeGraphic, {rt::Dynamic(-1), f, none});
+    r.method("setFrames", &S::setFrames, {t});
+    r.method("graphicLoaded", &S::graphicLoaded);
+    r.method("resetFrame", &S::resetFrame);
+    r.method("resetFrameSize", &S::resetFrameSize);
+    r.method("resetSize", &S::resetSize);
+    r.method("resetSizeFromFrame", &S::resetSizeFromFrame);
+    r.method("resetHelpers", &S::resetHelpers);
+    r.method("setGraphicSize", &S::setGraphicSize, {zero, zero});
+    r.method("updateHitbox", &S::updateHitbox);
+    r.method("centerOffsets", &S::centerOffsets, {f});
+    r.method("centerOrigin", &S::centerOrigin);
+    r.method("getGraphicMidpoint", &S::getGraphicMidpoint, {none});
+    r.method("setFacingFlip", &S::setFacingFlip);
+    r.method("checkFlipX", &S::checkFlipX);
+    r.method("checkFlipY", &S::checkFlipY);
+    r.method("drawComplex", &S::drawComplex);
+    r.method("drawSimple", &S::drawSimple);
+    r.method("isSimpleRender", &S::isSimpleRender, {none});
+    r.method("isSimpleRenderBlit", &S::isSimpleRenderBlit, {none});
+    r.method("updateTrig", &S::updateTrig);
+    r.method("updateColorTransform", &S::updateColorTransform);
+    r.method("setColorTransform", &S::setColorTransform, {one, one, one, one, zero, zero, zero, zero});
+    r.method("getScreenBounds", &S::getScreenBounds, {none, none});
+    r.method("calcFrame", &S::calcFrame, {f});
+    r.method("drawFrame", &S::drawFrame, {f});
+    r.method("updateFramePixels", &S::updateFramePixels);
+    r.method("getPixelAt", &S::getPixelAt, {none});
+    r.method("getPixelAtScreen", &S::getPixelAtScreen, {none});
+    r.method("pixelsOverlapPoint", &S::pixelsOverlapPoint, {rt::Dynamic(0xFF), none});
+    r.method("transformWorldToPixels", &S::transformWorldToPixels, {none, none});
+    r.method("transformScreenToPixels", &S::transformScreenToPixels, {none, none});
+    r.method("transformWorldToPixelsSimple", &S::transformWorldToPixelsSimple, {none});
+    r.method("stamp", &S::stamp, {zero, zero});
+    r.method("replaceColor", &S::replaceColor, {f});
+    r.constructor<double, double, rt::Dynamic>({zero, zero, none});
+}

@@ -1,0 +1,212 @@
+#pragma once
+// The textured, animated display object most of the game is built from: a
+// cached texture (graphic), the frames cut from it (frames), the frame shown
+// (frame, with _frame its private copy, clipped when clipRect is set), an
+// animation controller, and how it is drawn: scale, origin, offset, flips
+// and facing, colour and alpha, blend mode, smoothing, clip rectangle and
+// shader.
+//
+// width and height are the hitbox, apart from the drawn size: loading a
+// graphic makes them the frame size with origin at the frame centre;
+// setGraphicSize changes only scale, and updateHitbox then brings width,
+// height, offset and origin in line with it.
+//
+// A frame pixel p lands on screen at
+//   R(angle) · S(scale) · (F(p) − origin) + origin + screen position − offset
+// with F the frame's matrix (trim offset, atlas turn, mirroring).
+//
+// Use counts: the graphic setter gives the new graphic one use and takes one
+// from the old (which may drop it from the cache), so a sprite holds exactly
+// one use of its graphic until its frames change or it is destroyed.
+//
+// Only tile rendering is built: cameras queue quads. framePixels, the frame
+// baked into a bitmap with flips and colour, is made only when something
+// reads pixels (getPixelAt, stamp, drawFrame) or useFramePixels is set.
+//
+// Construction runs this class's initVars from its own constructor (the
+// base constructor only reaches PxObject's). The loaders return the sprite
+// as a plain pointer: the constructor runs them before any handle exists.
+#include "pixie/PxObject.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/math/PxMatrix.h"
+#include "platform/display/BlendMode.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+#include "runtime/Dynamic.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace platform {
+class BitmapData;
+}
+class PxAnimationController;
+class PxFramesCollection;
+class PxGraphic;
+class PxGraphicsShader;
+
+class PxSprite : public PxObject {
+    PX_CLASS(PxSprite, PxObject)
+public:
+    using BitmapRef = rt::Ref<platform::BitmapData>;
+    using FrameRef = rt::Ref<PxFrame>;
+    using GraphicRef = rt::Ref<PxGraphic>;
+    using CollectionRef = rt::Ref<PxFramesCollection>;
+    using SpriteRef = rt::Ref<PxSprite>;
+
+    // The engine's image shown by a sprite drawn before it had a frame.
+    static constexpr const char* DEFAULT_GRAPHIC = "pixie/images/logo/default.png";
+    static bool defaultAntialiasing;
+
+    // graphic: what PxG.bitmap.add takes (a graphic, a bitmap, an asset key).
+    explicit PxSprite(double x = 0, double y = 0, const rt::Dynamic& simpleGraphic = rt::Dynamic());
+    explicit PxSprite(rt::EmptyInit e);
+    ~PxSprite() override;
+
+    // --- fields, in the order scripts list them ----------------------------
+    rt::Ref<PxAnimationController> animation;
+    BitmapRef framePixels;
+    bool useFramePixels = false;
+    bool antialiasing = false;
+    bool dirty = true;
+    FrameRef frame;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    int32_t numFrames = 0;
+    CollectionRef frames;
+    GraphicRef graphic;
+    double bakedRotationAngle = 0;
+    double alpha = 1;
+    int32_t facing = PxDirectionFlags::RIGHT;
+    bool flipX = false;
+    bool flipY = false;
+    PointRef origin;
+    PointRef offset;
+    PointRef scale;
+    // Unset: drawn normally.
+    std::optional<platform::BlendMode> blend;
+    // Tint 0xRRGGBB; an alpha byte counts as a tint too (updateColorTransform).
+    uint32_t color = 0xFFFFFF;
+    platform::ColorTransform colorTransform;
+    bool useColorTransform = false;
+    RectRef clipRect;
+    rt::Ref<PxGraphicsShader> shader;
+    FrameRef _frame;
+    GraphicRef _frameGraphic;
+    int32_t _facingHorizontalMult = 1;
+    int32_t _facingVerticalMult = 1;
+    platform::Point _flashPoint;
+    platform::Rectangle _flashRect;
+    platform::Rectangle _flashRect2;
+    platform::Point _flashPointZero;
+    rt::Ref<PxMatrix> _matrix;
+    PointRef _halfSize;
+    PointRef _scaledOrigin;
+    double _sinAngle = 0;
+    double _cosAngle = 1;
+    bool _angleChanged = true;
+    // Flips (x, y) per facing direction.
+    std::unordered_map<int32_t, std::pair<bool, bool>> _facingFlip;
+
+    // --- life cycle ------------------------------------------------------------
+    void initVars() override;
+    void update(double elapsed) override;
+    void updateAnimation(double elapsed);
+    void draw() override;
+    void destroy() override;
+
+    // --- graphics and frames -----------------------------------------------------
+    virtual SpriteRef clone();
+    virtual PxSprite* loadGraphicFromSprite(const SpriteRef& sprite);
+    // Animated: square frames as tall as the image unless sizes are given.
+    virtual PxSprite* loadGraphic(const rt::Dynamic& graphic, bool animated = false, int32_t frameWidth = 0,
+                                  int32_t frameHeight = 0, bool unique = false, const std::string& key = {});
+    virtual PxSprite* makeGraphic(int32_t width, int32_t height, uint32_t color = 0xFFFFFFFF, bool unique = false,
+                                  const std::string& key = {});
+    // Keeps the named animations (and the current one's place) across the swap.
+    PxSprite* setFrames(const CollectionRef& frames, bool saveAnimations = true);
+    virtual void graphicLoaded() {}
+    void resetFrame();
+    void resetFrameSize();
+    void resetSize();
+    void resetSizeFromFrame();
+    virtual void resetHelpers();
+
+    // --- geometry -------------------------------------------------------------------
+    void setGraphicSize(int32_t width = 0, int32_t height = 0);
+    virtual void updateHitbox();
+    void centerOffsets(bool adjustPosition = false);
+    void centerOrigin();
+    PointRef getGraphicMidpoint(PointArg point = nullptr);
+    RectRef getRotatedBounds(RectArg rect = nullptr) override;
+    void setFacingFlip(int32_t direction, bool flipX, bool flipY);
+    bool checkFlipX() const;
+    bool checkFlipY() const;
+
+    // --- drawing ----------------------------------------------------------------------
+    void drawComplex(PxCamera* camera);
+    void drawSimple(PxCamera* camera);
+    bool isSimpleRender(PxCamera* camera = nullptr);
+    bool isSimpleRenderBlit(PxCamera* camera = nullptr);
+    void updateTrig();
+    virtual void updateColorTransform();
+    void setColorTransform(double redMultiplier = 1, double greenMultiplier = 1, double blueMultiplier = 1,
+                           double alphaMultiplier = 1, int32_t redOffset = 0, int32_t greenOffset = 0,
+                           int32_t blueOffset = 0, int32_t alphaOffset = 0);
+    bool isOnScreen(PxCamera* camera = nullptr) override;
+    // The box the drawn image covers on the camera's screen.
+    RectRef getScreenBounds(RectArg rect = nullptr, PxCamera* camera = nullptr);
+    virtual void calcFrame(bool runOnNative = false);
+    virtual void drawFrame(bool force = false);
+    BitmapRef updateFramePixels();
+
+    // --- pixels ------------------------------------------------------------------------
+    // The unpremultiplied ARGB pixel under a world point, null off the frame.
+    std::optional<uint32_t> getPixelAt(PointArg worldPoint, PxCamera* camera = nullptr);
+    std::optional<uint32_t> getPixelAtScreen(PointArg screenPoint, PxCamera* camera = nullptr);
+    virtual bool pixelsOverlapPoint(PointArg worldPoint, int32_t mask = 0xFF, PxCamera* camera = nullptr);
+    PointRef transformWorldToPixels(PointArg worldPoint, PxCamera* camera = nullptr, PointArg result = nullptr);
+    PointRef transformScreenToPixels(PointArg screenPoint, PxCamera* camera = nullptr, PointArg result = nullptr);
+    PointRef transformWorldToPixelsSimple(PointArg worldPoint, PointArg result = nullptr);
+    // Draws the brush's current frame into this sprite's graphic (shared by
+    // every sprite using it) at (x, y) of the frame shown.
+    virtual void stamp(const SpriteRef& brush, int32_t x = 0, int32_t y = 0);
+    // Positions changed, or null when nothing changed and none were asked for.
+    virtual rt::Ref<rt::Array> replaceColor(uint32_t color, uint32_t newColor, bool fetchPositions = false);
+
+    // --- accessors -------------------------------------------------------------------------
+    double set_angle(double value) override;
+    BitmapRef get_pixels() const;
+    virtual BitmapRef set_pixels(const BitmapRef& pixels);
+    virtual FrameRef set_frame(const FrameRef& frame);
+    virtual int32_t set_facing(int32_t direction);
+    virtual double set_alpha(double value);
+    virtual uint32_t set_color(uint32_t value);
+    virtual std::optional<platform::BlendMode> set_blend(std::optional<platform::BlendMode> value);
+    virtual GraphicRef set_graphic(const GraphicRef& value);
+    virtual RectRef set_clipRect(const RectRef& rect);
+    virtual CollectionRef set_frames(const CollectionRef& frames);
+    virtual bool set_flipX(bool value);
+    virtual bool set_flipY(bool value);
+    bool set_antialiasing(bool value) { return antialiasing = value; }
+    bool set_useFramePixels(bool value);
+
+    // Script view of _facingFlip: direction → {x, y}.
+    rt::Ref<rt::Map> get__facingFlip() const;
+
+protected:
+    // For objects drawn through others (sprite groups): the object's set-up
+    // only, without the animation controller, points and drawing helpers a
+    // sprite makes; the subclass's own initVars supplies what it needs.
+    struct NoSpriteVars {};
+    PxSprite(double x, double y, NoSpriteVars);
+
+private:
+    void initSpriteVars();
+    // The frame of `frames` at the controller's frame index (null outside).
+    FrameRef currentIndexedFrame() const;
+};

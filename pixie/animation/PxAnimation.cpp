@@ -1,0 +1,167 @@
+#include "pixie/animation/PxAnimation.h"
+
+#include "pixie/PxG.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/math/PxDebugText.h"
+#include "pixie/math/PxRandom.h"
+
+#include <algorithm>
+
+PxAnimation::PxAnimation(PxAnimationController* parent, const std::string& name, const FrameList& frames,
+                         double frameRate, bool looped, bool flipX, bool flipY)
+    : PxBaseAnimation(parent, name), looped(looped), flipX(flipX), flipY(flipY), frames(frames) {
+    set_frameRate(frameRate);
+}
+
+double PxAnimation::set_frameRate(double fps) {
+    frameRate = fps;
+    // NaN fails the test as well: such a clip never advances.
+    delay = fps > 0 ? 1.0 / fps : 0.0;
+    return fps;
+}
+
+int32_t PxAnimation::frameAt(int32_t position) const {
+    if (!frames || position < 0 || position >= frames->length()) return 0;
+    return frames->items[static_cast<size_t>(position)].asInt();
+}
+
+void PxAnimation::reportFinish() {
+    if (parent) parent->fireFinishCallback(name);
+}
+
+int32_t PxAnimation::set_curFrame(int32_t frame) {
+    const int32_t count = get_numFrames();
+    // A list emptied by its owner has nothing to show.
+    if (count == 0) {
+        curFrame = 0;
+        return frame;
+    }
+    const int32_t last = count - 1;
+    const int64_t p = reversed ? int64_t(last) - frame : int64_t(frame);
+    if (p < 0) {
+        curFrame = PxG::random->int_(0, last);
+    } else if (!looped && p > last) {
+        finished = true;
+        curFrame = reversed ? 0 : last;
+    } else if (frame < 0 || frame > last) {
+        curFrame = ((frame % count) + count) % count;
+    } else {
+        curFrame = frame;
+    }
+    set_curIndex(frameAt(curFrame));
+    if (finished) reportFinish();
+    return frame;
+}
+
+void PxAnimation::play(bool force, bool reverse, int32_t frame) {
+    if (!force && !finished) {
+        paused = false;
+        if (reverse == reversed) return;
+    }
+    paused = false;
+    reversed = reverse;
+    _frameTimer = 0;
+    finished = delay == 0;
+
+    const int32_t last = std::max(get_numFrames() - 1, 0);
+    int32_t start;
+    if (frame < 0) {
+        start = PxG::random->int_(0, last);
+    } else {
+        start = std::min(frame, last);
+        if (reversed) start = last - start;
+    }
+    set_curFrame(start);
+    if (finished) reportFinish();
+}
+
+void PxAnimation::restart() { play(true, reversed, 0); }
+
+void PxAnimation::stop() {
+    finished = true;
+    paused = true;
+}
+
+void PxAnimation::pause() { paused = true; }
+void PxAnimation::resume() { paused = false; }
+
+void PxAnimation::finish() {
+    stop();
+    set_curFrame(reversed ? 0 : get_numFrames() - 1);
+}
+
+void PxAnimation::reset() {
+    stop();
+    set_curFrame(reversed ? get_numFrames() - 1 : 0);
+}
+
+void PxAnimation::reverse() {
+    reversed = !reversed;
+    if (finished) play(false, reversed, 0);
+}
+
+void PxAnimation::update(double elapsed) {
+    if (delay == 0 || finished || paused) return;
+    _frameTimer += elapsed;
+    while (_frameTimer > delay && !finished) {
+        const double before = _frameTimer;
+        _frameTimer -= delay;
+        // A delay too small to count against the time held would never
+        // bring the timer down: step once and drop the rest.
+        if (_frameTimer == before) _frameTimer = 0;
+        const int32_t last = get_numFrames() - 1;
+        int32_t next;
+        if (!reversed) next = looped && curFrame == last ? loopPoint : curFrame + 1;
+        else next = looped && curFrame == loopPoint ? last : curFrame - 1;
+        set_curFrame(next);
+    }
+}
+
+rt::Ref<PxBaseAnimation> PxAnimation::clone(PxAnimationController* controller) {
+    return rt::make<PxAnimation>(controller, name, frames, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimation::destroy() {
+    frames = nullptr;
+    name.clear();
+    PxBaseAnimation::destroy();
+}
+
+std::string PxAnimation::toString() const {
+    return pxDebugText({{"name", name.empty() ? rt::Dynamic() : rt::Dynamic(name)},
+                        {"curFrame", curFrame},
+                        {"frameRate", frameRate},
+                        {"finished", finished},
+                        {"paused", paused},
+                        {"looped", looped},
+                        {"reversed", reversed}});
+}
+
+PX_REGISTER(PxAnimation, "pixie.animation.PxAnimation") {
+    using A = PxAnimation;
+    rt::Dynamic none, f(false), t(true), zero(0);
+    r.property("frameRate", &A::frameRate, nullptr, &A::set_frameRate);
+    r.property("curFrame", &A::curFrame, nullptr, &A::set_curFrame);
+    r.property("numFrames", &A::get_numFrames);
+    r.field("delay", &A::delay);
+    r.field("finished", &A::finished);
+    r.field("paused", &A::paused);
+    r.field("looped", &A::looped);
+    r.field("loopPoint", &A::loopPoint);
+    r.field("reversed", &A::reversed);
+    r.field("flipX", &A::flipX);
+    r.field("flipY", &A::flipY);
+    r.field("frames", &A::frames);
+    r.field("_frameTimer", &A::_frameTimer);
+    r.method("play", &A::play, {f, f, zero});
+    r.method("restart", &A::restart);
+    r.method("stop", &A::stop);
+    r.method("pause", &A::pause);
+    r.method("resume", &A::resume);
+    r.method("finish", &A::finish);
+    r.method("reset", &A::reset);
+    r.method("reverse", &A::reverse);
+    r.method("toString", &A::toString);
+    r.constructor<PxAnimationController*, std::string, rt::Ref<rt::Array>, double, bool, bool, bool>(
+        {none, none, none, zero, t, f, f});
+}

@@ -1,0 +1,69 @@
+#pragma once
+// One named clip of a sprite: a list of frame indices (into the sprite's
+// frame collection) played at a frame rate, once or looping back to
+// loopPoint, forwards or reversed, with its own flips.
+//
+// A new clip is finished and paused; play() starts it. Each update adds the
+// elapsed time and steps one position for every whole delay strictly
+// exceeded, so a long frame steps several positions. Every position chosen
+// goes through set_curFrame, which pushes the frame to the sprite (when this
+// is the current clip) and reports a finished clip to the controller's
+// finish callback, also when it was already finished.
+//
+// frames is held by reference: clips built from the same list (clone, a
+// controller's copyFrom, an add that dropped no index) share it, and
+// appending to one appends to all. Its entries are read as integers.
+//
+// Positions a looping clip steps to outside its list (a loop point beyond
+// the list, a reversed clip started below its loop point) wrap around the
+// list's length, so such a clip keeps cycling through its own frames.
+#include "pixie/animation/PxBaseAnimation.h"
+#include "runtime/Dynamic.h"
+
+class PxAnimation : public PxBaseAnimation {
+    PX_CLASS(PxAnimation, PxBaseAnimation)
+public:
+    using FrameList = rt::Ref<rt::Array>;
+
+    explicit PxAnimation(PxAnimationController* parent = nullptr, const std::string& name = {},
+                         const FrameList& frames = nullptr, double frameRate = 0, bool looped = true,
+                         bool flipX = false, bool flipY = false);
+    explicit PxAnimation(rt::EmptyInit e) : PxBaseAnimation(e) {}
+
+    double frameRate = 0;
+    int32_t curFrame = 0;
+    // Seconds each frame shows; 0 never advances.
+    double delay = 0;
+    bool finished = true;
+    bool paused = true;
+    bool looped = true;
+    int32_t loopPoint = 0;
+    bool reversed = false;
+    bool flipX = false;
+    bool flipY = false;
+    FrameList frames;
+    double _frameTimer = 0;
+
+    double set_frameRate(double fps);
+    int32_t get_numFrames() const { return frames ? frames->length() : 0; }
+    // The sprite frame index at a position of the list (0 outside it).
+    int32_t frameAt(int32_t position) const;
+
+    void play(bool force = false, bool reversed = false, int32_t frame = 0);
+    void restart();
+    void stop();
+    void pause();
+    void resume();
+    void finish();
+    void reset();
+    void reverse();
+    int32_t set_curFrame(int32_t frame);
+
+    void update(double elapsed) override;
+    rt::Ref<PxBaseAnimation> clone(PxAnimationController* controller) override;
+    void destroy() override;
+    std::string toString() const override;
+
+private:
+    void reportFinish();
+};

@@ -1,0 +1,510 @@
+#include "pixie/animation/PxAnimationController.h"
+
+#include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/math/PxRandom.h"
+#include "runtime/Num.h"
+
+#include <string_view>
+
+namespace {
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+bool endsWith(std::string_view text, std::string_view postfix) {
+    return text.size() >= postfix.size() && text.compare(text.size() - postfix.size(), postfix.size(), postfix) == 0;
+}
+rt::Ref<rt::Array> toArray(const std::vector<int32_t>& indices) {
+    auto list = rt::make<rt::Array>();
+    list->items.reserve(indices.size());
+    for (int32_t i : indices) list->push(rt::Dynamic(i));
+    return list;
+}
+void pushAll(const rt::Ref<rt::Array>& target, const std::vector<int32_t>& indices) {
+    if (!target) return;
+    for (int32_t i : indices) target->push(rt::Dynamic(i));
+}
+} // namespace
+
+PxAnimationController::PxAnimationController(PxSprite* sprite) : _sprite(sprite) {}
+PxAnimationController::~PxAnimationController() = default;
+
+PxFramesCollection* PxAnimationController::collection() const {
+    return _sprite ? _sprite->frames.get() : nullptr;
+}
+
+// --- teardown -------------------------------------------------------------------
+
+void PxAnimationController::destroy() {
+    destroyAnimations();
+    _animations.clear();
+    callback = nullptr;
+    _sprite = nullptr;
+}
+
+void PxAnimationController::clearAnimations() {
+    // Taken out first: a clip's destroy must not find itself still listed.
+    std::unordered_map<std::string, AnimRef> old;
+    old.swap(_animations);
+    for (auto& [name, anim] : old)
+        if (anim) anim->destroy();
+    _curAnim = nullptr;
+}
+
+void PxAnimationController::destroyAnimations() { clearAnimations(); }
+
+// --- building clips ---------------------------------------------------------------
+
+void PxAnimationController::store(const std::string& name, const std::vector<int32_t>& indices, double frameRate,
+                                  bool looped, bool flipX, bool flipY) {
+    if (indices.empty()) return;
+    _animations[name] = rt::make<PxAnimation>(this, name, toArray(indices), frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::appendIndices(PxAnimation& anim, const std::vector<int32_t>& indices) {
+    if (!anim.frames) anim.frames = rt::make<rt::Array>();
+    pushAll(anim.frames, indices);
+}
+
+void PxAnimationController::add(const std::string& name, const List& frames, double frameRate, bool looped,
+                                bool flipX, bool flipY) {
+    if (!frames) return;
+    const int32_t numFrames = _sprite ? _sprite->numFrames : 0;
+    // The caller's list is kept unless an index has to go; then a copy
+    // loses it and the caller's list stays as it was.
+    List list = frames;
+    for (int32_t i = frames->length() - 1; i >= 0; --i) {
+        if (list->items[static_cast<size_t>(i)].asInt() < numFrames) continue;
+        if (list == frames) list = frames->copy();
+        list->items.erase(list->items.begin() + i);
+    }
+    if (list->length() == 0) return;
+    _animations[name] = rt::make<PxAnimation>(this, name, list, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
+                                        bool looped, bool flipX, bool flipY) {
+    if (collection()) store(name, prefixIndices(prefix), frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByIndices(const std::string& name, const std::string& prefix, const List& indices,
+                                         const std::string& postfix, int32_t frameRate, bool looped, bool flipX,
+                                         bool flipY) {
+    if (!collection()) return;
+    std::vector<int32_t> found;
+    byIndicesHelper(found, prefix, indices, postfix);
+    store(name, found, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
+                                               const List& indices, const std::string& postfix, int32_t frameRate,
+                                               bool looped, bool flipX, bool flipY) {
+    if (!collection()) return;
+    std::vector<int32_t> found;
+    byStringIndicesHelper(found, prefix, indices, postfix);
+    store(name, found, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByNames(const std::string& name, const List& names, int32_t frameRate, bool looped,
+                                       bool flipX, bool flipY) {
+    if (!collection()) return;
+    std::vector<int32_t> found;
+    byNamesHelper(found, names);
+    store(name, found, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::append(const std::string& name, const List& frames) {
+    PxAnimation* anim = getByName(name);
+    if (!anim || !frames) return;
+    const int32_t numFrames = _sprite ? _sprite->numFrames : 0;
+    std::vector<int32_t> kept;
+    for (const rt::Dynamic& v : frames->items)
+        if (v.asInt() < numFrames) kept.push_back(v.asInt());
+    appendIndices(*anim, kept);
+}
+
+void PxAnimationController::appendTo(const std::string& name, const std::vector<int32_t>& indices) {
+    PxAnimation* anim = getByName(name);
+    if (anim && collection()) appendIndices(*anim, indices);
+}
+
+void PxAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
+    appendTo(name, prefixIndices(prefix));
+}
+
+void PxAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
+                                            const List& indices, const std::string& postfix) {
+    std::vector<int32_t> found;
+    byIndicesHelper(found, prefix, indices, postfix);
+    appendTo(name, found);
+}
+
+void PxAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
+                                                  const List& indices, const std::string& postfix) {
+    std::vector<int32_t> found;
+    byStringIndicesHelper(found, prefix, indices, postfix);
+    appendTo(name, found);
+}
+
+void PxAnimationController::appendByNames(const std::string& name, const List& names) {
+    std::vector<int32_t> found;
+    byNamesHelper(found, names);
+    appendTo(name, found);
+}
+
+std::vector<int32_t> PxAnimationController::prefixIndices(const std::string& prefix) const {
+    std::vector<rt::Ref<PxFrame>> found;
+    findByPrefix(found, prefix);
+    std::vector<int32_t> indices;
+    byPrefixHelper(indices, found, prefix);
+    return indices;
+}
+
+void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& list, const std::string& prefix) const {
+    PxFramesCollection* c = collection();
+    if (!c || !c->frames) return;
+    for (const rt::Ref<PxFrame>& frame : c->frames->items)
+        if (frame && !frame->name.empty() && startsWith(frame->name, prefix)) list.push_back(frame);
+}
+
+void PxAnimationController::byPrefixHelper(std::vector<int32_t>& target, std::vector<rt::Ref<PxFrame>>& list,
+                                           const std::string& prefix) const {
+    if (list.empty() || !list[0]) return;
+    const std::string& first = list[0]->name;
+    const size_t dot = prefix.size() <= first.size() ? first.find('.', prefix.size()) : std::string::npos;
+    const size_t postfixLength = dot == std::string::npos ? 0 : first.size() - dot;
+    PxFrame::sort(list, static_cast<int32_t>(prefix.size()), static_cast<int32_t>(postfixLength));
+    for (const rt::Ref<PxFrame>& frame : list) target.push_back(getFrameIndex(frame.get()));
+}
+
+int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_t index,
+                                               const std::string& postfix) const {
+    PxFramesCollection* c = collection();
+    if (!c || !c->frames) return -1;
+    const int32_t count = std::min(_sprite->numFrames, c->frames->length());
+    for (int32_t i = 0; i < count; ++i) {
+        const PxFrame* frame = c->frames->at(i);
+        if (!frame) continue;
+        std::string_view n = frame->name;
+        if (n.size() < prefix.size() + postfix.size() || !startsWith(n, prefix) || !endsWith(n, postfix)) continue;
+        int32_t number;
+        if (rt::parseInt(n.substr(prefix.size(), n.size() - postfix.size() - prefix.size()), number) &&
+            number == index)
+            return i;
+    }
+    return -1;
+}
+
+void PxAnimationController::byIndicesHelper(std::vector<int32_t>& target, const std::string& prefix,
+                                            const List& indices, const std::string& postfix) const {
+    if (!indices) return;
+    for (const rt::Dynamic& v : indices->items) {
+        const int32_t i = findSpriteFrame(prefix, v.asInt(), postfix);
+        if (i != -1) target.push_back(i);
+    }
+}
+
+void PxAnimationController::byStringIndicesHelper(std::vector<int32_t>& target, const std::string& prefix,
+                                                  const List& indices, const std::string& postfix) const {
+    PxFramesCollection* c = collection();
+    if (!c || !indices) return;
+    for (const rt::Dynamic& v : indices->items) {
+        const PxFrame* frame = c->getByName(prefix + rt::fromDynamic<std::string>(v) + postfix);
+        if (frame) target.push_back(getFrameIndex(const_cast<PxFrame*>(frame)));
+    }
+}
+
+void PxAnimationController::byNamesHelper(std::vector<int32_t>& target, const List& names) const {
+    byStringIndicesHelper(target, std::string(), names, std::string());
+}
+
+int32_t PxAnimationController::getFrameIndex(PxFrame* frame) const {
+    PxFramesCollection* c = collection();
+    return c ? c->getFrameIndex(frame) : -1;
+}
+
+// --- playing ------------------------------------------------------------------------
+
+void PxAnimationController::play(const std::optional<std::string>& name, bool force, bool reversed, int32_t frame) {
+    if (!name) {
+        if (_curAnim) _curAnim->stop();
+        _curAnim = nullptr;
+        return;
+    }
+    auto it = _animations.find(*name);
+    if (it == _animations.end() || !it->second) return;
+    bool oldFlipX = false, oldFlipY = false;
+    if (_curAnim && _curAnim->name != *name) {
+        oldFlipX = _curAnim->flipX;
+        oldFlipY = _curAnim->flipY;
+        _curAnim->stop();
+    }
+    // Held here: a callback run by play may replace or remove the clip.
+    AnimRef anim = it->second;
+    _curAnim = anim;
+    anim->play(force, reversed, frame);
+    if (_sprite && (oldFlipX != anim->flipX || oldFlipY != anim->flipY)) _sprite->dirty = true;
+}
+
+PxAnimationController::AnimRef PxAnimationController::set_curAnim(const AnimRef& anim) {
+    if (anim != _curAnim) {
+        if (_curAnim) _curAnim->stop();
+        if (anim) anim->play();
+    }
+    _curAnim = anim;
+    return anim;
+}
+
+void PxAnimationController::pause() {
+    if (_curAnim) _curAnim->pause();
+}
+void PxAnimationController::resume() {
+    if (_curAnim) _curAnim->resume();
+}
+void PxAnimationController::stop() {
+    if (_curAnim) _curAnim->stop();
+}
+void PxAnimationController::finish() {
+    if (AnimRef anim = _curAnim) anim->finish();
+}
+void PxAnimationController::reset() {
+    if (AnimRef anim = _curAnim) anim->reset();
+}
+void PxAnimationController::reverse() {
+    if (AnimRef anim = _curAnim) anim->reverse();
+}
+
+void PxAnimationController::randomFrame() {
+    if (_curAnim) _curAnim->stop();
+    _curAnim = nullptr;
+    set_frameIndex(PxG::random->int_(0, get_frames() - 1));
+}
+
+void PxAnimationController::update(double elapsed) {
+    if (AnimRef anim = _curAnim) anim->update(elapsed);
+}
+
+// --- frames ---------------------------------------------------------------------------
+
+int32_t PxAnimationController::set_frameIndex(int32_t index) {
+    PxFramesCollection* c = collection();
+    if (!c || _sprite->numFrames <= 0) return frameIndex;
+    index %= _sprite->numFrames;
+    _sprite->set_frame(index >= 0 ? rt::Ref<PxFrame>(c->getByIndex(index)) : nullptr);
+    frameIndex = index;
+    fireCallback();
+    return frameIndex;
+}
+
+std::optional<std::string> PxAnimationController::get_frameName() const {
+    if (!_sprite || !_sprite->frame) return std::nullopt;
+    return _sprite->frame->name;
+}
+
+std::optional<std::string> PxAnimationController::set_frameName(const std::optional<std::string>& name) {
+    PxFramesCollection* c = collection();
+    if (!c || !name) return name;
+    PxFrame* frame = c->getByName(*name);
+    if (!frame) return name;
+    if (_curAnim) _curAnim->stop();
+    _curAnim = nullptr;
+    set_frameIndex(getFrameIndex(frame));
+    return name;
+}
+
+std::optional<std::string> PxAnimationController::get_name() const {
+    if (!_curAnim) return std::nullopt;
+    return _curAnim->name;
+}
+
+std::optional<std::string> PxAnimationController::set_name(const std::optional<std::string>& name) {
+    play(name);
+    return name;
+}
+
+bool PxAnimationController::set_paused(bool value) {
+    if (_curAnim) {
+        if (value) _curAnim->pause();
+        else _curAnim->resume();
+    }
+    return value;
+}
+
+bool PxAnimationController::set_finished(bool value) {
+    if (value) finish();
+    return value;
+}
+
+int32_t PxAnimationController::get_frames() const { return _sprite ? _sprite->numFrames : 0; }
+
+// --- lookup and housekeeping ----------------------------------------------------------
+
+PxAnimation* PxAnimationController::getByName(const std::string& name) const {
+    auto it = _animations.find(name);
+    return it == _animations.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> PxAnimationController::getNameList() const {
+    std::vector<std::string> names;
+    for (const auto& [name, anim] : _animations) names.push_back(name);
+    return names;
+}
+
+std::vector<PxAnimationController::AnimRef> PxAnimationController::getAnimationList() const {
+    std::vector<AnimRef> list;
+    for (const auto& [name, anim] : _animations) list.push_back(anim);
+    return list;
+}
+
+void PxAnimationController::remove(const std::string& name) {
+    auto it = _animations.find(name);
+    if (it == _animations.end()) return;
+    AnimRef anim = it->second;
+    _animations.erase(it);
+    if (anim == _curAnim) _curAnim = nullptr;
+    if (anim) anim->destroy();
+}
+
+void PxAnimationController::rename(const std::string& oldName, const std::string& newName) {
+    auto it = _animations.find(oldName);
+    if (it == _animations.end()) return;
+    AnimRef anim = it->second;
+    _animations[newName] = anim;
+    if (anim) anim->name = newName;
+    _animations.erase(oldName);
+}
+
+PxAnimationController* PxAnimationController::copyFrom(PxAnimationController* other) {
+    if (!other || other == this) return this;
+    destroyAnimations();
+    for (const auto& [name, anim] : other->_animations)
+        if (anim) add(anim->name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
+    if (other->_curAnim && !other->_curAnim->name.empty()) play(other->_curAnim->name);
+    set_frameIndex(other->frameIndex);
+    return this;
+}
+
+void PxAnimationController::fireCallback() {
+    if (!callback) return;
+    if (_curAnim) callback(_curAnim->name, _curAnim->curFrame, frameIndex);
+    else callback(std::nullopt, frameIndex, frameIndex);
+}
+
+void PxAnimationController::fireFinishCallback(const std::string& name) {
+    if (finishCallback) finishCallback(name);
+}
+
+// --- script views -----------------------------------------------------------------------
+
+rt::Ref<rt::Map> PxAnimationController::get__animations() const {
+    auto map = rt::make<rt::Map>();
+    for (const auto& [name, anim] : _animations) map->set(rt::Dynamic(name), rt::Dynamic(anim));
+    return map;
+}
+
+rt::Ref<rt::Array> PxAnimationController::namesForScript() const {
+    auto list = rt::make<rt::Array>();
+    for (const auto& [name, anim] : _animations) list->push(rt::Dynamic(name));
+    return list;
+}
+
+rt::Ref<rt::Array> PxAnimationController::animationsForScript() const {
+    auto list = rt::make<rt::Array>();
+    for (const auto& [name, anim] : _animations) list->push(rt::Dynamic(anim));
+    return list;
+}
+
+void PxAnimationController::findByPrefixForScript(const List& list, const std::string& prefix) const {
+    if (!list) return;
+    std::vector<rt::Ref<PxFrame>> found;
+    findByPrefix(found, prefix);
+    for (const auto& frame : found) list->push(rt::Dynamic(frame));
+}
+
+void PxAnimationController::byPrefixHelperForScript(const List& target, const List& list,
+                                                    const std::string& prefix) const {
+    if (!list) return;
+    std::vector<rt::Ref<PxFrame>> frames;
+    for (const rt::Dynamic& v : list->items)
+        if (auto* frame = dynamic_cast<PxFrame*>(v.asObject())) frames.emplace_back(frame);
+    std::vector<int32_t> indices;
+    byPrefixHelper(indices, frames, prefix);
+    pushAll(target, indices);
+}
+
+void PxAnimationController::byIndicesHelperForScript(const List& target, const std::string& prefix,
+                                                     const List& indices, const std::string& postfix) const {
+    std::vector<int32_t> found;
+    byIndicesHelper(found, prefix, indices, postfix);
+    pushAll(target, found);
+}
+
+void PxAnimationController::byStringIndicesHelperForScript(const List& target, const std::string& prefix,
+                                                           const List& indices, const std::string& postfix) const {
+    std::vector<int32_t> found;
+    byStringIndicesHelper(found, prefix, indices, postfix);
+    pushAll(target, found);
+}
+
+void PxAnimationController::byNamesHelperForScript(const List& target, const List& names) const {
+    std::vector<int32_t> found;
+    byNamesHelper(found, names);
+    pushAll(target, found);
+}
+
+PX_REGISTER(PxAnimationController, "pixie.animation.PxAnimationController") {
+    using C = PxAnimationController;
+    rt::Dynamic none, f(false), t(true), zero(0), thirty(30);
+    r.property("curAnim", &C::get_curAnim, &C::set_curAnim);
+    r.property("frameIndex", &C::frameIndex, nullptr, &C::set_frameIndex);
+    r.property("frameName", &C::get_frameName, &C::set_frameName);
+    r.property("name", &C::get_name, &C::set_name);
+    r.property("paused", &C::get_paused, &C::set_paused);
+    r.property("finished", &C::get_finished, &C::set_finished);
+    r.property("frames", &C::get_frames);
+    r.field("callback", &C::callback);
+    r.field("finishCallback", &C::finishCallback);
+    r.field("_sprite", &C::_sprite);
+    r.field("_curAnim", &C::_curAnim);
+    r.property("_animations", &C::get__animations);
+    r.method("destroy", &C::destroy);
+    r.method("clearAnimations", &C::clearAnimations);
+    r.method("destroyAnimations", &C::destroyAnimations);
+    r.method("add", &C::add, {thirty, t, f, f});
+    r.method("addByPrefix", &C::addByPrefix, {thirty, t, f, f});
+    r.method("addByIndices", &C::addByIndices, {thirty, t, f, f});
+    r.method("addByStringIndices", &C::addByStringIndices, {thirty, t, f, f});
+    r.method("addByNames", &C::addByNames, {thirty, t, f, f});
+    r.method("append", &C::append);
+    r.method("appendByPrefix", &C::appendByPrefix);
+    r.method("appendByIndices", &C::appendByIndices);
+    r.method("appendByStringIndices", &C::appendByStringIndices);
+    r.method("appendByNames", &C::appendByNames);
+    r.method("findByPrefix", &C::findByPrefixForScript);
+    r.method("byPrefixHelper", &C::byPrefixHelperForScript);
+    r.method("findSpriteFrame", &C::findSpriteFrame);
+    r.method("byIndicesHelper", &C::byIndicesHelperForScript);
+    r.method("byStringIndicesHelper", &C::byStringIndicesHelperForScript);
+    r.method("byNamesHelper", &C::byNamesHelperForScript);
+    r.method("getFrameIndex", &C::getFrameIndex);
+    r.method("play", &C::play, {f, f, zero});
+    r.method("pause", &C::pause);
+    r.method("resume", &C::resume);
+    r.method("stop", &C::stop);
+    r.method("finish", &C::finish);
+    r.method("reset", &C::reset);
+    r.method("reverse", &C::reverse);
+    r.method("randomFrame", &C::randomFrame);
+    r.method("update", &C::update);
+    r.method("exists", &C::exists);
+    r.method("getByName", &C::getByName);
+    r.method("getNameList", &C::namesForScript);
+    r.method("getAnimationList", &C::animationsForScript);
+    r.method("remove", &C::remove);
+    r.method("rename", &C::rename);
+    r.method("copyFrom", &C::copyFrom);
+    r.method("fireCallback", &C::fireCallback);
+    r.method("fireFinishCallback", &C::fireFinishCallback);
+    r.constructor<PxSprite*>({none});
+}

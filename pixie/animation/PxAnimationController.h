@@ -1,0 +1,149 @@
+#pragma once
+// The named clips of one sprite. It builds clips from the sprite's frame
+// collection (explicit indices, a name prefix in numeric order, numbered or
+// textual indices between a prefix and a postfix, or full names), keeps them
+// by name, advances the current one each update, and sets the sprite's
+// frame by index or by name. Two optional callbacks hear of every frame
+// change (clip name or null, position in the clip, frame index) and of
+// every clip end (clip name); the frame callback of a step runs before its
+// finish callback.
+//
+// Nothing here reports errors: unknown names, empty selections and a sprite
+// without frames leave the controller as it was, and a builder that selects
+// nothing never replaces a clip of the same name.
+//
+// Ownership: the controller owns its clips. A clip replaced in the map by a
+// new one of the same name, or renamed to its own name, leaves the map
+// without being destroyed and lives on while it is current. Removing the
+// current clip destroys it and clears the current clip, so the sprite keeps
+// its frame and stands still until another clip plays.
+//
+// _sprite is a plain back-pointer: the sprite owns its controller.
+#include "pixie/animation/PxAnimation.h"
+#include "runtime/Callback.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class PxSprite;
+class PxFrame;
+class PxFramesCollection;
+
+class PxAnimationController : public rt::Object, public IPxDestroyable {
+    PX_CLASS(PxAnimationController, rt::Object)
+public:
+    using AnimRef = rt::Ref<PxAnimation>;
+    using List = rt::Ref<rt::Array>;
+
+    explicit PxAnimationController(PxSprite* sprite = nullptr);
+    explicit PxAnimationController(rt::EmptyInit e) : rt::Object(e) {}
+    ~PxAnimationController() override;
+
+    int32_t frameIndex = -1;
+    rt::Callback<void(std::optional<std::string>, int32_t, int32_t)> callback;
+    rt::Callback<void(std::string)> finishCallback;
+    PxSprite* _sprite = nullptr;
+    AnimRef _curAnim;
+    std::unordered_map<std::string, AnimRef> _animations;
+
+    // --- teardown ------------------------------------------------------------
+    void destroy() override;
+    void clearAnimations();
+    void destroyAnimations();
+
+    // --- building clips --------------------------------------------------------
+    void add(const std::string& name, const List& frames, double frameRate = 30, bool looped = true,
+             bool flipX = false, bool flipY = false);
+    void addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate = 30, bool looped = true,
+                     bool flipX = false, bool flipY = false);
+    void addByIndices(const std::string& name, const std::string& prefix, const List& indices,
+                      const std::string& postfix, int32_t frameRate = 30, bool looped = true, bool flipX = false,
+                      bool flipY = false);
+    void addByStringIndices(const std::string& name, const std::string& prefix, const List& indices,
+                            const std::string& postfix, int32_t frameRate = 30, bool looped = true,
+                            bool flipX = false, bool flipY = false);
+    void addByNames(const std::string& name, const List& names, int32_t frameRate = 30, bool looped = true,
+                    bool flipX = false, bool flipY = false);
+    void append(const std::string& name, const List& frames);
+    void appendByPrefix(const std::string& name, const std::string& prefix);
+    void appendByIndices(const std::string& name, const std::string& prefix, const List& indices,
+                         const std::string& postfix);
+    void appendByStringIndices(const std::string& name, const std::string& prefix, const List& indices,
+                               const std::string& postfix);
+    void appendByNames(const std::string& name, const List& names);
+
+    // The building blocks, also reachable by name.
+    void findByPrefix(std::vector<rt::Ref<PxFrame>>& list, const std::string& prefix) const;
+    void byPrefixHelper(std::vector<int32_t>& target, std::vector<rt::Ref<PxFrame>>& list,
+                        const std::string& prefix) const;
+    int32_t findSpriteFrame(const std::string& prefix, int32_t index, const std::string& postfix) const;
+    void byIndicesHelper(std::vector<int32_t>& target, const std::string& prefix, const List& indices,
+                         const std::string& postfix) const;
+    void byStringIndicesHelper(std::vector<int32_t>& target, const std::string& prefix, const List& indices,
+                               const std::string& postfix) const;
+    void byNamesHelper(std::vector<int32_t>& target, const List& names) const;
+    int32_t getFrameIndex(PxFrame* frame) const;
+
+    // --- playing --------------------------------------------------------------------
+    void play(const std::optional<std::string>& name, bool force = false, bool reversed = false,
+              int32_t frame = 0);
+    PxAnimation* get_curAnim() const { return _curAnim.get(); }
+    AnimRef set_curAnim(const AnimRef& anim);
+    void pause();
+    void resume();
+    void stop();
+    void finish();
+    void reset();
+    void reverse();
+    void randomFrame();
+    void update(double elapsed);
+
+    // --- frames ------------------------------------------------------------------------
+    int32_t set_frameIndex(int32_t index);
+    std::optional<std::string> get_frameName() const;
+    std::optional<std::string> set_frameName(const std::optional<std::string>& name);
+    std::optional<std::string> get_name() const;
+    std::optional<std::string> set_name(const std::optional<std::string>& name);
+    bool get_paused() const { return _curAnim && _curAnim->paused; }
+    bool set_paused(bool value);
+    bool get_finished() const { return !_curAnim || _curAnim->finished; }
+    bool set_finished(bool value);
+    int32_t get_frames() const;
+
+    // --- lookup and housekeeping -------------------------------------------------------
+    bool exists(const std::string& name) const { return _animations.count(name) != 0; }
+    PxAnimation* getByName(const std::string& name) const;
+    std::vector<std::string> getNameList() const;
+    std::vector<AnimRef> getAnimationList() const;
+    void remove(const std::string& name);
+    void rename(const std::string& oldName, const std::string& newName);
+    PxAnimationController* copyFrom(PxAnimationController* controller);
+    void fireCallback();
+    void fireFinishCallback(const std::string& name);
+
+    // Script views (copies) and the building blocks on script arrays.
+    rt::Ref<rt::Map> get__animations() const;
+    rt::Ref<rt::Array> namesForScript() const;
+    rt::Ref<rt::Array> animationsForScript() const;
+    void findByPrefixForScript(const List& list, const std::string& prefix) const;
+    void byPrefixHelperForScript(const List& target, const List& list, const std::string& prefix) const;
+    void byIndicesHelperForScript(const List& target, const std::string& prefix, const List& indices,
+                                  const std::string& postfix) const;
+    void byStringIndicesHelperForScript(const List& target, const std::string& prefix, const List& indices,
+                                        const std::string& postfix) const;
+    void byNamesHelperForScript(const List& target, const List& names) const;
+
+private:
+    // The sprite's collection, or null when it has none.
+    PxFramesCollection* collection() const;
+    // Stores a clip of the selected indices; nothing when there are none.
+    void store(const std::string& name, const std::vector<int32_t>& indices, double frameRate, bool looped,
+               bool flipX, bool flipY);
+    // The frames whose names start with prefix, in numeric order.
+    std::vector<int32_t> prefixIndices(const std::string& prefix) const;
+    // Appends to the clip name, when it exists and the sprite has frames.
+    void appendTo(const std::string& name, const std::vector<int32_t>& indices);
+    static void appendIndices(PxAnimation& anim, const std::vector<int32_t>& indices);
+};

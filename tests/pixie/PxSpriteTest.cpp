@@ -1,0 +1,441 @@
+// The sprite object without a window: loading graphics and frames, use
+// counts, hitbox geometry, flips and facing, colour, clip rectangles, screen
+// bounds and culling, the exact draw transform, pixel queries, stamping.
+#include "pixie/SpriteFixture.h"
+
+#include "pixie/graphics/frames/PxImageFrame.h"
+#include "pixie/graphics/tile/PxDrawQuadsItem.h"
+#include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "runtime/Error.h"
+
+#include <cmath>
+
+namespace {
+
+using pixietest::frameColor;
+using pixietest::ints;
+using pixietest::makeAtlas;
+
+class SpriteTest : public pixietest::SpriteFixture {
+protected:
+    static rt::Ref<platform::BitmapData> bitmap(int w, int h, uint32_t color = 0xFF336699) {
+        return rt::make<platform::BitmapData>(w, h, true, color);
+    }
+    static rt::Ref<PxGraphic> cached(int w, int h, const std::string& key) {
+        return PxG::bitmap->add(rt::Dynamic(bitmap(w, h)), false, key);
+    }
+};
+
+TEST_F(SpriteTest, LoadingAWholeImageSizesTheHitboxAndCentresTheOrigin) {
+    auto s = rt::make<PxSprite>(10, 20, rt::Dynamic(bitmap(300, 100)));
+    EXPECT_EQ(s->numFrames, 1);
+    EXPECT_EQ(s->frameWidth, 300);
+    EXPECT_EQ(s->frameHeight, 100);
+    EXPECT_EQ(s->width, 300);
+    EXPECT_EQ(s->height, 100);
+    EXPECT_EQ(s->origin->x(), 150);
+    EXPECT_EQ(s->origin->y(), 50);
+    EXPECT_EQ(s->scale->x(), 1);
+    EXPECT_EQ(s->offset->x(), 0);
+    EXPECT_EQ(s->animation->frameIndex, 0);
+    EXPECT_EQ(s->graphic->get_useCount(), 1);
+
+    // A missing asset leaves the sprite as it was.
+    s->loadGraphic(rt::Dynamic("images/not-there.png"));
+    EXPECT_EQ(s->frameWidth, 300);
+
+    s->makeGraphic(40, 30, 0xFFFF0000);
+    EXPECT_EQ(s->graphic->key, "40x30:-65536");
+    EXPECT_EQ(s->width, 40);
+    EXPECT_EQ(s->graphic->bitmap->getPixel32(5, 5), 0xFFFF0000u);
+}
+
+TEST_F(SpriteTest, AnimatedImagesAreCutIntoFrames) {
+    struct Case {
+        int imageW, imageH, frameW, frameH;
+        int numFrames, wantW, wantH;
+    };
+    const Case cases[] = {
+        {300, 100, 0, 0, 3, 100, 100},  // square frames as tall as the strip
+        {64, 20, 32, 0, 2, 32, 20},     // height held to the image
+        {64, 64, 32, 0, 4, 32, 32},     // square frames of the given width
+        {60, 40, 20, 10, 12, 20, 10},   // row by row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.imageW) + " x " + std::to_string(c.imageH));
+        auto s = rt::make<PxSprite>();
+        s->loadGraphic(rt::Dynamic(bitmap(c.imageW, c.imageH)), true, c.frameW, c.frameH);
+        EXPECT_EQ(s->numFrames, c.numFrames);
+        EXPECT_EQ(s->frameWidth, c.wantW);
+        EXPECT_EQ(s->frameHeight, c.wantH);
+        EXPECT_EQ(s->width, c.wantW);
+    }
+    auto strip = rt::make<PxSprite>();
+    strip->loadGraphic(rt::Dynamic(bitmap(300, 100)), true);
+    strip->animation->add("run", ints({0, 1, 2}), 4);
+    strip->animation->play("run");
+    strip->update(0.25);
+    strip->update(0.25);
+    EXPECT_EQ(strip->_frame->frame->x, 100);
+}
+
+TEST_F(SpriteTest, SetGraphicSizeChangesScaleAndUpdateHitboxFollows) {
+    auto s = rt::make<PxSprite>();
+    s->makeGraphic(100, 50);
+    struct Case {
+        int w, h;
+        double sx, sy;
+    };
+    for (const Case& c : {Case{200, 0, 2, 2}, Case{0, 25, 0.5, 0.5}, Case{50, 100, 0.5, 2}, Case{0, 0, 0.5, 2}}) {
+        s->setGraphicSize(c.w, c.h);
+        EXPECT_EQ(s->scale->x(), c.sx) << c.w << " x " << c.h;
+        EXPECT_EQ(s->scale->y(), c.sy) << c.w << " x " << c.h;
+        EXPECT_EQ(s->width, 100) << "the hitbox waits for updateHitbox";
+    }
+    s->setGraphicSize(200);
+    s->updateHitbox();
+    EXPECT_EQ(s->width, 200);
+    EXPECT_EQ(s->height, 100);
+    EXPECT_EQ(s->offset->x(), -50);
+    EXPECT_EQ(s->offset->y(), -25);
+    EXPECT_EQ(s->origin->x(), 50);
+    EXPECT_EQ(s->origin->y(), 25);
+    s->scale->set(-1, 1);
+    s->updateHitbox();
+    EXPECT_EQ(s->width, 100) << "a mirroring scale sizes like its magnitude";
+}
+
+TEST_F(SpriteTest, TheGraphicSetterKeepsUseCounts) {
+    auto a = cached(4, 4, "a"), b = cached(4, 4, "b");
+    auto s = rt::make<PxSprite>();
+    s->set_graphic(a);
+    s->set_graphic(a);
+    EXPECT_EQ(a->get_useCount(), 1) << "the same graphic again changes nothing";
+    auto t = rt::make<PxSprite>();
+    t->loadGraphic(rt::Dynamic(a));
+    EXPECT_EQ(a->get_useCount(), 2);
+    s->loadGraphic(rt::Dynamic(b));
+    EXPECT_EQ(a->get_useCount(), 1);
+    EXPECT_EQ(b->get_useCount(), 1);
+
+    t->set_frames(nullptr);
+    EXPECT_EQ(a->get_useCount(), 0);
+    EXPECT_FALSE(t->graphic);
+    EXPECT_FALSE(t->frames);
+    EXPECT_FALSE(t->frame);
+    EXPECT_EQ(PxG::bitmap->get("a"), nullptr) << "its last use gone, the graphic left the cache";
+
+    s->destroy();
+    EXPECT_EQ(b->get_useCount(), 0);
+    EXPECT_FALSE(b->get_isLoaded());
+}
+
+TEST_F(SpriteTest, SetFramesCanKeepTheAnimationsAcrossASwap) {
+    auto s = rt::make<PxSprite>();
+    s->set_frames(makeAtlas({"a0", "a1", "a2", "a3", "a4"}, 8, 8, "first"));
+    s->animation->add("idle", ints({0, 1, 2, 3, 4}), 4);
+    s->animation->play("idle", false, false, 3);
+    s->setFrames(makeAtlas({"b0", "b1", "b2", "b3", "b4"}, 16, 16, "second"));
+    EXPECT_EQ(s->animation->get_name(), "idle");
+    EXPECT_EQ(s->animation->get_curAnim()->curFrame, 3);
+    EXPECT_EQ(s->frame->name, "b3");
+    EXPECT_EQ(s->frameWidth, 16);
+
+    s->setFrames(makeAtlas({"c0"}, 8, 8, "third"), false);
+    EXPECT_FALSE(s->animation->exists("idle"));
+    EXPECT_EQ(s->animation->get_curAnim(), nullptr);
+}
+
+TEST_F(SpriteTest, FacingAppliesRegisteredFlipsAndDrawnFlipsCombine) {
+    auto s = pixietest::spriteWithFrames(2);
+    s->setFacingFlip(PxDirectionFlags::LEFT, true, false);
+    s->set_facing(PxDirectionFlags::UP);
+    EXPECT_EQ(s->facing, PxDirectionFlags::UP);
+    EXPECT_FALSE(s->flipX);
+    s->set_facing(PxDirectionFlags::LEFT);
+    EXPECT_TRUE(s->flipX);
+    EXPECT_EQ(s->_facingHorizontalMult, -1);
+    EXPECT_TRUE(s->checkFlipX());
+
+    // A frame the atlas stores mirrored is drawn upright when flipped, and
+    // a current clip's own flip turns it once more.
+    s->frame->flipX = true;
+    s->resetFrame();
+    EXPECT_FALSE(s->checkFlipX());
+    s->animation->add("m", ints({0}), 30, true, true);
+    s->animation->play("m");
+    EXPECT_TRUE(s->checkFlipX());
+    EXPECT_FALSE(s->checkFlipY());
+}
+
+TEST_F(SpriteTest, ColourAndAlphaDecideTheColourTransform) {
+    auto s = rt::make<PxSprite>();
+    EXPECT_EQ(s->set_alpha(1.5), 1);
+    EXPECT_EQ(s->set_alpha(-1), 0);
+    EXPECT_TRUE(s->useColorTransform);
+    s->set_alpha(1);
+    EXPECT_FALSE(s->useColorTransform);
+    s->set_color(0xFFFFFFFF);
+    EXPECT_TRUE(s->useColorTransform) << "white with an alpha byte counts as a tint";
+    s->set_color(0x00FF8000);
+    EXPECT_DOUBLE_EQ(s->colorTransform.greenMultiplier, 128 / 255.0);
+    EXPECT_EQ(s->colorTransform.blueMultiplier, 0);
+
+    s->setColorTransform(2, 1, 1);
+    EXPECT_EQ(s->color, 0x00FFFFFFu);
+    EXPECT_EQ(s->colorTransform.redMultiplier, 2);
+    EXPECT_FALSE(s->useColorTransform);
+    s->setColorTransform(1, 1, 1, 1, 10);
+    EXPECT_TRUE(s->useColorTransform) << "a colour offset needs the transform";
+
+    // By name the setters run: a script's alpha is clamped too.
+    rt::setProperty(s.get(), "alpha", rt::Dynamic(3.0));
+    EXPECT_EQ(s->alpha, 1);
+}
+
+TEST_F(SpriteTest, ClipRectanglesAreRoundedInPlaceAndCanHideTheFrame) {
+    auto s = rt::make<PxSprite>();
+    s->makeGraphic(20, 20);
+    auto clip = PxRect::get(0.4, 0.6, 10.5, 3.49);
+    s->set_clipRect(clip);
+    EXPECT_EQ(s->clipRect, clip);
+    EXPECT_TRUE(clip->equals(PxRect::weak(0, 1, 11, 3)));
+    EXPECT_EQ(s->_frame->frame->width, 11);
+    EXPECT_EQ(s->_frame->type, PxFrameKind::REGULAR);
+    EXPECT_NE(s->_frame, s->frame) << "the drawn frame is a private copy";
+
+    s->set_clipRect(PxRect::get(30, 30, 5, 5));
+    EXPECT_EQ(s->_frame->type, PxFrameKind::EMPTY);
+    s->set_clipRect(nullptr);
+    EXPECT_EQ(s->_frame->type, PxFrameKind::REGULAR);
+    EXPECT_EQ(s->_frame->frame->width, 20);
+}
+
+TEST_F(SpriteTest, PixelQueriesFollowTheDrawnTransform) {
+    PxG::cameras->reset();
+    auto sheet = rt::make<platform::BitmapData>(20, 10, true, 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) sheet->setPixel32(x, y, 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8);
+    auto s = rt::make<PxSprite>(100, 100, rt::Dynamic(sheet));
+    s->set_angle(90);
+    // Frame pixel (2, 3), turned a quarter clockwise about the origin (10, 5).
+    EXPECT_EQ(s->getPixelAt(PxPoint::weak(111.5, 97.5)), 0xFF020300u);
+    s->set_angle(0);
+    EXPECT_EQ(s->getPixelAt(PxPoint::weak(119.5, 109.5)), 0xFF130900u);
+    EXPECT_EQ(s->getPixelAt(PxPoint::weak(120, 105)), 0u) << "the far edge lies outside the buffer";
+    EXPECT_EQ(s->getPixelAt(PxPoint::weak(120.5, 105)), std::nullopt);
+    EXPECT_EQ(s->getPixelAt(PxPoint::weak(99.5, 105)), std::nullopt);
+    s->scale->set(0, 1);
+    EXPECT_EQ(s->getPixelAt(PxPoint::weak(105, 105)), std::nullopt) << "a zero scale reads nothing";
+
+    auto solid = rt::make<PxSprite>();
+    solid->makeGraphic(10, 10, 0xFF00FF00);
+    solid->set_alpha(0.5);
+    // The sprite's alpha counts once: 255 × 0.5.
+    EXPECT_TRUE(solid->pixelsOverlapPoint(PxPoint::weak(5, 5), 127));
+    EXPECT_FALSE(solid->pixelsOverlapPoint(PxPoint::weak(5, 5), 128));
+    EXPECT_FALSE(solid->pixelsOverlapPoint(PxPoint::weak(50, 5), 0));
+}
+
+TEST_F(SpriteTest, StampingDrawsIntoTheSharedBitmap) {
+    auto target = rt::make<PxSprite>();
+    target->makeGraphic(4, 4, 0xFF0000FF, true);
+    auto sharer = rt::make<PxSprite>();
+    sharer->loadGraphic(rt::Dynamic(target->graphic));
+    auto brush = rt::make<PxSprite>();
+    brush->makeGraphic(2, 2, 0xFFFF0000);
+    target->stamp(brush, 1, 1);
+    const auto& px = *sharer->graphic->bitmap;
+    EXPECT_EQ(px.getPixel32(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(px.getPixel32(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(px.getPixel32(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(px.getPixel32(3, 2), 0xFF0000FFu);
+
+    auto empty = rt::make<PxSprite>();
+    try {
+        target->stamp(empty);
+        FAIL() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_STREQ(e.what(), "Cannot stamp to or from a PxSprite with no graphics.");
+    }
+    EXPECT_THROW(empty->stamp(brush), rt::Error);
+    EXPECT_EQ(px.getPixel32(0, 0), 0xFF0000FFu);
+}
+
+TEST_F(SpriteTest, ReplaceColorChangesTheGraphicAndReportsPositions) {
+    auto s = rt::make<PxSprite>();
+    s->makeGraphic(4, 2, 0xFF0000FF, true);
+    s->graphic->bitmap->setPixel32(3, 1, 0xFF00FF00);
+    s->dirty = false;
+    auto positions = s->replaceColor(0xFF0000FF, 0xFFFF0000, true);
+    ASSERT_TRUE(positions);
+    EXPECT_EQ(positions->length(), 7);
+    EXPECT_TRUE(s->dirty);
+    EXPECT_EQ(s->graphic->bitmap->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(s->replaceColor(0xFF0000FF, 0xFFFF0000), nullptr) << "nothing left to change";
+    EXPECT_EQ(rt::make<PxSprite>()->replaceColor(0, 1), nullptr) << "no graphic: nothing, no failure";
+}
+
+TEST_F(SpriteTest, ADestroyedSpriteStaysHarmless) {
+    PxG::cameras->reset();
+    auto s = pixietest::spriteWithFrames(3);
+    s->animation->add("a", ints({0, 1, 2}), 10);
+    s->animation->play("a");
+    s->destroy();
+    EXPECT_FALSE(s->animation);
+    EXPECT_FALSE(s->graphic);
+    EXPECT_FALSE(s->_frame);
+    s->update(1);
+    s->draw();
+    EXPECT_FALSE(s->isOnScreen());
+    s->set_angle(45);
+    EXPECT_EQ(rt::getProperty(s.get(), "alpha").asFloat(), 1);
+
+    // An emptied collection while the old frame count still stands.
+    auto t = pixietest::spriteWithFrames(3);
+    auto empty = rt::make<PxFramesCollection>(t->graphic.get(), PxFrameCollectionType::ATLAS());
+    t->set_frames(empty);
+    EXPECT_FALSE(t->frame);
+    EXPECT_EQ(t->numFrames, 0);
+}
+
+TEST_F(SpriteTest, ScriptsMakeAndDriveSpritesByName) {
+    const rt::ClassInfo* cls = rt::findClass("pixie.PxSprite");
+    ASSERT_TRUE(cls);
+    rt::Ref<rt::Object> made(cls->create());
+    auto* s = dynamic_cast<PxSprite*>(made.get());
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->animation) << "the constructor set the sprite up";
+    const rt::Dynamic args[] = {rt::Dynamic(30), rt::Dynamic(20), rt::Dynamic(int32_t(0xFF112233))};
+    rt::callMethod(made.get(), "makeGraphic", args);
+    EXPECT_EQ(s->frameWidth, 30);
+    rt::setProperty(made.get(), "clipRect", rt::Dynamic(PxRect::get(1.4, 0, 5, 5)));
+    EXPECT_EQ(s->clipRect->x, 1);
+    rt::setProperty(made.get(), "flipX", rt::Dynamic(true));
+    EXPECT_EQ(s->_facingHorizontalMult, -1);
+    EXPECT_EQ(rt::getProperty(made.get(), "pixels").asObject(), s->graphic->bitmap.get());
+}
+
+// Drawing into a camera without a window: the quads the camera queues.
+class SpriteOnCameraTest : public SpriteTest {
+protected:
+    void SetUp() override {
+        SpriteTest::SetUp();
+        PxG::cameras->reset();
+        camera = PxG::camera;
+        camera->clearDrawStack();
+    }
+    // The matrices queued this frame, six numbers per quad.
+    std::vector<double> queued() const {
+        return camera->_headTiles ? camera->_headTiles->transforms : std::vector<double>{};
+    }
+    rt::Ref<PxCamera> camera;
+};
+
+TEST_F(SpriteOnCameraTest, TheDrawMatrixScalesAndTurnsAboutTheOriginThenPlaces) {
+    auto s = rt::make<PxSprite>(200, 300);
+    s->makeGraphic(100, 50);
+    s->scale->set(2, 2);
+    s->updateHitbox(); // offset (-50, -25), origin (50, 25)
+    s->set_angle(90);
+    s->draw();
+    const std::vector<double> m = queued();
+    ASSERT_EQ(m.size(), 6u);
+    // translate(-origin), scale 2, turn by (cos, sin), then translate by
+    // screen position - offset + origin = (300, 350).
+    const double c = std::cos(90 * 3.14159265358979323846 / 180), sn = std::sin(90 * 3.14159265358979323846 / 180);
+    EXPECT_DOUBLE_EQ(m[0], 2 * c);
+    EXPECT_DOUBLE_EQ(m[1], 2 * sn);
+    EXPECT_DOUBLE_EQ(m[2], -2 * sn);
+    EXPECT_DOUBLE_EQ(m[3], 2 * c);
+    EXPECT_DOUBLE_EQ(m[4], -100 * c + 50 * sn + 300);
+    EXPECT_DOUBLE_EQ(m[5], -100 * sn - 50 * c + 350);
+
+    // Pixel-perfect rendering floors the placement.
+    camera->clearDrawStack();
+    s->set_angle(0);
+    s->x = 200.7;
+    s->set_pixelPerfectRender(true);
+    s->draw();
+    ASSERT_EQ(queued().size(), 6u);
+    EXPECT_EQ(queued()[4], 200);
+}
+
+TEST_F(SpriteOnCameraTest, BoundsTurnWithTheSpriteAndCullAtTheViewEdges) {
+    auto s = rt::make<PxSprite>();
+    s->makeGraphic(100, 50);
+    s->set_angle(90);
+    auto bounds = s->getScreenBounds(nullptr, camera.get());
+    EXPECT_NEAR(bounds->x, 25, 1e-9);
+    EXPECT_NEAR(bounds->y, -25, 1e-9);
+    EXPECT_NEAR(bounds->width, 50, 1e-9);
+    EXPECT_NEAR(bounds->height, 100, 1e-9);
+    bounds->put();
+
+    struct Case {
+        double x, y;
+        bool onScreen;
+    };
+    s->set_angle(0);
+    for (const Case& c : {Case{1280, 0, false}, Case{1279.5, 0, true}, Case{-100, 0, false}, Case{-99.5, 0, true},
+                          Case{0, 720, false}, Case{0, -50, false}}) {
+        s->setPosition(c.x, c.y);
+        EXPECT_EQ(s->isOnScreen(camera.get()), c.onScreen) << c.x << ", " << c.y;
+        camera->clearDrawStack();
+        s->draw();
+        EXPECT_EQ(queued().size(), c.onScreen ? 6u : 0u) << c.x << ", " << c.y;
+    }
+    camera->scroll->set(1000, 0);
+    s->setPosition(1500, 0);
+    EXPECT_TRUE(s->isOnScreen(camera.get()));
+    s->scrollFactor->set(0, 0);
+    EXPECT_FALSE(s->isOnScreen(camera.get())) << "a sprite fixed to the screen ignores the scroll";
+}
+
+TEST_F(SpriteOnCameraTest, WhatASpriteDrawsWithoutAUsableFrame) {
+    auto s = rt::make<PxSprite>();
+    s->set_alpha(0);
+    s->draw();
+    ASSERT_TRUE(s->graphic) << "the default image is loaded even when nothing is drawn";
+    EXPECT_EQ(s->graphic->key, PxSprite::DEFAULT_GRAPHIC);
+    EXPECT_TRUE(queued().empty());
+    s->set_alpha(1);
+    s->draw();
+    EXPECT_EQ(queued().size(), 6u);
+
+    // A clip outside the frame leaves nothing to draw.
+    camera->clearDrawStack();
+    s->set_clipRect(PxRect::get(500, 500, 4, 4));
+    s->draw();
+    EXPECT_TRUE(queued().empty());
+
+    // Frames dropped: the released graphic is not drawn from.
+    auto t = rt::make<PxSprite>();
+    t->loadGraphic(rt::Dynamic(cached(8, 8, "only")));
+    t->set_frames(nullptr);
+    camera->clearDrawStack();
+    t->draw();
+    EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(SpriteOnCameraTest, TintAlphaBlendSmoothingAndShaderReachTheCamera) {
+    auto s = rt::make<PxSprite>();
+    s->makeGraphic(8, 8);
+    s->set_color(0xFF8000);
+    s->set_alpha(0.5);
+    s->set_blend(platform::BlendMode::ADD);
+    s->antialiasing = true;
+    auto shader = rt::make<PxGraphicsShader>();
+    s->shader = shader;
+    s->draw();
+    ASSERT_TRUE(camera->_headTiles);
+    const PxDrawQuadsItem& item = *camera->_headTiles;
+    EXPECT_TRUE(item.colored);
+    EXPECT_EQ(item.blend, platform::BlendMode::ADD);
+    EXPECT_TRUE(item.antialiasing);
+    EXPECT_EQ(item.shader, shader);
+    EXPECT_EQ(item.alphas[0], 0.5);
+    EXPECT_DOUBLE_EQ(item.colorMultipliers[1], 128 / 255.0);
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// Building clips from a sprite's frames by index, prefix, numbered and
+// textual indices and names; playing, frame selection, callbacks and the
+// housekeeping operations.
+#include "pixie/SpriteFixture.h"
+
+#include "runtime/Reflect.h"
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pixietest::ints;
+using pixietest::makeAtlas;
+using pixietest::texts;
+
+class ControllerTest : public pixietest::SpriteFixture {
+protected:
+    rt::Ref<PxSprite> spriteOf(const std::vector<std::string>& names) {
+        auto s = rt::make<PxSprite>();
+        s->set_frames(makeAtlas(names));
+        return s;
+    }
+    // The names of the frames a clip plays, in order.
+    static std::vector<std::string> namesOf(PxSprite& s, const char* clip) {
+        std::vector<std::string> out;
+        PxAnimation* a = s.animation->getByName(clip);
+        if (!a) return out;
+        for (const rt::Dynamic& i : a->frames->items) out.push_back(s.frames->getByIndex(i.asInt())->name);
+        return out;
+    }
+};
+
+TEST_F(ControllerTest, AddByPrefixSortsByTheNumberAfterThePrefix) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 14; ++i) names.push_back((i < 10 ? "idle000" : "idle00") + std::to_string(i));
+    std::shuffle(names.begin(), names.end(), std::mt19937(7));
+    auto s = spriteOf(names);
+    s->animation->addByPrefix("idle", "idle", 24, false);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 14; ++i) expected.push_back((i < 10 ? "idle000" : "idle00") + std::to_string(i));
+    EXPECT_EQ(namesOf(*s, "idle"), expected);
+    EXPECT_EQ(s->animation->getByName("idle")->frameRate, 24);
+    EXPECT_FALSE(s->animation->getByName("idle")->looped);
+}
+
+TEST_F(ControllerTest, AddByPrefixFindsThePostfixAndIsCaseSensitive) {
+    auto s = spriteOf({"walk10.png", "walk9.png", "walk0.png", "Walk1.png", "walker2.png"});
+    s->animation->addByPrefix("walk", "walk");
+    // walker2.png has no number after the prefix: it counts as 0 and keeps
+    // its atlas place after walk0.png.
+    EXPECT_EQ(namesOf(*s, "walk"), (std::vector<std::string>{"walk0.png", "walker2.png", "walk9.png", "walk10.png"}));
+    s->animation->addByPrefix("none", "WALK");
+    EXPECT_FALSE(s->animation->exists("none"));
+
+    // A longer name that begins with the prefix is taken too.
+    auto t = spriteOf({"idle0000", "idle-alt0000", "idle0001"});
+    t->animation->addByPrefix("idle", "idle");
+    EXPECT_EQ(namesOf(*t, "idle"), (std::vector<std::string>{"idle0000", "idle-alt0000", "idle0001"}));
+}
+
+TEST_F(ControllerTest, AddByIndicesMatchesPaddedAndPlainNumbers) {
+    auto s = spriteOf({"danceLeft0001", "danceLeft30", "danceLeft0030", "danceLeft0000", "danceLeft0002", "idle0003"});
+    s->animation->addByIndices("left", "danceLeft", ints({30, 0, 1, 2, 7, 1}), "");
+    EXPECT_EQ(namesOf(*s, "left"), (std::vector<std::string>{"danceLeft30", "danceLeft0000", "danceLeft0001",
+                                                             "danceLeft0002", "danceLeft0001"}))
+        << "the lowest position wins, a missing number is skipped, repeats repeat";
+
+    auto t = spriteOf({"sing0.png", "sing1.png", "sing1.jpg"});
+    t->animation->addByIndices("sing", "sing", ints({1, 0}), ".png");
+    EXPECT_EQ(namesOf(*t, "sing"), (std::vector<std::string>{"sing1.png", "sing0.png"}));
+    t->animation->addByIndices("sing", "sing", ints({5}), ".png");
+    EXPECT_EQ(namesOf(*t, "sing").size(), 2u) << "an empty selection keeps the older clip";
+}
+
+TEST_F(ControllerTest, StringIndicesAndNamesSelectExactNames) {
+    auto s = spriteOf({"note0001", "note1", "noteA", "hold end"});
+    s->animation->addByStringIndices("n", "note", texts({"1", "0001", "A", "B"}), "");
+    EXPECT_EQ(namesOf(*s, "n"), (std::vector<std::string>{"note1", "note0001", "noteA"}));
+    s->animation->addByNames("h", texts({"hold end", "missing", "note1"}));
+    EXPECT_EQ(namesOf(*s, "h"), (std::vector<std::string>{"hold end", "note1"}));
+}
+
+TEST_F(ControllerTest, AddKeepsValidIndicesWithoutTouchingTheCallersList) {
+    auto s = pixietest::spriteWithFrames(6);
+    auto list = ints({0, 5, 9, -1});
+    s->animation->add("x", list);
+    PxAnimation* x = s->animation->getByName("x");
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->frames->toString(), "[0,5,-1]");
+    EXPECT_EQ(list->length(), 4) << "the caller's list is untouched";
+    s->animation->add("x", ints({9}));
+    EXPECT_EQ(s->animation->getByName("x"), x) << "nothing valid: the older clip stays";
+
+    // Nothing dropped: the clip keeps the caller's list, and clips share it.
+    auto shared = ints({1, 2});
+    s->animation->add("a", shared);
+    EXPECT_EQ(s->animation->getByName("a")->frames, shared);
+    s->animation->append("a", ints({3, 40}));
+    EXPECT_EQ(shared->toString(), "[1,2,3]");
+}
+
+TEST_F(ControllerTest, PlayingSwitchesClipsAndMarksFlipChanges) {
+    auto s = pixietest::spriteWithFrames(6);
+    auto& c = *s->animation;
+    c.add("a", ints({0, 1}), 30, true, true);
+    c.add("b", ints({2, 3}));
+    c.play("a");
+    PxAnimation* a = c.get_curAnim();
+    c.play("nope");
+    EXPECT_EQ(c.get_curAnim(), a) << "an unknown name changes nothing";
+    s->dirty = false;
+    c.play("b");
+    EXPECT_TRUE(a->finished) << "the old clip is stopped";
+    EXPECT_TRUE(s->dirty) << "the flips changed";
+    EXPECT_EQ(s->frame->name, "f2");
+    c.play(std::nullopt);
+    EXPECT_EQ(c.get_curAnim(), nullptr);
+    // Without a current clip.
+    EXPECT_TRUE(c.get_finished());
+    EXPECT_FALSE(c.get_paused());
+    EXPECT_FALSE(c.get_name());
+}
+
+TEST_F(ControllerTest, FrameIndexWrapsByTheFrameCount) {
+    auto s = pixietest::spriteWithFrames(5);
+    auto& c = *s->animation;
+    EXPECT_EQ(c.set_frameIndex(7), 2);
+    EXPECT_EQ(s->frame->name, "f2");
+    EXPECT_EQ(c.set_frameIndex(-1), -1);
+    EXPECT_EQ(s->frame->name, "f0") << "a negative index shows the first frame";
+
+    auto bare = rt::make<PxSprite>();
+    EXPECT_EQ(bare->animation->set_frameIndex(3), -1) << "no frames: the old index";
+
+    c.set_frameName(std::string("f4"));
+    EXPECT_EQ(c.frameIndex, 4);
+    EXPECT_EQ(c.get_frameName(), "f4");
+    c.set_frameName(std::string("nothing"));
+    EXPECT_EQ(c.frameIndex, 4);
+}
+
+TEST_F(ControllerTest, TheFrameCallbackRunsBeforeTheFinishCallback) {
+    auto s = pixietest::spriteWithFrames(5);
+    auto& c = *s->animation;
+    std::vector<std::string> events;
+    c.callback = [&](std::optional<std::string> name, int32_t position, int32_t index) {
+        events.push_back(name.value_or("-") + ":" + std::to_string(position) + ":" + std::to_string(index));
+    };
+    c.finishCallback = [&](std::string name) { events.push_back("end " + name); };
+    c.add("a", ints({4, 2}), 4, false);
+    c.play("a");
+    c.update(0.25);
+    c.update(0.25);
+    c.update(0.25);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:0:4", "a:1:2", "a:1:2", "end a"}));
+    events.clear();
+    c.play(std::nullopt);
+    c.set_frameIndex(3);
+    EXPECT_EQ(events, std::vector<std::string>{"-:3:3"});
+}
+
+TEST_F(ControllerTest, RenamingAndRemovingTheCurrentClipLeaveAWorkingSprite) {
+    auto s = pixietest::spriteWithFrames(4);
+    PxG::cameras->reset();
+    auto& c = *s->animation;
+    c.add("a", ints({0, 1, 2}), 10);
+    c.add("b", ints({3}));
+    c.play("a");
+    c.rename("a", "a");
+    EXPECT_FALSE(c.exists("a")) << "renamed to its own name: out of the map";
+    EXPECT_TRUE(c.get_curAnim()) << "but still current";
+    s->update(0.5);
+    s->draw();
+
+    c.add("a", ints({0, 1}), 10);
+    c.play("a");
+    c.rename("a", "z");
+    EXPECT_EQ(c.getByName("z")->name, "z");
+    EXPECT_EQ(c.get_name(), "z");
+    c.remove("z");
+    EXPECT_FALSE(c.exists("z"));
+    EXPECT_EQ(c.get_curAnim(), nullptr);
+    s->update(0.5);
+    s->draw();
+    c.play("b");
+    EXPECT_EQ(s->frame->name, "f3");
+}
+
+TEST_F(ControllerTest, CopyFromSharesListsAndShowsTheOtherFrameUntilTheNextStep) {
+    auto a = pixietest::spriteWithFrames(10);
+    a->animation->add("idle", ints({0, 1, 2}), 4);
+    a->animation->add("sing", ints({5, 6}), 4);
+    a->animation->play("idle");
+    a->animation->set_frameIndex(7);
+    auto b = pixietest::spriteWithFrames(10);
+    b->animation->add("old", ints({1}));
+    b->animation->copyFrom(a->animation.get());
+    EXPECT_FALSE(b->animation->exists("old"));
+    EXPECT_EQ(b->animation->getByName("sing")->frames, a->animation->getByName("sing")->frames);
+    EXPECT_EQ(b->animation->get_name(), "idle");
+    EXPECT_EQ(b->animation->frameIndex, 7);
+    b->update(0.25);
+    b->update(0.25);
+    EXPECT_EQ(b->animation->frameIndex, 1);
+
+    // A sprite cloned from another plays the same clips.
+    auto c = a->clone();
+    EXPECT_EQ(c->frames, a->frames);
+    EXPECT_EQ(c->animation->get_name(), "idle");
+}
+
+TEST_F(ControllerTest, ScriptsReachTheControllerByName) {
+    auto s = pixietest::spriteWithFrames(6);
+    rt::Ref<rt::Object> c = s->animation;
+    const rt::Dynamic build[] = {rt::Dynamic("run"), rt::Dynamic("f")};
+    rt::callMethod(c.get(), "addByPrefix", build);
+    rt::callMethod(c.get(), "play", rt::Args(build, 1));
+    EXPECT_EQ(rt::getProperty(c.get(), "name").toString(), "run");
+    EXPECT_EQ(rt::getProperty(c.get(), "curAnim").asObject(), s->animation->get_curAnim());
+    rt::setProperty(c.get(), "frameIndex", rt::Dynamic(8));
+    EXPECT_EQ(s->animation->frameIndex, 2);
+    rt::setProperty(c.get(), "finished", rt::Dynamic(true));
+    EXPECT_EQ(s->animation->frameIndex, 5);
+    auto names = rt::callMethod(c.get(), "getNameList");
+    EXPECT_EQ(names.toString(), "[run]");
+}
+
+} // namespace

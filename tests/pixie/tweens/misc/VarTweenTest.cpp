@@ -1,0 +1,131 @@
+#include "../TweenFixture.h"
+
+#include "pixie/tweens/PxEase.h"
+#include "pixie/tweens/misc/VarTween.h"
+#include "runtime/Error.h"
+
+#include <functional>
+
+namespace tweentest {
+namespace {
+
+TEST_F(TweenTest, FieldsAndDottedPathsAreWrittenThroughTheirSetters) {
+    auto target = rt::make<TweenTarget>();
+    target->x = 10;
+    target->scale->set_x(1);
+    auto t = PxTween::tween(rt::Dynamic(target),
+                            rt::newAnon({{"x", rt::Dynamic(30)}, {"scale.x", rt::Dynamic(3)}, {"alpha", rt::Dynamic(0)}}),
+                            2.0);
+    EXPECT_EQ(manager->count(), 1);
+    manager->update(0.5);
+    EXPECT_DOUBLE_EQ(target->x, 15);
+    EXPECT_DOUBLE_EQ(target->scale->x(), 1.5);
+    EXPECT_DOUBLE_EQ(target->alpha, 0.75);
+    EXPECT_EQ(target->alphaWrites, 1);
+    manager->update(1.5);
+    EXPECT_EQ(target->x, 30);
+    EXPECT_EQ(target->scale->x(), 3);
+    EXPECT_EQ(target->alpha, 0);
+
+    // Anonymous records work alike, and a null target aims at 0.
+    rt::Dynamic record = rt::newAnon({{"a", rt::Dynamic(4)}, {"b", rt::Dynamic(true)}});
+    PxTween::tween(record, rt::newAnon({{"a", rt::Dynamic()}, {"b", rt::Dynamic(3)}}), 1.0);
+    manager->update(0.5);
+    EXPECT_EQ(record.field("a"), rt::Dynamic(2.0));
+    EXPECT_EQ(record.field("b"), rt::Dynamic(2.0)); // a Boolean counts as 0 or 1
+}
+
+TEST_F(TweenTest, StartValuesAreReadWhenTheDelayEnds) {
+    auto target = rt::make<TweenTarget>();
+    PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 1.0,
+                   rt::newAnon({{"startDelay", rt::Dynamic(0.5)}}));
+    manager->update(0.25);
+    target->x = 50; // game code moves it during the delay
+    manager->update(0.5); // this update ends the delay: nothing moves yet
+    EXPECT_EQ(target->x, 50);
+    manager->update(0.5);
+    EXPECT_DOUBLE_EQ(target->x, 87.5); // from 50, three quarters in
+}
+
+TEST_F(TweenTest, LaterRunsReuseTheFirstStartValues) {
+    auto target = rt::make<TweenTarget>();
+    auto pingpong = PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 1.0,
+                                   rt::newAnon({{"type", rt::Dynamic(PxTween::PINGPONG)}}));
+    std::vector<double> seen;
+    for (int i = 0; i < 8; ++i) {
+        manager->update(0.5);
+        seen.push_back(target->x);
+    }
+    EXPECT_EQ(seen, (std::vector<double>{50, 100, 50, 0, 50, 100, 50, 0}));
+    pingpong->cancel();
+
+    auto other = rt::make<TweenTarget>();
+    auto persistent = PxTween::tween(rt::Dynamic(other), rt::newAnon({{"y", rt::Dynamic(10)}}), 1.0,
+                                     rt::newAnon({{"type", rt::Dynamic(PxTween::PERSIST)}}));
+    manager->update(1);
+    EXPECT_EQ(other->y, 10);
+    persistent->start();
+    manager->update(0.5);
+    EXPECT_EQ(other->y, 5); // from the first start value, not from 10
+}
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST_F(TweenTest, PropertyErrorsComeFromWhereTheyAreFound) {
+    auto target = rt::make<TweenTarget>();
+    rt::Dynamic object(target);
+
+    // From the creating call, with no tween added.
+    struct Case {
+        rt::Dynamic values;
+        const char* text;
+    };
+    const Case atCreation[] = {
+        {rt::Dynamic(5), "Unsupported properties container - use an object containing key/value pairs."},
+        {rt::Dynamic(), "Unsupported properties container - use an object containing key/value pairs."},
+        {rt::newAnon({{"label.b.c", rt::Dynamic(1)}}),
+         "The object does not have the property \"label\" in \"label.b.c\""},
+        {rt::newAnon({{"x.y", rt::Dynamic(1)}}), "The object does not have the property \"x\" in \"x.y\""},
+    };
+    for (const Case& c : atCreation) {
+        EXPECT_EQ(errorOf([&] { PxTween::tween(object, c.values); }), c.text);
+        EXPECT_EQ(manager->count(), 0);
+    }
+
+    // From the manager's update, at the first update after the delay.
+    target->label = rt::Dynamic("text");
+    const Case atUpdate[] = {
+        {rt::newAnon({{"missing", rt::Dynamic(1)}}), "The object does not have the property \"missing\""},
+        {rt::newAnon({{"label", rt::Dynamic(1)}}), "The property \"label\" is not numeric."},
+    };
+    for (const Case& c : atUpdate) {
+        auto t = PxTween::tween(object, c.values, 1.0, rt::newAnon({{"startDelay", rt::Dynamic(0.5)}}));
+        EXPECT_EQ(errorOf([&] { manager->update(0.5); }), "no error");
+        EXPECT_EQ(errorOf([&] { manager->update(0.1); }), c.text);
+        t->cancel();
+    }
+
+    // A Boolean field is numeric.
+    PxTween::tween(object, rt::newAnon({{"flag", rt::Dynamic(1)}}));
+    EXPECT_EQ(errorOf([&] { manager->update(0.5); }), "no error");
+}
+
+TEST_F(TweenTest, OvershootingEasesCarryFieldsPastTheirTargets) {
+    auto target = rt::make<TweenTarget>();
+    PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 1.0,
+                   rt::newAnon({{"ease", ease(&PxEase::backOut)}}));
+    manager->update(0.6);
+    EXPECT_GT(target->x, 100);
+    manager->update(0.4);
+    EXPECT_EQ(target->x, 100);
+}
+
+} // namespace
+} // namespace tweentest
