@@ -30,6 +30,8 @@ class TextField;
 class TextFormat;
 } // namespace platform
 
+class PxAtlas;
+
 class PxText : public PxSprite {
     PX_CLASS(PxText, PxSprite)
 public:
@@ -82,6 +84,10 @@ public:
     void applyFormats(const FormatRef& formatAdjusted, bool useBorderColor = false);
     static void copyTextFormat(const FormatRef& from, const FormatRef& to, bool withAlign = true);
     FormatRef dtfCopy() const;
+    // Packs the current picture of the text into the atlas and shows it
+    // from there; false (the text keeps its own bitmap) when the atlas
+    // takes no more.
+    bool stampOnAtlas(PxAtlas* atlas);
 
     // --- overrides -------------------------------------------------------------------
     void destroy() override;

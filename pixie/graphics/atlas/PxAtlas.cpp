@@ -5,6 +5,8 @@
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/graphics/frames/PxTileFrames.h"
+#include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/system/PxAssets.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
@@ -296,10 +298,37 @@ void PxAtlas::expandBitmapData() {
 
 // --- frames ------------------------------------------------------------------
 
-rt::Ref<PxFramesCollection> PxAtlas::getAtlasFrames() {
+rt::Ref<PxTileFrames> PxAtlas::addNodeWithSpacesAndBorders(const rt::Dynamic& graphic, const std::string& givenKey,
+                                                           const rt::Ref<PxBasePoint>& tileSize,
+                                                           const rt::Ref<PxBasePoint>& tileSpacing,
+                                                           const rt::Ref<PxBasePoint>& tileBorder,
+                                                           const rt::Ref<PxRect>& region) {
+    std::string key = PxAssets::resolveKey(graphic, givenKey);
+    if (key.empty() || !tileSize) return nullptr;
+    key = BitmapFrontEnd::current().getKeyWithSpacesAndBorders(key, tileSize, tileSpacing, tileBorder, region);
+    PxNode* node = getNode(key);
+    if (!node) {
+        BitmapRef data = PxAssets::resolveBitmapData(graphic);
+        if (!data) return nullptr;
+        node = addNode(rt::Dynamic(
+                           PxBitmapDataUtil::addSpacesAndBorders(data, tileSize, tileSpacing, tileBorder, region).get()),
+                       key);
+        if (!node) return nullptr;
+    }
+    // The packed cells hold the border too. Grown for an image packed
+    // earlier as well: cut with the bare tile size, the grid would miss
+    // the cells.
+    if (tileBorder) {
+        tileSize->set_x(tileSize->x() + 2 * tileBorder->x());
+        tileSize->set_y(tileSize->y() + 2 * tileBorder->y());
+    }
+    return node->getTileFrames(tileSize, tileSpacing, tileBorder);
+}
+
+rt::Ref<PxAtlasFrames> PxAtlas::getAtlasFrames() {
     rt::Ref<PxGraphic> graphic = get_graphic();
     if (!graphic) return nullptr;
-    rt::Ref<PxFramesCollection> frames(graphic->get_atlasFrames());
+    rt::Ref<PxAtlasFrames> frames(graphic->get_atlasFrames());
     if (!frames) frames = rt::make<PxAtlasFrames>(graphic.get());
     for (auto& [key, node] : nodes) addNodeToAtlasFrames(node.get());
     return frames;
@@ -538,6 +567,7 @@ PX_REGISTER(PxAtlas, "pixie.graphics.atlas.PxAtlas") {
     r.staticProperty("defaultMinSize", +[] { return A::defaultMinSize(); });
     r.staticProperty("defaultMaxSize", +[] { return A::defaultMaxSize(); });
     r.method("addNode", &A::addNode, {empty});
+    r.method("addNodeWithSpacesAndBorders", &A::addNodeWithSpacesAndBorders, {none, none});
     r.method("getAtlasFrames", &A::getAtlasFrames);
     r.method("addNodeToAtlasFrames", &A::addNodeToAtlasFrames);
     r.method("hasNodeWithName", &A::hasNodeWithName);
