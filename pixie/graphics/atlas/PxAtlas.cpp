@@ -386,6 +386,25 @@ PxAtlas* PxAtlas::addNodesByName(const rt::Dynamic& bitmaps, const rt::Dynamic& 
     return addNodes(b, k);
 }
 
+namespace {
+PxAtlas::QueueRecord recordOf(const rt::Dynamic& record) {
+    const rt::Dynamic key = record.field("keyStr");
+    return {PxAtlas::BitmapRef(dynamic_cast<platform::BitmapData*>(record.field("bmd").asObject())),
+            key.isNull() ? std::string() : key.toString()};
+}
+} // namespace
+
+int32_t PxAtlas::bitmapSorterByName(const rt::Dynamic& a, const rt::Dynamic& b) const {
+    return bitmapSorter(recordOf(a), recordOf(b));
+}
+
+void PxAtlas::addFromAtlasObjectsByName(const rt::Dynamic& records) {
+    std::vector<QueueRecord> list;
+    if (const rt::Array* items = records.asArray())
+        for (const rt::Dynamic& record : items->items) list.push_back(recordOf(record));
+    addFromAtlasObjects(std::move(list));
+}
+
 PxAtlas* PxAtlas::createQueue() {
     _tempStorage.emplace();
     return this;
@@ -573,6 +592,8 @@ PX_REGISTER(PxAtlas, "pixie.graphics.atlas.PxAtlas") {
     r.method("hasNodeWithName", &A::hasNodeWithName);
     r.method("getNode", &A::getNode);
     r.method("addNodes", &A::addNodesByName);
+    r.method("addFromAtlasObjects", &A::addFromAtlasObjectsByName);
+    r.method("bitmapSorter", &A::bitmapSorterByName);
     r.method("createQueue", &A::createQueue);
     r.method("addToQueue", &A::addToQueue);
     r.method("generateFromQueue", &A::generateFromQueue);
@@ -580,6 +601,7 @@ PX_REGISTER(PxAtlas, "pixie.graphics.atlas.PxAtlas") {
     r.method("destroy", &A::destroy);
     r.method("clear", &A::clear);
     r.method("getLibGdxData", &A::getLibGdxData);
+    r.method("deleteSubtree", &A::deleteSubtree);
     r.method("findNodeToInsert", &A::findNodeToInsert);
     r.method("initRoot", &A::initRoot);
     r.method("wrapRoot", &A::wrapRoot);

@@ -119,8 +119,11 @@ public:
     bool set_persist(bool value);
     BitmapRef set_bitmapData(const BitmapRef& value);
 
-    // By name: lists arrive as script arrays.
+    // By name: lists arrive as script arrays, queue records as objects
+    // with the fields bmd and keyStr.
     PxAtlas* addNodesByName(const rt::Dynamic& bitmaps, const rt::Dynamic& keys);
+    int32_t bitmapSorterByName(const rt::Dynamic& a, const rt::Dynamic& b) const;
+    void addFromAtlasObjectsByName(const rt::Dynamic& records);
 
 private:
     rt::Ref<rt::Function> onClearListener_;

@@ -47,6 +47,8 @@ void PxNode::destroy() {
     atlas = nullptr;
 }
 
+rt::Ref<PxAtlas> PxNode::get_atlas() const { return atlas.lock(); }
+
 int32_t PxNode::get_x() const { return rect ? rt::toInt(rect->x) : 0; }
 int32_t PxNode::get_y() const { return rect ? rt::toInt(rect->y) : 0; }
 int32_t PxNode::get_width() const { return rect ? rt::toInt(rect->width) : 0; }
@@ -69,6 +71,7 @@ PX_REGISTER(PxNode, "pixie.graphics.atlas.PxNode") {
     r.field("rect", &PxNode::rect);
     r.field("key", &PxNode::key);
     r.field("filled", &PxNode::filled);
+    r.property("atlas", &PxNode::get_atlas);
     r.field("rotated", &PxNode::rotated);
     r.property("isEmpty", &PxNode::get_isEmpty);
     r.property("x", &PxNode::get_x);

@@ -41,6 +41,7 @@ public:
                                         const rt::Ref<PxBasePoint>& tileBorder = nullptr);
     void destroy() override;
 
+    rt::Ref<PxAtlas> get_atlas() const;
     bool get_isEmpty() const { return !filled && !left && !right; }
     int32_t get_x() const;
     int32_t get_y() const;

@@ -273,6 +273,21 @@ TEST_F(GrowableAtlasTest, ScriptsPackTilesByName) {
     auto* h = dynamic_cast<PxTileFrames*>(halves.asObject());
     ASSERT_TRUE(h);
     EXPECT_EQ(h->get_numFrames(), 4);
+    EXPECT_EQ(rt::getProperty(node, "atlas").asObject(), a.get());
     rt::Dynamic frames = rt::callMethod(a.get(), "getAtlasFrames");
     EXPECT_TRUE(dynamic_cast<PxAtlasFrames*>(frames.asObject()));
+
+    // Queue records are plain objects with bmd and keyStr.
+    auto record = [](int w, int h, const char* key) {
+        auto r = rt::make<rt::Anon>();
+        r->set("bmd", rt::Dynamic(image(w, h).get()));
+        r->set("keyStr", rt::Dynamic(key));
+        return rt::Dynamic(r);
+    };
+    const rt::Dynamic wide = record(64, 10, "wide"), tall = record(32, 50, "tall");
+    EXPECT_LT(rt::callMethod(a.get(), "bitmapSorter", std::vector<rt::Dynamic>{wide, tall}).asInt(), 0);
+    auto records = rt::make<rt::Array>();
+    records->items = {tall, wide};
+    rt::callMethod(a.get(), "addFromAtlasObjects", std::vector<rt::Dynamic>{rt::Dynamic(records)});
+    EXPECT_TRUE(a->hasNodeWithName("wide") && a->hasNodeWithName("tall"));
 }
