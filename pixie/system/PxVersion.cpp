@@ -1,10 +1,6 @@
 #include "pixie/system/PxVersion.h"
 
-#ifndef TAMBLO_GIT_SHA
-#define TAMBLO_GIT_SHA ""
-#endif
-
-std::string PxVersion::sha = TAMBLO_GIT_SHA;
+std::string PxVersion::sha;
 
 std::string PxVersion::toString() const {
     std::string text = "Vantorhelm " + std::to_string(major) + "." + std::to_string(minor) + "." +

@@ -1,7 +1,7 @@
 #pragma once
-// The engine's version, shown as PxG.VERSION. `sha` is the commit the build
-// was made from (taken from git when the build was configured; empty when
-// there was no repository).
+// The engine's version, shown as PxG.VERSION (the preloader prints it).
+// `sha` is empty: a commit id is only added when something sets it, so the
+// text does not change from one checkout or build to the next.
 #include "runtime/Reflect.h"
 
 #include <cstdint>

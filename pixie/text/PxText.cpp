@@ -2,6 +2,8 @@
 
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/atlas/PxAtlas.h"
+#include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/math/PxMatrix.h"
 #include "pixie/math/PxPoint.h"
@@ -522,6 +524,16 @@ PxSprite::GraphicRef PxText::set_graphic(const GraphicRef& value) {
     return value;
 }
 
+bool PxText::stampOnAtlas(PxAtlas* atlas) {
+    if (!atlas) return false;
+    regenGraphic();
+    if (!graphic || !graphic->bitmap) return false;
+    PxNode* node = atlas->addNode(rt::Dynamic(graphic->bitmap.get()), graphic->key);
+    if (!node) return false;
+    if (rt::Ref<PxImageFrame> frame = node->getImageFrame()) set_frames(frame);
+    return true;
+}
+
 PxSprite::CollectionRef PxText::set_frames(const CollectionRef& value) {
     PxSprite::set_frames(value);
     _regen = false;
@@ -714,6 +726,7 @@ PX_REGISTER(PxText, "pixie.text.PxText") {
     r.method("applyMarkup", &S::applyMarkup);
     r.staticMethod("copyTextFormat", &S::copyTextFormat, {t});
     r.method("dtfCopy", &S::dtfCopy);
+    r.method("stampOnAtlas", &S::stampOnAtlas);
     r.constructor<double, double, double, std::optional<std::string>, int32_t, bool>(
         {zero, zero, zero, none, rt::Dynamic(8), t});
 }

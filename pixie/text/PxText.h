@@ -37,6 +37,7 @@ class TextField;
 class TextFormat;
 } // namespace platform
 
+class PxAtlas;
 class PxTextFormat;
 
 class PxText : public PxSprite {
@@ -104,6 +105,10 @@ public:
     PxText* clearFormats();
     static void copyTextFormat(const FormatRef& from, const FormatRef& to, bool withAlign = true);
     FormatRef dtfCopy() const;
+    // Packs the current picture of the text into the atlas and shows it
+    // from there; false (the text keeps its own bitmap) when the atlas
+    // takes no more.
+    bool stampOnAtlas(PxAtlas* atlas);
 
     // --- overrides -------------------------------------------------------------------
     void destroy() override;

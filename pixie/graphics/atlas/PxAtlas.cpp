@@ -5,6 +5,8 @@
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/graphics/frames/PxTileFrames.h"
+#include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/system/PxAssets.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
@@ -296,10 +298,37 @@ void PxAtlas::expandBitmapData() {
 
 // --- frames ------------------------------------------------------------------
 
-rt::Ref<PxFramesCollection> PxAtlas::getAtlasFrames() {
+rt::Ref<PxTileFrames> PxAtlas::addNodeWithSpacesAndBorders(const rt::Dynamic& graphic, const std::string& givenKey,
+                                                           const rt::Ref<PxBasePoint>& tileSize,
+                                                           const rt::Ref<PxBasePoint>& tileSpacing,
+                                                           const rt::Ref<PxBasePoint>& tileBorder,
+                                                           const rt::Ref<PxRect>& region) {
+    std::string key = PxAssets::resolveKey(graphic, givenKey);
+    if (key.empty() || !tileSize) return nullptr;
+    key = BitmapFrontEnd::current().getKeyWithSpacesAndBorders(key, tileSize, tileSpacing, tileBorder, region);
+    PxNode* node = getNode(key);
+    if (!node) {
+        BitmapRef data = PxAssets::resolveBitmapData(graphic);
+        if (!data) return nullptr;
+        node = addNode(rt::Dynamic(
+                           PxBitmapDataUtil::addSpacesAndBorders(data, tileSize, tileSpacing, tileBorder, region).get()),
+                       key);
+        if (!node) return nullptr;
+    }
+    // The packed cells hold the border too. Grown for an image packed
+    // earlier as well: cut with the bare tile size, the grid would miss
+    // the cells.
+    if (tileBorder) {
+        tileSize->set_x(tileSize->x() + 2 * tileBorder->x());
+        tileSize->set_y(tileSize->y() + 2 * tileBorder->y());
+    }
+    return node->getTileFrames(tileSize, tileSpacing, tileBorder);
+}
+
+rt::Ref<PxAtlasFrames> PxAtlas::getAtlasFrames() {
     rt::Ref<PxGraphic> graphic = get_graphic();
     if (!graphic) return nullptr;
-    rt::Ref<PxFramesCollection> frames(graphic->get_atlasFrames());
+    rt::Ref<PxAtlasFrames> frames(graphic->get_atlasFrames());
     if (!frames) frames = rt::make<PxAtlasFrames>(graphic.get());
     for (auto& [key, node] : nodes) addNodeToAtlasFrames(node.get());
     return frames;
@@ -355,6 +384,25 @@ PxAtlas* PxAtlas::addNodesByName(const rt::Dynamic& bitmaps, const rt::Dynamic& 
         b.emplace_back(dynamic_cast<platform::BitmapData*>(d.asObject()));
     for (const rt::Dynamic& d : keys.asArray()->items) k.push_back(d.isNull() ? std::string() : d.toString());
     return addNodes(b, k);
+}
+
+namespace {
+PxAtlas::QueueRecord recordOf(const rt::Dynamic& record) {
+    const rt::Dynamic key = record.field("keyStr");
+    return {PxAtlas::BitmapRef(dynamic_cast<platform::BitmapData*>(record.field("bmd").asObject())),
+            key.isNull() ? std::string() : key.toString()};
+}
+} // namespace
+
+int32_t PxAtlas::bitmapSorterByName(const rt::Dynamic& a, const rt::Dynamic& b) const {
+    return bitmapSorter(recordOf(a), recordOf(b));
+}
+
+void PxAtlas::addFromAtlasObjectsByName(const rt::Dynamic& records) {
+    std::vector<QueueRecord> list;
+    if (const rt::Array* items = records.asArray())
+        for (const rt::Dynamic& record : items->items) list.push_back(recordOf(record));
+    addFromAtlasObjects(std::move(list));
 }
 
 PxAtlas* PxAtlas::createQueue() {
@@ -538,11 +586,14 @@ PX_REGISTER(PxAtlas, "pixie.graphics.atlas.PxAtlas") {
     r.staticProperty("defaultMinSize", +[] { return A::defaultMinSize(); });
     r.staticProperty("defaultMaxSize", +[] { return A::defaultMaxSize(); });
     r.method("addNode", &A::addNode, {empty});
+    r.method("addNodeWithSpacesAndBorders", &A::addNodeWithSpacesAndBorders, {none, none});
     r.method("getAtlasFrames", &A::getAtlasFrames);
     r.method("addNodeToAtlasFrames", &A::addNodeToAtlasFrames);
     r.method("hasNodeWithName", &A::hasNodeWithName);
     r.method("getNode", &A::getNode);
     r.method("addNodes", &A::addNodesByName);
+    r.method("addFromAtlasObjects", &A::addFromAtlasObjectsByName);
+    r.method("bitmapSorter", &A::bitmapSorterByName);
     r.method("createQueue", &A::createQueue);
     r.method("addToQueue", &A::addToQueue);
     r.method("generateFromQueue", &A::generateFromQueue);
@@ -550,6 +601,7 @@ PX_REGISTER(PxAtlas, "pixie.graphics.atlas.PxAtlas") {
     r.method("destroy", &A::destroy);
     r.method("clear", &A::clear);
     r.method("getLibGdxData", &A::getLibGdxData);
+    r.method("deleteSubtree", &A::deleteSubtree);
     r.method("findNodeToInsert", &A::findNodeToInsert);
     r.method("initRoot", &A::initRoot);
     r.method("wrapRoot", &A::wrapRoot);

@@ -20,7 +20,8 @@ namespace platform {
 class BitmapData;
 }
 class PxGraphic;
-class PxFramesCollection;
+class PxAtlasFrames;
+class PxTileFrames;
 class PxBasePoint;
 
 class PxAtlas : public rt::Object, public IPxDestroyable {
@@ -61,8 +62,19 @@ public:
     // source: a bitmap, a class or an asset id; key: empty means the
     // source's own key. An existing key answers its node unchanged.
     PxNode* addNode(const rt::Dynamic& graphic, const std::string& key = {});
+    // The image re-cut with tileSpacing between its tiles and tileBorder
+    // edge pixels repeated round each, packed under a key naming those
+    // parameters, and answered as tiles without the border. With a border
+    // the caller's tileSize grows by twice the border, in place: the size
+    // of a packed cell. Null when the source or key does not resolve or the
+    // atlas is full.
+    rt::Ref<PxTileFrames> addNodeWithSpacesAndBorders(const rt::Dynamic& graphic, const std::string& key,
+                                                      const rt::Ref<PxBasePoint>& tileSize,
+                                                      const rt::Ref<PxBasePoint>& tileSpacing,
+                                                      const rt::Ref<PxBasePoint>& tileBorder = nullptr,
+                                                      const rt::Ref<PxRect>& region = nullptr);
     // Frames of every packed image on the atlas's graphic.
-    rt::Ref<PxFramesCollection> getAtlasFrames();
+    rt::Ref<PxAtlasFrames> getAtlasFrames();
     void addNodeToAtlasFrames(PxNode* node);
     bool hasNodeWithName(const std::string& nodeName) const { return nodes.count(nodeName) > 0; }
     PxNode* getNode(const std::string& key) const;
@@ -107,8 +119,11 @@ public:
     bool set_persist(bool value);
     BitmapRef set_bitmapData(const BitmapRef& value);
 
-    // By name: lists arrive as script arrays.
+    // By name: lists arrive as script arrays, queue records as objects
+    // with the fields bmd and keyStr.
     PxAtlas* addNodesByName(const rt::Dynamic& bitmaps, const rt::Dynamic& keys);
+    int32_t bitmapSorterByName(const rt::Dynamic& a, const rt::Dynamic& b) const;
+    void addFromAtlasObjectsByName(const rt::Dynamic& records);
 
 private:
     rt::Ref<rt::Function> onClearListener_;

@@ -2,8 +2,9 @@
 
 #include "pixie/graphics/atlas/PxAtlas.h"
 #include "pixie/graphics/PxGraphic.h"
-#include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
+#include "pixie/graphics/frames/PxTileFrames.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Callback.h"
 #include "runtime/Num.h"
@@ -15,13 +16,27 @@ PxNode::~PxNode() = default;
 
 bool PxNode::canPlace(int32_t w, int32_t h) const { return rect && rect->width >= w && rect->height >= h; }
 
-rt::Ref<PxImageFrame> PxNode::getImageFrame() {
+PxFrame* PxNode::packedFrame() {
     rt::Ref<PxAtlas> owner = atlas.lock();
     if (!owner) return nullptr;
     BitmapFrontEnd::current().add(rt::Dynamic(owner->bitmapData.get()), false, owner->name);
-    rt::Ref<PxFramesCollection> frames = owner->getAtlasFrames();
-    PxFrame* frame = frames ? frames->getByName(key) : nullptr;
+    rt::Ref<PxAtlasFrames> frames = owner->getAtlasFrames();
+    return frames ? frames->getByName(key) : nullptr;
+}
+
+rt::Ref<PxImageFrame> PxNode::getImageFrame() {
+    PxFrame* frame = packedFrame();
     return frame ? PxImageFrame::fromFrame(frame) : nullptr;
+}
+
+rt::Ref<PxTileFrames> PxNode::getTileFrames(const rt::Ref<PxBasePoint>& tileSize,
+                                            const rt::Ref<PxBasePoint>& tileSpacing,
+                                            const rt::Ref<PxBasePoint>& tileBorder) {
+    PxFrame* frame = packedFrame();
+    if (!frame || !tileSize) return nullptr;
+    rt::Ref<PxTileFrames> tiles = PxTileFrames::fromFrame(frame, tileSize, tileSpacing);
+    if (!tiles || !tileBorder) return tiles;
+    return rt::cast<PxTileFrames>(tiles->addBorder(tileBorder));
 }
 
 void PxNode::destroy() {
@@ -31,6 +46,8 @@ void PxNode::destroy() {
     rect = nullptr;
     atlas = nullptr;
 }
+
+rt::Ref<PxAtlas> PxNode::get_atlas() const { return atlas.lock(); }
 
 int32_t PxNode::get_x() const { return rect ? rt::toInt(rect->x) : 0; }
 int32_t PxNode::get_y() const { return rect ? rt::toInt(rect->y) : 0; }
@@ -54,6 +71,7 @@ PX_REGISTER(PxNode, "pixie.graphics.atlas.PxNode") {
     r.field("rect", &PxNode::rect);
     r.field("key", &PxNode::key);
     r.field("filled", &PxNode::filled);
+    r.property("atlas", &PxNode::get_atlas);
     r.field("rotated", &PxNode::rotated);
     r.property("isEmpty", &PxNode::get_isEmpty);
     r.property("x", &PxNode::get_x);
@@ -62,6 +80,7 @@ PX_REGISTER(PxNode, "pixie.graphics.atlas.PxNode") {
     r.property("height", &PxNode::get_height, &PxNode::set_height);
     r.method("canPlace", &PxNode::canPlace);
     r.method("getImageFrame", &PxNode::getImageFrame);
+    r.method("getTileFrames", &PxNode::getTileFrames, {rt::Dynamic(), rt::Dynamic()});
     r.method("destroy", &PxNode::destroy);
     r.constructor<rt::Ref<PxRect>, PxAtlas*, bool, std::string, bool>(
         {rt::Dynamic(), rt::Dynamic(), rt::Dynamic(false), rt::Dynamic(""), rt::Dynamic(false)});

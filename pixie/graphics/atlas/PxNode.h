@@ -9,7 +9,10 @@
 #include <string>
 
 class PxAtlas;
+class PxFrame;
 class PxImageFrame;
+class PxTileFrames;
+class PxBasePoint;
 
 class PxNode : public rt::Object, public IPxDestroyable {
     PX_CLASS(PxNode, rt::Object)
@@ -30,8 +33,15 @@ public:
     bool canPlace(int32_t width, int32_t height) const;
     // The packed image as a frame of the atlas's graphic; null when missing.
     rt::Ref<PxImageFrame> getImageFrame();
+    // The packed image cut into tiles (the collection takes tileSize and
+    // tileSpacing over), shrunk by tileBorder when one is given; null when
+    // the image is missing.
+    rt::Ref<PxTileFrames> getTileFrames(const rt::Ref<PxBasePoint>& tileSize,
+                                        const rt::Ref<PxBasePoint>& tileSpacing = nullptr,
+                                        const rt::Ref<PxBasePoint>& tileBorder = nullptr);
     void destroy() override;
 
+    rt::Ref<PxAtlas> get_atlas() const;
     bool get_isEmpty() const { return !filled && !left && !right; }
     int32_t get_x() const;
     int32_t get_y() const;
@@ -39,4 +49,9 @@ public:
     int32_t get_height() const;
     int32_t set_width(int32_t value);
     int32_t set_height(int32_t value);
+
+private:
+    // This node's frame in the atlas's frame collection, with the atlas's
+    // graphic cached first.
+    PxFrame* packedFrame();
 };

@@ -102,9 +102,9 @@ TEST_F(OverlapCollideTest, ScriptsCallOverlapByNameWithFunctionValues) {
 
 TEST(PxVersion, TextWithAndWithoutACommit) {
     PxG::staticInit();
-    const std::string built = PxVersion::sha;
-    PxVersion::sha = "";
+    // Out of the box, as every build shows it.
     EXPECT_EQ(PxG::VERSION->toString(), "Vantorhelm 5.0.0");
+    const std::string built = PxVersion::sha;
     PxVersion::sha = "0123456789";
     EXPECT_EQ(PxG::VERSION->toString(), "Vantorhelm 5.0.0@0123456");
     PxVersion::sha = built;

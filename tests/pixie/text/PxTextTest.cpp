@@ -5,6 +5,7 @@
 
 #include "pixie/graphics/frames/PxImageFrame.h"
 
+#include "pixie/graphics/atlas/PxAtlas.h"
 #include "pixie/text/PxText.h"
 #include "pixie/text/PxTextAlign.h"
 #include "platform/text/EngineFonts.h"
@@ -378,6 +379,40 @@ TEST_F(PxTextTest, ATextMadeBeforeTheGameBakesIntoACacheOfItsOwn) {
     EXPECT_TRUE(t->graphic && t->graphic->bitmap);
     EXPECT_TRUE(PxG::bitmap);
     PxG::bitmap = saved;
+}
+
+TEST_F(PxTextTest, StampedTextsShowTheirPictureFromTheAtlas) {
+    auto atlas = rt::make<PxAtlas>("text-atlas");
+    auto t = text("Stamp");
+    t->set_color(kRed);
+    t->regenGraphic();
+    const rt::Ref<platform::BitmapData> own = t->graphic->bitmap->clone();
+    const int w = own->width(), h = own->height();
+
+    ASSERT_TRUE(t->stampOnAtlas(atlas.get()));
+    EXPECT_EQ(t->graphic, atlas->get_graphic());
+    EXPECT_FALSE(t->_regen); // the stamped picture is not drawn over
+    ASSERT_TRUE(t->frame);
+    const PxRect& r = *t->frame->frame;
+    EXPECT_EQ(r.width, w);
+    EXPECT_EQ(r.height, h);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differing += atlas->bitmapData->getPixel32(int(r.x) + x, int(r.y) + y) != own->getPixel32(x, y);
+    EXPECT_EQ(differing, 0);
+
+    // An atlas that cannot grow enough refuses, and the text keeps its own bitmap.
+    auto tiny = rt::make<PxAtlas>("tiny-atlas", false, 1, false, PxPoint::get(8, 8), PxPoint::get(8, 8));
+    auto u = text("Too wide for it");
+    u->regenGraphic();
+    const rt::Ref<PxGraphic> before = u->graphic;
+    EXPECT_FALSE(u->stampOnAtlas(tiny.get()));
+    EXPECT_EQ(u->graphic, before);
+    EXPECT_FALSE(u->stampOnAtlas(nullptr));
+    EXPECT_TRUE(rt::callMethod(u.get(), "stampOnAtlas", std::vector<rt::Dynamic>{rt::Dynamic(atlas.get())}).asBool());
+    atlas->destroy();
+    tiny->destroy();
 }
 
 TEST_F(PxTextTest, ScriptsReachTextsByName) {

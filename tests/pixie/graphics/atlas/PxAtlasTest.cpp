@@ -1,9 +1,12 @@
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/atlas/PxAtlas.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/graphics/frames/PxTileFrames.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/math/PxPoint.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "platform/bitmap/BitmapData.h"
 
@@ -161,4 +164,130 @@ TEST_F(GrowableAtlasTest, WithoutASizeLimitFreeSpaceInsideIsStillUsed) {
     ASSERT_TRUE(small);
     EXPECT_EQ(rect(small), "101,0 21x21");
     EXPECT_EQ(a->get_width(), 128);
+}
+
+namespace {
+// Two 16 x 16 cells side by side: red on the left, blue on the right, each
+// with a green top-left pixel.
+Bitmap twoCells() {
+    Bitmap b = image(32, 16, 0xFFFF0000);
+    b->fillRect(platform::Rectangle(16, 0, 16, 16), 0xFF0000FF);
+    b->setPixel32(0, 0, 0xFF00FF00);
+    b->setPixel32(16, 0, 0xFF00FF00);
+    return b;
+}
+} // namespace
+
+TEST_F(GrowableAtlasTest, PackedImagesAnswerAsTheGraphicsAtlasAndAsTiles) {
+    auto a = atlas("tiles");
+    a->addNode(rt::Dynamic(image(8, 8).get()), "first");
+    PxNode* node = a->addNode(rt::Dynamic(twoCells().get()), "cells");
+    ASSERT_TRUE(node);
+
+    rt::Ref<PxAtlasFrames> frames = a->getAtlasFrames();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(PxAtlasFrames::findFrame(a->get_graphic().get()), frames);
+    EXPECT_EQ(a->getAtlasFrames(), frames);
+    EXPECT_TRUE(frames->getByName("first"));
+
+    rt::Ref<PxTileFrames> tiles = node->getTileFrames(PxPoint::get(16, 16));
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(tiles->get_parent(), a->get_graphic().get());
+    EXPECT_EQ(tiles->atlasFrame.get(), frames->getByName("cells"));
+    ASSERT_EQ(tiles->get_numFrames(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const PxRect& r = *tiles->getByIndex(i)->frame;
+        EXPECT_EQ(r.x, node->get_x() + 16 * i);
+        EXPECT_EQ(r.width, 16);
+        EXPECT_EQ(a->bitmapData->getPixel32(int(r.x), int(r.y)), 0xFF00FF00u) << i;
+    }
+    // The same cut again is the same collection.
+    EXPECT_EQ(node->getTileFrames(PxPoint::get(16, 16)), tiles);
+
+    PxNode missing(PxRect::get(0, 0, 4, 4), a.get(), true, "never packed");
+    EXPECT_FALSE(missing.getTileFrames(PxPoint::get(2, 2)));
+}
+
+TEST_F(GrowableAtlasTest, TilesWithSpacesAndBordersAreCutInsideTheirRepeatedEdges) {
+    auto a = atlas("spaced");
+    Bitmap cells = twoCells();
+    rt::Ref<PxBasePoint> size = PxPoint::get(16, 16);
+    rt::Ref<PxTileFrames> tiles = a->addNodeWithSpacesAndBorders(rt::Dynamic(cells.get()), "cells", size,
+                                                                  PxPoint::get(2, 0), PxPoint::get(1, 1));
+    ASSERT_TRUE(tiles);
+    // The caller's size now names a packed cell, border included.
+    EXPECT_EQ(size->x(), 18);
+    EXPECT_EQ(size->y(), 18);
+    PxNode* node = a->getNode(PxG::bitmap->getKeyWithSpacesAndBorders("cells", PxPoint::get(16, 16),
+                                                                       PxPoint::get(2, 0), PxPoint::get(1, 1)));
+    ASSERT_TRUE(node);
+    ASSERT_EQ(tiles->get_numFrames(), 2);
+    const uint32_t colours[2] = {0xFFFF0000, 0xFF0000FF};
+    for (int i = 0; i < 2; ++i) {
+        const PxRect& r = *tiles->getByIndex(i)->frame;
+        EXPECT_EQ(r.x, node->get_x() + 1 + 20 * i) << i;
+        EXPECT_EQ(r.y, node->get_y() + 1);
+        EXPECT_EQ(r.width, 16);
+        EXPECT_EQ(r.height, 16);
+        // Inside: the cell's own first pixel; around it: its edge repeated.
+        EXPECT_EQ(a->bitmapData->getPixel32(int(r.x), int(r.y)), 0xFF00FF00u) << i;
+        EXPECT_EQ(a->bitmapData->getPixel32(int(r.x) + 15, int(r.y) + 15), colours[i]) << i;
+        EXPECT_EQ(a->bitmapData->getPixel32(int(r.x) + 16, int(r.y) + 15), colours[i]) << i;
+    }
+
+    // Asked again the same way, the packed image answers with the same tiles.
+    rt::Ref<PxBasePoint> again = PxPoint::get(16, 16);
+    EXPECT_EQ(a->addNodeWithSpacesAndBorders(rt::Dynamic(cells.get()), "cells", again, PxPoint::get(2, 0),
+                                             PxPoint::get(1, 1)),
+              tiles);
+    EXPECT_EQ(a->nodes.size(), 1u);
+
+    // Without a border the size stays as given.
+    rt::Ref<PxBasePoint> plain = PxPoint::get(16, 16);
+    rt::Ref<PxTileFrames> bare =
+        a->addNodeWithSpacesAndBorders(rt::Dynamic(cells.get()), "cells", plain, PxPoint::get(0, 0));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(plain->x(), 16);
+    EXPECT_EQ(bare->get_numFrames(), 2);
+
+    EXPECT_FALSE(a->addNodeWithSpacesAndBorders(rt::Dynamic(cells.get()), "", PxPoint::get(16, 16),
+                                                PxPoint::get(0, 0))); // a bitmap alone has no key
+    EXPECT_FALSE(a->addNodeWithSpacesAndBorders(rt::Dynamic("no/such.png"), "", PxPoint::get(16, 16),
+                                                PxPoint::get(0, 0)));
+}
+
+TEST_F(GrowableAtlasTest, ScriptsPackTilesByName) {
+    auto a = atlas("scripted");
+    std::vector<rt::Dynamic> args{rt::Dynamic(twoCells().get()), rt::Dynamic("cells"),
+                                  rt::Dynamic(PxPoint::get(16, 16).get()), rt::Dynamic(PxPoint::get(0, 0).get())};
+    rt::Dynamic tiles = rt::callMethod(a.get(), "addNodeWithSpacesAndBorders", args);
+    auto* t = dynamic_cast<PxTileFrames*>(tiles.asObject());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->get_numFrames(), 2);
+    const std::string key =
+        PxG::bitmap->getKeyWithSpacesAndBorders("cells", PxPoint::get(16, 16), PxPoint::get(0, 0));
+    rt::Dynamic node = rt::callMethod(a.get(), "getNode", std::vector<rt::Dynamic>{rt::Dynamic(key)});
+    ASSERT_TRUE(node.asObject());
+    rt::Dynamic halves = rt::callMethod(node.asObject(), "getTileFrames",
+                                         std::vector<rt::Dynamic>{rt::Dynamic(PxPoint::get(8, 16).get())});
+    auto* h = dynamic_cast<PxTileFrames*>(halves.asObject());
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->get_numFrames(), 4);
+    EXPECT_EQ(rt::getProperty(node, "atlas").asObject(), a.get());
+    rt::Dynamic frames = rt::callMethod(a.get(), "getAtlasFrames");
+    EXPECT_TRUE(dynamic_cast<PxAtlasFrames*>(frames.asObject()));
+
+    // Queue records are plain objects with bmd and keyStr.
+    auto record = [](int w, int h, const char* key) {
+        auto r = rt::make<rt::Anon>();
+        r->set("bmd", rt::Dynamic(image(w, h).get()));
+        r->set("keyStr", rt::Dynamic(key));
+        return rt::Dynamic(r);
+    };
+    const rt::Dynamic wide = record(64, 10, "wide"), tall = record(32, 50, "tall");
+    EXPECT_LT(rt::callMethod(a.get(), "bitmapSorter", std::vector<rt::Dynamic>{wide, tall}).asInt(), 0);
+    auto records = rt::make<rt::Array>();
+    records->items = {tall, wide};
+    rt::callMethod(a.get(), "addFromAtlasObjects", std::vector<rt::Dynamic>{rt::Dynamic(records)});
+    EXPECT_TRUE(a->hasNodeWithName("wide") && a->hasNodeWithName("tall"));
 }
