@@ -4,6 +4,7 @@
 #include "platform/app/KeyMap.h"
 #include "platform/app/Window.h"
 #include "platform/assets/Storage.h"
+#include "platform/audio/Audio.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "runtime/Error.h"
@@ -230,6 +231,8 @@ void Application::handleEvent(const SDL_Event& e) {
 }
 
 void Application::deliverEvents() {
+    // Sound completions and loads reach the game between frames, like input.
+    audio::pump();
     if (!videoStarted_) return;
     SDL_Event e;
     while (!quitting_ && SDL_PollEvent(&e)) handleEvent(e);
