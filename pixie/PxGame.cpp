@@ -4,6 +4,8 @@
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
+#include "pixie/input/keyboard/PxKeyboard.h"
+#include "pixie/input/mouse/PxMouse.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
@@ -72,6 +74,10 @@ void PxGame::create() {
     // The stage may outlive this object: the destructor takes these
     // listeners off it again.
     listenedStage_ = s;
+    // Input managers made before the game had a stage listen to this one,
+    // still ahead of every listener a state adds.
+    if (PxG::keys) PxG::keys->listenTo(s);
+    if (PxG::mouse) PxG::mouse->listenTo(s);
     using platform::Event;
     stageListeners_.push_back(s->addEventListener(Event::DEACTIVATE, [this](Event&) { onFocusLost(); }));
     stageListeners_.push_back(s->addEventListener(Event::ACTIVATE, [this](Event&) { onFocus(); }));

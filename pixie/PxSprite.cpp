@@ -8,7 +8,6 @@
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/frames/PxTileFrames.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
-#include "pixie/math/PxDebugText.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/util/PxColorTransformUtil.h"
 #include "pixie/util/PxDestroyUtil.h"
@@ -354,7 +353,17 @@ PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
     result->y += -rt::toInt(scrollY) - offset->y() + origin->y() - _scaledOrigin->y();
     if (isPixelPerfectRender(camera)) result->floor();
     result->setSize(std::abs(scale->x()) * frameWidth, std::abs(scale->y()) * frameHeight);
-    return result->getRotatedBounds(angle, _scaledOrigin, result);
+    if (angle == 0) return result;
+    // The box turned about (x, y) + _scaledOrigin, with the cached sine and
+    // cosine: this runs for every sprite on every camera each frame.
+    updateTrig();
+    const double c = _cosAngle, sn = _sinAngle, ox = _scaledOrigin->x(), oy = _scaledOrigin->y();
+    const double left = -ox, right = result->width - ox, top = -oy, bottom = result->height - oy;
+    const double xs[4] = {left * c - top * sn, right * c - top * sn, left * c - bottom * sn, right * c - bottom * sn};
+    const double ys[4] = {left * sn + top * c, right * sn + top * c, left * sn + bottom * c, right * sn + bottom * c};
+    const double minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
+    const double minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
+    return result->set(result->x + ox + minX, result->y + oy + minY, maxX - minX, maxY - minY);
 }
 
 void PxSprite::calcFrame(bool runOnNative) {
@@ -634,15 +643,6 @@ rt::Ref<rt::Map> PxSprite::get__facingFlip() const {
     for (const auto& [direction, flips] : _facingFlip)
         map->set(rt::Dynamic(direction), rt::newAnon({{"x", rt::Dynamic(flips.first)}, {"y", rt::Dynamic(flips.second)}}));
     return map;
-}
-
-std::string PxSprite::toString() const {
-    return pxDebugText({{"x", x},
-                        {"y", y},
-                        {"w", width},
-                        {"h", height},
-                        {"visible", visible},
-                        {"velocity", rt::Dynamic(velocity)}});
 }
 
 // --- registration ------------------------------------------------------------------------------

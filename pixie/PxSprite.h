@@ -197,7 +197,6 @@ public:
 
     // Script view of _facingFlip: direction → {x, y}.
     rt::Ref<rt::Map> get__facingFlip() const;
-    std::string toString() const override;
 
 private:
     void initSpriteVars();

@@ -3,6 +3,7 @@
 #include "runtime/Enum.h"
 #include "runtime/Num.h"
 #include "runtime/Reflect.h"
+#include "runtime/ValueClass.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,20 +13,13 @@ namespace rt {
 
 namespace {
 const std::string kEmpty;
+} // namespace
 
-ClassInfo* runtimeClass(const char* name) {
+ClassInfo* detail::registerValueClass(const char* name) {
     auto* info = new ClassInfo(name, &Object::staticClass());
     registerClass(info);
     return info;
 }
-} // namespace
-
-#define RT_VALUE_CLASS(Type, name)                                   \
-    const ClassInfo& Type::staticClass() {                          \
-        static ClassInfo* info = runtimeClass(name);                \
-        return *info;                                               \
-    }                                                               \
-    const ClassInfo& Type::getClass() const { return staticClass(); }
 
 RT_VALUE_CLASS(String, "String")
 RT_VALUE_CLASS(Array, "Array")

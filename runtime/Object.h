@@ -71,16 +71,27 @@ private:
     mutable detail::WeakControl* weak_ = nullptr;
 };
 
-// Strong handle. Copying retains, destruction releases.
+// Strong handle. Copying retains, destruction releases. On an Object the
+// count is reached as Object's own, so a class with a `release` of its own
+// (a key or button is released) does not hide it.
 template <class T>
 class Ref {
 public:
     using element_type = T;
 
+    static void retainOf(T* p) noexcept {
+        if constexpr (std::is_base_of_v<Object, T>) p->Object::retain();
+        else p->retain();
+    }
+    static void releaseOf(T* p) noexcept {
+        if constexpr (std::is_base_of_v<Object, T>) p->Object::release();
+        else p->release();
+    }
+
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
     Ref(T* p) noexcept : p_(p) {
-        if (p_) p_->retain();
+        if (p_) retainOf(p_);
     }
     Ref(const Ref& o) noexcept : Ref(o.p_) {}
     Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
@@ -89,7 +100,7 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
     ~Ref() {
-        if (p_) p_->release();
+        if (p_) releaseOf(p_);
     }
 
     Ref& operator=(const Ref& o) noexcept {
@@ -101,7 +112,7 @@ public:
             T* old = p_;
             p_ = o.p_;
             o.p_ = nullptr;
-            if (old) old->release();
+            if (old) releaseOf(old);
         }
         return *this;
     }
@@ -111,10 +122,10 @@ public:
     }
 
     void reset(T* p = nullptr) noexcept {
-        if (p) p->retain();
+        if (p) retainOf(p);
         T* old = p_;
         p_ = p;
-        if (old) old->release();
+        if (old) releaseOf(old);
     }
     // Gives up ownership without releasing.
     T* detach() noexcept {

@@ -19,5 +19,7 @@ cmake --build build-fuzz --target "fuzz_$name"
 mkdir -p "build-fuzz/findings/$name"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 cd build-fuzz
+# Undefined behaviour counts as a finding, not just a line in the log.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$PWD/../scripts/ubsan-fuzz.supp
 ASAN_OPTIONS=detect_leaks=0 "bin/fuzz_$name" -max_total_time="$seconds" \
   -artifact_prefix="findings/$name/" "findings/$name" "../tests/fuzz/corpus/$name"

@@ -4,11 +4,9 @@
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/PxState.h"
-#include "pixie/system/frontEnds/VCRFrontEnd.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/display/Stage.h"
-#include "platform/system/Cursor.h"
 #include "platform/system/MessageBox.h"
 #include "runtime/EntryGuard.h"
 #include "runtime/Num.h"
@@ -31,7 +29,6 @@ int main(int argc, char** argv) {
         platform::Window& window = app.createWindow();
         // Start-up work in its fixed order, inside the guard.
         PxG::staticInit();
-        VCRFrontEnd::setSystemCursorVisible = platform::setSystemCursorVisible;
         // Until the title screen exists the game starts on an empty state.
         window.stage().addChild(rt::make<PxGame>(1280, 720, &PxState::staticClass(), 60, 60, true));
         int result = app.exec();

@@ -56,7 +56,7 @@ void PxAnimationController::destroyAnimations() { clearAnimations(); }
 
 // --- building clips ---------------------------------------------------------------
 
-void PxAnimationController::store(const std::string& name, std::vector<int32_t>& indices, double frameRate,
+void PxAnimationController::store(const std::string& name, const std::vector<int32_t>& indices, double frameRate,
                                   bool looped, bool flipX, bool flipY) {
     if (indices.empty()) return;
     _animations[name] = rt::make<PxAnimation>(this, name, toArray(indices), frameRate, looped, flipX, flipY);
@@ -85,13 +85,7 @@ void PxAnimationController::add(const std::string& name, const List& frames, dou
 
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
                                         bool looped, bool flipX, bool flipY) {
-    if (!collection()) return;
-    std::vector<rt::Ref<PxFrame>> found;
-    findByPrefix(found, prefix);
-    if (found.empty()) return;
-    std::vector<int32_t> indices;
-    byPrefixHelper(indices, found, prefix);
-    store(name, indices, frameRate, looped, flipX, flipY);
+    if (collection()) store(name, prefixIndices(prefix), frameRate, looped, flipX, flipY);
 }
 
 void PxAnimationController::addByIndices(const std::string& name, const std::string& prefix, const List& indices,
@@ -130,41 +124,41 @@ void PxAnimationController::append(const std::string& name, const List& frames) 
     appendIndices(*anim, kept);
 }
 
-void PxAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
+void PxAnimationController::appendTo(const std::string& name, const std::vector<int32_t>& indices) {
     PxAnimation* anim = getByName(name);
-    if (!anim || !collection()) return;
-    std::vector<rt::Ref<PxFrame>> found;
-    findByPrefix(found, prefix);
-    if (found.empty()) return;
-    std::vector<int32_t> indices;
-    byPrefixHelper(indices, found, prefix);
-    appendIndices(*anim, indices);
+    if (anim && collection()) appendIndices(*anim, indices);
+}
+
+void PxAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
+    appendTo(name, prefixIndices(prefix));
 }
 
 void PxAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
                                             const List& indices, const std::string& postfix) {
-    PxAnimation* anim = getByName(name);
-    if (!anim || !collection()) return;
     std::vector<int32_t> found;
     byIndicesHelper(found, prefix, indices, postfix);
-    appendIndices(*anim, found);
+    appendTo(name, found);
 }
 
 void PxAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
                                                   const List& indices, const std::string& postfix) {
-    PxAnimation* anim = getByName(name);
-    if (!anim || !collection()) return;
     std::vector<int32_t> found;
     byStringIndicesHelper(found, prefix, indices, postfix);
-    appendIndices(*anim, found);
+    appendTo(name, found);
 }
 
 void PxAnimationController::appendByNames(const std::string& name, const List& names) {
-    PxAnimation* anim = getByName(name);
-    if (!anim || !collection()) return;
     std::vector<int32_t> found;
     byNamesHelper(found, names);
-    appendIndices(*anim, found);
+    appendTo(name, found);
+}
+
+std::vector<int32_t> PxAnimationController::prefixIndices(const std::string& prefix) const {
+    std::vector<rt::Ref<PxFrame>> found;
+    findByPrefix(found, prefix);
+    std::vector<int32_t> indices;
+    byPrefixHelper(indices, found, prefix);
+    return indices;
 }
 
 void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& list, const std::string& prefix) const {

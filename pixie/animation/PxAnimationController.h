@@ -139,7 +139,11 @@ private:
     // The sprite's collection, or null when it has none.
     PxFramesCollection* collection() const;
     // Stores a clip of the selected indices; nothing when there are none.
-    void store(const std::string& name, std::vector<int32_t>& indices, double frameRate, bool looped, bool flipX,
-               bool flipY);
+    void store(const std::string& name, const std::vector<int32_t>& indices, double frameRate, bool looped,
+               bool flipX, bool flipY);
+    // The frames whose names start with prefix, in numeric order.
+    std::vector<int32_t> prefixIndices(const std::string& prefix) const;
+    // Appends to the clip name, when it exists and the sprite has frames.
+    void appendTo(const std::string& name, const std::vector<int32_t>& indices);
     static void appendIndices(PxAnimation& anim, const std::vector<int32_t>& indices);
 };

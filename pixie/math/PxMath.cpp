@@ -1,6 +1,7 @@
 #include "pixie/math/PxMath.h"
 
 #include "pixie/PxG.h"
+#include "pixie/PxObject.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/math/PxRect.h"
 #include "platform/geom/Rectangle.h"
@@ -76,6 +77,35 @@ bool PxMath::mouseInPxRect(bool useWorldCoords, const PxRect* rect) {
     return pointInPxRect(mouse->screenX, mouse->screenY, *rect);
 }
 
+namespace {
+// The sprite's pivot minus the mouse's screen position. The origin is read by
+// name, so any object with one (every sprite) pivots about it.
+bool mouseOffset(PxObject* sprite, double& dx, double& dy) {
+    PxMouse* mouse = PxG::mouse.get();
+    if (!sprite || !mouse) return false;
+    double ox = 0, oy = 0;
+    if (auto* origin = dynamic_cast<PxPoint*>(rt::getField(sprite, "origin").asObject())) {
+        ox = origin->x();
+        oy = origin->y();
+    }
+    dx = sprite->x + ox - mouse->screenX;
+    dy = sprite->y + oy - mouse->screenY;
+    return true;
+}
+} // namespace
+
+int32_t PxMath::distanceToMouse(PxObject* sprite) {
+    double dx, dy;
+    return mouseOffset(sprite, dx, dy) ? rt::toInt(vectorLength(dx, dy)) : 0;
+}
+
+bool PxMath::isDistanceToMouseWithin(PxObject* sprite, double distance, bool includeEqual) {
+    double dx, dy;
+    if (!mouseOffset(sprite, dx, dy)) return false;
+    const double q = dx * dx + dy * dy, limit = distance * distance;
+    return includeEqual ? q <= limit : q < limit;
+}
+
 int32_t PxMath::maxAdd(int32_t value, int32_t amount, int32_t max, int32_t min) {
     int32_t sum = add32(value, amount);
     if (sum > max) return max;
@@ -145,6 +175,8 @@ PX_REGISTER(PxMath, "pixie.math.PxMath") {
             if (!rect) throw rt::Error("Null rectangle argument");
             return M::pointInPxRect(px, py, *rect);
         });
+    r.staticMethod("distanceToMouse", &M::distanceToMouse);
+    r.staticMethod("isDistanceToMouseWithin", &M::isDistanceToMouseWithin, {rt::Dynamic(false)});
     r.staticMethod("mouseInPxRect", +[](bool world, PxRect* rect) { return M::mouseInPxRect(world, rect); });
     r.staticMethod("maxAdd", &M::maxAdd, {d0});
     r.staticMethod("wrap", &M::wrap);

@@ -14,6 +14,7 @@ namespace platform {
 struct Rectangle;
 }
 class PxRect;
+class PxObject;
 
 class PxMath : public rt::Object {
     PX_CLASS(PxMath, rt::Object)
@@ -43,6 +44,13 @@ public:
     // The mouse in world or screen coordinates inside rect; a null rect is
     // true, and without a mouse (before PxG is set up) nothing is inside.
     static bool mouseInPxRect(bool useWorldCoords, const PxRect* rect);
+    // From the sprite's pivot (position plus its `origin`; an object without
+    // one pivots at its position) to the mouse's screen position, truncated
+    // to an integer. 0 without a sprite or a mouse.
+    static int32_t distanceToMouse(PxObject* sprite);
+    // The squared distance against distance²; false without a sprite or a
+    // mouse.
+    static bool isDistanceToMouseWithin(PxObject* sprite, double distance, bool includeEqual = false);
     static int32_t maxAdd(int32_t value, int32_t amount, int32_t max, int32_t min = 0);
     // Wraps value into [min, max]; throws "Mod by 0 Error." when max = min - 1.
     static int32_t wrap(int32_t value, int32_t min, int32_t max);
@@ -63,9 +71,8 @@ public:
     static int32_t absInt(int32_t n);
 
     // TODO: distanceBetween, isDistanceWithin, distanceToPoint,
-    // isDistanceToPointWithin, distanceToMouse, isDistanceToMouseWithin,
-    // distanceToTouch and isDistanceToTouchWithin come with PxSprite, PxG.mouse
-    // and PxTouch, which they read.
+    // isDistanceToPointWithin, distanceToTouch and isDistanceToTouchWithin
+    // come with PxSprite and PxTouch, which they read.
 
 private:
     PxMath() = default;

@@ -31,12 +31,40 @@ constexpr uint32_t logoPixel(uint32_t x, uint32_t y) {
     return 0xFF6A44C2u;
 }
 
+// The arrow: a head between the left edge, the diagonal from the tip and a
+// shallow lower edge, and a stem running down and to the right from the
+// head's lower part. Tested at pixel centres.
+constexpr bool inArrow(int x, int y) {
+    const double px = x + 0.5, py = y + 0.5;
+    if (px <= py + 0.5 && py <= 21 - 0.45 * px) return true;
+    // Stem: within 1.8 pixels of the segment (4, 16) to (9, 28), direction
+    // (5, 12) / 13.
+    const double ax = px - 4, ay = py - 16;
+    double t = ax * (5.0 / 13) + ay * (12.0 / 13);
+    if (t < 0) t = 0;
+    if (t > 13) t = 13;
+    const double dx = ax - t * (5.0 / 13), dy = ay - t * (12.0 / 13);
+    return dx * dx + dy * dy <= 1.8 * 1.8;
+}
+
+// Dark outline where a neighbour is outside the arrow, light fill inside,
+// transparent elsewhere.
+constexpr uint32_t cursorPixel(uint32_t x, uint32_t y) {
+    const int ix = int(x), iy = int(y);
+    if (!inArrow(ix, iy)) return 0x00000000u;
+    const bool edge = ix == 0 || iy == 0 || !inArrow(ix - 1, iy) || !inArrow(ix + 1, iy) || !inArrow(ix, iy - 1) ||
+                      !inArrow(ix, iy + 1) || ix == kCursorWidth - 1 || iy == kCursorHeight - 1;
+    return edge ? 0xFF141414u : 0xFFF2F2F2u;
+}
+
 constexpr auto kButtonPng = png::encode<80, 60>(buttonPixel);
 constexpr auto kLogoPng = png::encode<16, 16>(logoPixel);
+constexpr auto kCursorPng = png::encode<kCursorWidth, kCursorHeight>(cursorPixel);
 
 } // namespace
 
 PX_EMBED_RESOURCE(g_button, kButtonResource, kButtonPng);
 PX_EMBED_RESOURCE(g_logo, kLogoResource, kLogoPng);
+PX_EMBED_RESOURCE(g_cursor, kCursorResource, kCursorPng);
 
 } // namespace platform::engine_images

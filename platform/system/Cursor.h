@@ -1,11 +1,12 @@
 #pragma once
-// The system's own mouse cursor over the game window. Needs the video
-// subsystem, which the application starts; before that the call does nothing.
+// The system's own mouse cursor over the game window (the engine shows and
+// hides it beside its own cursor). Needs the video subsystem, which the
+// application starts; before that only the wish is kept.
 
 namespace platform {
 
 void setSystemCursorVisible(bool visible);
-// False before the video subsystem starts.
+// Before the video subsystem starts: the last visibility asked for.
 bool isSystemCursorVisible();
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "pixie/graphics/tile/PxDrawTrianglesItem.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/geom/ColorTransform.h"
 
@@ -119,6 +120,28 @@ TEST_F(CameraRenderTest, BatchesSplitOnColourAndShaderButNeverOnAlpha) {
     }
 }
 
+TEST_F(CameraRenderTest, TriangleMeshesDrawTheirTextureAndAreCulledOutsideTheView) {
+    const bool tile = PxG::renderTile;
+    PxG::renderTile = true;
+    auto cam = camera();
+    auto red = graphic(0xFFFF0000);
+    // A 100 x 100 square as two triangles, then one far off to the left.
+    const std::vector<double> square = {0, 0, 100, 0, 100, 100, 0, 100};
+    const std::vector<int32_t> indices = {0, 1, 2, 2, 3, 0};
+    const std::vector<double> uv = {0, 0, 1, 0, 1, 1, 0, 1};
+    auto px = frame([&] {
+        cam->drawTriangles(red.get(), square, indices, uv, nullptr, PxPoint::get(50, 60));
+        cam->drawTriangles(red.get(), square, indices, uv, nullptr, PxPoint::get(-500, 60));
+        // A quad after triangles of the same graphic starts a new batch.
+        sprite(*cam, frameOf(red), 400, 400);
+    });
+    PxG::renderTile = tile;
+    EXPECT_EQ(at(px, 100, 110), 0xFFFF0000u);
+    EXPECT_EQ(at(px, 40, 110), 0xFF000000u);
+    EXPECT_EQ(at(px, 160, 110), 0xFF000000u);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 2);
+}
+
 TEST_F(CameraRenderTest, AtZoomTwoTheWorldCentreLandsOnTheScreenCentre) {
     auto cam = camera();
     cam->set_zoom(2);
@@ -219,15 +242,7 @@ TEST_F(CameraRenderTest, TwoCamerasWithZoomAndFlash) {
     EXPECT_TRUE(near(at(px, 873, 393), 0xFF5F5F76, 3)) << "background through the transparent hole, flashed";
     EXPECT_TRUE(near(at(px, 839, 376), 0xFF5F5F76, 3)) << "left of the sprite";
 
-    std::filesystem::create_directories("screenshots");
-    std::vector<uint8_t> rgba(px.size() * 4);
-    for (size_t i = 0; i < px.size(); ++i) {
-        rgba[i * 4] = (px[i] >> 16) & 0xFF;
-        rgba[i * 4 + 1] = (px[i] >> 8) & 0xFF;
-        rgba[i * 4 + 2] = px[i] & 0xFF;
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    EXPECT_TRUE(stbi_write_png("screenshots/cameras.png", 1280, 720, 4, rgba.data(), 1280 * 4));
+    EXPECT_TRUE(saveScreenshot(px, "cameras.png"));
 }
 
 } // namespace

@@ -4,6 +4,13 @@
 // camera). Tests skip (not fail) when the machine offers no GL at all.
 #include "platform/gl/GLTestSupport.h"
 
+#include <stb/stb_image_write.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace pixietest {
 
 using platform::testing::near;
@@ -15,6 +22,20 @@ public:
         if (!context()->ok()) return;
         context()->makeCurrent();
         renderer() = std::make_unique<platform::Renderer>();
+    }
+
+    // Writes a 1280 × 720 frame of 0xAARRGGBB pixels, opaque, to
+    // screenshots/<name> for a person to look at.
+    static bool saveScreenshot(const std::vector<uint32_t>& px, const std::string& name) {
+        std::filesystem::create_directories("screenshots");
+        std::vector<uint8_t> rgba(px.size() * 4);
+        for (size_t i = 0; i < px.size(); ++i) {
+            rgba[i * 4] = (px[i] >> 16) & 0xFF;
+            rgba[i * 4 + 1] = (px[i] >> 8) & 0xFF;
+            rgba[i * 4 + 2] = px[i] & 0xFF;
+            rgba[i * 4 + 3] = 0xFF;
+        }
+        return stbi_write_png(("screenshots/" + name).c_str(), 1280, 720, 4, rgba.data(), 1280 * 4) != 0;
     }
 };
 

@@ -4,6 +4,7 @@
 // code: named frames of one size laid out in a row over a graphic whose
 // frame i is filled with a colour of its own.
 #include "pixie/CameraFixture.h"
+#include "pixie/graphics/GraphicsFixture.h"
 #include "pixie/PxSprite.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -25,14 +26,7 @@ class SpriteWorld {
 public:
     void setUp() {
         cameras_.setUp();
-        savedCache_ = PxG::bitmap;
-        savedTile_ = PxG::renderTile;
-        savedBlit_ = PxG::renderBlit;
-        savedPersist_ = PxGraphic::defaultPersist;
-        PxG::bitmap = rt::make<BitmapFrontEnd>();
-        PxG::renderTile = true;
-        PxG::renderBlit = false;
-        PxGraphic::defaultPersist = false;
+        graphics_.setUp();
         // The engine's default image, as the game's default manifest lists it.
         savedLibrary_ = platform::assets::getLibrary("default");
         platform::Manifest manifest{"default", {{platform::engine_images::kLogoPath, "IMAGE", "",
@@ -42,19 +36,14 @@ public:
     void tearDown() {
         if (savedLibrary_) platform::assets::registerLibrary("default", savedLibrary_);
         else platform::assets::unregisterLibrary("default");
-        PxG::bitmap->reset();
-        PxG::bitmap = savedCache_;
-        PxG::renderTile = savedTile_;
-        PxG::renderBlit = savedBlit_;
-        PxGraphic::defaultPersist = savedPersist_;
+        graphics_.tearDown();
         cameras_.tearDown();
     }
 
 private:
     CameraWorld cameras_;
+    graphicstest::GraphicsWorld graphics_;
     std::shared_ptr<platform::AssetLibrary> savedLibrary_;
-    rt::Ref<BitmapFrontEnd> savedCache_;
-    bool savedTile_ = false, savedBlit_ = false, savedPersist_ = false;
 };
 
 // The colour frame i of a generated atlas is filled with.

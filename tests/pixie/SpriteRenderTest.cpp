@@ -6,10 +6,6 @@
 
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 
-#include <stb/stb_image_write.h>
-
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,18 +42,6 @@ protected:
         return renderStage(*stage);
     }
     static uint32_t at(const std::vector<uint32_t>& px, int x, int y) { return px[static_cast<size_t>(y) * 1280 + x]; }
-
-    static void save(const std::vector<uint32_t>& px, const std::string& name) {
-        std::filesystem::create_directories("screenshots");
-        std::vector<uint8_t> rgba(px.size() * 4);
-        for (size_t i = 0; i < px.size(); ++i) {
-            rgba[i * 4] = (px[i] >> 16) & 0xFF;
-            rgba[i * 4 + 1] = (px[i] >> 8) & 0xFF;
-            rgba[i * 4 + 2] = px[i] & 0xFF;
-            rgba[i * 4 + 3] = 0xFF;
-        }
-        EXPECT_TRUE(stbi_write_png(("screenshots/" + name).c_str(), 1280, 720, 4, rgba.data(), 1280 * 4));
-    }
 
     rt::Ref<platform::Stage> stage;
 
@@ -108,7 +92,7 @@ TEST_F(SpriteRenderTest, SpritesFromOneAtlasScaledTurnedTintedFlippedAndClipped)
     bar->animation->set_frameName(std::string("bar"));
     bar->set_flipY(true);
     auto px = frame({plain, scaled, turned, tinted, flipped, clipped, faded, bar});
-    save(px, "sprites.png");
+    EXPECT_TRUE(saveScreenshot(px, "sprites.png"));
 
     EXPECT_EQ(at(px, 104, 104), kRed);
     EXPECT_EQ(at(px, 112, 104), kGreen);

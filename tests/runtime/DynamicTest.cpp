@@ -276,3 +276,26 @@ TEST(DynamicLifetime, ValuesMadeOnOneThreadAndDroppedOnAnother) {
         EXPECT_EQ(row.at(2).field("k"), Dynamic(i));
     }
 }
+
+namespace {
+// A class whose own `release` means something else (a key being let go).
+struct Pressable : rt::Object {
+    static int alive;
+    int released = 0;
+    Pressable() { ++alive; }
+    ~Pressable() override { --alive; }
+    void release() { ++released; }
+};
+int Pressable::alive = 0;
+} // namespace
+
+TEST(Ref, CountsAnObjectWhoseClassHasItsOwnRelease) {
+    {
+        rt::Ref<Pressable> a = rt::make<Pressable>();
+        rt::Ref<Pressable> b = a;
+        b = nullptr;
+        EXPECT_EQ(a->released, 0);
+        EXPECT_EQ(Pressable::alive, 1);
+    }
+    EXPECT_EQ(Pressable::alive, 0);
+}

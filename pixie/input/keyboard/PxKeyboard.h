@@ -1,19 +1,23 @@
 #pragma once
-// Minimal form of the keyboard manager: the frame loop's calls are accepted
-// and nothing is read yet. The keyboard input issue replaces this file in
-// place with the key-state tracking.
-#include "pixie/input/IPxInputManager.h"
-#include "runtime/Reflect.h"
+// The keyboard (PxG.keys): the 99 named keys of PxKey, its four key lists,
+// and the correction of key codes that the platform reports differently
+// (looked up by "<charCode>_<keyCode>"). Also answers the replay records.
+#include "pixie/input/PxKeyManager.h"
+#include "pixie/input/keyboard/PxKeyList.h"
 
-class PxKeyboard : public rt::Object, public IPxInputManager {
-    PX_CLASS(PxKeyboard, rt::Object)
+class PxKeyboard : public PxKeyManager {
+    PX_CLASS(PxKeyboard, PxKeyManager)
 public:
-    // While false the keyboard does not update its key states.
-    bool enabled = true;
+    PxKeyboard();
 
-    void destroy() override {}
-    void reset() override {}
-    void update() override {}
-    void onFocus() override {}
-    void onFocusLost() override {}
+    // Lookup text to corrected code; the 45 rows of the platform's quirks.
+    rt::Ref<rt::Map> _nativeCorrection;
+
+    int32_t resolveKeyCode(const platform::KeyboardEvent& event) override;
+
+    // Null when no key is pressed, else a CodeValuePair per pressed key.
+    rt::Ref<rt::Array> record() const;
+    // Sets `current` of each listed key; entries that name no key are
+    // skipped.
+    void playback(const rt::Ref<rt::Array>& record);
 };

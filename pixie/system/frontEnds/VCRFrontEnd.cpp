@@ -2,8 +2,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/input/mouse/PxMouse.h"
-
-std::function<void(bool)> VCRFrontEnd::setSystemCursorVisible;
+#include "platform/system/Cursor.h"
 
 namespace {
 // The engine draws its own cursor over a hidden system one, unless the game
@@ -11,7 +10,7 @@ namespace {
 void showSystemCursor(bool show) {
     PxMouse* mouse = PxG::mouse.get();
     if (mouse && mouse->useSystemCursor) return;
-    if (VCRFrontEnd::setSystemCursorVisible) VCRFrontEnd::setSystemCursorVisible(show);
+    platform::setSystemCursorVisible(show);
 }
 } // namespace
 

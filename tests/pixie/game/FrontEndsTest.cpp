@@ -11,6 +11,7 @@
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
 #include "pixie/util/PxTimer.h"
+#include "platform/system/Cursor.h"
 #include "platform/system/Url.h"
 #include "runtime/Trace.h"
 
@@ -118,12 +119,14 @@ TEST_F(FrontEndsTest, RedirectedTracesAreDroppedUntilSwitchedBack) {
 
 TEST_F(FrontEndsTest, RecordingPauseSwapsTheCursorOnceAndHoldsTheLoop) {
     start<SilentState>();
-    std::vector<bool> cursor;
-    VCRFrontEnd::setSystemCursorVisible = [&](bool show) { cursor.push_back(show); };
-    PxG::vcr->resume(); // not paused: nothing
+    platform::setSystemCursorVisible(false); // as the engine's cursor keeps it
+    PxG::vcr->resume();                      // not paused: nothing
+    EXPECT_FALSE(platform::isSystemCursorVisible());
     PxG::vcr->pause();
-    PxG::vcr->pause();
-    EXPECT_EQ(cursor, std::vector<bool>{true});
+    EXPECT_TRUE(platform::isSystemCursorVisible());
+    platform::setSystemCursorVisible(false);
+    PxG::vcr->pause(); // already paused: the cursor is left alone
+    EXPECT_FALSE(platform::isSystemCursorVisible());
 
     // Paused: no step, no draw, unless a single step is asked for.
     int steps = 0;
@@ -135,11 +138,15 @@ TEST_F(FrontEndsTest, RecordingPauseSwapsTheCursorOnceAndHoldsTheLoop) {
     EXPECT_EQ(steps, 1);
     EXPECT_FALSE(PxG::vcr->stepRequested);
 
+    platform::setSystemCursorVisible(true);
     PxG::mouse->useSystemCursor = true; // the platform cursor shows anyway
     PxG::vcr->resume();
-    EXPECT_EQ(cursor, std::vector<bool>{true});
+    EXPECT_TRUE(platform::isSystemCursorVisible());
     EXPECT_FALSE(PxG::vcr->paused);
-    VCRFrontEnd::setSystemCursorVisible = nullptr;
+    PxG::mouse->useSystemCursor = false;
+    PxG::vcr->pause();
+    PxG::vcr->resume(); // hidden again behind the engine's cursor
+    EXPECT_FALSE(platform::isSystemCursorVisible());
 }
 
 TEST_F(FrontEndsTest, InputsRefuseASecondManagerOfTheSameName) {
@@ -153,7 +160,7 @@ TEST_F(FrontEndsTest, InputsRefuseASecondManagerOfTheSameName) {
     auto oldMouse = PxG::mouse;
     auto newMouse = rt::make<PxMouse>();
     EXPECT_EQ(PxG::set_mouse(newMouse), newMouse.get());
-    EXPECT_TRUE(oldMouse->destroyed);
+    EXPECT_EQ(oldMouse->_leftButton, nullptr); // destroyed
     EXPECT_EQ(PxG::inputs->list[1].get(), newMouse.get());
     // A replacement that fails leaves the mouse as it was.
     PxG::inputs->list[1] = rt::make<PxKeyboard>();

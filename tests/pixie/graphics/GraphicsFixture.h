@@ -11,9 +11,10 @@
 
 namespace graphicstest {
 
-class GraphicsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The cache and flags set up for one test and put back afterwards.
+class GraphicsWorld {
+public:
+    void setUp() {
         savedCache_ = PxG::bitmap;
         savedTile_ = PxG::renderTile;
         savedBlit_ = PxG::renderBlit;
@@ -23,13 +24,23 @@ protected:
         PxG::renderBlit = false;
         PxGraphic::defaultPersist = false;
     }
-    void TearDown() override {
+    void tearDown() {
         PxG::bitmap->reset();
         PxG::bitmap = savedCache_;
         PxG::renderTile = savedTile_;
         PxG::renderBlit = savedBlit_;
         PxGraphic::defaultPersist = savedPersist_;
     }
+
+private:
+    rt::Ref<BitmapFrontEnd> savedCache_;
+    bool savedTile_ = false, savedBlit_ = false, savedPersist_ = false;
+};
+
+class GraphicsTest : public ::testing::Test {
+protected:
+    void SetUp() override { world_.setUp(); }
+    void TearDown() override { world_.tearDown(); }
 
 public:
     // A w × h bitmap whose pixel (x, y) is opaque with red x and green y.
@@ -44,8 +55,7 @@ protected:
     BitmapFrontEnd& cache() { return *PxG::bitmap; }
 
 private:
-    rt::Ref<BitmapFrontEnd> savedCache_;
-    bool savedTile_ = false, savedBlit_ = false, savedPersist_ = false;
+    GraphicsWorld world_;
 };
 
 } // namespace graphicstest

@@ -1,0 +1,141 @@
+// A frame of 10,000 moving, turning sprites through one camera: each sprite
+// updates (motion, angle, animation) and draws itself (on-screen test,
+// transform, one quad), then the camera renders its batches. Goal: under
+// 3 ms of CPU per frame and no allocation per frame.
+//
+//   BM_DirectQuads:     the baseline: the same quads handed straight to the
+//                       camera, each matrix worked out inline from a
+//                       position and an angle kept in plain arrays.
+//   BM_SpriteFrame:     the sprites' own update and draw.
+//   BM_AnimatedSprites: the same with every sprite playing a looping clip
+//                       of a four-frame strip, so frames change every step.
+#include "AllocationCounter.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxImageFrame.h"
+#include "pixie/graphics/tile/PxDrawBaseItem.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "platform/bitmap/BitmapData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kSprites = 10000;
+constexpr double kStep = 1.0 / 60;
+
+struct World {
+    rt::Ref<PxCamera> camera;
+    std::vector<rt::Ref<PxSprite>> still, animated;
+
+    World() {
+        PxG::staticInit();
+        PxG::width = PxG::initialWidth = 1280;
+        PxG::height = PxG::initialHeight = 720;
+        PxG::renderTile = true;
+        PxG::renderBlit = false;
+        PxG::cameras = rt::make<CameraFrontEnd>();
+        PxG::cameras->reset();
+        camera = PxG::camera;
+        auto strip = rt::make<platform::BitmapData>(128, 32, true, 0xFFFFFFFF);
+        for (int i = 0; i < kSprites; ++i) {
+            still.push_back(make(i));
+            still.back()->makeGraphic(32, 32, 0xFFFFFFFF);
+        }
+        for (int i = 0; i < kSprites; ++i) {
+            animated.push_back(make(i));
+            animated.back()->loadGraphic(rt::Dynamic(strip), true);
+            auto& controller = *animated.back()->animation;
+            controller.add("spin", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{0, 1, 2, 3}), 24);
+            controller.play("spin", false, false, i % 4);
+        }
+    }
+
+    static rt::Ref<PxSprite> make(int i) {
+        auto s = rt::make<PxSprite>((i * 37) % 1248, (i * 53) % 688);
+        s->velocity->set((i % 7) * 10 - 30, (i % 5) * 10 - 20);
+        s->angularVelocity = 45 + i % 90;
+        s->set_alpha(0.25 + (i % 4) * 0.25);
+        return s;
+    }
+
+    // One game step and one draw, as the game object runs them; sprites
+    // that leave the view come back on the other side.
+    void frame(std::vector<rt::Ref<PxSprite>>& sprites) {
+        for (auto& s : sprites) {
+            s->update(kStep);
+            if (s->x > 1280) s->set_x(s->x - 1312);
+            else if (s->x < -32) s->set_x(s->x + 1312);
+            if (s->y > 720) s->set_y(s->y - 752);
+            else if (s->y < -32) s->set_y(s->y + 752);
+        }
+        PxDrawBaseItem::drawCalls = 0;
+        PxG::cameras->lock();
+        for (auto& s : sprites) s->draw();
+        PxG::cameras->render();
+        PxG::cameras->unlock();
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void report(benchmark::State& state) {
+    state.counters["draw_calls"] = PxDrawBaseItem::drawCalls;
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+
+void BM_DirectQuads(benchmark::State& state) {
+    World& w = world();
+    PxFrame* frame = w.still[0]->graphic->get_imageFrame()->get_frame();
+    std::vector<double> xs, ys, angles;
+    for (auto& s : w.still) {
+        xs.push_back(s->x);
+        ys.push_back(s->y);
+        angles.push_back(s->angle);
+    }
+    platform::Matrix m;
+    platform::ColorTransform t;
+    bench::measure(state, [&] {
+        PxDrawBaseItem::drawCalls = 0;
+        PxG::cameras->lock();
+        for (int i = 0; i < kSprites; ++i) {
+            angles[i] += 60 * kStep;
+            const double r = angles[i] * 3.14159265358979323846 / 180, c = std::cos(r), s = std::sin(r);
+            m.setTo(c, s, -s, c, xs[i] + 16 - 16 * c + 16 * s, ys[i] + 16 - 16 * s - 16 * c);
+            t.alphaMultiplier = 0.25 + (i % 4) * 0.25;
+            w.camera->drawPixels(frame, nullptr, m, &t);
+        }
+        PxG::cameras->render();
+        PxG::cameras->unlock();
+    });
+    report(state);
+}
+
+void BM_SpriteFrame(benchmark::State& state) {
+    World& w = world();
+    bench::measure(state, [&] { w.frame(w.still); });
+    report(state);
+}
+
+void BM_AnimatedSprites(benchmark::State& state) {
+    World& w = world();
+    bench::measure(state, [&] { w.frame(w.animated); });
+    report(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_DirectQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpriteFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatedSprites)->Unit(benchmark::kMicrosecond);
