@@ -15,7 +15,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -242,7 +241,7 @@ TEST_F(CameraRenderTest, TwoCamerasWithZoomAndFlash) {
     EXPECT_TRUE(near(at(px, 873, 393), 0xFF5F5F76, 3)) << "background through the transparent hole, flashed";
     EXPECT_TRUE(near(at(px, 839, 376), 0xFF5F5F76, 3)) << "left of the sprite";
 
-    EXPECT_TRUE(saveScreenshot(px, "cameras.png"));
+    pixietest::saveScreenshot(px, "cameras.png");
 }
 
 } // namespace
