@@ -229,6 +229,13 @@ bool removeSound(const std::string& id) {
     return lib && lib->removeSound(local);
 }
 
+std::vector<std::string> list(const std::string& type) {
+    std::vector<std::string> ids;
+    for (const auto& [name, lib] : registry().libraries)
+        for (std::string& id : lib->list(type)) ids.push_back(name == "default" ? std::move(id) : name + ":" + id);
+    return ids;
+}
+
 int addChangeListener(ChangeListener listener) {
     Registry& r = registry();
     const int id = r.nextListenerId++;

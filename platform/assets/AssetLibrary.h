@@ -93,6 +93,9 @@ rt::Ref<rt::Object> getBitmap(const std::string& id, bool useCache = true);
 bool removeBitmap(const std::string& id);
 rt::Ref<Sound> getSound(const std::string& id, bool useCache = true);
 bool removeSound(const std::string& id);
+// Ids of every library's assets of a type (any when empty), each with its
+// library prefix except in "default".
+std::vector<std::string> list(const std::string& type = {});
 
 // The libraries' "change" event: listeners run after a library was
 // registered, replaced or removed, in the order they were added.

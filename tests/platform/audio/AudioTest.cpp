@@ -1,5 +1,6 @@
 #include "LoopbackAudio.h"
 
+#include "platform/assets/Resources.h"
 #include "platform/audio/SoundChannel.h"
 
 #include <string>
@@ -178,4 +179,15 @@ TEST_F(AudioPlayback, ReopeningTheDeviceUploadsAgain) {
     ASSERT_TRUE(ch);
     mix(20);
     EXPECT_GT(mix(50).left, 0.1);
+}
+
+TEST(EngineSounds, TheBuiltInSoundsDecodeFromTheExecutable) {
+    for (const char* name : {"__ASSET__:file___ASSET__pixie_sounds_beep_ogg",
+                             "__ASSET__:file___ASSET__pixie_sounds_pixie_ogg"}) {
+        const platform::EmbeddedResource* r = platform::findResource(name);
+        ASSERT_TRUE(r) << name;
+        auto s = Sound::fromOgg(r->data(), r->size());
+        ASSERT_TRUE(s) << name;
+        EXPECT_GT(s->length(), 50) << name;
+    }
 }
