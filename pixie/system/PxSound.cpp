@@ -27,6 +27,13 @@ PxSound::PxSound() {
 
 PxSound::PxSound(rt::EmptyInit e) : PxBasic(e) {}
 
+// Out of line on purpose: inlined into the callbacks' destructors, the weak
+// count's release trips a false use-after-free warning in GCC 12.
+[[gnu::noinline]] PxSound::Link::Link(PxSound* sound) : sound_(sound) {}
+[[gnu::noinline]] PxSound::Link::Link(const Link& other) : sound_(other.sound_) {}
+[[gnu::noinline]] PxSound::Link::~Link() {}
+PxSound* PxSound::Link::get() const { return sound_.get(); }
+
 PxSound::~PxSound() = default;
 
 namespace {
@@ -52,7 +59,7 @@ PxSound* PxSound::loadStream(const std::string& url, bool looped, bool autoDestr
                              rt::Callback<void()> onComplete, rt::Callback<void()> onLoad) {
     reset();
     _sound = rt::make<platform::Sound>();
-    rt::Weak<PxSound> self(this);
+    Link self(this);
     rt::Ref<platform::Sound> target = _sound;
     _sound->load(
         url,
@@ -135,7 +142,7 @@ void PxSound::startSound(double startTime) {
 }
 
 void PxSound::listenToChannel() {
-    rt::Weak<PxSound> self(this);
+    Link self(this);
     platform::SoundChannel* channel = _channel.get();
     _channel->onComplete = [self, channel] {
         PxSound* s = self.get();
@@ -232,7 +239,7 @@ PxSound* PxSound::fadeIn(double duration, double from, double to, rt::Callback<v
     if (fadeTween) fadeTween->cancel();
     auto options = rt::make<rt::Anon>();
     options->set("onComplete", rt::Dynamic(onComplete.function()));
-    rt::Weak<PxSound> self(this);
+    Link self(this);
     fadeTween = PxTween::num(from, to, duration, rt::Dynamic(options), [self](double v) {
         if (PxSound* s = self.get()) s->volumeTween(v);
     });
@@ -243,7 +250,7 @@ PxSound* PxSound::fadeOut(double duration, double to, rt::Callback<void(PxTween*
     if (fadeTween) fadeTween->cancel();
     auto options = rt::make<rt::Anon>();
     options->set("onComplete", rt::Dynamic(onComplete.function()));
-    rt::Weak<PxSound> self(this);
+    Link self(this);
     fadeTween = PxTween::num(_volume, to, duration, rt::Dynamic(options), [self](double v) {
         if (PxSound* s = self.get()) s->volumeTween(v);
     });

@@ -28,6 +28,20 @@ class PxTween;
 class PxSound : public PxBasic {
     PX_CLASS(PxSound, PxBasic)
 public:
+    // Lets callbacks that may outlive a sound (its channel's, its fade
+    // tween's, a pending load's) reach it without keeping it alive.
+    class Link {
+    public:
+        [[gnu::noinline]] explicit Link(PxSound* sound);
+        [[gnu::noinline]] Link(const Link& other);
+        Link& operator=(const Link&) = delete;
+        [[gnu::noinline]] ~Link();
+        PxSound* get() const;
+
+    private:
+        rt::Weak<PxSound> sound_;
+    };
+
     PxSound();
     explicit PxSound(rt::EmptyInit e);
     ~PxSound() override;

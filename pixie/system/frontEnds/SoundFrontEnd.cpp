@@ -72,9 +72,9 @@ PxSound* SoundFrontEnd::load(const rt::Dynamic& source, double volume, bool loop
     } else {
         rt::Callback<void()> loadCallback = onLoad;
         if (autoPlay) {
-            rt::Weak<PxSound> weak(sound);
-            loadCallback = [weak, onLoad] {
-                if (PxSound* s = weak.get()) s->play();
+            PxSound::Link link(sound);
+            loadCallback = [link, onLoad] {
+                if (PxSound* s = link.get()) s->play();
                 if (onLoad) onLoad();
             };
         }

@@ -62,12 +62,9 @@ inline Levels mix(double ms) {
 
 class LoopbackTest : public ::testing::Test {
 protected:
+    // A fresh device per test, so nothing plays on from an earlier one.
     void SetUp() override {
-        if (platform::audio::output() != platform::audio::Output::Loopback &&
-            !platform::audio::openLoopback(kRate))
-            GTEST_SKIP() << "OpenAL Soft's loopback device is not available";
-        // Nothing left over from an earlier test: a fresh device.
-        platform::audio::openLoopback(kRate);
+        if (!platform::audio::openLoopback(kRate)) GTEST_SKIP() << "OpenAL Soft's loopback device is not available";
     }
     void TearDown() override { platform::audio::close(); }
 };
