@@ -236,22 +236,19 @@ PxSoundGroup* PxSound::set_group(PxSoundGroup* group) {
 
 PxSound* PxSound::fadeIn(double duration, double from, double to, rt::Callback<void(PxTween*)> onComplete) {
     if (!get_playing()) play();
+    return startFade(from, to, duration, std::move(onComplete));
+}
+
+PxSound* PxSound::fadeOut(double duration, double to, rt::Callback<void(PxTween*)> onComplete) {
+    return startFade(_volume, to, duration, std::move(onComplete));
+}
+
+PxSound* PxSound::startFade(double from, double to, double duration, rt::Callback<void(PxTween*)> onComplete) {
     if (fadeTween) fadeTween->cancel();
     auto options = rt::make<rt::Anon>();
     options->set("onComplete", rt::Dynamic(onComplete.function()));
     Link self(this);
     fadeTween = PxTween::num(from, to, duration, rt::Dynamic(options), [self](double v) {
-        if (PxSound* s = self.get()) s->volumeTween(v);
-    });
-    return this;
-}
-
-PxSound* PxSound::fadeOut(double duration, double to, rt::Callback<void(PxTween*)> onComplete) {
-    if (fadeTween) fadeTween->cancel();
-    auto options = rt::make<rt::Anon>();
-    options->set("onComplete", rt::Dynamic(onComplete.function()));
-    Link self(this);
-    fadeTween = PxTween::num(_volume, to, duration, rt::Dynamic(options), [self](double v) {
         if (PxSound* s = self.get()) s->volumeTween(v);
     });
     return this;

@@ -119,6 +119,8 @@ public:
 
 private:
     PxSound* init(bool looped, bool autoDestroy, rt::Callback<void()> onComplete);
+    // Cancels the running fade and tweens the volume from `from` to `to`.
+    PxSound* startFade(double from, double to, double duration, rt::Callback<void(PxTween*)> onComplete);
     void startSound(double startTime);
     void cleanup(bool destroySound, bool resetPosition = true);
     void stopped();

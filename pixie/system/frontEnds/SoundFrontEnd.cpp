@@ -135,32 +135,32 @@ void SoundFrontEnd::destroy(bool forceDestroy) {
     }
 }
 
+template <class F>
+void SoundFrontEnd::forEachSound(F f) {
+    if (music) f(music.get());
+    // By index, re-reading the length: sounds may join the list meanwhile.
+    for (int32_t i = 0; i < list->length; ++i)
+        if (PxSound* s = list->member(i)) f(s);
+}
+
 void SoundFrontEnd::pause() {
-    if (music && music->exists && music->active) music->pause();
-    for (int32_t i = 0; i < list->length; ++i) {
-        PxSound* s = list->member(i);
-        if (s && s->exists && s->active) s->pause();
-    }
+    forEachSound([](PxSound* s) {
+        if (s->exists && s->active) s->pause();
+    });
 }
 
 void SoundFrontEnd::resume() {
-    if (music && music->exists) music->resume();
-    for (int32_t i = 0; i < list->length; ++i) {
-        PxSound* s = list->member(i);
-        if (s && s->exists) s->resume();
-    }
+    forEachSound([](PxSound* s) {
+        if (s->exists) s->resume();
+    });
 }
 
 void SoundFrontEnd::onFocusLost() {
-    if (music) music->onFocusLost();
-    for (int32_t i = 0; i < list->length; ++i)
-        if (PxSound* s = list->member(i)) s->onFocusLost();
+    forEachSound([](PxSound* s) { s->onFocusLost(); });
 }
 
 void SoundFrontEnd::onFocus() {
-    if (music) music->onFocus();
-    for (int32_t i = 0; i < list->length; ++i)
-        if (PxSound* s = list->member(i)) s->onFocus();
+    forEachSound([](PxSound* s) { s->onFocus(); });
 }
 
 void SoundFrontEnd::update(double elapsed) {

@@ -62,4 +62,7 @@ public:
 
 private:
     PxSound* recycled();
+    // The music, then every member of the list.
+    template <class F>
+    void forEachSound(F f);
 };
