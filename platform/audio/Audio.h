@@ -19,6 +19,9 @@ bool open();
 // Replaces the output with a loopback device of that rate that only moves
 // when render() is called. Every playing channel stops first.
 bool openLoopback(int sampleRate = 44100);
+// Replaces the output with the silent one open() falls back to: a loopback
+// device that pump() advances by the clock.
+bool openSilent();
 // Stops every channel and releases the device; sounds keep their samples and
 // upload them again on the next open.
 void close();

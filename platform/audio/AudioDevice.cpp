@@ -80,7 +80,8 @@ bool finishOpen(Output output) {
         s.freeSources.push_back(src);
     }
     s.playing.reserve(kSourcePoolSize);
-    s.silentClock = -1;
+    // The silent output plays from the moment it opens.
+    s.silentClock = output == Output::Silent ? clock().now() : -1;
     return true;
 }
 
@@ -127,6 +128,11 @@ bool open() {
     if (detail::openLoopbackDevice(44100, Output::Silent)) return true;
     PX_TRACE("Audio is unavailable: OpenAL cannot open a device");
     return false;
+}
+
+bool openSilent() {
+    close();
+    return detail::openLoopbackDevice(44100, Output::Silent);
 }
 
 bool openLoopback(int sampleRate) {

@@ -1,5 +1,6 @@
 #include "LoopbackAudio.h"
 
+#include "platform/app/Clock.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/SoundChannel.h"
 
@@ -190,4 +191,33 @@ TEST(EngineSounds, TheBuiltInSoundsDecodeFromTheExecutable) {
         ASSERT_TRUE(s) << name;
         EXPECT_GT(s->length(), 50) << name;
     }
+}
+
+TEST(AudioSilentOutput, PositionsMoveOnWithTheClockBetweenMixesAndNeverBack) {
+    auto clock = std::make_shared<platform::ManualClock>();
+    platform::setClock(clock);
+    ASSERT_TRUE(platform::audio::openSilent());
+    auto ch = toneSound(5000)->play(0, nullptr);
+    ASSERT_TRUE(ch);
+    clock->advance(100);
+    platform::audio::pump();  // the output mixes what the clock says
+    EXPECT_NEAR(ch->position(), 100, 0.05);
+    clock->advance(4);  // no mix yet: the clock carries it on
+    EXPECT_NEAR(ch->position(), 104, 0.05);
+    clock->advance(1000);  // a stalled mixer: at most one period ahead
+    const double ahead = ch->position();
+    EXPECT_GT(ahead, 104);
+    EXPECT_LT(ahead, 100 + 60);
+    // Readings never go back, whether or not a mix came between them.
+    double last = ch->position();
+    const double steps[] = {0, 3, 7, 0, 16, 1, 25, 2, 9};
+    for (int i = 0; i < 40; ++i) {
+        clock->advance(steps[i % 9]);
+        if (i % 3 == 0) platform::audio::pump();
+        const double now = ch->position();
+        EXPECT_GE(now, last);
+        last = now;
+    }
+    platform::audio::close();
+    platform::setClock(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/input/keyboard/PxKeyboard.h"
 #include "pixie/util/PxSharedObject.h"
+#include "platform/assets/Files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -179,4 +180,32 @@ TEST_F(SoundTest, SavedVolumeAndMuteAreReadAtCreation) {
     if (oldXdg) ::setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
     fs::remove_all(root);
+}
+
+TEST_F(SoundTest, StreamsALocalFileAndPlaysItOnceLoaded) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("tamblo_stream_" + std::to_string(::getpid()) + ".ogg");
+    const auto bytes = audiotest::toneOgg(1000);
+    ASSERT_TRUE(platform::files::writeAtomic(file.string(), bytes.data(), bytes.size()));
+    for (const std::string& url : {file.string(), "file://" + file.string()}) {
+        int loaded = 0;
+        PxSound* s = PxG::sound->stream(rt::Dynamic(url), 1, false, nullptr, true, nullptr, [&] { ++loaded; });
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(s->get_playing());  // the load result comes between frames
+        frame();
+        EXPECT_EQ(loaded, 1);
+        EXPECT_TRUE(s->get_playing());
+        EXPECT_EQ(s->get_length(), 1000);
+        EXPECT_EQ(s->name.value_or(""), "Test Tone");
+        EXPECT_EQ(s->artist.value_or(""), "Tamblo");
+        s->stop();
+    }
+    // Only local files are read: other addresses load nothing.
+    int loaded = 0;
+    PxSound* remote = PxG::sound->stream(rt::Dynamic("https://example.invalid/song.ogg"), 1, false, nullptr, true,
+                                         nullptr, [&] { ++loaded; });
+    frame();
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(remote->get_playing());
+    fs::remove(file);
 }

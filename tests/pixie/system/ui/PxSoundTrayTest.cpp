@@ -1,6 +1,8 @@
 #include "pixie/game/GameHarness.h"
 #include "platform/audio/LoopbackAudio.h"
 
+#include "pixie/input/keyboard/PxKey.h"
+#include "pixie/input/keyboard/PxKeyboard.h"
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/system/ui/PxSoundTray.h"
@@ -178,4 +180,15 @@ TEST_F(SoundTrayTest, ResizeCentresItAgainAtItsOwnScale) {
     EXPECT_EQ(tray->scaleX(), 2.0);
     EXPECT_EQ(tray->scaleY(), 2.0);
     EXPECT_DOUBLE_EQ(tray->x(), 0.5 * (1000 - 160) - game->x());
+}
+
+TEST_F(SoundTrayTest, AVolumeKeyReleasedDuringTheGameShowsTheTray) {
+    PxG::keys->updateKeyStates(PxKey::MINUS, true);
+    frame(20);
+    frame(20);
+    EXPECT_FALSE(tray->active);
+    PxG::keys->updateKeyStates(PxKey::MINUS, false);
+    frame(20);
+    EXPECT_TRUE(tray->active);
+    EXPECT_NEAR(PxG::sound->volume, 0.9, 1e-9);
 }
