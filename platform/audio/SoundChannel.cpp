@@ -148,16 +148,28 @@ double SoundChannel::peak(int side) {
     const size_t frames = sound_->frames();
     const size_t start = static_cast<size_t>(cursorFrames());
     if (start >= frames) return 0;
-    const size_t end = std::min(frames, start + static_cast<size_t>(sound_->sampleRate() / 50 + 1));
-    const int channels = sound_->channels();
-    const int16_t* pcm = sound_->samples().data();
-    const int offset = channels == 2 ? side : 0;
-    int most = 0;
-    for (size_t f = start; f < end; ++f) most = std::max(most, std::abs(int(pcm[f * size_t(channels) + size_t(offset)])));
+    // Both sides in one pass; the other side's read reuses it.
+    if (start != peakFrame_) {
+        const size_t end = std::min(frames, start + static_cast<size_t>(sound_->sampleRate() / 50 + 1));
+        const int16_t* pcm = sound_->samples().data();
+        int left = 0, right = 0;
+        if (sound_->channels() == 2) {
+            for (size_t f = start; f < end; ++f) {
+                left = std::max(left, std::abs(int(pcm[f * 2])));
+                right = std::max(right, std::abs(int(pcm[f * 2 + 1])));
+            }
+        } else {
+            for (size_t f = start; f < end; ++f) left = std::max(left, std::abs(int(pcm[f])));
+            right = left;
+        }
+        peakFrame_ = start;
+        rawPeaks_[0] = left / 32768.0;
+        rawPeaks_[1] = right / 32768.0;
+    }
     const double pan = std::isnan(transform_.pan) ? 0.0 : std::clamp(transform_.pan, -1.0, 1.0);
     const double balance = side == 0 ? (pan > 0 ? 1 - pan : 1.0) : (pan < 0 ? 1 + pan : 1.0);
     const double volume = transform_.volume > 0 ? transform_.volume : 0.0;
-    return most / 32768.0 * volume * balance;
+    return rawPeaks_[side] * volume * balance;
 }
 
 } // namespace platform

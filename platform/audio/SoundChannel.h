@@ -6,6 +6,7 @@
 #include "platform/audio/SoundTransform.h"
 #include "runtime/Object.h"
 
+#include <cstddef>
 #include <functional>
 
 namespace platform {
@@ -61,6 +62,9 @@ private:
     double rawMs_ = -1, rawSeenAt_ = 0, lastMs_ = 0;
     double endMs_ = 0;
     bool stopped_ = false;
+    // The levels of the window at peakFrame_, before volume and pan.
+    size_t peakFrame_ = size_t(-1);
+    double rawPeaks_[2] = {0, 0};
 };
 
 } // namespace platform
