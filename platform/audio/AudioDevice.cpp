@@ -5,6 +5,7 @@
 #include "runtime/Trace.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -17,6 +18,9 @@ struct ChannelAccess {
         return st == AL_STOPPED;
     }
     static void finish(SoundChannel& c) { c.finish(); }
+    // Where the channel was last heard, in frames of its sound.
+    static double lastFrame(const SoundChannel& c) { return c.lastMs_ * c.sound_->sampleRate() / 1000.0; }
+    static bool start(SoundChannel& c, double frame) { return c.start(frame); }
 };
 
 namespace audio {
@@ -69,6 +73,7 @@ bool finishOpen(Output output) {
     s.processUpdates = s.deferred ? proc<LPALPROCESSUPDATESSOFT>("alProcessUpdatesSOFT") : nullptr;
     s.deferred = s.deferUpdates && s.processUpdates;
     s.stereoAngles = alIsExtensionPresent("AL_EXT_STEREO_ANGLES");
+    s.disconnect = output == Output::Device && alcIsExtensionPresent(s.device, "ALC_EXT_disconnect");
     s.freeSources.clear();
     for (int i = 0; i < kSourcePoolSize; ++i) {
         ALuint src = 0;
@@ -109,6 +114,22 @@ bool openLoopbackDevice(int rate, Output output) {
 } // namespace
 
 bool ensureOpen() { return state().output != Output::Closed || audio::open(); }
+
+bool moveToDefaultOutput() {
+    State& s = state();
+    // Offsets of a lost device read as stopped: restart from the positions
+    // last read, which the game saw at its last update.
+    std::vector<rt::Ref<SoundChannel>> moving = s.playing;
+    std::vector<double> frames;
+    frames.reserve(moving.size());
+    for (const auto& c : moving) frames.push_back(std::floor(ChannelAccess::lastFrame(*c)));
+    std::vector<std::function<void()>> queued = std::move(s.queue);
+    close();
+    s.queue = std::move(queued);
+    if (!audio::open()) return false;
+    for (size_t i = 0; i < moving.size(); ++i) ChannelAccess::start(*moving[i], frames[i]);
+    return true;
+}
 
 } // namespace detail
 
@@ -158,6 +179,7 @@ void close() {
     s.context = nullptr;
     s.device = nullptr;
     s.output = Output::Closed;
+    s.disconnect = false;
     s.queue.clear();
 }
 
@@ -177,6 +199,15 @@ int channelsPlaying() { return static_cast<int>(state().playing.size()); }
 
 void pump() {
     detail::State& s = state();
+    if (s.disconnect) {
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(s.device, ALC_CONNECTED, 1, &connected);
+        if (!connected) {
+            // Headphones pulled out mid-song: nothing may count as finished.
+            PX_TRACE("The audio device was lost; sounds move to the default output");
+            detail::moveToDefaultOutput();
+        }
+    }
     if (s.output == Output::Silent) {
         // Mix what the elapsed time would have played, at most a second's
         // worth after a stall, into scratch that nobody hears.

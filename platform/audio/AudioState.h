@@ -33,6 +33,7 @@ struct State {
     bool latency = false;
     bool deferred = false;
     bool stereoAngles = false;
+    bool disconnect = false;
     LPALGETSOURCEI64VSOFT getSourcei64v = nullptr;
     LPALDEFERUPDATESSOFT deferUpdates = nullptr;
     LPALPROCESSUPDATESSOFT processUpdates = nullptr;
@@ -49,6 +50,9 @@ struct State {
 State& state();
 // Opens the default output when nothing is open.
 bool ensureOpen();
+// Restarts every playing channel on a newly opened default output, where it
+// was last heard. For a lost device; false when nothing opens.
+bool moveToDefaultOutput();
 ALuint takeSource();
 void giveSource(ALuint source);
 

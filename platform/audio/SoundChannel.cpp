@@ -25,21 +25,27 @@ rt::Ref<SoundChannel> Sound::play(double startTime, const SoundTransform* transf
         ch->finish();
         return ch;
     }
-    const ALuint buffer = alBuffer();
-    if (!buffer) return nullptr;
+    if (!ch->start(startFrame)) return nullptr;
+    return ch;
+}
+
+bool SoundChannel::start(double startFrame) {
+    const ALuint buffer = sound_->alBuffer();
+    if (!buffer) return false;
     const ALuint src = audio::detail::takeSource();
-    if (!src) return nullptr;
-    ch->source_ = src;
-    ch->generation_ = audio::detail::state().generation;
+    if (!src) return false;
+    source_ = src;
+    generation_ = audio::detail::state().generation;
+    rawMs_ = -1;
     alSourcei(src, AL_BUFFER, ALint(buffer));
     alSourcei(src, AL_LOOPING, AL_FALSE);
-    alSourcef(src, AL_PITCH, 1.0f);
+    alSourcef(src, AL_PITCH, static_cast<ALfloat>(pitch_));
     alSourcef(src, AL_MAX_GAIN, 16.0f);
-    ch->applyTransform();
+    applyTransform();
     alSourcei(src, AL_SAMPLE_OFFSET, ALint(startFrame));
     alSourcePlay(src);
-    audio::detail::state().playing.push_back(ch);
-    return ch;
+    audio::detail::state().playing.push_back(rt::Ref<SoundChannel>(this));
+    return true;
 }
 
 SoundChannel::SoundChannel(rt::Ref<Sound> sound, double startMs) : sound_(std::move(sound)) {

@@ -45,6 +45,8 @@ public:
 private:
     friend class Sound;
     friend struct ChannelAccess;
+    // Takes a source and plays from that frame; false when none is free.
+    bool start(double startFrame);
     void applyTransform();
     double peak(int side);
     double cursorFrames();

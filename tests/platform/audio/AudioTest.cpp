@@ -2,6 +2,7 @@
 
 #include "platform/app/Clock.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/AudioState.h"
 #include "platform/audio/SoundChannel.h"
 
 #include <string>
@@ -220,4 +221,22 @@ TEST(AudioSilentOutput, PositionsMoveOnWithTheClockBetweenMixesAndNeverBack) {
     }
     platform::audio::close();
     platform::setClock(nullptr);
+}
+
+TEST_F(AudioPlayback, ALostDeviceHandsItsChannelsToTheDefaultOutput) {
+    auto s = toneSound(2000);
+    auto ch = s->play(0, nullptr);
+    int done = 0;
+    ch->onComplete = [&] { ++done; };
+    mix(300);
+    EXPECT_NEAR(ch->position(), 300, 0.05);
+    ASSERT_TRUE(platform::audio::detail::moveToDefaultOutput());
+    EXPECT_NE(platform::audio::output(), platform::audio::Output::Loopback);
+    EXPECT_TRUE(ch->playing());
+    EXPECT_EQ(platform::audio::channelsPlaying(), 1);
+    const double at = ch->position();
+    EXPECT_GE(at, 300);
+    EXPECT_LT(at, 400);
+    platform::audio::pump();
+    EXPECT_EQ(done, 0);  // moving is not finishing
 }
