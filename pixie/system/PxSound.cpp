@@ -90,8 +90,10 @@ PxSound* PxSound::init(bool looped, bool autoDestroy, rt::Callback<void()> onCom
 
 void PxSound::gotID3() {
     if (!_sound) return;
-    name = _sound->title();
-    artist = _sound->artist();
+    // A tag the file lacks stays null, as for sounds that were not streamed.
+    auto tag = [](const std::string& v) { return v.empty() ? std::nullopt : std::optional<std::string>(v); };
+    name = tag(_sound->title());
+    artist = tag(_sound->artist());
 }
 
 PxSound* PxSound::play(bool forceRestart, double startTime, std::optional<double> endTime) {
