@@ -28,6 +28,8 @@
 #include "pixie/system/scaleModes/RatioScaleMode.h"
 #include "pixie/util/PxSave.h"
 #include "platform/app/Application.h"
+#include "pixie/PxSprite.h"
+#include "pixie/util/PxCollision.h"
 #include "platform/app/Window.h"
 #include "platform/display/Stage.h"
 #include "platform/system/Url.h"
@@ -323,6 +325,10 @@ std::string PxG::urlToOpen(const std::string& url) {
 
 void PxG::openURL(const std::string& url, const std::string& target) { platform::openURL(urlToOpen(url), target); }
 
+bool PxG::pixelPerfectOverlap(PxSprite* sprite1, PxSprite* sprite2, int32_t alphaTolerance, PxCamera* camera) {
+    return PxCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
+}
+
 namespace {
 // Scripts pass states and display objects as object values.
 void switchStateByName(PxState* next) { PxG::switchState(next); }
@@ -393,4 +399,5 @@ PX_REGISTER(PxG, "pixie.PxG") {
     r.staticMethod("addChildBelowMouse", &addChildBelowMouseByName, {rt::Dynamic(0)});
     r.staticMethod("removeChild", &removeChildByName);
     r.staticMethod("openURL", &PxG::openURL, {rt::Dynamic("_blank")});
+    r.staticMethod("pixelPerfectOverlap", &PxG::pixelPerfectOverlap, {rt::Dynamic(255), rt::Dynamic()});
 }

@@ -25,6 +25,7 @@ class PxObject;
 class PxVersion;
 class PxState;
 class PxCamera;
+class PxSprite;
 class PxSave;
 class PxRandom;
 class PxRect;
@@ -149,6 +150,10 @@ public:
     static void openURL(const std::string& url, const std::string& target = "_blank");
     // The address openURL hands to the platform.
     static std::string urlToOpen(const std::string& url);
+    // Whether the two sprites' opaque pixels (alpha at least the tolerance)
+    // overlap on the camera's screen (PxG.camera when null).
+    static bool pixelPerfectOverlap(PxSprite* sprite1, PxSprite* sprite2, int32_t alphaTolerance = 255,
+                                    PxCamera* camera = nullptr);
 
 private:
     static bool initialised_;

@@ -7,6 +7,9 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/text/PxTextAlign.h"
+#include "pixie/text/PxTextFormat.h"
+#include "pixie/text/PxTextFormatMarkerPair.h"
+#include "pixie/text/PxTextFormatRange.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/text/EngineFonts.h"
@@ -14,10 +17,13 @@
 #include "platform/text/TextField.h"
 #include "runtime/Callback.h"
 #include "runtime/Num.h"
+#include "runtime/Text.h"
 #include "runtime/Trace.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -38,11 +44,39 @@ void fitBitmapSize(int32_t& w, int32_t& h) {
                  std::to_string(w) + " x " + std::to_string(h));
 }
 
+PxTextFormatRange* asRange(const rt::Dynamic& v) { return dynamic_cast<PxTextFormatRange*>(v.asObject()); }
+
+// Markup works on code points, as the text field's indices do.
+using CodePoints = std::vector<char32_t>;
+
+bool matchesAt(const CodePoints& text, size_t at, const CodePoints& marker) {
+    if (marker.empty() || at + marker.size() > text.size()) return false;
+    return std::equal(marker.begin(), marker.end(), text.begin() + static_cast<ptrdiff_t>(at));
+}
+
+bool occursIn(const CodePoints& text, const CodePoints& marker) {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (matchesAt(text, i, marker)) return true;
+    return false;
+}
+
+CodePoints withoutMarker(const CodePoints& text, const CodePoints& marker) {
+    if (marker.empty()) return text;
+    CodePoints out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (matchesAt(text, i, marker)) i += marker.size();
+        else out.push_back(text[i++]);
+    }
+    return out;
+}
+
 } // namespace
 
 PxText::PxText(double x, double y, double fieldWidth, const std::optional<std::string>& initialText, int32_t size,
                bool embeddedFont)
     : PxSprite(x, y) {
+    _formatRanges = rt::make<rt::Array>();
     const bool hasText = initialText && !initialText->empty();
     if (hasText) set_text(*initialText);
 
@@ -107,7 +141,9 @@ void PxText::regenGraphic() {
 
     if (oldWidth != newWidth || oldHeight != newHeight || !graphic || !graphic->bitmap) {
         set_height(newHeight);
-        const std::string key = PxG::bitmap->getUniqueKey(kTextKey);
+        // current(): a text made before the game (a script or the class
+        // registry creating one by name) still finds a cache.
+        const std::string key = BitmapFrontEnd::current().getUniqueKey(kTextKey);
         makeGraphic(newWidth, newHeight, 0, false, key);
         if (_hasBorderAlpha && graphic && graphic->bitmap) _borderPixels = graphic->bitmap->clone();
         frameHeight = newHeight;
@@ -217,6 +253,163 @@ void PxText::applyFormats(const FormatRef& formatAdjusted, bool useBorderColor) 
     copyTextFormat(_defaultFormat, formatAdjusted, false);
     formatAdjusted->color = useBorderColor ? (borderColor & 0xFFFFFF) : _defaultFormat->color;
     textField->setTextFormat(*formatAdjusted);
+    if (!_formatRanges) return;
+
+    const int32_t length = textField->length();
+    for (size_t i = 0; i < _formatRanges->items.size(); ++i) {
+        const PxTextFormatRange* range = asRange(_formatRanges->items[i]);
+        if (!range) continue;
+        const int32_t start = range->start();
+        // Sorted by start: every later range starts past the text as well.
+        if (start != -1 && start > length - 1) break;
+        const PxTextFormat* format = range->format.get();
+        // Attributes the span leaves unset keep the default ones just applied.
+        const FormatRef& spanFormat = format ? format->format : FormatRef();
+        if (spanFormat) {
+            copyTextFormat(spanFormat, formatAdjusted, false);
+        } else {
+            formatAdjusted->font.reset();
+            formatAdjusted->bold.reset();
+            formatAdjusted->italic.reset();
+            formatAdjusted->size.reset();
+            formatAdjusted->color.reset();
+            formatAdjusted->leading.reset();
+        }
+        if (useBorderColor) formatAdjusted->color = (format ? format->borderColor : 0) & 0xFFFFFF;
+        const int32_t end = std::min(range->end(), length);
+        try {
+            textField->setTextFormat(*formatAdjusted, start, end);
+        } catch (const rt::Error& e) {
+            PX_TRACE("Format range " + std::to_string(start) + " to " + std::to_string(range->end()) +
+                     " is passed over: " + e.what());
+        }
+    }
+}
+
+// --- format ranges ------------------------------------------------------------------------
+
+rt::Array& PxText::formatRanges() {
+    if (!_formatRanges) _formatRanges = rt::make<rt::Array>();
+    return *_formatRanges;
+}
+
+void PxText::sortFormatRanges() {
+    // Stable, so ranges with the same start keep the order they were added in.
+    auto startOf = [](const rt::Dynamic& v) {
+        const PxTextFormatRange* range = asRange(v);
+        return range ? range->start() : INT32_MAX;
+    };
+    rt::stableSort(formatRanges().items, [&](const rt::Dynamic& a, const rt::Dynamic& b) {
+        const int32_t sa = startOf(a), sb = startOf(b);
+        return sa < sb ? -1 : sa > sb ? 1 : 0;
+    });
+}
+
+PxText* PxText::addFormat(const rt::Ref<PxTextFormat>& format, int32_t start, int32_t end) {
+    formatRanges().push(rt::Dynamic(rt::make<PxTextFormatRange>(format, start, end)));
+    sortFormatRanges();
+    _regen = true;
+    return this;
+}
+
+PxText* PxText::removeFormat(const rt::Ref<PxTextFormat>& format, std::optional<int32_t> start,
+                             std::optional<int32_t> end) {
+    auto& items = formatRanges().items;
+    for (size_t i = items.size(); i-- > 0;) {
+        if (i >= items.size()) continue;
+        rt::Ref<PxTextFormatRange> range(asRange(items[i]));
+        if (!range || range->format.get() != format.get()) continue;
+        if (!start || !end) {
+            items.erase(items.begin() + static_cast<ptrdiff_t>(i));
+            continue;
+        }
+        const int32_t s = range->start(), e = range->end();
+        if (*start >= e || *end <= s) continue;
+        if (s < *start && *end < e) {
+            // The span lies inside: the part after it becomes a range of its
+            // own, which sorts after this one, so the walk is undisturbed.
+            addFormat(format, *end, e);
+            range->setEnd(*start);
+        } else if (*start <= s && *end < e) {
+            range->setStart(*end);
+        } else if (s < *start && e <= *end) {
+            range->setEnd(*start);
+        } else {
+            items.erase(items.begin() + static_cast<ptrdiff_t>(i));
+        }
+    }
+    // A trimmed start may have moved a range past its neighbours.
+    sortFormatRanges();
+    _regen = true;
+    return this;
+}
+
+PxText* PxText::clearFormats() {
+    _formatRanges = rt::make<rt::Array>();
+    updateDefaultFormat();
+    return this;
+}
+
+PxText* PxText::applyMarkup(const std::string& input, const rt::Ref<rt::Array>& rules) {
+    if (!rules || rules->items.empty()) return this;
+    clearFormats();
+
+    std::vector<PxTextFormatMarkerPair*> pairs;
+    std::vector<CodePoints> markers;
+    for (const rt::Dynamic& v : rules->items) {
+        auto* pair = dynamic_cast<PxTextFormatMarkerPair*>(v.asObject());
+        pairs.push_back(pair);
+        markers.push_back(pair ? rt::codePoints(pair->marker) : CodePoints());
+    }
+    CodePoints text = rt::codePoints(input);
+
+    // Blocks: where each span opens and closes (-1: never closed) in the
+    // marked-up text, and the rule that made it.
+    std::vector<int32_t> starts, ends;
+    std::vector<size_t> blockRules;
+    for (size_t r = 0; r < pairs.size(); ++r) {
+        const CodePoints& marker = markers[r];
+        // A rule without a format makes blocks too, which add no range: its
+        // markers leave the text like the others, and the spans after them
+        // must move back as well.
+        if (!pairs[r] || marker.empty() || !occursIn(text, marker)) continue;
+        bool open = false;
+        // Every index is tried, so overlapping occurrences count.
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (!matchesAt(text, i, marker)) continue;
+            if (open) ends.push_back(static_cast<int32_t>(i));
+            else {
+                starts.push_back(static_cast<int32_t>(i));
+                blockRules.push_back(r);
+            }
+            open = !open;
+        }
+        if (open) ends.push_back(-1);
+    }
+
+    for (const CodePoints& marker : markers) text = withoutMarker(text, marker);
+
+    // Each block's markers left the text: whatever lay after them moves back.
+    auto shiftAfter = [&](int32_t at, int32_t by) {
+        for (int32_t& s : starts)
+            if (s > at) s -= by;
+        for (int32_t& e : ends)
+            if (e > at) e -= by;
+    };
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const auto m = static_cast<int32_t>(markers[blockRules[k]].size());
+        shiftAfter(starts[k], m);
+        if (ends[k] != -1) shiftAfter(ends[k], m);
+    }
+
+    std::string plain;
+    plain.reserve(input.size());
+    for (char32_t c : text) rt::appendCodePoint(plain, c);
+    set_text(plain);
+
+    for (size_t k = 0; k < starts.size(); ++k)
+        if (const auto& format = pairs[blockRules[k]]->format) addFormat(format, starts[k], ends[k]);
+    return this;
 }
 
 void PxText::copyTextFormat(const FormatRef& from, const FormatRef& to, bool withAlign) {
@@ -320,10 +513,11 @@ PxSprite::GraphicRef PxText::set_graphic(const GraphicRef& value) {
     if (previous && previous != value) {
         // A text bitmap nobody else took leaves the cache now, even when
         // persistent; other graphics follow the cache's own rule.
-        if (isOwnTextKey(previous->key) && previous->get_useCount() <= 0 && PxG::bitmap->get(previous->key) == previous.get())
-            PxG::bitmap->remove(previous);
+        BitmapFrontEnd& cache = BitmapFrontEnd::current();
+        if (isOwnTextKey(previous->key) && previous->get_useCount() <= 0 && cache.get(previous->key) == previous.get())
+            cache.remove(previous);
         else
-            PxG::bitmap->removeIfNoUse(previous);
+            cache.removeIfNoUse(previous);
     }
     return value;
 }
@@ -487,6 +681,7 @@ PX_REGISTER(PxText, "pixie.text.PxText") {
     r.field("shadowOffset", &S::shadowOffset);
     r.field("_defaultFormat", &S::_defaultFormat);
     r.field("_formatAdjusted", &S::_formatAdjusted);
+    r.field("_formatRanges", &S::_formatRanges);
     r.field("_font", &S::_font);
     r.field("_regen", &S::_regen);
     r.field("_borderPixels", &S::_borderPixels);
@@ -513,6 +708,10 @@ PX_REGISTER(PxText, "pixie.text.PxText") {
     r.method("applyBorderStyle", &S::applyBorderStyle);
     r.method("applyBorderTransparency", &S::applyBorderTransparency);
     r.method("applyFormats", &S::applyFormats, {f});
+    r.method("addFormat", &S::addFormat, {rt::Dynamic(-1), rt::Dynamic(-1)});
+    r.method("removeFormat", &S::removeFormat, {none, none});
+    r.method("clearFormats", &S::clearFormats);
+    r.method("applyMarkup", &S::applyMarkup);
     r.staticMethod("copyTextFormat", &S::copyTextFormat, {t});
     r.method("dtfCopy", &S::dtfCopy);
     r.constructor<double, double, double, std::optional<std::string>, int32_t, bool>(

@@ -17,6 +17,13 @@
 //
 // After destroy() the text field is gone; every setter and query still
 // answers without touching it.
+//
+// Format ranges give spans of the text their own colour, boldness, italics
+// and border colour (pixie/text/PxTextFormatRange.h has the index rules).
+// They are kept sorted by start and applied at every regeneration, after the
+// default format: in their border colours for the border passes, in their
+// own colours for the text. Ranges with the same start apply in the order
+// they were added, so the later one wins where they overlap.
 #include "pixie/PxSprite.h"
 #include "pixie/text/PxTextBorderStyle.h"
 #include "platform/geom/ColorTransform.h"
@@ -29,6 +36,8 @@ namespace platform {
 class TextField;
 class TextFormat;
 } // namespace platform
+
+class PxTextFormat;
 
 class PxText : public PxSprite {
     PX_CLASS(PxText, PxSprite)
@@ -55,6 +64,9 @@ public:
     PointRef shadowOffset;
     FormatRef _defaultFormat;
     FormatRef _formatAdjusted;
+    // PxTextFormatRange values, sorted by start. Scripts may edit it in
+    // place; anything else in it is passed over.
+    rt::Ref<rt::Array> _formatRanges;
     std::string _font;
     bool _regen = true;
     BitmapRef _borderPixels;
@@ -78,8 +90,18 @@ public:
     void applyBorderStyle();
     void applyBorderTransparency();
     // The whole text in the default format's font, size, bold, italic and
-    // leading, coloured for the border passes or for the text.
+    // leading, then every range over it, coloured for the border passes or
+    // for the text. A range the text field refuses (an index below -1, an
+    // end before its start) is traced and passed over.
     void applyFormats(const FormatRef& formatAdjusted, bool useBorderColor = false);
+
+    // --- format ranges ---------------------------------------------------------------
+    PxText* addFormat(const rt::Ref<PxTextFormat>& format, int32_t start = -1, int32_t end = -1);
+    // Without both indices every range of the format goes; with them the
+    // span is cut out of each range of the format (a range may split in two).
+    PxText* removeFormat(const rt::Ref<PxTextFormat>& format, std::optional<int32_t> start = std::nullopt,
+                         std::optional<int32_t> end = std::nullopt);
+    PxText* clearFormats();
     static void copyTextFormat(const FormatRef& from, const FormatRef& to, bool withAlign = true);
     FormatRef dtfCopy() const;
 
@@ -97,6 +119,12 @@ public:
     CollectionRef set_frames(const CollectionRef& value) override;
 
     // Appended for subclasses to override.
+
+    // Sets the text from markup: the spans each rule's marker encloses take
+    // its format, and every rule's markers leave the text. An unclosed span
+    // formats the one character after its marker. Rules are
+    // PxTextFormatMarkerPair values; no rules changes nothing.
+    virtual PxText* applyMarkup(const std::string& input, const rt::Ref<rt::Array>& rules);
     virtual std::string set_text(const std::string& value);
     virtual int32_t set_size(int32_t value);
 
@@ -128,4 +156,6 @@ private:
     // The "text" graphics this text made: the only ones it removes from the
     // cache whatever their persist flag.
     static bool isOwnTextKey(const std::string& key);
+    rt::Array& formatRanges();
+    void sortFormatRanges();
 };

@@ -77,6 +77,9 @@ void TextField::setTextFormat(const TextFormat& format, int beginIndex, int endI
 
     // Split the runs at b and e, merge the format into those between, then
     // join neighbours that became equal.
+    std::vector<int> endsBefore;
+    endsBefore.reserve(runs_.size());
+    for (const Run& r : runs_) endsBefore.push_back(r.end);
     auto splitAt = [&](int at) {
         for (size_t i = 0; i < runs_.size(); ++i) {
             Run& r = runs_[i];
@@ -103,7 +106,11 @@ void TextField::setTextFormat(const TextFormat& format, int beginIndex, int endI
             joined.push_back(std::move(r));
     }
     runs_ = std::move(joined);
-    if (moved) layoutDirty_ = true;
+    // The layout refers to runs by index: runs split or joined, even by a
+    // change of colour only, must be laid out again.
+    bool regrouped = runs_.size() != endsBefore.size();
+    for (size_t i = 0; !regrouped && i < runs_.size(); ++i) regrouped = runs_[i].end != endsBefore[i];
+    if (moved || regrouped) layoutDirty_ = true;
     ++version_;
 }
 

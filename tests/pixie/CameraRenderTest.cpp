@@ -24,27 +24,8 @@ namespace {
 using platform::ColorTransform;
 using pixietest::near;
 
-class CameraRenderTest : public pixietest::PixieGLTest {
+class CameraRenderTest : public pixietest::StageGLTest<pixietest::CameraWorld> {
 protected:
-    void SetUp() override {
-        PixieGLTest::SetUp();
-        if (IsSkipped()) return;
-        world_.setUp();
-        stage = rt::make<platform::Stage>(1280, 720, 0xFF000000);
-    }
-    void TearDown() override {
-        if (!stage) return;
-        stage->removeChildren();
-        world_.tearDown();
-    }
-
-    // A camera on the stage, as the front end would place it in the game.
-    rt::Ref<PxCamera> camera(int x = 0, int y = 0, int w = 0, int h = 0, double zoom = 0) {
-        auto cam = PxG::cameras->add(rt::make<PxCamera>(x, y, w, h, zoom));
-        cam->bgColor = 0xFF000000;
-        stage->addChild(cam->flashSprite);
-        return cam;
-    }
     static rt::Ref<PxGraphic> graphic(uint32_t color, int size = 4) {
         return PxGraphic::fromBitmapData(rt::make<platform::BitmapData>(size, size, true, color), true);
     }
@@ -61,20 +42,7 @@ protected:
 
     // One frame of the game's drawing: lock, draws, render, unlock, then
     // the stage; pixels as 0xAARRGGBB.
-    std::vector<uint32_t> frame(const std::function<void()>& draws) {
-        PxDrawBaseItem::drawCalls = 0;
-        PxG::cameras->lock();
-        draws();
-        PxG::cameras->render();
-        PxG::cameras->unlock();
-        return renderStage(*stage);
-    }
-    static uint32_t at(const std::vector<uint32_t>& px, int x, int y) { return px[static_cast<size_t>(y) * 1280 + x]; }
-
-    rt::Ref<platform::Stage> stage;
-
-private:
-    pixietest::CameraWorld world_;
+    std::vector<uint32_t> frame(const std::function<void()>& draws) { return gameFrame(*stage, draws); }
 };
 
 TEST_F(CameraRenderTest, BatchesSplitOnColourAndShaderButNeverOnAlpha) {

@@ -29,9 +29,9 @@ TEST(Registry, ClassValuesCreateWhatTheyClaim) {
     // A class value that says it can create must give an instance of exactly
     // that class; one that cannot gives null. Creation without the
     // constructor is offered or refused, never replaced by the constructor.
-    // The engine is started first, as the entry point does: the walk's order
-    // is the registry's hash order, so no class may count on another's
-    // constructor having done it.
+    // The engine's front ends exist first, as the program's start-up makes
+    // them before any object: the registry's order is a hash order, so no
+    // class may count on another having made them.
     PxG::staticInit();
     for (const rt::ClassInfo* cls : rt::allClasses()) {
         SCOPED_TRACE(cls->name());

@@ -3,8 +3,12 @@
 #include "pixie/SpriteStageTest.h"
 
 #include "pixie/text/PxText.h"
+#include "pixie/text/PxTextFormat.h"
+#include "pixie/text/PxTextFormatMarkerPair.h"
 #include "platform/text/EngineFonts.h"
+#include "platform/text/TextField.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,34 @@ TEST_F(PxTextRenderTest, ShadowAndOutlineInBothFontsShowAsBaked) {
         // Nothing outside the bitmap.
         EXPECT_EQ(at(px, static_cast<int>(t->x), static_cast<int>(t->y) - 1), kBlack);
         EXPECT_EQ(at(px, static_cast<int>(t->x) + b.width(), static_cast<int>(t->y) + b.height()), kBlack);
+    }
+}
+
+TEST_F(PxTextRenderTest, MarkupSpansReachTheScreenInTheirColours) {
+    auto t = rt::make<PxText>(200, 400, 0, std::string("x"));
+    t->setFormat(std::string(platform::engine_fonts::kDefaultFamily), 16, kWhite, std::nullopt,
+                 PxTextBorderStyle::SHADOW, kBlue);
+    auto rules = rt::make<rt::Array>();
+    rules->push(rt::Dynamic(rt::make<PxTextFormatMarkerPair>(
+        rt::make<PxTextFormat>(kRed, std::nullopt, std::nullopt, 0xFF00FF00), "*")));
+    t->applyMarkup("HH *HH* HH", rules);
+    const auto px = frame({t});
+    save(px, "text-markup.png");
+
+    // Per character on screen: the marked word red over a green shadow, the
+    // rest white over blue.
+    for (int i = 0; i < t->textField->length(); ++i) {
+        if (i == 2 || i == 5) continue; // spaces
+        SCOPED_TRACE(i);
+        const auto box = *t->textField->getCharBoundaries(i);
+        std::set<uint32_t> colours;
+        for (int y = int(box.y) - 1; y < int(box.y + box.height) + 1; ++y)
+            for (int x = int(box.x) - 1; x < int(box.x + box.width) - 1; ++x) {
+                const uint32_t p = at(px, int(t->x) + x, int(t->y) + y);
+                if (p != kBlack) colours.insert(p);
+            }
+        const bool marked = i == 3 || i == 4;
+        EXPECT_EQ(colours, marked ? (std::set<uint32_t>{kRed, 0xFF00FF00}) : (std::set<uint32_t>{kWhite, kBlue}));
     }
 }
 

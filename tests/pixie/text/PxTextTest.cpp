@@ -370,6 +370,16 @@ TEST_F(PxTextTest, HugeTextsAreCutToTheLargestBitmap) {
     EXPECT_GT(t->graphic->width, 1000);
 }
 
+TEST_F(PxTextTest, ATextMadeBeforeTheGameBakesIntoACacheOfItsOwn) {
+    // Scripts and the class registry can make texts before the game exists.
+    auto saved = PxG::bitmap;
+    PxG::bitmap = nullptr;
+    auto t = text("early");
+    EXPECT_TRUE(t->graphic && t->graphic->bitmap);
+    EXPECT_TRUE(PxG::bitmap);
+    PxG::bitmap = saved;
+}
+
 TEST_F(PxTextTest, ScriptsReachTextsByName) {
     const rt::ClassInfo* cls = rt::findClass("pixie.text.PxText");
     ASSERT_TRUE(cls);

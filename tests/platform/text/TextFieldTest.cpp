@@ -299,6 +299,34 @@ TEST(TextFieldDraw, DrawsEachCharacterInItsRangeColourAtTheMeasuredPlace) {
     }
 }
 
+// Colour changes alone leave the glyphs where they are, but they split and
+// join runs: a field laid out before must not draw with the old grouping.
+TEST(TextFieldDraw, ColourRangesSetAfterALayoutDrawInTheirOwnColours) {
+    auto tf = pixelField("HHHH");
+    auto coloursOf = [&](const char* expected) {
+        BitmapData b(30, 20, true, 0);
+        tf->drawTo(b, Matrix());
+        std::string got;
+        for (int i = 0; i < tf->length(); ++i) {
+            const auto box = *tf->getCharBoundaries(i);
+            std::set<uint32_t> colours;
+            for (int y = 0; y < b.height(); ++y)
+                for (int x = int(box.x); x < int(box.x + box.width); ++x)
+                    if (b.getPixel32(x, y) >> 24) colours.insert(b.getPixel32(x, y));
+            got += colours == std::set<uint32_t>{0xFF00FF00u} ? 'G' : colours == std::set<uint32_t>{0xFFFFFFFFu} ? 'w' : '?';
+        }
+        EXPECT_EQ(got, expected);
+    };
+    TextFormat green, white;
+    green.color = 0x00FF00;
+    white.color = 0xFFFFFF;
+    coloursOf("wwww");
+    tf->setTextFormat(green, 1, 3);
+    coloursOf("wGGw");
+    tf->setTextFormat(white); // the three runs join again
+    coloursOf("wwww");
+}
+
 TEST(TextFieldDraw, WrappedParagraphDrawsAsManyLinesAsItReports) {
     auto tf = pixelField("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG", 4 + 10 * kAdvance, true);
     tf->setAutoSize(TextFieldAutoSize::LEFT);
