@@ -150,7 +150,8 @@ void PxG::init(PxGame* newGame, int newWidth, int newHeight) {
 
     plugins = rt::make<PluginFrontEnd>();
     vcr = rt::make<VCRFrontEnd>();
-    sound = rt::make<SoundFrontEnd>();
+    // One front end for the whole run: it holds the music across games.
+    if (!sound) sound = rt::make<SoundFrontEnd>();
 }
 
 void PxG::initRenderMethod() {

@@ -5,6 +5,7 @@
 #include "platform/app/KeyMap.h"
 #include "platform/app/Window.h"
 #include "platform/assets/Storage.h"
+#include "platform/audio/Audio.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "platform/system/Multitouch.h"
@@ -271,6 +272,8 @@ void Application::handleFinger(const SDL_Event& e) {
 }
 
 void Application::deliverEvents() {
+    // Sound completions and loads reach the game between frames, like input.
+    audio::pump();
     if (!videoStarted_) return;
     SDL_Event e;
     while (!quitting_ && SDL_PollEvent(&e)) handleEvent(e);

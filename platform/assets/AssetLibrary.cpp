@@ -3,6 +3,7 @@
 #include "platform/assets/Files.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/Sound.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
 
@@ -86,6 +87,21 @@ rt::Ref<rt::Object> AssetLibrary::getBitmap(const std::string& id, bool useCache
     }
     if (bitmap && useCache) bitmaps_[id] = bitmap;
     return bitmap;
+}
+
+rt::Ref<Sound> AssetLibrary::getSound(const std::string& id, bool useCache) {
+    if (useCache) {
+        auto cached = sounds_.find(id);
+        if (cached != sounds_.end()) return cached->second;
+    }
+    if (!exists(id, "SOUND")) return nullptr;
+    std::optional<std::vector<uint8_t>> bytes = getBytes(id);
+    if (!bytes) return nullptr;
+    std::string reason;
+    rt::Ref<Sound> sound = Sound::fromOgg(bytes->data(), bytes->size(), &reason);
+    if (!sound) PX_TRACE("Could not decode sound \"" + id + "\": " + reason);
+    if (sound && useCache) sounds_[id] = sound;
+    return sound;
 }
 
 std::vector<std::string> AssetLibrary::list(const std::string& type) const {
@@ -201,6 +217,23 @@ rt::Ref<rt::Object> getBitmap(const std::string& id, bool useCache) {
 bool removeBitmap(const std::string& id) {
     auto [lib, local] = resolve(id);
     return lib && lib->removeBitmap(local);
+}
+
+rt::Ref<Sound> getSound(const std::string& id, bool useCache) {
+    auto [lib, local] = resolve(id);
+    return lib ? lib->getSound(local, useCache) : nullptr;
+}
+
+bool removeSound(const std::string& id) {
+    auto [lib, local] = resolve(id);
+    return lib && lib->removeSound(local);
+}
+
+std::vector<std::string> list(const std::string& type) {
+    std::vector<std::string> ids;
+    for (const auto& [name, lib] : registry().libraries)
+        for (std::string& id : lib->list(type)) ids.push_back(name == "default" ? std::move(id) : name + ":" + id);
+    return ids;
 }
 
 int addChangeListener(ChangeListener listener) {

@@ -6,6 +6,7 @@
 // library "shared" for "assets/shared/images/x.png", and an id without a
 // registered library prefix asks the library "default".
 #include "platform/assets/Manifest.h"
+#include "platform/audio/Sound.h"
 #include "runtime/Object.h"
 
 #include <cstdint>
@@ -48,7 +49,14 @@ public:
     rt::Ref<rt::Object> getBitmap(const std::string& id, bool useCache = true);
     // Forgets the cached bitmap of one id; true when there was one.
     bool removeBitmap(const std::string& id) { return bitmaps_.erase(id) > 0; }
-    void clearCache() { bitmaps_.clear(); }
+    // A decoded sound for a "SOUND" or "MUSIC" asset; null for unknown ids,
+    // other types and bytes that do not decode (traced with the id).
+    rt::Ref<Sound> getSound(const std::string& id, bool useCache = true);
+    bool removeSound(const std::string& id) { return sounds_.erase(id) > 0; }
+    void clearCache() {
+        bitmaps_.clear();
+        sounds_.clear();
+    }
     // Ids of the assets of a type (any type when empty), in manifest order.
     std::vector<std::string> list(const std::string& type = {}) const;
 
@@ -57,6 +65,7 @@ private:
     std::string root_;
     std::unordered_map<std::string, size_t> index_;
     std::unordered_map<std::string, rt::Ref<rt::Object>> bitmaps_;
+    std::unordered_map<std::string, rt::Ref<Sound>> sounds_;
 };
 
 bool assetTypeMatches(const std::string& entryType, const std::string& wanted);
@@ -82,6 +91,11 @@ rt::Ref<rt::Object> getBitmap(const std::string& id, bool useCache = true);
 // asset afresh (the bitmap cache drops its keys this way). True when one
 // was cached.
 bool removeBitmap(const std::string& id);
+rt::Ref<Sound> getSound(const std::string& id, bool useCache = true);
+bool removeSound(const std::string& id);
+// Ids of every library's assets of a type (any when empty), each with its
+// library prefix except in "default".
+std::vector<std::string> list(const std::string& type = {});
 
 // The libraries' "change" event: listeners run after a library was
 // registered, replaced or removed, in the order they were added.

@@ -201,12 +201,14 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     using E = platform::AssetEntry;
     platform::Manifest def = load("default");
     EXPECT_EQ(def.name, "default");
-    ASSERT_EQ(def.assets.size(), 5u);
+    ASSERT_EQ(def.assets.size(), 7u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
     EXPECT_EQ(def.assets[1].id, "pixie/images/logo/default.png");
-    EXPECT_EQ(def.assets[2], (E{"assets/data/introText.txt", "TEXT", "assets/data/introText.txt", ""}));
-    EXPECT_EQ(def.assets[3], (E{"assets/images/menuBG.png", "IMAGE", "assets/images/menuBG.png", ""}));
-    EXPECT_EQ(def.assets[4], (E{"assets/images/menuBG.xml", "TEXT", "assets/images/menuBG.xml", ""}));
+    EXPECT_EQ(def.assets[2], (E{"pixie/sounds/beep.ogg", "SOUND", "", "__ASSET__:file___ASSET__pixie_sounds_beep_ogg"}));
+    EXPECT_EQ(def.assets[3].id, "pixie/sounds/pixie.ogg");
+    EXPECT_EQ(def.assets[4], (E{"assets/data/introText.txt", "TEXT", "assets/data/introText.txt", ""}));
+    EXPECT_EQ(def.assets[5], (E{"assets/images/menuBG.png", "IMAGE", "assets/images/menuBG.png", ""}));
+    EXPECT_EQ(def.assets[6], (E{"assets/images/menuBG.xml", "TEXT", "assets/images/menuBG.xml", ""}));
     EXPECT_EQ(load("shared").assets,
               (std::vector<E>{{"assets/shared/music/breakfast.ogg", "MUSIC", "assets/shared/music/breakfast.ogg", ""}}));
     EXPECT_EQ(load("songs").assets,

@@ -1,0 +1,246 @@
+#include "platform/app/Clock.h"
+#include "platform/audio/AudioState.h"
+#include "platform/audio/Sound.h"
+#include "platform/audio/SoundChannel.h"
+#include "runtime/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+// The device's side of a channel: releasing and finishing happen here.
+struct ChannelAccess {
+    static void freeSource(SoundChannel& c) { c.freeSource(); }
+    static bool stoppedByItself(const SoundChannel& c) {
+        ALint st = AL_STOPPED;
+        alGetSourcei(c.source_, AL_SOURCE_STATE, &st);
+        return st == AL_STOPPED;
+    }
+    static void finish(SoundChannel& c) { c.finish(); }
+    // Where the channel was last heard, in frames of its sound.
+    static double lastFrame(const SoundChannel& c) { return c.lastMs_ * c.sound_->sampleRate() / 1000.0; }
+    static bool start(SoundChannel& c, double frame) { return c.start(frame); }
+};
+
+namespace audio {
+
+namespace detail {
+
+State& state() {
+    static State s;
+    return s;
+}
+
+ALuint takeSource() {
+    State& s = state();
+    if (s.freeSources.empty()) return 0;
+    ALuint src = s.freeSources.back();
+    s.freeSources.pop_back();
+    return src;
+}
+
+void giveSource(ALuint source) {
+    State& s = state();
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    s.freeSources.push_back(source);
+}
+
+namespace {
+
+template <class F>
+F proc(const char* name) {
+    return reinterpret_cast<F>(alGetProcAddress(name));
+}
+
+// The context is current; finds the extensions and fills the pool.
+bool finishOpen(Output output) {
+    State& s = state();
+    alcMakeContextCurrent(s.context);
+    s.output = output;
+    ++s.generation;
+    ALCint rate = 0, refresh = 0;
+    alcGetIntegerv(s.device, ALC_FREQUENCY, 1, &rate);
+    alcGetIntegerv(s.device, ALC_REFRESH, 1, &refresh);
+    s.sampleRate = rate > 0 ? rate : 44100;
+    s.periodMs = output == Output::Loopback ? 0.0 : refresh > 0 ? 1000.0 / refresh : 20.0;
+    s.latency = alIsExtensionPresent("AL_SOFT_source_latency");
+    s.getSourcei64v = s.latency ? proc<LPALGETSOURCEI64VSOFT>("alGetSourcei64vSOFT") : nullptr;
+    s.latency = s.getSourcei64v != nullptr;
+    s.deferred = alIsExtensionPresent("AL_SOFT_deferred_updates");
+    s.deferUpdates = s.deferred ? proc<LPALDEFERUPDATESSOFT>("alDeferUpdatesSOFT") : nullptr;
+    s.processUpdates = s.deferred ? proc<LPALPROCESSUPDATESSOFT>("alProcessUpdatesSOFT") : nullptr;
+    s.deferred = s.deferUpdates && s.processUpdates;
+    s.stereoAngles = alIsExtensionPresent("AL_EXT_STEREO_ANGLES");
+    s.disconnect = output == Output::Device && alcIsExtensionPresent(s.device, "ALC_EXT_disconnect");
+    s.freeSources.clear();
+    for (int i = 0; i < kSourcePoolSize; ++i) {
+        ALuint src = 0;
+        alGetError();
+        alGenSources(1, &src);
+        if (alGetError() != AL_NO_ERROR) break;
+        alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcef(src, AL_ROLLOFF_FACTOR, 0.0f);
+        s.freeSources.push_back(src);
+    }
+    s.playing.reserve(kSourcePoolSize);
+    // The silent output plays from the moment it opens.
+    s.silentClock = output == Output::Silent ? clock().now() : -1;
+    return true;
+}
+
+bool openLoopbackDevice(int rate, Output output) {
+    State& s = state();
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+    auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    s.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!openFn || !s.renderSamples) return false;
+    s.device = openFn(nullptr);
+    if (!s.device) return false;
+    // Plain stereo panning, so rendered samples are the same everywhere.
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,            rate,            ALC_HRTF_SOFT,        ALC_FALSE,
+                            0};
+    s.context = alcCreateContext(s.device, attrs);
+    if (!s.context) {
+        alcCloseDevice(s.device);
+        s.device = nullptr;
+        return false;
+    }
+    return finishOpen(output);
+}
+
+} // namespace
+
+bool ensureOpen() { return state().output != Output::Closed || audio::open(); }
+
+bool moveToDefaultOutput() {
+    State& s = state();
+    // Offsets of a lost device read as stopped: restart from the positions
+    // last read, which the game saw at its last update.
+    std::vector<rt::Ref<SoundChannel>> moving = s.playing;
+    std::vector<double> frames;
+    frames.reserve(moving.size());
+    for (const auto& c : moving) frames.push_back(std::floor(ChannelAccess::lastFrame(*c)));
+    std::vector<std::function<void()>> queued = std::move(s.queue);
+    close();
+    s.queue = std::move(queued);
+    if (!audio::open()) return false;
+    for (size_t i = 0; i < moving.size(); ++i) ChannelAccess::start(*moving[i], frames[i]);
+    return true;
+}
+
+} // namespace detail
+
+using detail::state;
+
+bool open() {
+    detail::State& s = state();
+    if (s.output != Output::Closed) return true;
+    s.device = alcOpenDevice(nullptr);
+    if (s.device) {
+        s.context = alcCreateContext(s.device, nullptr);
+        if (s.context) return detail::finishOpen(Output::Device);
+        alcCloseDevice(s.device);
+        s.device = nullptr;
+    }
+    PX_TRACE("No audio output device; sounds play silently");
+    if (detail::openLoopbackDevice(44100, Output::Silent)) return true;
+    PX_TRACE("Audio is unavailable: OpenAL cannot open a device");
+    return false;
+}
+
+bool openSilent() {
+    close();
+    return detail::openLoopbackDevice(44100, Output::Silent);
+}
+
+bool openLoopback(int sampleRate) {
+    close();
+    return detail::openLoopbackDevice(sampleRate > 0 ? sampleRate : 44100, Output::Loopback);
+}
+
+void close() {
+    detail::State& s = state();
+    if (s.output == Output::Closed) return;
+    // Copies first: releasing edits the lists.
+    std::vector<rt::Ref<SoundChannel>> playing = std::move(s.playing);
+    s.playing.clear();
+    for (auto& c : playing) ChannelAccess::freeSource(*c);
+    std::vector<Sound*> uploaded = std::move(s.uploaded);
+    s.uploaded.clear();
+    for (Sound* snd : uploaded) snd->dropBuffer();
+    for (ALuint src : s.freeSources) alDeleteSources(1, &src);
+    s.freeSources.clear();
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(s.context);
+    alcCloseDevice(s.device);
+    s.context = nullptr;
+    s.device = nullptr;
+    s.output = Output::Closed;
+    s.disconnect = false;
+    s.queue.clear();
+}
+
+Output output() { return state().output; }
+int sampleRate() { return state().sampleRate; }
+bool hasSourceLatency() { return state().latency; }
+
+void render(float* out, int frames) {
+    detail::State& s = state();
+    if (s.output != Output::Loopback || frames <= 0) return;
+    s.renderSamples(s.device, out, frames);
+}
+
+void post(std::function<void()> work) { state().queue.push_back(std::move(work)); }
+
+int channelsPlaying() { return static_cast<int>(state().playing.size()); }
+
+void pump() {
+    detail::State& s = state();
+    if (s.disconnect) {
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(s.device, ALC_CONNECTED, 1, &connected);
+        if (!connected) {
+            // Headphones pulled out mid-song: nothing may count as finished.
+            PX_TRACE("The audio device was lost; sounds move to the default output");
+            detail::moveToDefaultOutput();
+        }
+    }
+    if (s.output == Output::Silent) {
+        // Mix what the elapsed time would have played, at most a second's
+        // worth after a stall, into scratch that nobody hears.
+        const double now = clock().now();
+        if (s.silentClock < 0) s.silentClock = now;
+        int frames = static_cast<int>((now - s.silentClock) * s.sampleRate / 1000.0);
+        if (frames > 0) {
+            s.silentClock += frames * 1000.0 / s.sampleRate;
+            frames = std::min(frames, s.sampleRate);
+            s.scratch.resize(size_t(std::max(frames, 1)) * 2);
+            s.renderSamples(s.device, s.scratch.data(), frames);
+        }
+    }
+    for (size_t i = 0; i < s.playing.size();) {
+        if (ChannelAccess::stoppedByItself(*s.playing[i])) {
+            rt::Ref<SoundChannel> done = std::move(s.playing[i]);
+            s.playing.erase(s.playing.begin() + static_cast<std::ptrdiff_t>(i));
+            ChannelAccess::finish(*done);
+        } else {
+            ++i;
+        }
+    }
+    if (s.queue.empty()) return;
+    std::vector<std::function<void()>> work = std::move(s.queue);
+    s.queue.clear();
+    for (auto& w : work) w();
+    // Keep the storage of the larger list for the next round.
+    if (s.queue.empty()) {
+        work.clear();
+        s.queue.swap(work);
+    }
+}
+
+} // namespace audio
+
+} // namespace platform
