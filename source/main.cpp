@@ -5,6 +5,7 @@
 #include "pixie/PxGame.h"
 #include "pixie/PxState.h"
 #include "platform/app/Application.h"
+#include "platform/app/GameInput.h"
 #include "platform/app/Window.h"
 #include "platform/display/Stage.h"
 #include "platform/system/MessageBox.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
             if (rt::parseInt(frames, n) && n > 0) app.quitAfterFrames = n;
         }
         platform::Window& window = app.createWindow();
+        platform::GameInput::startControllers();
         // Start-up work in its fixed order, inside the guard.
         PxG::staticInit();
         // Until the title screen exists the game starts on an empty state.

@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include "platform/app/Clock.h"
+#include "platform/app/GameInput.h"
 #include "platform/app/KeyMap.h"
 #include "platform/app/Window.h"
 #include "platform/assets/Storage.h"
@@ -137,6 +138,7 @@ void Application::handleEvent(const SDL_Event& e) {
         quit(0);
         return;
     }
+    if (GameInput::handleEvent(e)) return;
     Stage* stagePtr = stage();
     if (!stagePtr) return;
     Stage& st = *stagePtr;

@@ -1,0 +1,87 @@
+#include "pixie/input/gamepad/mappings/MayflashWiiRemoteMapping.h"
+
+#include "pixie/input/gamepad/PxGamepadInputID.h"
+#include "pixie/input/gamepad/id/MayflashWiiRemoteID.h"
+#include "pixie/input/gamepad/mappings/WiiRemoteMapping.h"
+
+namespace {
+
+using G = PxGamepadInputID;
+using W = MayflashWiiRemoteID;
+
+constexpr PxGamepadMapping::Entry kRemote[] = {
+    {G::A, W::REMOTE_A}, {G::B, W::REMOTE_B}, {G::X, W::REMOTE_ONE}, {G::Y, W::REMOTE_TWO},
+    {G::BACK, W::REMOTE_MINUS}, {G::START, W::REMOTE_PLUS}, {G::GUIDE, W::REMOTE_HOME},
+    {G::DPAD_UP, W::REMOTE_DPAD_UP}, {G::DPAD_DOWN, W::REMOTE_DPAD_DOWN},
+    {G::DPAD_LEFT, W::REMOTE_DPAD_LEFT}, {G::DPAD_RIGHT, W::REMOTE_DPAD_RIGHT},
+};
+
+constexpr PxGamepadMapping::Entry kNunchuk[] = {
+    {G::A, W::NUNCHUK_A}, {G::B, W::NUNCHUK_B}, {G::X, W::NUNCHUK_ONE}, {G::Y, W::NUNCHUK_TWO},
+    {G::LEFT_SHOULDER, W::NUNCHUK_C}, {G::BACK, W::NUNCHUK_MINUS}, {G::START, W::NUNCHUK_PLUS},
+    {G::GUIDE, W::NUNCHUK_HOME}, {G::DPAD_UP, W::NUNCHUK_DPAD_UP}, {G::DPAD_DOWN, W::NUNCHUK_DPAD_DOWN},
+    {G::DPAD_LEFT, W::NUNCHUK_DPAD_LEFT}, {G::DPAD_RIGHT, W::NUNCHUK_DPAD_RIGHT}, {G::LEFT_TRIGGER, W::NUNCHUK_Z},
+    {G::POINTER_X, W::NUNCHUK_POINTER_X, false}, {G::POINTER_Y, W::NUNCHUK_POINTER_Y, false},
+};
+
+constexpr PxGamepadMapping::Entry kClassic[] = {
+    {G::A, W::CLASSIC_B}, {G::B, W::CLASSIC_A}, {G::X, W::CLASSIC_Y}, {G::Y, W::CLASSIC_X},
+    {G::LEFT_SHOULDER, W::CLASSIC_ZL}, {G::RIGHT_SHOULDER, W::CLASSIC_ZR}, {G::BACK, W::CLASSIC_SELECT},
+    {G::START, W::CLASSIC_START}, {G::GUIDE, W::CLASSIC_HOME}, {G::DPAD_UP, W::CLASSIC_DPAD_UP},
+    {G::DPAD_DOWN, W::CLASSIC_DPAD_DOWN}, {G::DPAD_LEFT, W::CLASSIC_DPAD_LEFT}, {G::DPAD_RIGHT, W::CLASSIC_DPAD_RIGHT},
+    {G::LEFT_TRIGGER, W::CLASSIC_L}, {G::RIGHT_TRIGGER, W::CLASSIC_R},
+};
+
+} // namespace
+
+void MayflashWiiRemoteMapping::initValues() { supportsPointer = true; }
+
+int32_t MayflashWiiRemoteMapping::getIDDefault(int32_t rawID) const { return idFrom(kRemote, rawID, false); }
+int32_t MayflashWiiRemoteMapping::getIDNunchuk(int32_t rawID) const { return idFrom(kNunchuk, rawID, false); }
+int32_t MayflashWiiRemoteMapping::getIDClassicController(int32_t rawID) const { return idFrom(kClassic, rawID); }
+
+int32_t MayflashWiiRemoteMapping::getRawDefault(int32_t id) const { return rawFrom(kRemote, id, nullptr, nullptr); }
+int32_t MayflashWiiRemoteMapping::getRawNunchuk(int32_t id) const {
+    return rawFrom(kNunchuk, id, W::LEFT_ANALOG_STICK().get(), nullptr);
+}
+int32_t MayflashWiiRemoteMapping::getRawClassicController(int32_t id) const {
+    return rawFrom(kClassic, id, W::LEFT_ANALOG_STICK().get(), W::RIGHT_ANALOG_STICK().get());
+}
+
+int32_t MayflashWiiRemoteMapping::getID(int32_t rawID) const {
+    switch (attachment) {
+    case PxGamepadAttachment::WII_NUNCHUCK: return getIDNunchuk(rawID);
+    case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getIDClassicController(rawID);
+    default: return getIDDefault(rawID);
+    }
+}
+
+int32_t MayflashWiiRemoteMapping::getRawID(int32_t id) const {
+    switch (attachment) {
+    case PxGamepadAttachment::WII_NUNCHUCK: return getRawNunchuk(id);
+    case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getRawClassicController(id);
+    default: return getRawDefault(id);
+    }
+}
+
+PxGamepadAttachment MayflashWiiRemoteMapping::set_attachment(PxGamepadAttachment value) {
+    leftStick = value == PxGamepadAttachment::NONE ? W::REMOTE_DPAD() : W::LEFT_ANALOG_STICK();
+    rightStick = value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER ? W::RIGHT_ANALOG_STICK() : nullptr;
+    return PxGamepadMapping::set_attachment(value);
+}
+
+std::optional<std::string> MayflashWiiRemoteMapping::getInputLabel(int32_t id) const {
+    std::optional<std::string> own = WiiRemoteMapping::getWiiInputLabel(id, attachment);
+    return own ? own : mappedBaseLabel(id);
+}
+
+PX_REGISTER(MayflashWiiRemoteMapping, "pixie.input.gamepad.mappings.MayflashWiiRemoteMapping") {
+    using M = MayflashWiiRemoteMapping;
+    r.method("getIDDefault", &M::getIDDefault);
+    r.method("getIDNunchuk", &M::getIDNunchuk);
+    r.method("getIDClassicController", &M::getIDClassicController);
+    r.method("getRawDefault", &M::getRawDefault);
+    r.method("getRawNunchuk", &M::getRawNunchuk);
+    r.method("getRawClassicController", &M::getRawClassicController);
+    r.constructor<std::optional<PxGamepadAttachment>>({rt::Dynamic()});
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The mapping of a left joy-con held sideways: its arrow buttons are the face buttons and its one
+// stick is the left stick.
+#include "pixie/input/gamepad/mappings/PxGamepadMapping.h"
+
+class SwitchJoyconLeftMapping : public PxGamepadMapping {
+    PX_CLASS(SwitchJoyconLeftMapping, PxGamepadMapping)
+public:
+    explicit SwitchJoyconLeftMapping(std::optional<PxGamepadAttachment> attachment = std::nullopt) { init(attachment); }
+
+    void initValues() override;
+    int32_t getID(int32_t rawID) const override;
+    int32_t getRawID(int32_t id) const override;
+    std::optional<std::string> getInputLabel(int32_t id) const override;
+};
