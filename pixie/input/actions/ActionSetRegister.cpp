@@ -108,12 +108,16 @@ void ActionSetRegister::destroy() {
 
 int32_t ActionSetRegister::cheapChecksum(const rt::Ref<rt::Array>& list) const {
     if (!list) return 0;
-    int64_t s1 = 0, s2 = 0;
+    // Sums wrap at 32 bits as the script integers do.
+    auto add = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    };
+    int32_t s1 = 0, s2 = 0;
     for (const rt::Dynamic& value : list->items) {
-        s1 = (s1 + value.asInt()) % 255;
-        s2 = (s2 + s1) % 255;
+        s1 = add(s1, value.asInt()) % 255;
+        s2 = add(s2, s1) % 255;
     }
-    return static_cast<int32_t>(s1 | (s2 * 256));
+    return static_cast<int32_t>(static_cast<uint32_t>(s1) | (static_cast<uint32_t>(s2) << 8));
 }
 
 void ActionSetRegister::changeSteamControllerActionSet(int32_t handle, int32_t setIndex, const SetList& sets) {
