@@ -1,6 +1,9 @@
 #include "pixie/input/actions/PxActionInput.h"
 
+#include "pixie/PxG.h"
+#include "pixie/input/PxInput.h"
 #include "pixie/input/PxInputStatus.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
 #include "pixie/input/actions/PxAction.h"
 
 PxActionInput::PxActionInput(PxInputType inputType, PxInputDevice device, int32_t inputID, int32_t trigger,
@@ -8,6 +11,19 @@ PxActionInput::PxActionInput(PxInputType inputType, PxInputDevice device, int32_
     : type(inputType), device(device), deviceID(deviceID), inputID(inputID), trigger(trigger) {}
 
 bool PxActionInput::check(PxAction*) { return false; }
+
+void PxActionInput::follow(PxInput* input, bool down) {
+    if (!input) return;
+    if (down) input->press();
+    else input->release();
+}
+
+PxGamepad* PxActionInput::selectedGamepad() const {
+    const PxGamepadManager* gamepads = PxG::gamepads.get();
+    if (!gamepads) return nullptr;
+    if (deviceID == PxInputDeviceID::FIRST_ACTIVE) return gamepads->getFirstActiveGamepad();
+    return deviceID >= 0 ? gamepads->getByID(deviceID) : nullptr;
+}
 
 bool PxActionInput::compareState(int32_t trigger, int32_t state) const { return PxInputStatus::matches(state, trigger); }
 

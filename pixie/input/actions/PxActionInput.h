@@ -16,6 +16,8 @@
 #include <cstdint>
 
 class PxAction;
+class PxGamepad;
+class PxInput;
 
 class PxActionInput : public rt::Object, public IPxDestroyable {
     PX_CLASS(PxActionInput, rt::Object)
@@ -40,4 +42,11 @@ public:
     // states, RELEASED both released ones, a just trigger only itself, any
     // other trigger nothing.
     bool compareState(int32_t trigger, int32_t state) const;
+
+protected:
+    // press() while down, else release(); nothing for a null input.
+    static void follow(PxInput* input, bool down);
+    // The gamepad deviceID selects (the first active one, or the one with
+    // that id); null for ALL, NONE and a pad that is not there.
+    PxGamepad* selectedGamepad() const;
 };

@@ -9,16 +9,10 @@ PxActionInputAnalog::PxActionInputAnalog(PxInputDevice device, int32_t inputID, 
                                          int32_t deviceID)
     : PxActionInput(PxInputType::ANALOG, device, inputID, trigger, deviceID), axis(axis) {}
 
-void PxActionInputAnalog::setMoved(PxInput* moved, bool moving) {
-    if (!moved) return;
-    if (moving) moved->press();
-    else moved->release();
-}
-
 void PxActionInputAnalog::updateValues(double newX, double newY) {
     // NaN is not 0: it counts as moving.
-    setMoved(xMoved.get(), !(newX == 0));
-    setMoved(yMoved.get(), !(newY == 0));
+    follow(xMoved.get(), !(newX == 0));
+    follow(yMoved.get(), !(newY == 0));
     y = newY;
     x = newX;
 }

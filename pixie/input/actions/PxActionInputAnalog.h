@@ -27,7 +27,4 @@ public:
     bool check(PxAction* action) override;
     virtual void updateValues(double x, double y);
     bool checkAxis(bool isX, int32_t state) const;
-
-protected:
-    static void setMoved(PxInput* moved, bool moving);
 };

@@ -9,11 +9,7 @@ using G = PxGamepadInputID;
 
 void PxActionInputAnalogGamepad::update() {
     if (deviceID == PxInputDeviceID::ALL) return;
-    PxGamepad* gamepad = nullptr;
-    if (const PxGamepadManager* gamepads = PxG::gamepads.get()) {
-        if (deviceID == PxInputDeviceID::FIRST_ACTIVE) gamepad = gamepads->getFirstActiveGamepad();
-        else if (deviceID >= 0) gamepad = gamepads->getByID(deviceID);
-    }
+    PxGamepad* gamepad = selectedGamepad();
     if (!gamepad) {
         updateValues(0, 0);
         return;

@@ -9,8 +9,8 @@ void PxActionInputAnalogMousePosition::update() {
 
 void PxActionInputAnalogMousePosition::updateValues(double newX, double newY) {
     // NaN never equals the stored value: it always counts as a change.
-    setMoved(xMoved.get(), !(newX == x));
-    setMoved(yMoved.get(), !(newY == y));
+    follow(xMoved.get(), !(newX == x));
+    follow(yMoved.get(), !(newY == y));
     y = newY;
     x = newX;
 }

@@ -16,17 +16,11 @@ void PxActionInputDigitalGamepad::update() {
     if (!input) return;
     const PxGamepadManager* gamepads = PxG::gamepads.get();
     if (deviceID == PxInputDeviceID::ALL) {
-        if (gamepads && (gamepads->anyHasState(inputID, S::PRESSED) || gamepads->anyHasState(inputID, S::JUST_PRESSED)))
-            input->press();
-        else
-            input->release();
+        follow(input.get(), gamepads && (gamepads->anyHasState(inputID, S::PRESSED) ||
+                                         gamepads->anyHasState(inputID, S::JUST_PRESSED)));
         return;
     }
-    PxGamepad* gamepad = nullptr;
-    if (gamepads) {
-        if (deviceID == PxInputDeviceID::FIRST_ACTIVE) gamepad = gamepads->getFirstActiveGamepad();
-        else if (deviceID >= 0) gamepad = gamepads->getByID(deviceID);
-    }
+    PxGamepad* gamepad = selectedGamepad();
     if (!gamepad) {
         // A pad that is not connected keeps what it last showed; "whichever
         // pad is in use" with none in use is up.
@@ -34,12 +28,10 @@ void PxActionInputDigitalGamepad::update() {
         return;
     }
     if (inputID == G::ANY && trigger == S::RELEASED) {
-        if (gamepad->released && gamepad->released->get_ANY()) input->release();
-        else input->press();
+        follow(input.get(), !(gamepad->released && gamepad->released->get_ANY()));
         return;
     }
-    if (gamepad->checkStatus(inputID, S::PRESSED) || gamepad->checkStatus(inputID, S::JUST_PRESSED)) input->press();
-    else input->release();
+    follow(input.get(), gamepad->checkStatus(inputID, S::PRESSED) || gamepad->checkStatus(inputID, S::JUST_PRESSED));
 }
 
 bool PxActionInputDigitalGamepad::check(PxAction*) { return input && compareState(trigger, input->current); }

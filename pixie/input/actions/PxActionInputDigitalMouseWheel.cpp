@@ -8,10 +8,8 @@ PxActionInputDigitalMouseWheel::PxActionInputDigitalMouseWheel(bool positive, in
       sign(positive ? 1 : -1) {}
 
 void PxActionInputDigitalMouseWheel::update() {
-    if (!input) return;
     const PxMouse* mouse = PxG::mouse.get();
-    if (mouse && static_cast<int64_t>(mouse->wheel) * sign > 0) input->press();
-    else input->release();
+    follow(input.get(), mouse && static_cast<int64_t>(mouse->wheel) * sign > 0);
 }
 
 bool PxActionInputDigitalMouseWheel::check(PxAction*) { return input && compareState(trigger, input->current); }

@@ -6,11 +6,9 @@ PxActionInputDigitalSteam::PxActionInputDigitalSteam(int32_t actionHandle, int32
     : PxActionInputDigital(PxInputDevice::STEAM_CONTROLLER, actionHandle, trigger, deviceHandle) {}
 
 void PxActionInputDigitalSteam::update() {
-    if (!steamInput) return;
     const int32_t handle =
         deviceID == PxInputDeviceID::FIRST_ACTIVE ? PxSteamController::getFirstActiveHandle() : deviceID;
-    if (getSteamControllerData(handle)) steamInput->press();
-    else steamInput->release();
+    follow(steamInput.get(), getSteamControllerData(handle));
 }
 
 bool PxActionInputDigitalSteam::check(PxAction*) { return steamInput && compareState(trigger, steamInput->current); }
