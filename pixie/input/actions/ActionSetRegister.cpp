@@ -94,9 +94,11 @@ void ActionSetRegister::syncDevice(PxInputDevice device, const SetList& sets) {
     }
 }
 
-void ActionSetRegister::update(const SetList& sets) {
+void ActionSetRegister::update(const SetList& list) {
+    // Held here: an action's callback may change the list or destroy the
+    // manager whose field was passed.
+    const SetList sets = list;
     if (!sets) return;
-    // Re-read the length: an action's callback may change the list.
     for (size_t i = 0; i < sets->items.size(); ++i)
         if (rt::Ref<PxActionSet> set = sets->items[i]) set->update();
 }

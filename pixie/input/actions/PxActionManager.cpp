@@ -48,7 +48,7 @@ void PxActionManager::listen(const rt::Ref<PxBaseSignal>& signal, rt::Ref<rt::Fu
 }
 
 void PxActionManager::update() {
-    if (register_) register_->update(sets);
+    if (rt::Ref<ActionSetRegister> r = register_) r->update(sets);
 }
 
 void PxActionManager::destroy() {

@@ -25,9 +25,10 @@ bool removeFrom(const rt::Ref<PxArray<T>>& list, PxAction* action) {
 }
 
 // Updates every action of the list, re-reading its length: a callback may
-// add or remove actions.
+// add or remove actions, or destroy the set (the list is held, not the
+// set's field).
 template <class T>
-void updateEach(const rt::Ref<PxArray<T>>& list) {
+void updateEach(rt::Ref<PxArray<T>> list) {
     if (!list) return;
     for (size_t i = 0; i < list->items.size(); ++i)
         if (rt::Ref<T> action = list->items[i]) action->update();

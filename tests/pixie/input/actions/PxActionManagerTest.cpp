@@ -167,6 +167,21 @@ TEST_F(PxActionManagerTest, RegisteredWithTheInputsItUpdatesActiveSetsEveryStep)
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(PxActionManagerTest, ACallbackMayDestroyWhatIsBeingUpdated) {
+    // The first action's callback destroys the manager, and with it every
+    // set, while the manager walks them.
+    int later = 0;
+    manager->addAction(rt::make<PxActionDigital>("quit", [this](PxActionDigital*) { manager->destroy(); })
+                           ->addKey(PxKey::ANY, S::RELEASED));
+    manager->addAction(rt::make<PxActionDigital>("next", [&later](PxActionDigital*) { ++later; })
+                           ->addKey(PxKey::ANY, S::RELEASED));
+    PxG::inputs->add(manager);
+    step();
+    EXPECT_FALSE(manager->sets);
+    EXPECT_EQ(later, 0);
+    step();
+}
+
 TEST_F(PxActionManagerTest, StateSwitchPolicies) {
     struct Row {
         ResetPolicy policy;
