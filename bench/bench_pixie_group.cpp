@@ -4,6 +4,7 @@
 // the same members with the same checks.
 #include "pixie/PxCamera.h"
 #include "pixie/group/PxGroup.h"
+#include "pixie/group/PxSpriteGroup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +57,45 @@ void BM_VectorUpdateDrawBaseline(benchmark::State& state) {
 }
 void BM_GroupUpdateDrawOwnCameras(benchmark::State& state) { runFrames(state, true); }
 
+// Moving a sprite group each frame (as a tween does): the change passes to
+// every member through its setter. Goal: no allocation per frame; the
+// baseline moves the same sprites one by one.
+void BM_SpriteGroupMove(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto group = rt::make<PxSpriteGroup>();
+    for (int i = 0; i < count; ++i) group->add(rt::make<PxSprite>(i, 0));
+    long before = bench::allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        group->set_x(group->x + 1);
+        group->scale->set_x(frames & 1 ? 1.0 : 2.0);
+        ++frames;
+    }
+    const long allocations = bench::allocations.load() - before;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
+    state.SetItemsProcessed(frames * count);
+    group->destroy();
+}
+
+void BM_SpritesMoveDirectBaseline(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<rt::Ref<PxSprite>> sprites;
+    for (int i = 0; i < count; ++i) sprites.push_back(rt::make<PxSprite>(i, 0));
+    long frames = 0;
+    for (auto _ : state) {
+        for (const auto& s : sprites) {
+            s->set_x(s->x + 1);
+            s->scale->set(frames & 1 ? 1.0 : 2.0, s->scale->y());
+        }
+        ++frames;
+    }
+    state.SetItemsProcessed(frames * count);
+}
+
 } // namespace
 
+BENCHMARK(BM_SpriteGroupMove)->Arg(100);
+BENCHMARK(BM_SpritesMoveDirectBaseline)->Arg(100);
 BENCHMARK(BM_GroupUpdateDraw)->Arg(10000);
 BENCHMARK(BM_GroupUpdateDrawOwnCameras)->Arg(10000);
 BENCHMARK(BM_VectorUpdateDrawBaseline)->Arg(10000);

@@ -6,6 +6,7 @@
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
+#include "pixie/graphics/tile/PxDrawTrianglesItem.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
@@ -22,6 +23,7 @@ PX_ENUM_DEFINE(PxCameraFollowStyle, "pixie.PxCameraFollowStyle", false, LOCKON, 
 double PxCamera::defaultZoom = 1.0;
 rt::Ref<PxCameraList> PxCamera::_defaultCameras;
 rt::Ref<PxDrawQuadsItem> PxCamera::_storageTilesHead;
+rt::Ref<PxDrawTrianglesItem> PxCamera::_storageTrianglesHead;
 
 namespace {
 double maxFollowLerp() { return 60.0 / (PxG::updateFramerate > 0 ? PxG::updateFramerate : 60); }
@@ -599,10 +601,71 @@ PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool
 
     item->nextTyped = _headTiles;
     _headTiles = item;
+    linkDrawItem(item);
+    return item.get();
+}
+
+void PxCamera::linkDrawItem(const rt::Ref<PxDrawBaseItem>& item) {
     if (!_headOfDrawStack) _headOfDrawStack = item;
     if (_currentDrawItem) _currentDrawItem->next = item;
     _currentDrawItem = item;
+}
+
+PxDrawTrianglesItem* PxCamera::startTrianglesBatch(PxGraphic* graphic, bool smoothing, bool isColored,
+                                                   platform::BlendMode blend) {
+    // Only the blending number is compared, never the blend value itself.
+    if (_currentDrawItem && _currentDrawItem->type == PxDrawItemType::TRIANGLES && _headTriangles &&
+        _headTriangles->graphics.get() == graphic && _headTriangles->antialiasing == smoothing &&
+        _headTriangles->colored == isColored && _headTriangles->blending == PxDrawBaseItem::blendToInt(blend))
+        return _headTriangles.get();
+    return getNewDrawTrianglesItem(graphic, smoothing, isColored, blend);
+}
+
+PxDrawTrianglesItem* PxCamera::getNewDrawTrianglesItem(PxGraphic* graphic, bool smoothing, bool isColored,
+                                                       platform::BlendMode blend) {
+    rt::Ref<PxDrawTrianglesItem> item;
+    if (_storageTrianglesHead) {
+        item = _storageTrianglesHead;
+        _storageTrianglesHead = rt::Ref<PxDrawTrianglesItem>(static_cast<PxDrawTrianglesItem*>(item->nextTyped.get()));
+        item->reset();
+    } else {
+        item = rt::make<PxDrawTrianglesItem>();
+    }
+    item->graphics = graphic;
+    item->antialiasing = smoothing;
+    item->colored = isColored;
+    item->blending = PxDrawBaseItem::blendToInt(blend);
+
+    item->nextTyped = _headTriangles;
+    _headTriangles = item;
+    linkDrawItem(item);
     return item.get();
+}
+
+PxDrawTrianglesItem* PxCamera::trianglesBatchFor(PxGraphic* graphic, bool smoothing, bool isColored,
+                                                 platform::BlendMode blend) {
+    // A destroyed camera (no canvas or bounds) collects nothing.
+    if (!graphic || !canvas || !_bounds) return nullptr;
+    _bounds->set(0, 0, width, height);
+    return startTrianglesBatch(graphic, smoothing, isColored, blend);
+}
+
+void PxCamera::drawTriangles(PxGraphic* graphic, const std::vector<double>& vertices,
+                             const std::vector<int32_t>& indices, const std::vector<double>& uvtData,
+                             const std::vector<int32_t>* colors, const rt::Ref<PxBasePoint>& position,
+                             platform::BlendMode blend, bool, bool smoothing) {
+    const bool isColored = colors && !colors->empty();
+    if (PxDrawTrianglesItem* item = trianglesBatchFor(graphic, smoothing, isColored, blend))
+        item->addTriangles(vertices, indices, uvtData, colors, position, _bounds);
+}
+
+void PxCamera::drawTrianglesByName(PxGraphic* graphic, const rt::Dynamic& vertices, const rt::Dynamic& indices,
+                                   const rt::Dynamic& uvtData, const rt::Dynamic& colors,
+                                   const rt::Ref<PxBasePoint>& position, platform::BlendMode blend, bool,
+                                   bool smoothing) {
+    const bool isColored = colors.isArray() && !colors.asArray()->items.empty();
+    if (PxDrawTrianglesItem* item = trianglesBatchFor(graphic, smoothing, isColored, blend))
+        item->addTrianglesByName(vertices, indices, uvtData, colors, position, _bounds);
 }
 
 void PxCamera::drawPixels(PxFrame* frame, platform::BitmapData*, const platform::Matrix& matrix,
@@ -636,9 +699,18 @@ void PxCamera::clearDrawStack() {
         _storageTilesHead = item;
         item = nextItem;
     }
+    rt::Ref<PxDrawTrianglesItem> triangles = _headTriangles;
+    while (triangles) {
+        rt::Ref<PxDrawTrianglesItem> nextItem(static_cast<PxDrawTrianglesItem*>(triangles->nextTyped.get()));
+        triangles->reset();
+        triangles->nextTyped = _storageTrianglesHead;
+        _storageTrianglesHead = triangles;
+        triangles = nextItem;
+    }
     _currentDrawItem = nullptr;
     _headOfDrawStack = nullptr;
     _headTiles = nullptr;
+    _headTriangles = nullptr;
 }
 
 void PxCamera::render() {
@@ -728,9 +800,11 @@ PX_REGISTER(PxCamera, "pixie.PxCamera") {
     r.field("_currentDrawItem", &C::_currentDrawItem);
     r.field("_headOfDrawStack", &C::_headOfDrawStack);
     r.field("_headTiles", &C::_headTiles);
+    r.field("_headTriangles", &C::_headTriangles);
     r.staticField("defaultZoom", &C::defaultZoom);
     r.staticField("_defaultCameras", &C::_defaultCameras);
     r.staticField("_storageTilesHead", &C::_storageTilesHead);
+    r.staticField("_storageTrianglesHead", &C::_storageTrianglesHead);
     r.staticProperty("defaultCameras", &C::get_defaultCameras, &C::set_defaultCameras);
     r.method("follow", &C::follow, {rt::Dynamic(), rt::Dynamic()});
     r.method("focusOn", &C::focusOn);
@@ -772,6 +846,11 @@ PX_REGISTER(PxCamera, "pixie.PxCamera") {
     r.method("drawFX", &C::drawFX);
     r.method("fill", &C::fill, {rt::Dynamic(true), rt::Dynamic(1.0), rt::Dynamic()});
     r.method("setFilters", &C::setFiltersByName);
+    r.method("drawTriangles", &C::drawTrianglesByName,
+             {rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), rt::Dynamic(false), rt::Dynamic(false)});
+    r.method("startTrianglesBatch", &C::startTrianglesBatch, {rt::Dynamic(false), rt::Dynamic(false), rt::Dynamic()});
+    r.method("getNewDrawTrianglesItem", &C::getNewDrawTrianglesItem,
+             {rt::Dynamic(false), rt::Dynamic(false), rt::Dynamic()});
     r.method("clearDrawStack", &C::clearDrawStack);
     r.method("render", &C::render);
     r.constructor<int, int, int, int, double>({rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0),

@@ -42,6 +42,7 @@ class PxMatrix;
 class PxGraphicsShader;
 class PxDrawBaseItem;
 class PxDrawQuadsItem;
+class PxDrawTrianglesItem;
 
 enum class PxCameraFollowStyle { LOCKON, PLATFORMER, TOPDOWN, TOPDOWN_TIGHT, SCREEN_BY_SCREEN, NO_DEAD_ZONE };
 PX_ENUM_DECLARE(PxCameraFollowStyle)
@@ -63,6 +64,7 @@ public:
     static rt::Ref<PxCameraList> set_defaultCameras(const rt::Ref<PxCameraList>& v) { return _defaultCameras = v; }
     // Quad items of every camera's finished frames, linked through nextTyped.
     static rt::Ref<PxDrawQuadsItem> _storageTilesHead;
+    static rt::Ref<PxDrawTrianglesItem> _storageTrianglesHead;
 
     // --- view ---------------------------------------------------------------
     double x = 0, y = 0;
@@ -120,6 +122,7 @@ public:
     rt::Ref<PxDrawBaseItem> _currentDrawItem;
     rt::Ref<PxDrawBaseItem> _headOfDrawStack;
     rt::Ref<PxDrawQuadsItem> _headTiles;
+    rt::Ref<PxDrawTrianglesItem> _headTriangles;
 
     // --- follow, scroll, geometry --------------------------------------------
     // No style means LOCKON, no lerp 60 / PxG.updateFramerate.
@@ -203,6 +206,24 @@ public:
     PxDrawQuadsItem* startQuadBatch(PxGraphic* graphic, bool colored, bool hasColorOffsets = false,
                                     platform::BlendMode blend = platform::BlendMode::NORMAL, bool smooth = false,
                                     PxGraphicsShader* shader = nullptr);
+    // A textured mesh in view pixels (see PxDrawTrianglesItem::addTriangles),
+    // culled against the view. Triangle batches always repeat the texture.
+    void drawTriangles(PxGraphic* graphic, const std::vector<double>& vertices, const std::vector<int32_t>& indices,
+                       const std::vector<double>& uvtData, const std::vector<int32_t>* colors = nullptr,
+                       const rt::Ref<PxBasePoint>& position = nullptr,
+                       platform::BlendMode blend = platform::BlendMode::NORMAL, bool repeat = false,
+                       bool smoothing = false);
+    // By name: the arrays are script arrays of numbers.
+    void drawTrianglesByName(PxGraphic* graphic, const rt::Dynamic& vertices, const rt::Dynamic& indices,
+                             const rt::Dynamic& uvtData, const rt::Dynamic& colors,
+                             const rt::Ref<PxBasePoint>& position, platform::BlendMode blend, bool repeat,
+                             bool smoothing);
+    // The current batch when it is a triangle batch of the same graphic,
+    // smoothing, colour mode and blending; else a new one.
+    PxDrawTrianglesItem* startTrianglesBatch(PxGraphic* graphic, bool smoothing = false, bool isColored = false,
+                                             platform::BlendMode blend = platform::BlendMode::NORMAL);
+    PxDrawTrianglesItem* getNewDrawTrianglesItem(PxGraphic* graphic, bool smoothing = false, bool isColored = false,
+                                                 platform::BlendMode blend = platform::BlendMode::NORMAL);
     void clearDrawStack();
     void render();
 
@@ -214,4 +235,8 @@ private:
     static double scaleModeX();
     static double scaleModeY();
     void dispatchResized();
+    // The batch a mesh goes to; null when the camera cannot draw it.
+    PxDrawTrianglesItem* trianglesBatchFor(PxGraphic* graphic, bool smoothing, bool isColored,
+                                           platform::BlendMode blend);
+    void linkDrawItem(const rt::Ref<PxDrawBaseItem>& item);
 };

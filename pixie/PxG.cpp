@@ -7,6 +7,8 @@
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
+#include "pixie/system/PxQuadTree.h"
+#include "pixie/system/PxVersion.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
 #include "pixie/input/keyboard/PxKeyboard.h"
 #include "pixie/input/mouse/PxMouse.h"
@@ -26,16 +28,21 @@
 #include "pixie/system/scaleModes/RatioScaleMode.h"
 #include "pixie/util/PxSave.h"
 #include "platform/app/Application.h"
+#include "pixie/PxSprite.h"
+#include "pixie/util/PxCollision.h"
 #include "platform/app/Window.h"
 #include "platform/display/Stage.h"
 #include "platform/system/Url.h"
+#include "runtime/Error.h"
 
 #include <cmath>
 #include <cstdlib>
 
 bool PxG::initialised_ = false;
+bool PxG::overlapRunning_ = false;
 
 rt::Ref<PxGame> PxG::game;
+rt::Ref<PxVersion> PxG::VERSION;
 int PxG::width = 0;
 int PxG::height = 0;
 int PxG::initialWidth = 0;
@@ -81,6 +88,7 @@ void PxG::staticInit() {
     autoPause = true;
     fixedTimestep = true;
     worldDivisions = 6;
+    VERSION = rt::make<PxVersion>(5, 0, 0);
     elapsed = 0;
     maxElapsed = 0.1;
     scaleMode = rt::make<RatioScaleMode>();
@@ -188,6 +196,40 @@ void PxG::reset() {
     worldDivisions = 6;
 }
 
+bool PxG::overlap(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2,
+                  const rt::Callback<void(PxObject*, PxObject*)>& notifyCallback,
+                  const rt::Callback<bool(PxObject*, PxObject*)>& processCallback) {
+    // The tree's working state is shared by every call: a nested call would
+    // overwrite it under the running one.
+    if (overlapRunning_) throw rt::Error(NESTED_OVERLAP_ERROR);
+    staticInit();
+    if (!objectOrGroup1) objectOrGroup1 = get_state();
+    if (objectOrGroup2 == objectOrGroup1) objectOrGroup2 = nullptr;
+    if (!objectOrGroup1) return false;
+
+    PxQuadTree::divisions = worldDivisions;
+    const PxRect& bounds = *worldBounds;
+    rt::Ref<PxQuadTree> tree = PxQuadTree::recycle(bounds.x, bounds.y, bounds.width, bounds.height);
+    overlapRunning_ = true;
+    // Also when a callback throws: the tree goes back and later calls run.
+    struct Finish {
+        PxQuadTree* tree;
+        ~Finish() {
+            tree->destroy();
+            overlapRunning_ = false;
+        }
+    } finish{tree.get()};
+    tree->load(objectOrGroup1, objectOrGroup2, notifyCallback, processCallback);
+    return tree->execute();
+}
+
+bool PxG::collide(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2,
+                  const rt::Callback<void(PxObject*, PxObject*)>& notifyCallback) {
+    // Made once: a collide every frame allocates no callback.
+    static const rt::Callback<bool(PxObject*, PxObject*)> separate(&PxObject::separate);
+    return overlap(objectOrGroup1, objectOrGroup2, notifyCallback, separate);
+}
+
 void PxG::switchState(const rt::Ref<PxState>& nextState) {
     // A null state would leave the game without a screen to update or draw.
     if (!game || !nextState) return;
@@ -282,6 +324,10 @@ std::string PxG::urlToOpen(const std::string& url) {
 
 void PxG::openURL(const std::string& url, const std::string& target) { platform::openURL(urlToOpen(url), target); }
 
+bool PxG::pixelPerfectOverlap(PxSprite* sprite1, PxSprite* sprite2, int32_t alphaTolerance, PxCamera* camera) {
+    return PxCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
+}
+
 namespace {
 // Scripts pass states and display objects as object values.
 void switchStateByName(PxState* next) { PxG::switchState(next); }
@@ -294,6 +340,7 @@ platform::DisplayObject* removeChildByName(platform::DisplayObject* child) { ret
 PX_REGISTER(PxG, "pixie.PxG") {
     r.staticOnly();
     r.staticField("game", &PxG::game);
+    r.staticField("VERSION", &PxG::VERSION);
     r.staticField("width", &PxG::width);
     r.staticField("height", &PxG::height);
     r.staticField("initialWidth", &PxG::initialWidth);
@@ -338,6 +385,8 @@ PX_REGISTER(PxG, "pixie.PxG") {
     r.staticMethod("init", &PxG::init);
     r.staticMethod("initRenderMethod", &PxG::initRenderMethod);
     r.staticMethod("initSave", &PxG::initSave);
+    r.staticMethod("overlap", &PxG::overlap, {rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()});
+    r.staticMethod("collide", &PxG::collide, {rt::Dynamic(), rt::Dynamic(), rt::Dynamic()});
     r.staticMethod("switchState", &switchStateByName);
     r.staticMethod("resetState", &PxG::resetState);
     r.staticMethod("resetGame", &PxG::resetGame);
@@ -349,4 +398,5 @@ PX_REGISTER(PxG, "pixie.PxG") {
     r.staticMethod("addChildBelowMouse", &addChildBelowMouseByName, {rt::Dynamic(0)});
     r.staticMethod("removeChild", &removeChildByName);
     r.staticMethod("openURL", &PxG::openURL, {rt::Dynamic("_blank")});
+    r.staticMethod("pixelPerfectOverlap", &PxG::pixelPerfectOverlap, {rt::Dynamic(255), rt::Dynamic()});
 }

@@ -7,6 +7,7 @@
 // at the latest from the game object's constructor) makes what needs no
 // game; the game object's constructor then calls PxG::init.
 #include "pixie/PxRenderMethod.h"
+#include "runtime/Callback.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Reflect.h"
 
@@ -18,9 +19,13 @@ class DisplayObject;
 class Stage;
 } // namespace platform
 
+class PxBasic;
 class PxGame;
+class PxObject;
+class PxVersion;
 class PxState;
 class PxCamera;
+class PxSprite;
 class PxSave;
 class PxRandom;
 class PxRect;
@@ -51,6 +56,8 @@ public:
     static void staticInit();
 
     static rt::Ref<PxGame> game;
+    // 5.0.0.
+    static rt::Ref<PxVersion> VERSION;
     static int width, height;
     static int initialWidth, initialHeight;
     // Properties: the setters write the game's step and accumulator cap.
@@ -107,6 +114,20 @@ public:
     static void initSave();
     static void reset();
 
+    // Pairs of the two groups (or of the first with itself) whose swept boxes
+    // meet inside worldBounds, found through a quad tree built for the call;
+    // processCallback decides whether a pair counts, notifyCallback hears
+    // each pair that does. The first defaults to the current state.
+    // Callbacks must not start another overlap: that throws.
+    static bool overlap(PxBasic* objectOrGroup1 = nullptr, PxBasic* objectOrGroup2 = nullptr,
+                        const rt::Callback<void(PxObject*, PxObject*)>& notifyCallback = {},
+                        const rt::Callback<bool(PxObject*, PxObject*)>& processCallback = {});
+    // overlap with PxObject.separate deciding: a pair counts when it moved.
+    static bool collide(PxBasic* objectOrGroup1 = nullptr, PxBasic* objectOrGroup2 = nullptr,
+                        const rt::Callback<void(PxObject*, PxObject*)>& notifyCallback = {});
+    static constexpr const char* NESTED_OVERLAP_ERROR =
+        "PxG.overlap and PxG.collide cannot run inside an overlap or collide callback";
+
     static void switchState(const rt::Ref<PxState>& nextState);
     static void resetState();
     static void resetGame();
@@ -129,7 +150,12 @@ public:
     static void openURL(const std::string& url, const std::string& target = "_blank");
     // The address openURL hands to the platform.
     static std::string urlToOpen(const std::string& url);
+    // Whether the two sprites' opaque pixels (alpha at least the tolerance)
+    // overlap on the camera's screen (PxG.camera when null).
+    static bool pixelPerfectOverlap(PxSprite* sprite1, PxSprite* sprite2, int32_t alphaTolerance = 255,
+                                    PxCamera* camera = nullptr);
 
 private:
     static bool initialised_;
+    static bool overlapRunning_;
 };

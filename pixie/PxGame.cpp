@@ -6,6 +6,7 @@
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/input/keyboard/PxKeyboard.h"
 #include "pixie/input/mouse/PxMouse.h"
+#include "pixie/input/touch/PxTouchManager.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
@@ -78,6 +79,7 @@ void PxGame::create() {
     // still ahead of every listener a state adds.
     if (PxG::keys) PxG::keys->listenTo(s);
     if (PxG::mouse) PxG::mouse->listenTo(s);
+    if (PxG::touches) PxG::touches->listenTo(s);
     using platform::Event;
     stageListeners_.push_back(s->addEventListener(Event::DEACTIVATE, [this](Event&) { onFocusLost(); }));
     stageListeners_.push_back(s->addEventListener(Event::ACTIVATE, [this](Event&) { onFocus(); }));

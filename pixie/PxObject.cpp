@@ -10,6 +10,7 @@
 #include "runtime/Callback.h"
 #include "runtime/Error.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool PxObject::defaultPixelPerfectPosition = false;
@@ -186,6 +187,190 @@ bool PxObject::overlapsCallback(PxBasic* objectOrGroup, double, double, bool inS
 bool PxObject::overlapsAtCallback(PxBasic* objectOrGroup, double atX, double atY, bool inScreenSpace,
                                   PxCamera* camera) {
     return overlapsAt(atX, atY, objectOrGroup, inScreenSpace, camera);
+}
+
+// --- separation ------------------------------------------------------------------
+
+namespace {
+using PairTest = bool (*)(PxObject*, PxObject*);
+
+// The per-tile hook receives the pair test as a function value.
+rt::Dynamic pairTestValue(PairTest test) {
+    return rt::Dynamic(rt::Callback<bool(PxObject*, PxObject*)>(test).function());
+}
+
+// Hands a pair with a tilemap on either side to the tilemap, which runs the
+// test per tile; false when neither is a tilemap (handled stays false).
+bool byTilemap(PxObject* object1, PxObject* object2, PairTest test, bool& handled) {
+    handled = true;
+    if (object1->pixieType == PxBasic::TYPE_TILEMAP)
+        if (auto* tilemap = dynamic_cast<PxBaseTilemap*>(object1))
+            return tilemap->overlapsWithCallback(object2, pairTestValue(test));
+    if (object2->pixieType == PxBasic::TYPE_TILEMAP)
+        if (auto* tilemap = dynamic_cast<PxBaseTilemap*>(object2))
+            return tilemap->overlapsWithCallback(object1, pairTestValue(test), true);
+    handled = false;
+    return false;
+}
+
+double axisPosition(const PxObject* o, bool horizontal) { return horizontal ? o->x : o->y; }
+double axisLast(const PxObject* o, bool horizontal) { return horizontal ? o->last->x() : o->last->y(); }
+double axisDelta(const PxObject* o, bool horizontal) { return axisPosition(o, horizontal) - axisLast(o, horizontal); }
+double axisSize(PxObject* o, bool horizontal) { return horizontal ? o->get_width() : o->get_height(); }
+void setAxisPosition(PxObject* o, bool horizontal, double value) {
+    if (horizontal) o->set_x(value);
+    else o->set_y(value);
+}
+double axisVelocity(const PxObject* o, bool horizontal) { return horizontal ? o->velocity->x() : o->velocity->y(); }
+void setAxisVelocity(PxObject* o, bool horizontal, double value) {
+    if (horizontal) o->velocity->set_x(value);
+    else o->velocity->set_y(value);
+}
+
+// The box spanning where the object was and is on the moving axis; the
+// other axis keeps the position it had when x was resolved.
+void sweptBox(PxObject* o, bool horizontal, double delta, PxRect& r) {
+    if (horizontal) {
+        r.x = o->x - std::max(delta, 0.0);
+        r.y = o->last->y();
+        r.width = o->get_width() + std::fabs(delta);
+        r.height = o->get_height();
+    } else {
+        r.x = o->x;
+        r.y = o->y - std::max(delta, 0.0);
+        r.width = o->get_width();
+        r.height = o->get_height() + std::fabs(delta);
+    }
+}
+
+bool boxesOverlap(const PxRect& a, const PxRect& b) {
+    return a.x + a.width > b.x && a.x < b.x + b.width && a.y + a.height > b.y && a.y < b.y + b.height;
+}
+} // namespace
+
+double PxObject::computeOverlap(PxObject* object1, PxObject* object2, bool checkMaxOverlap, bool horizontal) {
+    // A destroyed object has given its points back and takes no part.
+    if (!object1 || !object2 || !object1->last || !object2->last) return 0;
+    const double d1 = axisDelta(object1, horizontal), d2 = axisDelta(object2, horizontal);
+    if (d1 == d2) return 0;
+    PxRect& r1 = *_firstSeparatePxRect();
+    PxRect& r2 = *_secondSeparatePxRect();
+    sweptBox(object1, horizontal, d1, r1);
+    sweptBox(object2, horizontal, d2, r2);
+    if (!boxesOverlap(r1, r2)) return 0;
+
+    const double maxOverlap = checkMaxOverlap ? std::fabs(d1) + std::fabs(d2) + SEPARATE_BIAS : 0;
+    const int32_t forward = horizontal ? RIGHT : DOWN, backward = horizontal ? LEFT : UP;
+    double overlap;
+    int32_t side1, side2;
+    if (d1 > d2) {
+        overlap = axisPosition(object1, horizontal) + axisSize(object1, horizontal) - axisPosition(object2, horizontal);
+        if (checkMaxOverlap && overlap > maxOverlap) return 0;
+        side1 = forward;
+        side2 = backward;
+    } else {
+        overlap = axisPosition(object1, horizontal) - axisSize(object2, horizontal) - axisPosition(object2, horizontal);
+        if (checkMaxOverlap && -overlap > maxOverlap) return 0;
+        side1 = backward;
+        side2 = forward;
+    }
+    if (!PxDirectionFlags::has(object1->allowCollisions, side1) ||
+        !PxDirectionFlags::has(object2->allowCollisions, side2))
+        return 0;
+    object1->touching |= side1;
+    object2->touching |= side2;
+    return overlap;
+}
+
+double PxObject::computeOverlapX(PxObject* object1, PxObject* object2, bool checkMaxOverlap) {
+    return computeOverlap(object1, object2, checkMaxOverlap, true);
+}
+
+double PxObject::computeOverlapY(PxObject* object1, PxObject* object2, bool checkMaxOverlap) {
+    return computeOverlap(object1, object2, checkMaxOverlap, false);
+}
+
+bool PxObject::allowCollisionDrag(CollisionDragMode type, PxObject* object1, PxObject* object2) {
+    if (!object1 || !object2 || !object2->active || !object2->moves) return false;
+    switch (type) {
+    case CollisionDragMode::NO_DRAG: return false;
+    case CollisionDragMode::ALWAYS_DRAG: return true;
+    case CollisionDragMode::DRAG_BY_IMMOVABLE: return object2->immovable;
+    case CollisionDragMode::DRAG_BY_HEAVIER: return object2->immovable || object2->mass > object1->mass;
+    }
+    return false;
+}
+
+bool PxObject::separateAxis(PxObject* object1, PxObject* object2, bool horizontal) {
+    if (!object1 || !object2) return false;
+    if (object1->immovable && object2->immovable) return false;
+    bool handled;
+    const bool byTiles = byTilemap(object1, object2, horizontal ? &separateX : &separateY, handled);
+    if (handled) return byTiles;
+
+    const double overlap = computeOverlap(object1, object2, true, horizontal);
+    if (overlap == 0 || !object1->velocity || !object2->velocity) return false;
+
+    const double d1 = axisDelta(object1, horizontal), d2 = axisDelta(object2, horizontal);
+    const double v1 = axisVelocity(object1, horizontal), v2 = axisVelocity(object2, horizontal);
+    const double m1 = object1->mass, m2 = object2->mass;
+    const double e1 = object1->elasticity, e2 = object2->elasticity;
+
+    if (!object1->immovable && !object2->immovable) {
+        setAxisPosition(object1, horizontal, axisPosition(object1, horizontal) - overlap / 2);
+        setAxisPosition(object2, horizontal, axisPosition(object2, horizontal) + overlap / 2);
+        const double momentum = m1 * v1 + m2 * v2;
+        setAxisVelocity(object1, horizontal, (momentum + e1 * m2 * (v2 - v1)) / (m1 + m2));
+        setAxisVelocity(object2, horizontal, (momentum + e2 * m1 * (v1 - v2)) / (m1 + m2));
+    } else if (!object1->immovable) {
+        setAxisPosition(object1, horizontal, axisPosition(object1, horizontal) - overlap);
+        setAxisVelocity(object1, horizontal, v2 - v1 * e1);
+    } else {
+        setAxisPosition(object2, horizontal, axisPosition(object2, horizontal) + overlap);
+        setAxisVelocity(object2, horizontal, v1 - v2 * e2);
+    }
+
+    // The one that came onto the other rides along on the other axis.
+    const bool other = !horizontal;
+    const CollisionDragMode drag1 = horizontal ? object1->collisionYDrag : object1->collisionXDrag;
+    const CollisionDragMode drag2 = horizontal ? object2->collisionYDrag : object2->collisionXDrag;
+    if (allowCollisionDrag(drag1, object1, object2) && d1 > d2)
+        setAxisPosition(object1, other, axisPosition(object1, other) + axisDelta(object2, other));
+    else if (allowCollisionDrag(drag2, object2, object1) && d2 > d1)
+        setAxisPosition(object2, other, axisPosition(object2, other) + axisDelta(object1, other));
+    return true;
+}
+
+bool PxObject::separateX(PxObject* object1, PxObject* object2) { return separateAxis(object1, object2, true); }
+bool PxObject::separateY(PxObject* object1, PxObject* object2) { return separateAxis(object1, object2, false); }
+
+bool PxObject::separate(PxObject* object1, PxObject* object2) {
+    const bool separatedX = separateX(object1, object2);
+    const bool separatedY = separateY(object1, object2);
+    return separatedX || separatedY;
+}
+
+bool PxObject::updateTouchingFlagsAxis(PxObject* object1, PxObject* object2, bool horizontal) {
+    if (!object1 || !object2) return false;
+    bool handled;
+    const bool byTiles =
+        byTilemap(object1, object2, horizontal ? &updateTouchingFlagsX : &updateTouchingFlagsY, handled);
+    if (handled) return byTiles;
+    return computeOverlap(object1, object2, false, horizontal) != 0;
+}
+
+bool PxObject::updateTouchingFlagsX(PxObject* object1, PxObject* object2) {
+    return updateTouchingFlagsAxis(object1, object2, true);
+}
+
+bool PxObject::updateTouchingFlagsY(PxObject* object1, PxObject* object2) {
+    return updateTouchingFlagsAxis(object1, object2, false);
+}
+
+bool PxObject::updateTouchingFlags(PxObject* object1, PxObject* object2) {
+    const bool touchedX = updateTouchingFlagsX(object1, object2);
+    const bool touchedY = updateTouchingFlagsY(object1, object2);
+    return touchedX || touchedY;
 }
 
 // --- position and bounds ---------------------------------------------------------
@@ -411,6 +596,15 @@ PX_REGISTER(PxObject, "pixie.PxObject") {
     r.method("overlapsPoint", &O::overlapsPoint, {rt::Dynamic(false), none});
     r.method("overlapsCallback", &O::overlapsCallback);
     r.method("overlapsAtCallback", &O::overlapsAtCallback);
+    r.staticMethod("separate", &O::separate);
+    r.staticMethod("separateX", &O::separateX);
+    r.staticMethod("separateY", &O::separateY);
+    r.staticMethod("computeOverlapX", &O::computeOverlapX, {rt::Dynamic(true)});
+    r.staticMethod("computeOverlapY", &O::computeOverlapY, {rt::Dynamic(true)});
+    r.staticMethod("allowCollisionDrag", &O::allowCollisionDrag);
+    r.staticMethod("updateTouchingFlags", &O::updateTouchingFlags);
+    r.staticMethod("updateTouchingFlagsX", &O::updateTouchingFlagsX);
+    r.staticMethod("updateTouchingFlagsY", &O::updateTouchingFlagsY);
     r.method("getScreenPosition", &O::getScreenPosition, {none, none});
     r.method("isOnScreen", &O::isOnScreen, {none});
     r.method("setPosition", &O::setPosition, {rt::Dynamic(0), rt::Dynamic(0)});

@@ -124,6 +124,24 @@ public:
     bool overlapsCallback(PxBasic* objectOrGroup, double x, double y, bool inScreenSpace, PxCamera* camera);
     bool overlapsAtCallback(PxBasic* objectOrGroup, double x, double y, bool inScreenSpace, PxCamera* camera);
 
+    // --- separation (static) ------------------------------------------------
+    // Both axes always run, x first; true when either moved something.
+    static bool separate(PxObject* object1, PxObject* object2);
+    static bool separateX(PxObject* object1, PxObject* object2);
+    static bool separateY(PxObject* object1, PxObject* object2);
+    // The signed overlap of the two swept boxes along the axis, 0 when none,
+    // when the objects moved alike, when a side does not collide or (with
+    // checkMaxOverlap) when the overlap is more than this update's movement
+    // plus SEPARATE_BIAS. Sets the touching flags of a counted overlap.
+    static double computeOverlapX(PxObject* object1, PxObject* object2, bool checkMaxOverlap = true);
+    static double computeOverlapY(PxObject* object1, PxObject* object2, bool checkMaxOverlap = true);
+    // Whether object1 is carried along by object2.
+    static bool allowCollisionDrag(CollisionDragMode type, PxObject* object1, PxObject* object2);
+    // The touching flags separation would set, moving nothing.
+    static bool updateTouchingFlags(PxObject* object1, PxObject* object2);
+    static bool updateTouchingFlagsX(PxObject* object1, PxObject* object2);
+    static bool updateTouchingFlagsY(PxObject* object1, PxObject* object2);
+
     // --- position and bounds ---------------------------------------------
     // (x, y), rounded down under pixelPerfectPosition, minus the camera's
     // scroll times scrollFactor. A new pooled point unless one is given;
@@ -174,6 +192,9 @@ public:
 
 private:
     static PxBaseTilemap* asTilemap(PxBasic* basic);
+    static double computeOverlap(PxObject* object1, PxObject* object2, bool checkMaxOverlap, bool horizontal);
+    static bool separateAxis(PxObject* object1, PxObject* object2, bool horizontal);
+    static bool updateTouchingFlagsAxis(PxObject* object1, PxObject* object2, bool horizontal);
     // The box test against one object with this object's corner at (atX, atY).
     bool overlapsObjectAt(PxObject* object, double atX, double atY, bool atOwnPosition, bool inScreenSpace,
                           PxCamera* camera);

@@ -36,6 +36,11 @@ PxSprite::PxSprite(double newX, double newY, const rt::Dynamic& simpleGraphic) :
     if (!simpleGraphic.isNull()) loadGraphic(simpleGraphic);
 }
 
+PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY) {
+    set_useFramePixels(PxG::renderBlit);
+    antialiasing = defaultAntialiasing;
+}
+
 PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) {}
 PxSprite::~PxSprite() = default;
 
@@ -138,6 +143,54 @@ PxSprite* PxSprite::loadGraphic(const rt::Dynamic& source, bool animated, int32_
     if (fh == 0) fh = std::min(fw, cached->height);
     set_frames(PxTileFrames::fromGraphic(cached, PxPoint::get(fw, fh)));
     return this;
+}
+
+PxSprite* PxSprite::loadRotatedGraphic(const rt::Dynamic& source, int32_t rotations, int32_t frameNumber,
+                                       bool antiAliasing, bool autoBuffer, const std::string& key) {
+    GraphicRef brushGraphic = PxG::bitmap->add(source, false, key);
+    if (!brushGraphic || !brushGraphic->bitmap) return this;
+    BitmapRef brush = brushGraphic->bitmap;
+    std::string sheetKey = brushGraphic->key;
+    if (frameNumber >= 0) {
+        // One row of square frames as tall as the bitmap.
+        const int32_t side = brush->height();
+        const int32_t count = side > 0 ? brush->width() / side : 0;
+        if (count <= frameNumber && count != 0) frameNumber %= count;
+        sheetKey += ":" + std::to_string(frameNumber);
+        auto square = rt::make<platform::BitmapData>(side, side, true, 0);
+        square->copyPixels(*brush, platform::Rectangle(frameNumber * side, 0, side, side), platform::Point());
+        brush = square;
+    }
+    sheetKey += ":" + std::to_string(rotations) + ":" + (autoBuffer ? "true" : "false");
+    GraphicRef sheet(PxG::bitmap->get(sheetKey));
+    if (!sheet)
+        sheet = PxGraphic::fromBitmapData(PxBitmapDataUtil::generateRotations(brush, rotations, antiAliasing, autoBuffer),
+                                          false, sheetKey);
+    int32_t tile = std::max(brush->width(), brush->height());
+    if (autoBuffer) tile = rt::toInt(tile * 1.5);
+    set_frames(PxTileFrames::fromGraphic(sheet, PxPoint::get(tile, tile)));
+    if (autoBuffer) {
+        set_width(brush->width());
+        set_height(brush->height());
+        centerOffsets();
+    }
+    bakedRotationAngle = 360.0 / rotations;
+    if (animation) animation->createPrerotated();
+    return this;
+}
+
+PxSprite* PxSprite::loadRotatedFrame(const FrameRef& source, int32_t rotations, bool antiAliasing, bool autoBuffer) {
+    if (!source) return this;
+    PxGraphic* parent = source->get_parent();
+    std::string key = parent ? parent->key : std::string();
+    key += ":" + (source->name.empty() ? (source->frame ? source->frame->toString() : std::string()) : source->name);
+    GraphicRef cached(PxG::bitmap->get(key));
+    if (!cached) {
+        BitmapRef pixels = source->paint();
+        if (!pixels) return this; // a frame of a graphic already destroyed
+        cached = PxGraphic::fromBitmapData(pixels, false, key);
+    }
+    return loadRotatedGraphic(rt::Dynamic(cached), rotations, -1, antiAliasing, autoBuffer);
 }
 
 PxSprite* PxSprite::makeGraphic(int32_t w, int32_t h, uint32_t fill, bool unique, const std::string& key) {
@@ -693,6 +746,8 @@ PX_REGISTER(PxSprite, "pixie.PxSprite") {
     r.method("clone", &S::clone);
     r.method("loadGraphicFromSprite", &S::loadGraphicFromSprite);
     r.method("loadGraphic", &S::loadGraphic, {f, zero, zero, f, none});
+    r.method("loadRotatedGraphic", &S::loadRotatedGraphic, {rt::Dynamic(16), rt::Dynamic(-1), f, f, none});
+    r.method("loadRotatedFrame", &S::loadRotatedFrame, {rt::Dynamic(16), f, f});
     r.method("makeGraphic", &S::makeGraphic, {rt::Dynamic(-1), f, none});
     r.method("setFrames", &S::setFrames, {t});
     r.method("graphicLoaded", &S::graphicLoaded);

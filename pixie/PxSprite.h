@@ -125,6 +125,17 @@ public:
     // Animated: square frames as tall as the image unless sizes are given.
     virtual PxSprite* loadGraphic(const rt::Dynamic& graphic, bool animated = false, int32_t frameWidth = 0,
                                   int32_t frameHeight = 0, bool unique = false, const std::string& key = {});
+    // The graphic (or the square frame `frame` of a strip of square frames)
+    // baked at `rotations` evenly spaced angles; the sprite then shows the
+    // baked frame nearest its angle instead of being turned when drawn. The
+    // sheet is cached under the source's key, the frame, the rotation count
+    // and the buffer flag, so equal requests share it.
+    virtual PxSprite* loadRotatedGraphic(const rt::Dynamic& graphic, int32_t rotations = 16, int32_t frame = -1,
+                                         bool antiAliasing = false, bool autoBuffer = false,
+                                         const std::string& key = {});
+    // The same for one frame of an atlas, cut out and cached first.
+    PxSprite* loadRotatedFrame(const FrameRef& frame, int32_t rotations = 16, bool antiAliasing = false,
+                               bool autoBuffer = false);
     virtual PxSprite* makeGraphic(int32_t width, int32_t height, uint32_t color = 0xFFFFFFFF, bool unique = false,
                                   const std::string& key = {});
     // Keeps the named animations (and the current one's place) across the swap.
@@ -197,6 +208,13 @@ public:
 
     // Script view of _facingFlip: direction → {x, y}.
     rt::Ref<rt::Map> get__facingFlip() const;
+
+protected:
+    // For objects drawn through others (sprite groups): the object's set-up
+    // only, without the animation controller, points and drawing helpers a
+    // sprite makes; the subclass's own initVars supplies what it needs.
+    struct NoSpriteVars {};
+    PxSprite(double x, double y, NoSpriteVars);
 
 private:
     void initSpriteVars();

@@ -1,7 +1,14 @@
 #include "pixie/PxSubState.h"
 
+#include "pixie/PxG.h"
+#include "pixie/system/PxBGSprite.h"
+#include "pixie/util/PxDestroyUtil.h"
+#include "platform/bitmap/BitmapData.h"
 
-PxSubState::PxSubState(uint32_t bgColor) : PxState(0) { set_bgColor(bgColor); }
+PxSubState::PxSubState(uint32_t bgColor) : PxState(0) {
+    if (PxG::renderTile) _bgSprite = rt::make<PxBGSprite>();
+    set_bgColor(bgColor);
+}
 PxSubState::~PxSubState() = default;
 
 void PxSubState::close() {
@@ -9,13 +16,19 @@ void PxSubState::close() {
     if (parent && parent->subState.get() == this) parent->closeSubState();
 }
 
-uint32_t PxSubState::set_bgColor(uint32_t color) { return _bgColor = color; }
+uint32_t PxSubState::set_bgColor(uint32_t color) {
+    if (PxG::renderTile && _bgSprite)
+        if (PxSprite::BitmapRef pixels = _bgSprite->get_pixels()) pixels->setPixel32(0, 0, color);
+    return _bgColor = color;
+}
 
 void PxSubState::destroy() {
     PxState::destroy();
     openCallback = nullptr;
     closeCallback = nullptr;
-    _bgSprite = nullptr;
+    // Destroyed, not just dropped: its one-pixel graphic is its own, and
+    // would otherwise stay in the bitmap cache with a use for good.
+    _bgSprite = PxDestroyUtil::destroy(_bgSprite);
     _parentState = nullptr;
 }
 

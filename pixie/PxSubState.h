@@ -4,6 +4,8 @@
 #include "pixie/PxState.h"
 #include "runtime/Callback.h"
 
+class PxBGSprite;
+
 class PxSubState : public PxState {
     PX_CLASS(PxSubState, PxState)
 public:
@@ -12,10 +14,9 @@ public:
 
     rt::Callback<void()> openCallback;
     rt::Callback<void()> closeCallback;
-    // The background drawn over each camera on the tile renderer. The
-    // background sprite class is not built yet, so this stays null and no
-    // background is drawn.
-    rt::Ref<PxBasic> _bgSprite;
+    // The background drawn over each camera on the tile renderer (null on
+    // the blit renderer); its one pixel holds the background colour.
+    rt::Ref<PxBGSprite> _bgSprite;
     // Non-owning: the parent owns its open sub-state.
     rt::Weak<PxState> _parentState;
     uint32_t _bgColor = 0;

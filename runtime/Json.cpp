@@ -7,9 +7,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
 #include <unordered_set>
 
@@ -52,11 +50,9 @@ public:
         auto [ptr, ec] = std::from_chars(s, end, d);
         if (ec == std::errc() && ptr == end) return add(d);
         if (ec != std::errc::result_out_of_range) return false;
-        // Out of range: underflow reads as zero, overflow is an error, as a
-        // double cannot hold it.
-        std::string copy(s, n);
-        errno = 0;
-        d = std::strtod(copy.c_str(), nullptr);
+        // Out of the double range: parseFloat tells an overflow (refused, as
+        // the library refuses it) from an underflow (a zero with its sign).
+        d = rt::parseFloat(std::string_view(s, n));
         if (std::isinf(d)) {
             numberTooBig = true;
             return false;

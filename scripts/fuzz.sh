@@ -18,6 +18,8 @@ fi
 cmake --build build-fuzz --target "fuzz_$name"
 mkdir -p "build-fuzz/findings/$name"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+# Undefined behaviour stops the run and saves the input, like a crash.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/ubsan-fuzz.supp
 cd build-fuzz
 # Undefined behaviour counts as a finding, not just a line in the log.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$PWD/../scripts/ubsan-fuzz.supp

@@ -52,7 +52,25 @@ void PxAnimationController::clearAnimations() {
     _curAnim = nullptr;
 }
 
-void PxAnimationController::destroyAnimations() { clearAnimations(); }
+void PxAnimationController::clearPrerotated() {
+    if (rt::Ref<PxPrerotatedAnimation> old = std::move(_prerotated)) old->destroy();
+}
+
+void PxAnimationController::destroyAnimations() {
+    clearAnimations();
+    clearPrerotated();
+}
+
+void PxAnimationController::createPrerotated(PxAnimationController* controller) {
+    destroyAnimations();
+    makePrerotated(controller ? controller : this);
+}
+
+void PxAnimationController::makePrerotated(PxAnimationController* controller) {
+    const double baked = controller->_sprite ? controller->_sprite->bakedRotationAngle : 0;
+    _prerotated = rt::make<PxPrerotatedAnimation>(controller, baked);
+    if (_sprite) _prerotated->set_angle(_sprite->angle);
+}
 
 // --- building clips ---------------------------------------------------------------
 
@@ -283,6 +301,8 @@ void PxAnimationController::randomFrame() {
 
 void PxAnimationController::update(double elapsed) {
     if (AnimRef anim = _curAnim) anim->update(elapsed);
+    else if (rt::Ref<PxPrerotatedAnimation> prerotated = _prerotated)
+        if (_sprite) prerotated->set_angle(_sprite->angle);
 }
 
 // --- frames ---------------------------------------------------------------------------
@@ -380,6 +400,8 @@ PxAnimationController* PxAnimationController::copyFrom(PxAnimationController* ot
     destroyAnimations();
     for (const auto& [name, anim] : other->_animations)
         if (anim) add(anim->name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
+    // Without dropping the clips just copied.
+    if (other->_prerotated) makePrerotated(this);
     if (other->_curAnim && !other->_curAnim->name.empty()) play(other->_curAnim->name);
     set_frameIndex(other->frameIndex);
     return this;
@@ -468,8 +490,10 @@ PX_REGISTER(PxAnimationController, "pixie.animation.PxAnimationController") {
     r.field("_sprite", &C::_sprite);
     r.field("_curAnim", &C::_curAnim);
     r.property("_animations", &C::get__animations);
+    r.field("_prerotated", &C::_prerotated);
     r.method("destroy", &C::destroy);
     r.method("clearAnimations", &C::clearAnimations);
+    r.method("clearPrerotated", &C::clearPrerotated);
     r.method("destroyAnimations", &C::destroyAnimations);
     r.method("add", &C::add, {thirty, t, f, f});
     r.method("addByPrefix", &C::addByPrefix, {thirty, t, f, f});
@@ -504,6 +528,7 @@ PX_REGISTER(PxAnimationController, "pixie.animation.PxAnimationController") {
     r.method("remove", &C::remove);
     r.method("rename", &C::rename);
     r.method("copyFrom", &C::copyFrom);
+    r.method("createPrerotated", &C::createPrerotated, {none});
     r.method("fireCallback", &C::fireCallback);
     r.method("fireFinishCallback", &C::fireFinishCallback);
     r.constructor<PxSprite*>({none});

@@ -18,8 +18,12 @@
 // current clip destroys it and clears the current clip, so the sprite keeps
 // its frame and stands still until another clip plays.
 //
+// A sprite loaded as baked rotations has no clips but a pre-rotated clip
+// (never current, never in the map) that turns its angle into a frame.
+//
 // _sprite is a plain back-pointer: the sprite owns its controller.
 #include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxPrerotatedAnimation.h"
 #include "runtime/Callback.h"
 
 #include <optional>
@@ -47,10 +51,12 @@ public:
     PxSprite* _sprite = nullptr;
     AnimRef _curAnim;
     std::unordered_map<std::string, AnimRef> _animations;
+    rt::Ref<PxPrerotatedAnimation> _prerotated;
 
     // --- teardown ------------------------------------------------------------
     void destroy() override;
     void clearAnimations();
+    void clearPrerotated();
     void destroyAnimations();
 
     // --- building clips --------------------------------------------------------
@@ -120,6 +126,10 @@ public:
     void remove(const std::string& name);
     void rename(const std::string& oldName, const std::string& newName);
     PxAnimationController* copyFrom(PxAnimationController* controller);
+    // Drops every clip and makes the pre-rotated clip, with the baked step of
+    // the given controller's sprite (this one's when null), showing the
+    // frame for this sprite's angle.
+    void createPrerotated(PxAnimationController* controller = nullptr);
     void fireCallback();
     void fireFinishCallback(const std::string& name);
 
@@ -146,4 +156,6 @@ private:
     // Appends to the clip name, when it exists and the sprite has frames.
     void appendTo(const std::string& name, const std::vector<int32_t>& indices);
     static void appendIndices(PxAnimation& anim, const std::vector<int32_t>& indices);
+    // The pre-rotated clip, made beside whatever clips there are.
+    void makePrerotated(PxAnimationController* controller);
 };

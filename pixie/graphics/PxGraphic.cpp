@@ -3,6 +3,7 @@
 #include "pixie/PxG.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
+#include "pixie/system/PxAssets.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "platform/assets/AssetLibrary.h"
@@ -14,19 +15,9 @@
 bool PxGraphic::defaultPersist = false;
 
 namespace {
-PxGraphic::BitmapRef asBitmap(const rt::Ref<rt::Object>& obj) {
-    return PxGraphic::BitmapRef(dynamic_cast<platform::BitmapData*>(obj.get()));
-}
-
 // The asset's pixels, read past the platform's own bitmap cache.
-PxGraphic::BitmapRef readAsset(const std::string& id) {
-    if (id.empty() || !platform::assets::exists(id)) return nullptr;
-    return asBitmap(platform::assets::getBitmap(id, false));
-}
-
-PxGraphic::BitmapRef newInstance(const rt::ClassInfo* cls) {
-    return cls ? asBitmap(cls->create()) : nullptr;
-}
+PxGraphic::BitmapRef readAsset(const std::string& id) { return PxAssets::getBitmapData(id); }
+PxGraphic::BitmapRef newInstance(const rt::ClassInfo* cls) { return PxAssets::getBitmapFromClass(cls); }
 
 BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
 } // namespace

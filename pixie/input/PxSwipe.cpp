@@ -2,6 +2,8 @@
 
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
+#include "pixie/input/PxInputStatus.h"
+#include "pixie/input/PxPointer.h"
 #include "pixie/math/PxDebugText.h"
 
 #include <cmath>
@@ -34,6 +36,19 @@ std::string PxSwipe::toString() const {
                         {"distance", rt::Dynamic(get_distance())},
                         {"degrees", rt::Dynamic(get_degrees())},
                         {"duration", rt::Dynamic(get_duration())}});
+}
+
+void PxSwipe::trackPress(const PxPointer& pointer, int32_t id, int32_t state, const rt::Ref<PxPoint>& justPressedPosition,
+                         int32_t& justPressedTimeInTicks) {
+    if (state == PxInputStatus::JUST_PRESSED) {
+        if (justPressedPosition) justPressedPosition->set(pointer.screenX, pointer.screenY);
+        justPressedTimeInTicks = PxG::game ? PxG::game->ticks : 0;
+    } else if (state == PxInputStatus::JUST_RELEASED && PxG::swipes) {
+        // A press and release between two steps shows only the release: the
+        // swipe then starts where and when the previous press was seen.
+        PxG::swipes->push(rt::Dynamic(
+            rt::make<PxSwipe>(id, justPressedPosition, pointer.getScreenPosition(), justPressedTimeInTicks)));
+    }
 }
 
 PX_REGISTER(PxSwipe, "pixie.input.PxSwipe") {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class PxPointer;
+
 class PxSwipe : public rt::Object {
     PX_CLASS(PxSwipe, rt::Object)
 public:
@@ -31,6 +33,13 @@ public:
     double get_duration() const;
 
     std::string toString() const override;
+
+    // What a button or touch does at each update after aging its state: a
+    // just press records the pointer's screen position and the game's ticks;
+    // a just release appends a swipe from that recorded press to where the
+    // pointer is now (on PxG.camera, not truncated) to PxG.swipes.
+    static void trackPress(const PxPointer& pointer, int32_t id, int32_t state,
+                           const rt::Ref<PxPoint>& justPressedPosition, int32_t& justPressedTimeInTicks);
 
 private:
     double dx() const;

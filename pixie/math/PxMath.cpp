@@ -2,7 +2,11 @@
 
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
+#include "pixie/PxSprite.h"
+#include "pixie/math/PxPoint.h"
+#include "runtime/Error.h"
 #include "pixie/input/mouse/PxMouse.h"
+#include "pixie/input/touch/PxTouch.h"
 #include "pixie/math/PxRect.h"
 #include "platform/geom/Rectangle.h"
 #include "runtime/Callback.h"
@@ -77,35 +81,6 @@ bool PxMath::mouseInPxRect(bool useWorldCoords, const PxRect* rect) {
     return pointInPxRect(mouse->screenX, mouse->screenY, *rect);
 }
 
-namespace {
-// The sprite's pivot minus the mouse's screen position. The origin is read by
-// name, so any object with one (every sprite) pivots about it.
-bool mouseOffset(PxObject* sprite, double& dx, double& dy) {
-    PxMouse* mouse = PxG::mouse.get();
-    if (!sprite || !mouse) return false;
-    double ox = 0, oy = 0;
-    if (auto* origin = dynamic_cast<PxPoint*>(rt::getField(sprite, "origin").asObject())) {
-        ox = origin->x();
-        oy = origin->y();
-    }
-    dx = sprite->x + ox - mouse->screenX;
-    dy = sprite->y + oy - mouse->screenY;
-    return true;
-}
-} // namespace
-
-int32_t PxMath::distanceToMouse(PxObject* sprite) {
-    double dx, dy;
-    return mouseOffset(sprite, dx, dy) ? rt::toInt(vectorLength(dx, dy)) : 0;
-}
-
-bool PxMath::isDistanceToMouseWithin(PxObject* sprite, double distance, bool includeEqual) {
-    double dx, dy;
-    if (!mouseOffset(sprite, dx, dy)) return false;
-    const double q = dx * dx + dy * dy, limit = distance * distance;
-    return includeEqual ? q <= limit : q < limit;
-}
-
 int32_t PxMath::maxAdd(int32_t value, int32_t amount, int32_t max, int32_t min) {
     int32_t sum = add32(value, amount);
     if (sum > max) return max;
@@ -148,6 +123,96 @@ double PxMath::sinh(double n) { return (std::exp(n) - std::exp(-n)) * 0.5; }
 
 int32_t PxMath::absInt(int32_t n) { return n < 0 ? sub32(0, n) : n; }
 
+namespace {
+struct Offset {
+    double dx, dy;
+    double squared() const { return dx * dx + dy * dy; }
+};
+
+const PxSprite& needSprite(const PxSprite* sprite) {
+    if (!sprite) throw rt::Error("Null sprite argument");
+    return *sprite;
+}
+
+// The sprite's pivot minus the point (a destroyed sprite has no origin).
+Offset fromPivot(const PxSprite& sprite, double px, double py) {
+    const double ox = sprite.origin ? sprite.origin->x() : 0, oy = sprite.origin ? sprite.origin->y() : 0;
+    return {sprite.x + ox - px, sprite.y + oy - py};
+}
+
+Offset betweenPivots(const PxSprite* a, const PxSprite* b) {
+    const PxSprite& other = needSprite(b);
+    const Offset pivotB = fromPivot(other, 0, 0);
+    return fromPivot(needSprite(a), pivotB.dx, pivotB.dy);
+}
+
+// Read first, then given back when weak.
+Offset toPoint(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target) {
+    const PxSprite& s = needSprite(sprite);
+    if (!target) throw rt::Error("Null point argument");
+    const Offset d = fromPivot(s, target->x(), target->y());
+    target->putWeak();
+    return d;
+}
+
+bool within(const Offset& d, double distance, bool includeEqual) {
+    const double limit = distance * distance;
+    return includeEqual ? d.squared() <= limit : d.squared() < limit;
+}
+// Pointers measure from the object's pivot too: a sprite's origin, or its
+// corner for any other object. No pointer gives 0 and false.
+bool pointerOffset(const PxObject* object, const PxPointer* pointer, Offset& d) {
+    if (!object || !pointer) return false;
+    if (auto* sprite = dynamic_cast<const PxSprite*>(object)) {
+        d = fromPivot(*sprite, pointer->screenX, pointer->screenY);
+    } else {
+        d = {object->x - pointer->screenX, object->y - pointer->screenY};
+    }
+    return true;
+}
+
+int32_t distanceTo(const PxObject* object, const PxPointer* pointer) {
+    Offset d;
+    return pointerOffset(object, pointer, d) ? rt::toInt(PxMath::vectorLength(d.dx, d.dy)) : 0;
+}
+
+bool isWithin(const PxObject* object, const PxPointer* pointer, double distance, bool includeEqual) {
+    Offset d;
+    return pointerOffset(object, pointer, d) && within(d, distance, includeEqual);
+}
+} // namespace
+
+int32_t PxMath::distanceBetween(const PxSprite* a, const PxSprite* b) {
+    const Offset d = betweenPivots(a, b);
+    return rt::toInt(vectorLength(d.dx, d.dy));
+}
+
+bool PxMath::isDistanceWithin(const PxSprite* a, const PxSprite* b, double distance, bool includeEqual) {
+    return within(betweenPivots(a, b), distance, includeEqual);
+}
+
+int32_t PxMath::distanceToPoint(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target) {
+    const Offset d = toPoint(sprite, target);
+    return rt::toInt(vectorLength(d.dx, d.dy));
+}
+
+bool PxMath::isDistanceToPointWithin(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target, double distance,
+                                     bool includeEqual) {
+    return within(toPoint(sprite, target), distance, includeEqual);
+}
+
+int32_t PxMath::distanceToMouse(PxObject* sprite) { return distanceTo(sprite, PxG::mouse.get()); }
+
+bool PxMath::isDistanceToMouseWithin(PxObject* sprite, double distance, bool includeEqual) {
+    return isWithin(sprite, PxG::mouse.get(), distance, includeEqual);
+}
+
+int32_t PxMath::distanceToTouch(PxObject* sprite, PxTouch* touch) { return distanceTo(sprite, touch); }
+
+bool PxMath::isDistanceToTouchWithin(PxObject* sprite, PxTouch* touch, double distance, bool includeEqual) {
+    return isWithin(sprite, touch, distance, includeEqual);
+}
+
 PX_REGISTER(PxMath, "pixie.math.PxMath") {
     using M = PxMath;
     const rt::Dynamic dNull, d0(0), dFalse(false), dEps(M::EPSILON);
@@ -177,6 +242,8 @@ PX_REGISTER(PxMath, "pixie.math.PxMath") {
         });
     r.staticMethod("distanceToMouse", &M::distanceToMouse);
     r.staticMethod("isDistanceToMouseWithin", &M::isDistanceToMouseWithin, {rt::Dynamic(false)});
+    r.staticMethod("distanceToTouch", &M::distanceToTouch);
+    r.staticMethod("isDistanceToTouchWithin", &M::isDistanceToTouchWithin, {rt::Dynamic(false)});
     r.staticMethod("mouseInPxRect", +[](bool world, PxRect* rect) { return M::mouseInPxRect(world, rect); });
     r.staticMethod("maxAdd", &M::maxAdd, {d0});
     r.staticMethod("wrap", &M::wrap);
@@ -193,4 +260,8 @@ PX_REGISTER(PxMath, "pixie.math.PxMath") {
     r.staticMethod("maxInt", &M::maxInt);
     r.staticMethod("minInt", &M::minInt);
     r.staticMethod("absInt", &M::absInt);
+    r.staticMethod("distanceBetween", &M::distanceBetween);
+    r.staticMethod("isDistanceWithin", &M::isDistanceWithin, {dFalse});
+    r.staticMethod("distanceToPoint", &M::distanceToPoint);
+    r.staticMethod("isDistanceToPointWithin", &M::isDistanceToPointWithin, {dFalse});
 }

@@ -15,6 +15,9 @@ struct Rectangle;
 }
 class PxRect;
 class PxObject;
+class PxTouch;
+class PxSprite;
+class PxBasePoint;
 
 class PxMath : public rt::Object {
     PX_CLASS(PxMath, rt::Object)
@@ -51,6 +54,10 @@ public:
     // The squared distance against distance²; false without a sprite or a
     // mouse.
     static bool isDistanceToMouseWithin(PxObject* sprite, double distance, bool includeEqual = false);
+    // The same against a touch's screen position; 0 and false without a
+    // sprite or a touch.
+    static int32_t distanceToTouch(PxObject* sprite, PxTouch* touch);
+    static bool isDistanceToTouchWithin(PxObject* sprite, PxTouch* touch, double distance, bool includeEqual = false);
     static int32_t maxAdd(int32_t value, int32_t amount, int32_t max, int32_t min = 0);
     // Wraps value into [min, max]; throws "Mod by 0 Error." when max = min - 1.
     static int32_t wrap(int32_t value, int32_t min, int32_t max);
@@ -70,9 +77,16 @@ public:
     static int32_t minInt(int32_t a, int32_t b) { return a < b ? a : b; }
     static int32_t absInt(int32_t n);
 
-    // TODO: distanceBetween, isDistanceWithin, distanceToPoint,
-    // isDistanceToPointWithin, distanceToTouch and isDistanceToTouchWithin
-    // come with PxSprite and PxTouch, which they read.
+    // Distances from a sprite's pivot (x + origin.x, y + origin.y), never
+    // from its corner or hitbox centre; whole pixels truncate. The "within"
+    // tests compare squares and take no root. A weak target point goes back
+    // to its pool once read. Null sprites and points throw.
+    static int32_t distanceBetween(const PxSprite* spriteA, const PxSprite* spriteB);
+    static bool isDistanceWithin(const PxSprite* spriteA, const PxSprite* spriteB, double distance,
+                                 bool includeEqual = false);
+    static int32_t distanceToPoint(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target);
+    static bool isDistanceToPointWithin(const PxSprite* sprite, const rt::Ref<PxBasePoint>& target, double distance,
+                                        bool includeEqual = false);
 
 private:
     PxMath() = default;

@@ -1,7 +1,17 @@
 #include "pixie/tweens/PxTween.h"
 
 #include "pixie/PxSprite.h"
+#include "pixie/math/PxPoint.h"
+#include "pixie/tweens/misc/AngleTween.h"
 #include "pixie/tweens/misc/ColorTween.h"
+#include "pixie/tweens/misc/ShakeTween.h"
+#include "pixie/tweens/motion/CircularMotion.h"
+#include "pixie/tweens/motion/CubicMotion.h"
+#include "pixie/tweens/motion/LinearMotion.h"
+#include "pixie/tweens/motion/LinearPath.h"
+#include "pixie/tweens/motion/QuadMotion.h"
+#include "pixie/tweens/motion/QuadPath.h"
+#include "pixie/util/PxAxes.h"
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "runtime/Error.h"
@@ -96,6 +106,54 @@ rt::Ref<NumTween> PxTween::num(double fromValue, double toValue, std::optional<d
 rt::Ref<ColorTween> PxTween::color(PxSprite* sprite, std::optional<double> duration, uint32_t fromColor,
                                    uint32_t toColor, const rt::Dynamic& options) {
     return theGlobalManager().color(sprite, duration, fromColor, toColor, options);
+}
+
+rt::Ref<AngleTween> PxTween::angle(PxSprite* sprite, double fromAngle, double toAngle, std::optional<double> duration,
+                                   const rt::Dynamic& options) {
+    return theGlobalManager().angle(sprite, fromAngle, toAngle, duration, options);
+}
+
+rt::Ref<ShakeTween> PxTween::shake(PxSprite* sprite, std::optional<double> intensity, std::optional<double> duration,
+                                   std::optional<int32_t> axes, const rt::Dynamic& options) {
+    return theGlobalManager().shake(sprite, intensity, duration, axes, options);
+}
+
+rt::Ref<LinearMotion> PxTween::linearMotion(PxObject* object, double fromX, double fromY, double toX, double toY,
+                                            std::optional<double> durationOrSpeed, std::optional<bool> useDuration,
+                                            const rt::Dynamic& options) {
+    return theGlobalManager().linearMotion(object, fromX, fromY, toX, toY, durationOrSpeed, useDuration, options);
+}
+
+rt::Ref<QuadMotion> PxTween::quadMotion(PxObject* object, double fromX, double fromY, double controlX, double controlY,
+                                        double toX, double toY, std::optional<double> durationOrSpeed,
+                                        std::optional<bool> useDuration, const rt::Dynamic& options) {
+    return theGlobalManager().quadMotion(object, fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed,
+                                         useDuration, options);
+}
+
+rt::Ref<CubicMotion> PxTween::cubicMotion(PxObject* object, double fromX, double fromY, double aX, double aY,
+                                          double bX, double bY, double toX, double toY,
+                                          std::optional<double> duration, const rt::Dynamic& options) {
+    return theGlobalManager().cubicMotion(object, fromX, fromY, aX, aY, bX, bY, toX, toY, duration, options);
+}
+
+rt::Ref<CircularMotion> PxTween::circularMotion(PxObject* object, double centerX, double centerY, double radius,
+                                                double angle, bool clockwise, std::optional<double> durationOrSpeed,
+                                                std::optional<bool> useDuration, const rt::Dynamic& options) {
+    return theGlobalManager().circularMotion(object, centerX, centerY, radius, angle, clockwise, durationOrSpeed,
+                                             useDuration, options);
+}
+
+rt::Ref<LinearPath> PxTween::linearPath(PxObject* object, const rt::Ref<PxArray<PxBasePoint>>& points,
+                                        std::optional<double> durationOrSpeed, std::optional<bool> useDuration,
+                                        const rt::Dynamic& options) {
+    return theGlobalManager().linearPath(object, points, durationOrSpeed, useDuration, options);
+}
+
+rt::Ref<QuadPath> PxTween::quadPath(PxObject* object, const rt::Ref<PxArray<PxBasePoint>>& points,
+                                    std::optional<double> durationOrSpeed, std::optional<bool> useDuration,
+                                    const rt::Dynamic& options) {
+    return theGlobalManager().quadPath(object, points, durationOrSpeed, useDuration, options);
 }
 
 void PxTween::cancelTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths) {
@@ -349,6 +407,14 @@ PX_REGISTER(PxTween, "pixie.tweens.PxTween") {
     r.staticMethod("tween", &T::tween, {rt::Dynamic(1.0), rt::Dynamic()});
     r.staticMethod("num", &T::num, {rt::Dynamic(1.0), rt::Dynamic(), rt::Dynamic()});
     r.staticMethod("color", &T::color, {rt::Dynamic(1.0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic()});
+    r.staticMethod("angle", &T::angle, {rt::Dynamic(1.0), rt::Dynamic()});
+    r.staticMethod("shake", &T::shake, {rt::Dynamic(0.05), rt::Dynamic(1.0), rt::Dynamic(PxAxes::XY), rt::Dynamic()});
+    r.staticMethod("linearMotion", &T::linearMotion, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
+    r.staticMethod("quadMotion", &T::quadMotion, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
+    r.staticMethod("cubicMotion", &T::cubicMotion, {rt::Dynamic(1.0), rt::Dynamic()});
+    r.staticMethod("circularMotion", &T::circularMotion, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
+    r.staticMethod("linearPath", &T::linearPath, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
+    r.staticMethod("quadPath", &T::quadPath, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
     r.staticMethod("cancelTweensOf", &T::cancelTweensOf, {rt::Dynamic()});
     r.staticMethod("completeTweensOf", &T::completeTweensOf, {rt::Dynamic()});
     r.method("destroy", &T::destroy);

@@ -50,6 +50,32 @@ public:
                                  const rt::Dynamic& options = {}, rt::Callback<void(double)> tweenFunction = nullptr);
     static rt::Ref<ColorTween> color(PxSprite* sprite, std::optional<double> duration = 1.0,
                                      uint32_t fromColor = 0, uint32_t toColor = 0, const rt::Dynamic& options = {});
+    static rt::Ref<AngleTween> angle(PxSprite* sprite, double fromAngle, double toAngle,
+                                     std::optional<double> duration = 1.0, const rt::Dynamic& options = {});
+    static rt::Ref<ShakeTween> shake(PxSprite* sprite, std::optional<double> intensity = 0.05,
+                                     std::optional<double> duration = 1.0, std::optional<int32_t> axes = 0x11,
+                                     const rt::Dynamic& options = {});
+    static rt::Ref<LinearMotion> linearMotion(PxObject* object, double fromX, double fromY, double toX, double toY,
+                                              std::optional<double> durationOrSpeed = 1.0,
+                                              std::optional<bool> useDuration = true, const rt::Dynamic& options = {});
+    static rt::Ref<QuadMotion> quadMotion(PxObject* object, double fromX, double fromY, double controlX,
+                                          double controlY, double toX, double toY,
+                                          std::optional<double> durationOrSpeed = 1.0,
+                                          std::optional<bool> useDuration = true, const rt::Dynamic& options = {});
+    static rt::Ref<CubicMotion> cubicMotion(PxObject* object, double fromX, double fromY, double aX, double aY,
+                                            double bX, double bY, double toX, double toY,
+                                            std::optional<double> duration = 1.0, const rt::Dynamic& options = {});
+    static rt::Ref<CircularMotion> circularMotion(PxObject* object, double centerX, double centerY, double radius,
+                                                  double angle, bool clockwise,
+                                                  std::optional<double> durationOrSpeed = 1.0,
+                                                  std::optional<bool> useDuration = true,
+                                                  const rt::Dynamic& options = {});
+    static rt::Ref<LinearPath> linearPath(PxObject* object, const rt::Ref<PxArray<PxBasePoint>>& points,
+                                          std::optional<double> durationOrSpeed = 1.0,
+                                          std::optional<bool> useDuration = true, const rt::Dynamic& options = {});
+    static rt::Ref<QuadPath> quadPath(PxObject* object, const rt::Ref<PxArray<PxBasePoint>>& points,
+                                      std::optional<double> durationOrSpeed = 1.0,
+                                      std::optional<bool> useDuration = true, const rt::Dynamic& options = {});
     static void cancelTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths = nullptr);
     static void completeTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths = nullptr);
 

@@ -5,7 +5,17 @@
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/PxSprite.h"
+#include "pixie/math/PxPoint.h"
+#include "pixie/tweens/misc/AngleTween.h"
 #include "pixie/tweens/misc/ColorTween.h"
+#include "pixie/tweens/misc/ShakeTween.h"
+#include "pixie/tweens/motion/CircularMotion.h"
+#include "pixie/tweens/motion/CubicMotion.h"
+#include "pixie/tweens/motion/LinearMotion.h"
+#include "pixie/tweens/motion/LinearPath.h"
+#include "pixie/tweens/motion/QuadMotion.h"
+#include "pixie/tweens/motion/QuadPath.h"
+#include "pixie/util/PxAxes.h"
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "runtime/Error.h"
@@ -113,6 +123,102 @@ rt::Ref<ColorTween> PxTweenManager::color(PxSprite* sprite, std::optional<double
     return t;
 }
 
+rt::Ref<AngleTween> PxTweenManager::angle(PxSprite* sprite, double fromAngle, double toAngle,
+                                          std::optional<double> duration, const rt::Dynamic& options) {
+    auto t = rt::make<AngleTween>(options, this);
+    t->tween(fromAngle, toAngle, duration.value_or(1), sprite);
+    add(t.get());
+    return t;
+}
+
+rt::Ref<ShakeTween> PxTweenManager::shake(PxSprite* sprite, std::optional<double> intensity,
+                                          std::optional<double> duration, std::optional<int32_t> axes,
+                                          const rt::Dynamic& options) {
+    auto t = rt::make<ShakeTween>(options, this);
+    t->tween(sprite, intensity.value_or(0.05), duration.value_or(1), axes.value_or(PxAxes::XY));
+    add(t.get());
+    return t;
+}
+
+rt::Ref<LinearMotion> PxTweenManager::linearMotion(PxObject* object, double fromX, double fromY, double toX,
+                                                   double toY, std::optional<double> durationOrSpeed,
+                                                   std::optional<bool> useDuration, const rt::Dynamic& options) {
+    auto t = rt::make<LinearMotion>(options, this);
+    t->setObject(object);
+    t->setMotion(fromX, fromY, toX, toY, durationOrSpeed.value_or(1), useDuration.value_or(true));
+    add(t.get());
+    return t;
+}
+
+rt::Ref<QuadMotion> PxTweenManager::quadMotion(PxObject* object, double fromX, double fromY, double controlX,
+                                               double controlY, double toX, double toY,
+                                               std::optional<double> durationOrSpeed, std::optional<bool> useDuration,
+                                               const rt::Dynamic& options) {
+    auto t = rt::make<QuadMotion>(options, this);
+    t->setObject(object);
+    t->setMotion(fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed.value_or(1), useDuration.value_or(true));
+    add(t.get());
+    return t;
+}
+
+rt::Ref<CubicMotion> PxTweenManager::cubicMotion(PxObject* object, double fromX, double fromY, double aX, double aY,
+                                                 double bX, double bY, double toX, double toY,
+                                                 std::optional<double> duration, const rt::Dynamic& options) {
+    auto t = rt::make<CubicMotion>(options, this);
+    t->setObject(object);
+    t->setMotion(fromX, fromY, aX, aY, bX, bY, toX, toY, duration.value_or(1));
+    add(t.get());
+    return t;
+}
+
+rt::Ref<CircularMotion> PxTweenManager::circularMotion(PxObject* object, double centerX, double centerY,
+                                                       double radius, double angle, bool clockwise,
+                                                       std::optional<double> durationOrSpeed,
+                                                       std::optional<bool> useDuration, const rt::Dynamic& options) {
+    auto t = rt::make<CircularMotion>(options, this);
+    t->setObject(object);
+    t->setMotion(centerX, centerY, radius, angle, clockwise, durationOrSpeed.value_or(1), useDuration.value_or(true));
+    add(t.get());
+    return t;
+}
+
+namespace {
+// The path points of a creator, read in order; weak ones go back.
+template <class Path>
+void addPathPoints(Path& path, const rt::Ref<PxArray<PxBasePoint>>& points) {
+    if (!points) return;
+    for (const rt::Ref<PxBasePoint>& p : points->items) {
+        if (!p) throw rt::Error("A path point must not be null.");
+        path.addPoint(p->x(), p->y());
+        p->putWeak();
+    }
+}
+
+template <class Path>
+rt::Ref<Path> makePath(PxTweenManager& manager, PxObject* object, const rt::Ref<PxArray<PxBasePoint>>& points,
+                       std::optional<double> durationOrSpeed, std::optional<bool> useDuration,
+                       const rt::Dynamic& options) {
+    auto t = rt::make<Path>(options, &manager);
+    addPathPoints(*t, points);
+    t->setObject(object);
+    t->setMotion(durationOrSpeed.value_or(1), useDuration.value_or(true));
+    manager.add(t.get());
+    return t;
+}
+} // namespace
+
+rt::Ref<LinearPath> PxTweenManager::linearPath(PxObject* object, const rt::Ref<PxArray<PxBasePoint>>& points,
+                                               std::optional<double> durationOrSpeed, std::optional<bool> useDuration,
+                                               const rt::Dynamic& options) {
+    return makePath<LinearPath>(*this, object, points, durationOrSpeed, useDuration, options);
+}
+
+rt::Ref<QuadPath> PxTweenManager::quadPath(PxObject* object, const rt::Ref<PxArray<PxBasePoint>>& points,
+                                           std::optional<double> durationOrSpeed, std::optional<bool> useDuration,
+                                           const rt::Dynamic& options) {
+    return makePath<QuadPath>(*this, object, points, durationOrSpeed, useDuration, options);
+}
+
 // --- tweens of an object ----------------------------------------------------------
 
 void PxTweenManager::forEachTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths,
@@ -172,6 +278,14 @@ PX_REGISTER(PxTweenManager, "pixie.tweens.PxTweenManager") {
     r.method("add_pixie_tweens_misc_VarTween", &M::addTween, {rt::Dynamic(false)});
     r.method("add_pixie_tweens_misc_NumTween", &M::addTween, {rt::Dynamic(false)});
     r.method("add_pixie_tweens_misc_ColorTween", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_misc_AngleTween", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_misc_ShakeTween", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_motion_LinearMotion", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_motion_QuadMotion", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_motion_CubicMotion", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_motion_CircularMotion", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_motion_LinearPath", &M::addTween, {rt::Dynamic(false)});
+    r.method("add_pixie_tweens_motion_QuadPath", &M::addTween, {rt::Dynamic(false)});
     r.method("remove", &M::remove, {rt::Dynamic(true)});
     r.method("clear", &M::clear);
     r.method("completeAll", &M::completeAll);
@@ -179,6 +293,14 @@ PX_REGISTER(PxTweenManager, "pixie.tweens.PxTweenManager") {
     r.method("tween", &M::tween, {rt::Dynamic(1.0), rt::Dynamic()});
     r.method("num", &M::num, {rt::Dynamic(1.0), rt::Dynamic(), rt::Dynamic()});
     r.method("color", &M::color, {rt::Dynamic(1.0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic()});
+    r.method("angle", &M::angle, {rt::Dynamic(1.0), rt::Dynamic()});
+    r.method("shake", &M::shake, {rt::Dynamic(0.05), rt::Dynamic(1.0), rt::Dynamic(PxAxes::XY), rt::Dynamic()});
+    r.method("linearMotion", &M::linearMotion, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
+    r.method("quadMotion", &M::quadMotion, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
+    r.method("cubicMotion", &M::cubicMotion, {rt::Dynamic(1.0), rt::Dynamic()});
+    r.method("circularMotion", &M::circularMotion, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
+    r.method("linearPath", &M::linearPath, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
+    r.method("quadPath", &M::quadPath, {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic()});
     r.method("cancelTweensOf", &M::cancelTweensOf, {rt::Dynamic()});
     r.method("completeTweensOf", &M::completeTweensOf, {rt::Dynamic()});
     r.method("forEachTweensOf", &M::forEachTweensOf);

@@ -20,6 +20,16 @@ class PxTween;
 class VarTween;
 class NumTween;
 class ColorTween;
+class AngleTween;
+class ShakeTween;
+class PxObject;
+class PxBasePoint;
+class LinearMotion;
+class QuadMotion;
+class CubicMotion;
+class CircularMotion;
+class LinearPath;
+class QuadPath;
 
 class PxTweenManager : public PxBasic {
     PX_CLASS(PxTweenManager, PxBasic)
@@ -59,6 +69,33 @@ public:
                           const rt::Dynamic& options = {}, rt::Callback<void(double)> tweenFunction = nullptr);
     rt::Ref<ColorTween> color(PxSprite* sprite, std::optional<double> duration = 1.0,
                               uint32_t fromColor = 0, uint32_t toColor = 0, const rt::Dynamic& options = {});
+    rt::Ref<AngleTween> angle(PxSprite* sprite, double fromAngle, double toAngle, std::optional<double> duration = 1.0,
+                              const rt::Dynamic& options = {});
+    // Null intensity and axes mean 0.05 and both axes.
+    rt::Ref<ShakeTween> shake(PxSprite* sprite, std::optional<double> intensity = 0.05,
+                              std::optional<double> duration = 1.0, std::optional<int32_t> axes = 0x11,
+                              const rt::Dynamic& options = {});
+    // Motions: a null duration-or-speed means 1, a null use-duration flag
+    // means a duration.
+    rt::Ref<LinearMotion> linearMotion(PxObject* object, double fromX, double fromY, double toX, double toY,
+                                       std::optional<double> durationOrSpeed = 1.0,
+                                       std::optional<bool> useDuration = true, const rt::Dynamic& options = {});
+    rt::Ref<QuadMotion> quadMotion(PxObject* object, double fromX, double fromY, double controlX, double controlY,
+                                   double toX, double toY, std::optional<double> durationOrSpeed = 1.0,
+                                   std::optional<bool> useDuration = true, const rt::Dynamic& options = {});
+    rt::Ref<CubicMotion> cubicMotion(PxObject* object, double fromX, double fromY, double aX, double aY, double bX,
+                                     double bY, double toX, double toY, std::optional<double> duration = 1.0,
+                                     const rt::Dynamic& options = {});
+    rt::Ref<CircularMotion> circularMotion(PxObject* object, double centerX, double centerY, double radius,
+                                           double angle, bool clockwise, std::optional<double> durationOrSpeed = 1.0,
+                                           std::optional<bool> useDuration = true, const rt::Dynamic& options = {});
+    // The points are read (weak ones given back), not kept; null adds none.
+    rt::Ref<LinearPath> linearPath(PxObject* object, const rt::Ref<PxArray<PxBasePoint>>& points,
+                                   std::optional<double> durationOrSpeed = 1.0, std::optional<bool> useDuration = true,
+                                   const rt::Dynamic& options = {});
+    rt::Ref<QuadPath> quadPath(PxObject* object, const rt::Ref<PxArray<PxBasePoint>>& points,
+                               std::optional<double> durationOrSpeed = 1.0, std::optional<bool> useDuration = true,
+                               const rt::Dynamic& options = {});
 
     // fieldPaths: dotted paths ("scale.x") of the object's fields, or null
     // (or empty) for every tween of the object. A null object throws.

@@ -7,6 +7,7 @@
 #include "platform/assets/Storage.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "platform/system/Multitouch.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
 
@@ -209,6 +210,9 @@ void Application::handleEvent(const SDL_Event& e) {
         st.dispatchEvent(ev);
         break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: handleFinger(e); break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: st.setActive(true); break;
@@ -229,6 +233,41 @@ void Application::handleEvent(const SDL_Event& e) {
         break;
     default: break;
     }
+}
+
+void Application::handleFinger(const SDL_Event& e) {
+    const SDL_TouchFingerEvent& f = e.tfinger;
+    if (window_ && f.windowID != 0 && f.windowID != window_->id()) return;
+    Stage& st = *stage();
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [&](const Finger& k) { return k.device == f.touchId && k.finger == f.fingerId; });
+    const char* type = TouchEvent::TOUCH_MOVE;
+    int id = 0;
+    if (e.type == SDL_FINGERDOWN) {
+        type = TouchEvent::TOUCH_BEGIN;
+        if (it != fingers_.end()) {
+            id = it->id;  // a repeated down: the same point again
+        } else {
+            while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& k) { return k.id == id; })) ++id;
+            if (fingers_.empty()) primaryTouchId_ = id;
+            fingers_.push_back({f.touchId, f.fingerId, id});
+        }
+    } else {
+        // Ups and moves of a finger whose down never arrived mean nothing.
+        if (it == fingers_.end()) return;
+        id = it->id;
+        if (e.type == SDL_FINGERUP) {
+            type = TouchEvent::TOUCH_END;
+            fingers_.erase(it);
+        }
+    }
+    if (multitouchInputMode() == multitouch::NONE) return;
+    // SDL places fingers in [0, 1] across the window; a finger may be
+    // dragged outside it.
+    TouchEvent ev(type, id, f.x * st.stageWidth(), f.y * st.stageHeight(), f.pressure);
+    ev.isPrimaryTouchPoint = id == primaryTouchId_;
+    if (e.type == SDL_FINGERUP && id == primaryTouchId_) primaryTouchId_ = -1;
+    st.dispatchEvent(ev);
 }
 
 void Application::deliverEvents() {

@@ -86,6 +86,8 @@ private:
     void frame();
     void loopStep(double limit);
     void runExitListeners();
+    // Finger events as stage touch events with small point ids.
+    void handleFinger(const SDL_Event& event);
 
     std::unique_ptr<Window> window_;
     bool videoStarted_ = false;
@@ -101,6 +103,15 @@ private:
     int nextListenerId_ = 1;
     std::vector<std::pair<int, ExitListener>> exitListeners_;
     Application* previous_ = nullptr;
+    // Fingers down, by SDL's device and finger ids, with the point id the
+    // stage sees (the lowest free one, so ids stay small and are reused).
+    struct Finger {
+        int64_t device;
+        int64_t finger;
+        int id;
+    };
+    std::vector<Finger> fingers_;
+    int primaryTouchId_ = -1;
 };
 
 } // namespace platform

@@ -8,13 +8,13 @@
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "pixie/graphics/tile/PxDrawTrianglesItem.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/geom/ColorTransform.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,27 +24,8 @@ namespace {
 using platform::ColorTransform;
 using pixietest::near;
 
-class CameraRenderTest : public pixietest::PixieGLTest {
+class CameraRenderTest : public pixietest::StageGLTest<pixietest::CameraWorld> {
 protected:
-    void SetUp() override {
-        PixieGLTest::SetUp();
-        if (IsSkipped()) return;
-        world_.setUp();
-        stage = rt::make<platform::Stage>(1280, 720, 0xFF000000);
-    }
-    void TearDown() override {
-        if (!stage) return;
-        stage->removeChildren();
-        world_.tearDown();
-    }
-
-    // A camera on the stage, as the front end would place it in the game.
-    rt::Ref<PxCamera> camera(int x = 0, int y = 0, int w = 0, int h = 0, double zoom = 0) {
-        auto cam = PxG::cameras->add(rt::make<PxCamera>(x, y, w, h, zoom));
-        cam->bgColor = 0xFF000000;
-        stage->addChild(cam->flashSprite);
-        return cam;
-    }
     static rt::Ref<PxGraphic> graphic(uint32_t color, int size = 4) {
         return PxGraphic::fromBitmapData(rt::make<platform::BitmapData>(size, size, true, color), true);
     }
@@ -61,20 +42,7 @@ protected:
 
     // One frame of the game's drawing: lock, draws, render, unlock, then
     // the stage; pixels as 0xAARRGGBB.
-    std::vector<uint32_t> frame(const std::function<void()>& draws) {
-        PxDrawBaseItem::drawCalls = 0;
-        PxG::cameras->lock();
-        draws();
-        PxG::cameras->render();
-        PxG::cameras->unlock();
-        return renderStage(*stage);
-    }
-    static uint32_t at(const std::vector<uint32_t>& px, int x, int y) { return px[static_cast<size_t>(y) * 1280 + x]; }
-
-    rt::Ref<platform::Stage> stage;
-
-private:
-    pixietest::CameraWorld world_;
+    std::vector<uint32_t> frame(const std::function<void()>& draws) { return gameFrame(*stage, draws); }
 };
 
 TEST_F(CameraRenderTest, BatchesSplitOnColourAndShaderButNeverOnAlpha) {
@@ -117,6 +85,28 @@ TEST_F(CameraRenderTest, BatchesSplitOnColourAndShaderButNeverOnAlpha) {
             EXPECT_TRUE(near(at(px, 11 + 10 * static_cast<int>(i), 11), c.quads[i].expected)) << c.what << " quad " << i;
         EXPECT_EQ(at(px, 8, 8), 0xFF000000u) << c.what;
     }
+}
+
+TEST_F(CameraRenderTest, TriangleMeshesDrawTheirTextureAndAreCulledOutsideTheView) {
+    const bool tile = PxG::renderTile;
+    PxG::renderTile = true;
+    auto cam = camera();
+    auto red = graphic(0xFFFF0000);
+    // A 100 x 100 square as two triangles, then one far off to the left.
+    const std::vector<double> square = {0, 0, 100, 0, 100, 100, 0, 100};
+    const std::vector<int32_t> indices = {0, 1, 2, 2, 3, 0};
+    const std::vector<double> uv = {0, 0, 1, 0, 1, 1, 0, 1};
+    auto px = frame([&] {
+        cam->drawTriangles(red.get(), square, indices, uv, nullptr, PxPoint::get(50, 60));
+        cam->drawTriangles(red.get(), square, indices, uv, nullptr, PxPoint::get(-500, 60));
+        // A quad after triangles of the same graphic starts a new batch.
+        sprite(*cam, frameOf(red), 400, 400);
+    });
+    PxG::renderTile = tile;
+    EXPECT_EQ(at(px, 100, 110), 0xFFFF0000u);
+    EXPECT_EQ(at(px, 40, 110), 0xFF000000u);
+    EXPECT_EQ(at(px, 160, 110), 0xFF000000u);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 2);
 }
 
 TEST_F(CameraRenderTest, AtZoomTwoTheWorldCentreLandsOnTheScreenCentre) {
@@ -219,7 +209,7 @@ TEST_F(CameraRenderTest, TwoCamerasWithZoomAndFlash) {
     EXPECT_TRUE(near(at(px, 873, 393), 0xFF5F5F76, 3)) << "background through the transparent hole, flashed";
     EXPECT_TRUE(near(at(px, 839, 376), 0xFF5F5F76, 3)) << "left of the sprite";
 
-    EXPECT_TRUE(saveScreenshot(px, "cameras.png"));
+    pixietest::saveScreenshot(px, "cameras.png");
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 // Sprites on screen, read back from a headless GL context: where the
 // picture is the behaviour (transform order, tint, flips, clipping, alpha,
 // the default image).
-#include "pixie/PixieGLTest.h"
-#include "pixie/SpriteFixture.h"
+#include "pixie/SpriteStageTest.h"
 
-#include "pixie/system/frontEnds/CameraFrontEnd.h"
-
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,38 +14,7 @@ using pixietest::near;
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF,
                    kBlack = 0xFF000000;
 
-class SpriteRenderTest : public pixietest::PixieGLTest {
-protected:
-    void SetUp() override {
-        PixieGLTest::SetUp();
-        if (IsSkipped()) return;
-        world_.setUp();
-        stage = rt::make<platform::Stage>(1280, 720, kBlack);
-        PxG::cameras->reset();
-        PxG::camera->bgColor = kBlack;
-        stage->addChild(PxG::camera->flashSprite);
-    }
-    void TearDown() override {
-        if (!stage) return;
-        stage->removeChildren();
-        world_.tearDown();
-    }
-
-    // One frame of the game's drawing; pixels as 0xAARRGGBB.
-    std::vector<uint32_t> frame(const std::vector<rt::Ref<PxSprite>>& sprites) {
-        PxG::cameras->lock();
-        for (const auto& s : sprites) s->draw();
-        PxG::cameras->render();
-        PxG::cameras->unlock();
-        return renderStage(*stage);
-    }
-    static uint32_t at(const std::vector<uint32_t>& px, int x, int y) { return px[static_cast<size_t>(y) * 1280 + x]; }
-
-    rt::Ref<platform::Stage> stage;
-
-private:
-    pixietest::SpriteWorld world_;
-};
+class SpriteRenderTest : public pixietest::SpriteStageTest {};
 
 // An atlas of 16 × 16 frames: "quad" has red, green, blue and white
 // quarters (top-left, top-right, bottom-left, bottom-right), "bar" is a
@@ -92,7 +59,7 @@ TEST_F(SpriteRenderTest, SpritesFromOneAtlasScaledTurnedTintedFlippedAndClipped)
     bar->animation->set_frameName(std::string("bar"));
     bar->set_flipY(true);
     auto px = frame({plain, scaled, turned, tinted, flipped, clipped, faded, bar});
-    EXPECT_TRUE(saveScreenshot(px, "sprites.png"));
+    save(px, "sprites.png");
 
     EXPECT_EQ(at(px, 104, 104), kRed);
     EXPECT_EQ(at(px, 112, 104), kGreen);

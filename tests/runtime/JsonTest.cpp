@@ -91,6 +91,30 @@ TEST(JsonRead, FullPrecisionNumbers) {
     }
 }
 
+// The parsing library's own conversion read 0e40 as 2.36e21 and read
+// outside its tables (a crash) for a fraction of 400 zeros; numbers far
+// outside the double range round to zero or are refused as too big.
+TEST(JsonRead, ExtremeNumbersRoundOrAreRefused) {
+    EXPECT_EQ(rt::Json::parse("0e40").asFloat(), 0.0);
+    EXPECT_EQ(rt::Json::parse("[0." + std::string(400, '0') + "1]").at(0).asFloat(), 0.0);
+    EXPECT_EQ(rt::Json::parse("0." + std::string(400, '0') + "5e400").asFloat(), 0.5);
+    EXPECT_EQ(rt::Json::parse("1e-99999999999").asFloat(), 0.0);
+    EXPECT_TRUE(std::signbit(rt::Json::parse("-0.5e-400").asFloat()));
+    EXPECT_EQ(rt::Json::parse("[0.0000000000000000000000000000001e-2147483647]").at(0).asFloat(), 0.0);
+    EXPECT_EQ(rt::Json::parse("-0").kind(), rt::Kind::Int);
+    EXPECT_EQ(rt::Json::parse("[-9223372036854775809]").at(0).asFloat(), -9223372036854775808.0);
+    for (const char* text : {"[1, 1e400]", "[1, -123456789e99999999999]"}) {
+        try {
+            rt::Json::parse(text);
+            ADD_FAILURE() << text;
+        } catch (const rt::JsonError& e) {
+            EXPECT_EQ(e.column, 5u) << text; // where the number starts
+            EXPECT_NE(std::string(e.what()).find("Number too big to be stored in double."), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 TEST(JsonRead, DuplicateKeyKeepsFirstPlaceAndLastValue) {
     Dynamic v = rt::Json::parse(R"({"a": 1, "b": 2, "a": 3})");
     EXPECT_EQ(v.asAnon()->keys(), (std::vector<std::string>{"a", "b"}));

@@ -1,5 +1,6 @@
 // The whole program's class registry: every engine and game class that
 // registers itself is linked into this test program.
+#include "pixie/PxG.h"
 #include "runtime/Enum.h"
 #include "runtime/Reflect.h"
 
@@ -28,6 +29,10 @@ TEST(Registry, ClassValuesCreateWhatTheyClaim) {
     // A class value that says it can create must give an instance of exactly
     // that class; one that cannot gives null. Creation without the
     // constructor is offered or refused, never replaced by the constructor.
+    // The engine's front ends exist first, as the program's start-up makes
+    // them before any object: the registry's order is a hash order, so no
+    // class may count on another having made them.
+    PxG::staticInit();
     for (const rt::ClassInfo* cls : rt::allClasses()) {
         SCOPED_TRACE(cls->name());
         if (cls->canCreate()) {

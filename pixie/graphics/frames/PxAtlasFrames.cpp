@@ -9,14 +9,12 @@
 #include "runtime/Text.h"
 #include "runtime/Xml.h"
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace {
 using AtlasRef = PxAtlasFrames::AtlasRef;
 using Name = std::optional<std::string>;
-
-constexpr double kEpsilon = 1e-7;
 
 // --- number reading shared by the text formats --------------------------------
 
@@ -229,9 +227,7 @@ PxAtlasFrames::AtlasRef PxAtlasFrames::findFrame(PxGraphic* graphic, PointArg bo
     auto list = graphic->getFramesCollections(PxFrameCollectionTypeRef(PxFrameCollectionType::ATLAS()));
     for (size_t i = 0; i < list->items.size(); ++i) {
         auto* atlas = dynamic_cast<PxAtlasFrames*>(list->items[i].get());
-        if (atlas && atlas->border && std::abs(atlas->border->x() - bx) <= kEpsilon &&
-            std::abs(atlas->border->y() - by) <= kEpsilon)
-            return AtlasRef(atlas);
+        if (atlas && atlas->hasBorder(bx, by)) return AtlasRef(atlas);
     }
     return nullptr;
 }
@@ -323,10 +319,7 @@ rt::Ref<PxFramesCollection> PxAtlasFrames::addBorder(PointArg extra) {
     auto atlas = rt::make<PxAtlasFrames>(get_parent(), total);
     // This collection's frames already carry its own border: each copy
     // shrinks by the extra border only.
-    rt::Ref<PxPoint> inset = PxPoint::get(ex, ey);
-    if (frames)
-        for (size_t i = 0; i < frames->items.size(); ++i) atlas->pushFrame(frames->items[i]->setBorderTo(inset));
-    inset->put();
+    pushBorderedFrames(*atlas, ex, ey);
     return atlas;
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/Callback.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Engine code never passes null here; a script that does gets an error it
@@ -104,6 +105,18 @@ PxFramesCollection::RectArg PxFramesCollection::checkFrame(RectArg rect, const s
     const double top = PxMath::bound(rect->y, 0, h), bottom = PxMath::bound(rect->y + rect->height, 0, h);
     rect->set(left, top, right - left, bottom - top);
     return rect;
+}
+
+bool PxFramesCollection::hasBorder(double x, double y) const noexcept {
+    return border && std::abs(border->x() - x) <= 1e-7 && std::abs(border->y() - y) <= 1e-7;
+}
+
+void PxFramesCollection::pushBorderedFrames(PxFramesCollection& into, double x, double y) const {
+    if (!frames) return;
+    // Owned, not weak: setBorderTo would give a weak one back after the first frame.
+    rt::Ref<PxPoint> inset = PxPoint::get(x, y);
+    for (size_t i = 0; i < frames->items.size(); ++i) into.pushFrame(frames->items[i]->setBorderTo(inset));
+    inset->put();
 }
 
 rt::Ref<PxFramesCollection> PxFramesCollection::addBorder(PointArg) {

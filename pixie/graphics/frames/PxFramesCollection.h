@@ -53,6 +53,10 @@ public:
     // Clamps rect in place into the parent graphic and returns it.
     RectArg checkFrame(RectArg rect, const std::string& name = {}) const;
 
+    // The border is (x, y) within 1e-7 on both axes: how the kinds find
+    // their bordered copies again.
+    bool hasBorder(double x, double y) const noexcept;
+
     // Overridden by the kinds that keep bordered copies; the base throws.
     virtual rt::Ref<PxFramesCollection> addBorder(PointArg border);
     void destroy() override;
@@ -60,6 +64,11 @@ public:
 
     // Script view of framesHash (a copy).
     rt::Ref<rt::Map> get_framesHash() const;
+
+protected:
+    // Appends to `into` each frame of this collection inset by (x, y) on
+    // every side, in order: the frames of a bordered copy.
+    void pushBorderedFrames(PxFramesCollection& into, double x, double y) const;
 
 private:
     rt::Weak<PxGraphic> parent_;

@@ -12,14 +12,11 @@
 namespace {
 constexpr double kEpsilon = 1e-7;
 
-// Value comparisons that leave weak arguments alone: a region handed to
+// A value comparison that leaves weak arguments alone: a region handed to
 // fromGraphic is looked up first and kept as the frame's rectangle after.
 bool sameRect(const PxRect& a, const PxRect& b) {
     return std::abs(a.x - b.x) <= kEpsilon && std::abs(a.y - b.y) <= kEpsilon &&
            std::abs(a.width - b.width) <= kEpsilon && std::abs(a.height - b.height) <= kEpsilon;
-}
-bool samePoint(double ax, double ay, double bx, double by) {
-    return std::abs(ax - bx) <= kEpsilon && std::abs(ay - by) <= kEpsilon;
 }
 
 BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
@@ -115,7 +112,7 @@ PxImageFrame::ImageRef PxImageFrame::findFrame(PxGraphic* graphic, RectArg frame
     const double bx = frameBorder ? frameBorder->x() : 0, by = frameBorder ? frameBorder->y() : 0;
     return scanImages(graphic, [&](PxImageFrame& image, PxFrame& frame) {
         return frame.type != PxFrameKind::EMPTY && frame.frame && frameRect && sameRect(*frameRect, *frame.frame) &&
-               image.border && samePoint(bx, by, image.border->x(), image.border->y());
+               image.hasBorder(bx, by);
     });
 }
 
@@ -128,8 +125,8 @@ PxImageFrame::ImageRef PxImageFrame::findEmptyFrame(PxGraphic* graphic, RectArg 
 
 bool PxImageFrame::equals(RectArg rect, PointArg otherBorder) const {
     PxFrame* frame = get_frame();
-    return frame && frame->frame && rect && otherBorder && border && sameRect(*rect, *frame->frame) &&
-           samePoint(otherBorder->x(), otherBorder->y(), border->x(), border->y());
+    return frame && frame->frame && rect && otherBorder && sameRect(*rect, *frame->frame) &&
+           hasBorder(otherBorder->x(), otherBorder->y());
 }
 
 rt::Ref<PxFramesCollection> PxImageFrame::addBorder(PointArg extra) {

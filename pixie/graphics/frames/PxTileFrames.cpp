@@ -29,8 +29,12 @@ int32_t tileCount(double size, double spacing, double extent) {
     return std::max(0, rt::toInt((extent + spacing) / (size + spacing)));
 }
 
-void putWeak(const rt::Ref<PxPoint>& p) {
-    if (p) p->putWeak();
+// Lookup arguments that are not kept: weak ones go back to their pools.
+void releaseWeak(const rt::Ref<PxPoint>& size, const rt::Ref<PxRect>& region, const rt::Ref<PxPoint>& spacing,
+                 const rt::Ref<PxPoint>& border = nullptr) {
+    for (const auto* p : {&size, &spacing, &border})
+        if (*p) (*p)->putWeak();
+    if (region) region->putWeak();
 }
 } // namespace
 
@@ -40,8 +44,10 @@ PxTileFrames::PxTileFrames(PxGraphic* parent, const rt::Ref<PxPoint>& border)
 TilesRef PxTileFrames::fromGraphic(GraphicArg graphic, PointArg tileSize, RectArg region, PointArg tileSpacing) {
     if (!graphic || !tileSize) return nullptr;
     // The lookup sees the arguments as given, before defaults and flooring.
-    if (TilesRef found = scan(graphic.get(), *tileSize, region.get(), nullptr, tileSpacing.get(), nullptr))
+    if (TilesRef found = scan(graphic.get(), *tileSize, region.get(), nullptr, tileSpacing.get(), nullptr)) {
+        releaseWeak(tileSize, region, tileSpacing);
         return found;
+    }
 
     rt::Ref<PxRect> area = region;
     if (!area) {
@@ -85,7 +91,10 @@ TilesRef PxTileFrames::fromRectangle(const rt::Dynamic& source, PointArg tileSiz
 TilesRef PxTileFrames::fromFrame(PxFrame* frame, PointArg tileSize, PointArg tileSpacing) {
     PxGraphic* graphic = frame ? frame->get_parent() : nullptr;
     if (!graphic || !tileSize || !frame->frame || !frame->sourceSize) return nullptr;
-    if (TilesRef found = scan(graphic, *tileSize, nullptr, frame, tileSpacing.get(), nullptr)) return found;
+    if (TilesRef found = scan(graphic, *tileSize, nullptr, frame, tileSpacing.get(), nullptr)) {
+        releaseWeak(tileSize, nullptr, tileSpacing);
+        return found;
+    }
 
     rt::Ref<PxPoint> spacing = tileSpacing ? tileSpacing : PxPoint::get(0, 0);
     spacing->_weak = false;
@@ -246,10 +255,7 @@ TilesRef PxTileFrames::findFrame(PxGraphic* graphic, PointArg tileSize, RectArg 
                                  PointArg tileSpacing, PointArg border) {
     TilesRef found = tileSize ? scan(graphic, *tileSize, region.get(), atlasFrame, tileSpacing.get(), border.get())
                               : nullptr;
-    putWeak(tileSize);
-    putWeak(tileSpacing);
-    putWeak(border);
-    if (region) region->putWeak();
+    releaseWeak(tileSize, region, tileSpacing, border);
     return found;
 }
 
@@ -266,17 +272,14 @@ TilesRef PxTileFrames::scan(PxGraphic* graphic, const PxPoint& tileSize, const P
 
 bool PxTileFrames::equals(PointArg size, RectArg area, PxFrame* frame, PointArg spacing, PointArg otherBorder) {
     const bool same = size && matches(*size, area.get(), frame, spacing.get(), otherBorder.get());
-    putWeak(size);
-    putWeak(spacing);
-    putWeak(otherBorder);
-    if (area) area->putWeak();
+    releaseWeak(size, area, spacing, otherBorder);
     return same;
 }
 
 bool PxTileFrames::matches(const PxPoint& size, const PxRect* area, const PxFrame* frame, const PxPoint* spacing,
                            const PxPoint* otherBorder) const {
     if (!region && !atlasFrame) return false;
-    if (frame != atlasFrame.get() || !region || !tileSize || !tileSpacing || !border) return false;
+    if (frame != atlasFrame.get() || !region || !tileSize || !tileSpacing) return false;
     double x = 0, y = 0, w = 0, h = 0;
     if (frame && frame->frame) {
         area = frame->frame.get();
@@ -294,7 +297,7 @@ bool PxTileFrames::matches(const PxPoint& size, const PxRect* area, const PxFram
     return near(region->x, x) && near(region->y, y) && near(region->width, w) && near(region->height, h) &&
            samePoint(*tileSize, size.x(), size.y()) &&
            samePoint(*tileSpacing, spacing ? spacing->x() : 0, spacing ? spacing->y() : 0) &&
-           samePoint(*border, otherBorder ? otherBorder->x() : 0, otherBorder ? otherBorder->y() : 0);
+           hasBorder(otherBorder ? otherBorder->x() : 0, otherBorder ? otherBorder->y() : 0);
 }
 
 PxFrame* PxTileFrames::getByTilePosition(int32_t column, int32_t row) const {
@@ -324,10 +327,7 @@ rt::Ref<PxFramesCollection> PxTileFrames::addBorder(PointArg extra) {
     tiles->tileSpacing = tileSpacing ? PxPoint::get(tileSpacing->x(), tileSpacing->y()) : PxPoint::get(0, 0);
     tiles->numRows = numRows;
     tiles->numCols = numCols;
-    rt::Ref<PxPoint> inset = PxPoint::get(ex, ey);
-    if (frames)
-        for (size_t i = 0; i < frames->items.size(); ++i) tiles->pushFrame(frames->items[i]->setBorderTo(inset));
-    inset->put();
+    pushBorderedFrames(*tiles, ex, ey);
     return tiles;
 }
 

@@ -1,9 +1,18 @@
 #pragma once
-// The device kind an action input listens to. ALL and NONE address every
-// or no kind when the action manager assigns sets to devices.
+// The kinds of device an input action can read.
 #include "runtime/Enum.h"
 
-#include <string>
-
-enum class PxInputDevice { UNKNOWN, MOUSE, MOUSE_WHEEL, KEYBOARD, GAMEPAD, STEAM_CONTROLLER, IPXINPUT_OBJECT, OTHER, ANDROID, ALL, NONE };
+enum class PxInputDevice {
+    UNKNOWN,
+    MOUSE,
+    MOUSE_WHEEL,
+    KEYBOARD,
+    GAMEPAD,
+    STEAM_CONTROLLER,
+    IPXINPUT_OBJECT,
+    OTHER,
+    ANDROID,
+    ALL,
+    NONE
+};
 PX_ENUM_DECLARE(PxInputDevice)

@@ -7,7 +7,6 @@
 #include "pixie/util/PxDestroyUtil.h"
 #include "runtime/Callback.h"
 
-using S = PxInputStatus;
 
 PxMouseButton::PxMouseButton(int32_t ID) : PxInput(ID), justPressedPosition(PxPoint::get(0, 0)) {}
 
@@ -32,17 +31,8 @@ void PxMouseButton::onUp() {
 
 void PxMouseButton::update() {
     PxInput::update();
-    PxMouse* mouse = PxG::mouse.get();
-    const int32_t ticks = PxG::game ? PxG::game->ticks : 0;
-    if (current == S::JUST_PRESSED) {
-        if (justPressedPosition && mouse) justPressedPosition->set(mouse->screenX, mouse->screenY);
-        justPressedTimeInTicks = ticks;
-    } else if (current == S::JUST_RELEASED && PxG::swipes && mouse) {
-        // A press and release between two steps shows only the release: the
-        // swipe then starts where and when the previous press was seen.
-        PxG::swipes->push(rt::Dynamic(
-            rt::make<PxSwipe>(ID, justPressedPosition, mouse->getScreenPosition(), justPressedTimeInTicks)));
-    }
+    if (PxMouse* mouse = PxG::mouse.get())
+        PxSwipe::trackPress(*mouse, ID, current, justPressedPosition, justPressedTimeInTicks);
 }
 
 void PxMouseButton::destroy() { justPressedPosition = PxDestroyUtil::put(justPressedPosition); }

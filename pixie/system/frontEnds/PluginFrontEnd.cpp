@@ -1,6 +1,7 @@
 #include "pixie/system/frontEnds/PluginFrontEnd.h"
 
 #include "pixie/input/mouse/PxMouseEvent.h"
+#include "pixie/input/mouse/PxMouseEventManager.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/util/PxTimer.h"
 #include "runtime/Callback.h"

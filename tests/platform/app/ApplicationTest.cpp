@@ -7,6 +7,7 @@
 #include "platform/gl/Renderer.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Cursor.h"
+#include "platform/system/Multitouch.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -203,6 +204,52 @@ TEST_F(AppTest, MouseTextFocusAndResizeReachTheStage) {
                                               "rightMouseDown@11,21", "middleMouseUp@11,21", "mouseWheel@11,21 d-2",
                                               "text é", "deactivate", "activate", "resize 100x80"}));
     EXPECT_FALSE(app->quitting());
+}
+
+// Fingers become stage touch events in stage pixels, each with the lowest
+// point id free while it is down.
+TEST_F(AppTest, FingersArriveAsTouchEventsWithSmallReusedIds) {
+    std::vector<std::string> seen;
+    for (const char* type :
+         {platform::TouchEvent::TOUCH_BEGIN, platform::TouchEvent::TOUCH_MOVE, platform::TouchEvent::TOUCH_END})
+        stage().addEventListener(type, [&](Event& e) {
+            auto& t = static_cast<platform::TouchEvent&>(e);
+            seen.push_back(t.type + " " + std::to_string(t.touchPointID) + "@" + std::to_string(int(t.stageX)) + "," +
+                           std::to_string(int(t.stageY)) + " p" + std::to_string(int(t.pressure * 10)) +
+                           (t.isPrimaryTouchPoint ? " primary" : ""));
+        });
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y, float pressure = 0.5f) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 7;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x, e.tfinger.y = y;
+        e.tfinger.pressure = pressure;
+        e.tfinger.windowID = app->window()->id();
+        push(e);
+    };
+    finger(SDL_FINGERDOWN, 900, 0.5f, 0.25f);  // 64 x 48 window
+    finger(SDL_FINGERDOWN, 901, 0.25f, 0.5f, 1);
+    finger(SDL_FINGERMOTION, 900, 0.75f, 0.25f);
+    finger(SDL_FINGERUP, 900, 0.75f, 0.25f);
+    finger(SDL_FINGERMOTION, 900, 0.1f, 0.1f);  // no longer down: ignored
+    finger(SDL_FINGERUP, 555, 0.1f, 0.1f);      // never down: ignored
+    finger(SDL_FINGERDOWN, 902, 0, 0);          // takes the freed id 0
+    app->stepFrame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"touchBegin 0@32,12 p5 primary", "touchBegin 1@16,24 p10",
+                                              "touchMove 0@48,12 p5 primary", "touchEnd 0@48,12 p5 primary",
+                                              "touchBegin 0@0,0 p5"}));
+
+    // With touch input switched off the fingers reach the stage no more.
+    seen.clear();
+    platform::setMultitouchInputMode(platform::multitouch::NONE);
+    finger(SDL_FINGERUP, 902, 0, 0);
+    app->stepFrame();
+    platform::setMultitouchInputMode(platform::multitouch::TOUCH_POINT);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(platform::multitouchInputMode(), "touchPoint");
+    platform::setMultitouchInputMode("sideways");
+    EXPECT_EQ(platform::multitouchInputMode(), "touchPoint");
 }
 
 TEST_F(AppTest, ClosingTheWindowEndsTheLoopWithZeroAndRunsTheExitEvent) {

@@ -1,7 +1,8 @@
 #include "pixie/input/gamepad/id/MayflashWiiRemoteID.h"
 
 const rt::Ref<PxGamepadAnalogStick>& MayflashWiiRemoteID::REMOTE_DPAD() {
-    static const rt::Ref<PxGamepadAnalogStick> stick = PxGamepadAnalogStick::withDirections(0, 1, 22, 23, 24, 25, PxAnalogToDigitalMode::ONLY_DIGITAL);
+    static const rt::Ref<PxGamepadAnalogStick> stick =
+        PxGamepadAnalogStick::withDirections(0, 1, 22, 23, 24, 25, PxAnalogToDigitalMode::ONLY_DIGITAL);
     return stick;
 }
 

@@ -7,6 +7,7 @@
 namespace {
 
 using G = PxGamepadInputID;
+using M = MayflashWiiRemoteMapping;
 using W = MayflashWiiRemoteID;
 
 constexpr PxGamepadMapping::Entry kRemote[] = {
@@ -49,24 +50,17 @@ int32_t MayflashWiiRemoteMapping::getRawClassicController(int32_t id) const {
 }
 
 int32_t MayflashWiiRemoteMapping::getID(int32_t rawID) const {
-    switch (attachment) {
-    case PxGamepadAttachment::WII_NUNCHUCK: return getIDNunchuk(rawID);
-    case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getIDClassicController(rawID);
-    default: return getIDDefault(rawID);
-    }
+    auto table = byAttachment(attachment, &M::getIDDefault, &M::getIDNunchuk, &M::getIDClassicController);
+    return (this->*table)(rawID);
 }
 
 int32_t MayflashWiiRemoteMapping::getRawID(int32_t id) const {
-    switch (attachment) {
-    case PxGamepadAttachment::WII_NUNCHUCK: return getRawNunchuk(id);
-    case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getRawClassicController(id);
-    default: return getRawDefault(id);
-    }
+    auto table = byAttachment(attachment, &M::getRawDefault, &M::getRawNunchuk, &M::getRawClassicController);
+    return (this->*table)(id);
 }
 
 PxGamepadAttachment MayflashWiiRemoteMapping::set_attachment(PxGamepadAttachment value) {
-    leftStick = value == PxGamepadAttachment::NONE ? W::REMOTE_DPAD() : W::LEFT_ANALOG_STICK();
-    rightStick = value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER ? W::RIGHT_ANALOG_STICK() : nullptr;
+    selectSticks(value, W::REMOTE_DPAD(), W::LEFT_ANALOG_STICK(), W::RIGHT_ANALOG_STICK());
     return PxGamepadMapping::set_attachment(value);
 }
 
@@ -76,7 +70,6 @@ std::optional<std::string> MayflashWiiRemoteMapping::getInputLabel(int32_t id) c
 }
 
 PX_REGISTER(MayflashWiiRemoteMapping, "pixie.input.gamepad.mappings.MayflashWiiRemoteMapping") {
-    using M = MayflashWiiRemoteMapping;
     r.method("getIDDefault", &M::getIDDefault);
     r.method("getIDNunchuk", &M::getIDNunchuk);
     r.method("getIDClassicController", &M::getIDClassicController);

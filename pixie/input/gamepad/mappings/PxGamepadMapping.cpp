@@ -24,6 +24,13 @@ PxGamepadAttachment PxGamepadMapping::set_attachment(PxGamepadAttachment value) 
     return value;
 }
 
+void PxGamepadMapping::selectSticks(PxGamepadAttachment value, const rt::Ref<PxGamepadAnalogStick>& remoteDpad,
+                                    const rt::Ref<PxGamepadAnalogStick>& left,
+                                    const rt::Ref<PxGamepadAnalogStick>& right) {
+    leftStick = value == PxGamepadAttachment::NONE ? remoteDpad : left;
+    rightStick = value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER ? right : nullptr;
+}
+
 PxGamepadAttachment PxGamepadMapping::setAttachmentChecked(const std::optional<PxGamepadAttachment>& value) {
     if (!value) throw rt::Error("A gamepad attachment cannot be null");
     return set_attachment(*value);

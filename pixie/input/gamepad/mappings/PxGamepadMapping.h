@@ -68,6 +68,18 @@ public:
 protected:
     void init(std::optional<PxGamepadAttachment> value);
 
+    // The Wii remote mappings keep one of three answers per attachment.
+    template <class T>
+    static T byAttachment(PxGamepadAttachment value, T remote, T nunchuk, T classic) {
+        if (value == PxGamepadAttachment::WII_NUNCHUCK) return nunchuk;
+        if (value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER) return classic;
+        return remote;
+    }
+    // Their sticks: the remote's d-pad alone, else the left stick, and the
+    // right stick with a classic controller.
+    void selectSticks(PxGamepadAttachment value, const rt::Ref<PxGamepadAnalogStick>& remoteDpad,
+                      const rt::Ref<PxGamepadAnalogStick>& left, const rt::Ref<PxGamepadAnalogStick>& right);
+
     // The raw number of an identifier: a pair of the table, else the
     // direction buttons of the given sticks (34 to 37 left, 38 to 41
     // right), else -1.

@@ -5,7 +5,9 @@
 class SwitchJoyconRightMapping : public PxGamepadMapping {
     PX_CLASS(SwitchJoyconRightMapping, PxGamepadMapping)
 public:
-    explicit SwitchJoyconRightMapping(std::optional<PxGamepadAttachment> attachment = std::nullopt) { init(attachment); }
+    explicit SwitchJoyconRightMapping(std::optional<PxGamepadAttachment> attachment = std::nullopt) {
+        init(attachment);
+    }
 
     void initValues() override;
     int32_t getID(int32_t rawID) const override;

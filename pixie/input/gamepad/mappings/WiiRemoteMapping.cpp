@@ -6,6 +6,7 @@
 namespace {
 
 using G = PxGamepadInputID;
+using M = WiiRemoteMapping;
 using W = WiiRemoteID;
 
 constexpr PxGamepadMapping::Entry kRemote[] = {
@@ -59,19 +60,13 @@ int32_t WiiRemoteMapping::getRawClassicController(int32_t id) const {
 }
 
 int32_t WiiRemoteMapping::getID(int32_t rawID) const {
-    switch (attachment) {
-    case PxGamepadAttachment::WII_NUNCHUCK: return getIDNunchuk(rawID);
-    case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getIDClassicController(rawID);
-    default: return getIDDefault(rawID);
-    }
+    auto table = byAttachment(attachment, &M::getIDDefault, &M::getIDNunchuk, &M::getIDClassicController);
+    return (this->*table)(rawID);
 }
 
 int32_t WiiRemoteMapping::getRawID(int32_t id) const {
-    switch (attachment) {
-    case PxGamepadAttachment::WII_NUNCHUCK: return getRawNunchuk(id);
-    case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getRawClassicController(id);
-    default: return getRawDefault(id);
-    }
+    auto table = byAttachment(attachment, &M::getRawDefault, &M::getRawNunchuk, &M::getRawClassicController);
+    return (this->*table)(id);
 }
 
 bool WiiRemoteMapping::isAxisFlipped(int32_t axisID) const { return axisID == W::REMOTE_NULL_AXIS; }
@@ -82,8 +77,7 @@ bool WiiRemoteMapping::isAxisForMotion(int32_t id) const {
 }
 
 PxGamepadAttachment WiiRemoteMapping::set_attachment(PxGamepadAttachment value) {
-    leftStick = value == PxGamepadAttachment::NONE ? W::REMOTE_DPAD() : W::LEFT_ANALOG_STICK();
-    rightStick = value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER ? W::RIGHT_ANALOG_STICK() : nullptr;
+    selectSticks(value, W::REMOTE_DPAD(), W::LEFT_ANALOG_STICK(), W::RIGHT_ANALOG_STICK());
     return PxGamepadMapping::set_attachment(value);
 }
 
@@ -100,15 +94,10 @@ std::optional<std::string> WiiRemoteMapping::getLabelClassicController(int32_t i
 
 std::optional<std::string> WiiRemoteMapping::getWiiInputLabel(int32_t id, PxGamepadAttachment attachment) {
     if (std::optional<std::string> common = findLabel(kCommonLabels, id)) return common;
-    switch (attachment) {
-    case PxGamepadAttachment::WII_NUNCHUCK: return getLabelNunchuk(id);
-    case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getLabelClassicController(id);
-    default: return getLabelDefault(id);
-    }
+    return byAttachment(attachment, &getLabelDefault, &getLabelNunchuk, &getLabelClassicController)(id);
 }
 
 PX_REGISTER(WiiRemoteMapping, "pixie.input.gamepad.mappings.WiiRemoteMapping") {
-    using M = WiiRemoteMapping;
     r.method("getIDDefault", &M::getIDDefault);
     r.method("getIDNunchuk", &M::getIDNunchuk);
     r.method("getIDClassicController", &M::getIDClassicController);

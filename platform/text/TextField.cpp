@@ -1,0 +1,492 @@
+#include "platform/text/TextField.h"
+
+#include "platform/bitmap/BitmapData.h"
+#include "platform/gl/Renderer.h"
+#include "platform/text/EngineFonts.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
+
+// Glyph positions go to the nearest whole pixel, halves up.
+int pixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+[[noreturn]] void rangeError() { throw rt::Error("Range error: text index out of bounds"); }
+
+} // namespace
+
+TextField::TextField() {
+    defaultFormat_.font = engine_fonts::kSansFamily;
+    defaultFormat_.size = 12;
+    defaultFormat_.color = 0x000000;
+    defaultFormat_.bold = false;
+    defaultFormat_.italic = false;
+    defaultFormat_.underline = false;
+    defaultFormat_.url = "";
+    defaultFormat_.target = "";
+    defaultFormat_.align = TextFormatAlign::LEFT;
+    defaultFormat_.leading = 0;
+}
+
+TextField::~TextField() = default;
+
+void TextField::setText(std::string_view text) {
+    text_.assign(text);
+    chars_.clear();
+    size_t pos = 0;
+    while (pos < text_.size()) {
+        const size_t before = pos;
+        char32_t c = rt::nextCodePoint(text_, pos);
+        if (pos == before) { // never stall on bytes the decoder refuses
+            ++pos;
+            c = kReplacement;
+        }
+        chars_.push_back(c);
+    }
+    runs_.clear();
+    if (!chars_.empty()) runs_.push_back(Run{0, length(), defaultFormat_});
+    touchLayout();
+}
+
+void TextField::setDefaultTextFormat(const TextFormat& format) { defaultFormat_.merge(format); }
+
+void TextField::setTextFormat(const TextFormat& format, int beginIndex, int endIndex) {
+    const int len = length();
+    int b = beginIndex, e = endIndex;
+    if (b == -1 && e == -1) {
+        b = 0;
+        e = len;
+    } else {
+        if (b < -1 || e < -1) rangeError();
+        if (b == -1) b = 0;
+        if (e == -1) e = b + 1;
+        if (e < b) rangeError();
+        if (b == e) return;
+        if (b >= len || e > len) rangeError();
+    }
+    if (b >= e) return;
+
+    // Split the runs at b and e, merge the format into those between, then
+    // join neighbours that became equal.
+    std::vector<int> endsBefore;
+    endsBefore.reserve(runs_.size());
+    for (const Run& r : runs_) endsBefore.push_back(r.end);
+    auto splitAt = [&](int at) {
+        for (size_t i = 0; i < runs_.size(); ++i) {
+            Run& r = runs_[i];
+            if (r.start < at && at < r.end) {
+                Run tail = r;
+                tail.start = at;
+                r.end = at;
+                runs_.insert(runs_.begin() + static_cast<ptrdiff_t>(i) + 1, tail);
+                return;
+            }
+        }
+    };
+    splitAt(b);
+    splitAt(e);
+    bool moved = false;
+    for (Run& r : runs_)
+        if (r.start >= b && r.end <= e) moved |= r.format.merge(format);
+    std::vector<Run> joined;
+    joined.reserve(runs_.size());
+    for (Run& r : runs_) {
+        if (!joined.empty() && joined.back().end == r.start && joined.back().format.sameAs(r.format))
+            joined.back().end = r.end;
+        else
+            joined.push_back(std::move(r));
+    }
+    runs_ = std::move(joined);
+    // The layout refers to runs by index: runs split or joined, even by a
+    // change of colour only, must be laid out again.
+    bool regrouped = runs_.size() != endsBefore.size();
+    for (size_t i = 0; !regrouped && i < runs_.size(); ++i) regrouped = runs_[i].end != endsBefore[i];
+    if (moved || regrouped) layoutDirty_ = true;
+    ++version_;
+}
+
+int TextField::runIndexAt(int charIndex) const {
+    // Runs are few and sorted; a binary search keeps long texts cheap.
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), charIndex,
+                               [](int i, const Run& r) { return i < r.end; });
+    if (it == runs_.end()) return -1;
+    return static_cast<int>(it - runs_.begin());
+}
+
+TextFormat TextField::getCharFormat(int index) const {
+    const int r = index >= 0 ? runIndexAt(index) : -1;
+    return r >= 0 ? runs_[r].format : defaultFormat_;
+}
+
+void TextField::setWordWrap(bool v) {
+    if (wordWrap_ == v) return;
+    wordWrap_ = v;
+    touchLayout();
+}
+
+void TextField::setAutoSize(TextFieldAutoSize v) {
+    if (autoSize_ == v) return;
+    autoSize_ = v;
+    touchLayout();
+}
+
+double TextField::width() const {
+    ensureLayout();
+    return width_;
+}
+
+double TextField::height() const {
+    ensureLayout();
+    return height_;
+}
+
+void TextField::setWidth(double w) {
+    w = std::isfinite(w) ? std::max(0.0, w) : 0.0;
+    if (w == width_) return;
+    width_ = w;
+    touchLayout();
+}
+
+void TextField::setHeight(double h) {
+    h = std::isfinite(h) ? std::max(0.0, h) : 0.0;
+    if (h == height_) return;
+    height_ = h;
+    touchLayout();
+}
+
+double TextField::textWidth() const {
+    ensureLayout();
+    return textWidth_;
+}
+
+double TextField::textHeight() const {
+    ensureLayout();
+    return textHeight_;
+}
+
+int TextField::numLines() const {
+    ensureLayout();
+    return static_cast<int>(lines_.size());
+}
+
+void TextField::ensureLayout() const {
+    if (layoutDirty_) const_cast<TextField*>(this)->layout();
+}
+
+void TextField::layout() {
+    layoutDirty_ = false;
+    const int n = length();
+
+    // Fonts and metrics per run; an empty text measures its default format.
+    auto resolve = [](const TextFormat& f) {
+        ResolvedRun rr;
+        rr.face = fonts::resolve(f.font.value_or(""), f.bold.value_or(false), f.italic.value_or(false));
+        rr.size = Font::clampSize(f.size.value_or(12));
+        if (rr.face.font) rr.metrics = rr.face.font->metrics(rr.size);
+        return rr;
+    };
+    resolved_.clear();
+    for (const Run& r : runs_) resolved_.push_back(resolve(r.format));
+    const ResolvedRun fallback = resolve(runs_.empty() ? defaultFormat_ : runs_.back().format);
+
+    charRun_.assign(n, 0);
+    charAdvance_.assign(n, 0);
+    charX_.assign(n, 0);
+    charLine_.assign(n, 0);
+    for (size_t r = 0; r < runs_.size(); ++r)
+        for (int i = runs_[r].start; i < runs_[r].end; ++i) charRun_[i] = static_cast<int>(r);
+    for (int i = 0; i < n; ++i) {
+        char32_t c = chars_[i];
+        if (isBreak(c) || c < 0x20) {
+            if (c != U'\t') continue;
+            c = U' ';
+        }
+        const ResolvedRun& rr = resolved_[charRun_[i]];
+        if (rr.face.font) charAdvance_[i] = rr.face.font->glyph(c, rr.size, rr.face.synthBold, rr.face.synthItalic).advance;
+    }
+
+    // Lines: paragraphs end at breaks; with word wrap a line also ends
+    // before the word that would cross the box's inner width (a word wider
+    // than a whole line is split between characters). Spaces never wrap:
+    // they hang past the edge and do not count in the line's width.
+    lines_.clear();
+    std::vector<bool> wrapped; // the line ended by wrapping, not by a break
+    const double avail = width_ - 2 * kGutter;
+    auto widthOf = [&](int s, int e, bool trimSpaces) {
+        if (trimSpaces)
+            while (e > s && chars_[e - 1] == U' ') --e;
+        double w = 0;
+        for (int i = s; i < e; ++i) w += charAdvance_[i];
+        return w;
+    };
+    int p = 0;
+    while (true) {
+        int pe = p;
+        while (pe < n && !isBreak(chars_[pe])) ++pe;
+        int next = pe;
+        if (next < n) next += (chars_[next] == U'\r' && next + 1 < n && chars_[next + 1] == U'\n') ? 2 : 1;
+
+        int ls = p;
+        if (wordWrap_) {
+            double x = 0;
+            int lastBreak = -1; // first index after a run of spaces
+            for (int i = p; i < pe; ++i) {
+                if (chars_[i] == U' ') {
+                    x += charAdvance_[i];
+                    lastBreak = i + 1;
+                    continue;
+                }
+                if (i > ls && x + charAdvance_[i] > avail) {
+                    const int cut = lastBreak > ls ? lastBreak : i;
+                    Line line;
+                    line.start = ls;
+                    line.end = line.next = cut;
+                    line.width = widthOf(ls, cut, true);
+                    lines_.push_back(line);
+                    wrapped.push_back(true);
+                    ls = cut;
+                    lastBreak = -1;
+                    x = widthOf(ls, i, false);
+                }
+                x += charAdvance_[i];
+            }
+        }
+        Line last;
+        last.start = ls;
+        last.end = pe;
+        last.next = next;
+        last.width = widthOf(ls, pe, false);
+        lines_.push_back(last);
+        wrapped.push_back(false);
+        if (pe >= n) break;
+        p = next;
+        if (p >= n) { // a text ending in a break has an empty last line
+            Line empty;
+            empty.start = empty.end = empty.next = n;
+            lines_.push_back(empty);
+            wrapped.push_back(false);
+            break;
+        }
+    }
+
+    // Vertical metrics.
+    double y = kGutter;
+    textWidth_ = 0;
+    textHeight_ = 0;
+    for (size_t li = 0; li < lines_.size(); ++li) {
+        Line& line = lines_[li];
+        int asc = 0, desc = 0;
+        double lead = 0;
+        bool any = false;
+        const int to = std::max(line.end, std::min(line.next, n)); // a blank line measures its break
+        for (int i = line.start; i < to; ++i) {
+            const ResolvedRun& rr = resolved_[charRun_[i]];
+            asc = std::max(asc, rr.metrics.ascent);
+            desc = std::max(desc, rr.metrics.descent);
+            const double l = runs_[charRun_[i]].format.leading.value_or(0);
+            lead = any ? std::max(lead, l) : l;
+            any = true;
+        }
+        if (!any) {
+            const TextFormat& f = runs_.empty() ? defaultFormat_ : runs_.back().format;
+            asc = fallback.metrics.ascent;
+            desc = fallback.metrics.descent;
+            lead = f.leading.value_or(0);
+        }
+        line.ascent = asc;
+        line.descent = desc;
+        line.leading = lead;
+        line.y = y;
+        y += asc + desc + lead;
+        textHeight_ += asc + desc + (li + 1 < lines_.size() ? lead : 0);
+        textWidth_ = std::max(textWidth_, line.width);
+        for (int i = line.start; i < line.next && i < n; ++i) charLine_[i] = static_cast<int>(li);
+    }
+    if (n == 0) {
+        textWidth_ = 0;
+        textHeight_ = 0;
+    }
+
+    if (autoSize_ != TextFieldAutoSize::NONE) {
+        if (!wordWrap_) {
+            const double w = textWidth_ + 2 * kGutter;
+            if (autoSize_ == TextFieldAutoSize::CENTER) setX(x() + (width_ - w) / 2);
+            if (autoSize_ == TextFieldAutoSize::RIGHT) setX(x() + (width_ - w));
+            width_ = w;
+        }
+        height_ = textHeight_ + 2 * kGutter;
+    }
+
+    // Horizontal placement, by the alignment of each paragraph's first
+    // character.
+    const double inner = width_ - 2 * kGutter;
+    for (size_t li = 0; li < lines_.size(); ++li) {
+        Line& line = lines_[li];
+        const int fmtAt = line.start < n ? line.start : n - 1;
+        TextFormatAlign align = TextFormatAlign::LEFT;
+        if (fmtAt >= 0) {
+            // The paragraph starts at or before this line.
+            int ps = line.start;
+            while (ps > 0 && !isBreak(chars_[ps - 1])) --ps;
+            align = runs_[charRun_[std::min(ps, n - 1)]].format.align.value_or(TextFormatAlign::LEFT);
+        } else {
+            align = defaultFormat_.align.value_or(TextFormatAlign::LEFT);
+        }
+        const double spare = inner - line.width;
+        double x = kGutter;
+        double perSpace = 0;
+        switch (align) {
+        case TextFormatAlign::RIGHT:
+        case TextFormatAlign::END: x += spare; break;
+        case TextFormatAlign::CENTER: x += spare / 2; break;
+        case TextFormatAlign::JUSTIFY:
+            if (wrapped[li] && spare > 0) {
+                int e = line.end;
+                while (e > line.start && chars_[e - 1] == U' ') --e;
+                int spaces = 0;
+                for (int i = line.start; i < e; ++i) spaces += chars_[i] == U' ';
+                if (spaces > 0) perSpace = spare / spaces;
+            }
+            break;
+        default: break;
+        }
+        line.x = x;
+        for (int i = line.start; i < line.end; ++i) {
+            charX_[i] = x;
+            if (chars_[i] == U' ' && perSpace > 0) charAdvance_[i] += perSpace;
+            x += charAdvance_[i];
+        }
+        for (int i = line.end; i < line.next && i < n; ++i) charX_[i] = x;
+    }
+}
+
+const TextField::Line& TextField::lineAt(int lineIndex) const {
+    ensureLayout();
+    if (lineIndex < 0 || lineIndex >= static_cast<int>(lines_.size())) rangeError();
+    return lines_[lineIndex];
+}
+
+std::optional<Rectangle> TextField::getCharBoundaries(int charIndex) const {
+    ensureLayout();
+    if (charIndex < 0 || charIndex >= length() || isBreak(chars_[charIndex])) return std::nullopt;
+    const Line& line = lines_[charLine_[charIndex]];
+    return Rectangle(charX_[charIndex], line.y, charAdvance_[charIndex], line.ascent + line.descent);
+}
+
+int TextField::getLineIndexOfChar(int charIndex) const {
+    ensureLayout();
+    if (charIndex < 0 || charIndex >= length()) return -1;
+    return charLine_[charIndex];
+}
+
+int TextField::getLineOffset(int lineIndex) const { return lineAt(lineIndex).start; }
+
+int TextField::getLineLength(int lineIndex) const {
+    const Line& line = lineAt(lineIndex);
+    return std::min(line.next, length()) - line.start;
+}
+
+std::string TextField::getLineText(int lineIndex) const {
+    const Line& line = lineAt(lineIndex);
+    return rt::utf8Sub(text_, line.start, getLineLength(lineIndex));
+}
+
+TextField::LineMetrics TextField::getLineMetrics(int lineIndex) const {
+    const Line& line = lineAt(lineIndex);
+    LineMetrics m;
+    m.x = line.x;
+    m.width = line.width;
+    m.ascent = line.ascent;
+    m.descent = line.descent;
+    m.leading = line.leading;
+    m.height = line.ascent + line.descent + line.leading;
+    return m;
+}
+
+void TextField::drawGlyphs(BitmapData& target, double tx, double ty) const {
+    const int tw = target.width(), th = target.height();
+    // The box in the target's pixels, clipped to the target.
+    const int cx0 = std::max(0, pixel(tx)), cy0 = std::max(0, pixel(ty));
+    const int cx1 = std::min(tw, pixel(tx + width_)), cy1 = std::min(th, pixel(ty + height_));
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    uint32_t* px = target.mutablePixels();
+    const bool opaque = !target.transparent();
+    bool changed = false;
+
+    auto plot = [&](int x, int y, uint32_t rgb, unsigned coverage) {
+        if (x < cx0 || x >= cx1 || y < cy0 || y >= cy1 || coverage == 0) return;
+        uint32_t& d = px[static_cast<size_t>(y) * tw + x];
+        uint32_t c = blendOver((coverage << 24) | rgb, d);
+        d = opaque ? (c | 0xFF000000u) : c;
+        changed = true;
+    };
+
+    for (const Line& line : lines_) {
+        const int baseline = pixel(line.y + line.ascent + ty);
+        if (baseline - line.ascent >= cy1 || baseline + line.descent < cy0) continue;
+        for (int i = line.start; i < line.end; ++i) {
+            char32_t c = chars_[i];
+            if (c < 0x20) continue;
+            const Run& run = runs_[charRun_[i]];
+            const ResolvedRun& rr = resolved_[charRun_[i]];
+            const uint32_t rgb = run.format.color.value_or(0) & 0xFFFFFF;
+            const int penX = pixel(charX_[i] + tx);
+            if (run.format.underline.value_or(false))
+                for (int x = penX; x < penX + pixel(charAdvance_[i]); ++x) plot(x, baseline + 1, rgb, 255);
+            if (c == U' ' || !rr.face.font) continue;
+            const GlyphBitmap& g = rr.face.font->glyph(c, rr.size, rr.face.synthBold, rr.face.synthItalic).bitmap;
+            const int gx = penX + g.left, gy = baseline - g.top;
+            if (gx >= cx1 || gy >= cy1 || gx + g.width <= cx0 || gy + g.height <= cy0) continue;
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x) plot(gx + x, gy + y, rgb, g.coverage[static_cast<size_t>(y) * g.width + x]);
+        }
+    }
+    if (changed) target.markChanged();
+}
+
+void TextField::drawTo(BitmapData& target, const Matrix& m) const {
+    ensureLayout();
+    if (target.width() <= 0 || target.height() <= 0) return;
+    if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) {
+        drawGlyphs(target, m.tx, m.ty);
+        return;
+    }
+    const int w = static_cast<int>(std::ceil(width_)), h = static_cast<int>(std::ceil(height_));
+    if (w <= 0 || h <= 0) return;
+    BitmapData picture(w, h, true, 0);
+    drawGlyphs(picture, 0, 0);
+    target.draw(picture, &m);
+}
+
+void TextField::renderSelf(Renderer& renderer, const RenderState& state) const {
+    ensureLayout();
+    const int w = static_cast<int>(std::ceil(width_)), h = static_cast<int>(std::ceil(height_));
+    if (w <= 0 || h <= 0) return;
+    if (!picture_ || picture_->width() != w || picture_->height() != h) {
+        picture_ = rt::make<BitmapData>(w, h, true, 0);
+        pictureVersion_ = 0;
+    }
+    if (pictureVersion_ != version_) {
+        picture_->fillRect(picture_->rect(), 0);
+        drawGlyphs(*picture_, 0, 0);
+        pictureVersion_ = version_;
+    }
+    renderer.drawBitmap(*picture_, false, state);
+}
+
+bool TextField::localContentBounds(Rectangle& out) const {
+    ensureLayout();
+    out = Rectangle(0, 0, width_, height_);
+    return true;
+}
+
+} // namespace platform
