@@ -1,0 +1,3 @@
+#include "pixie/input/actions/PxActionInputDigital.h"
+
+PX_REGISTER(PxActionInputDigital, "pixie.input.actions.PxActionInputDigital") {}
