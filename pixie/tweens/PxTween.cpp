@@ -181,9 +181,12 @@ double PxTween::set_startDelay(double value) {
 double PxTween::set_loopDelay(std::optional<double> value) {
     const double d = std::fabs(value.value_or(0));
     if (executions > 0) {
-        // A later run moves its clock by the delay's growth.
-        const double p = get_percent();
-        _secondsSinceStart = duration * p + std::fmax(d - loopDelay, 0);
+        // A later run stays where it stands: past its delay it keeps its
+        // progress (the clock moves by the change of the delay), within it
+        // the time already waited counts toward the new delay. Shifting by
+        // the delay's growth alone would rewind a run whose old delay was
+        // not 0, even when the value set is the same.
+        if (_secondsSinceStart >= _delayToUse) _secondsSinceStart += d - _delayToUse;
         _delayToUse = d;
     }
     return loopDelay = d;

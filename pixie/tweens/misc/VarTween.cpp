@@ -70,14 +70,32 @@ void VarTween::update(double elapsed) {
     // their values when it ends are where the tween starts from.
     // Held here: a callback may destroy this tween, which drops the list.
     rt::Ref<PxArray<VarTweenField>> list = _propertyInfos;
-    if (!list || currentDelay() > _secondsSinceStart) {
+    if (!list) {
         PxTween::update(elapsed);
         return;
     }
     auto& infos = list->items;
-    if (!infos.empty() && std::isnan(pxTweenNumber(infos.front()->startValue, 0))) setStartValues();
+    auto captureStart = [&] {
+        if (!infos.empty() && std::isnan(pxTweenNumber(infos.front()->startValue, 0))) setStartValues();
+    };
+    if (currentDelay() > _secondsSinceStart) {
+        const bool wasFinished = finished;
+        PxTween::update(elapsed);
+        // Ended in the very update that ended the delay (completed while
+        // waiting, or one long frame): there is no later update to move
+        // the fields, so they go to their end values now.
+        if (finished && !wasFinished && active) {
+            captureStart();
+            writeFields(infos);
+        }
+        return;
+    }
+    captureStart();
     PxTween::update(elapsed);
-    if (!active) return;
+    if (active) writeFields(infos);
+}
+
+void VarTween::writeFields(const std::vector<rt::Ref<VarTweenField>>& infos) {
     for (const rt::Ref<VarTweenField>& info : infos)
         rt::setProperty(info->object, info->field, rt::Dynamic(pxTweenNumber(info->startValue, 0) + info->range * scale));
 }

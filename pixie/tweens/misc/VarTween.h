@@ -39,4 +39,8 @@ public:
     void update(double elapsed) override;
     bool isTweenOf(const rt::Dynamic& object, const std::optional<std::string>& field) override;
     void destroy() override;
+
+private:
+    // startValue + range × scale into every field, through the setters.
+    void writeFields(const std::vector<rt::Ref<VarTweenField>>& infos);
 };

@@ -233,11 +233,21 @@ TEST_F(SpriteGroupTest, AKilledGroupKeepsItsChangesToItselfUntilRevived) {
     EXPECT_TRUE(s->exists);
     EXPECT_EQ(s->x, 5) << "reviving replays nothing";
 
-    // exists and alive pass on also from a group that does not exist.
+    // exists, alive, the cameras and the four points pass on also from a
+    // group that does not exist; visibility and colour do not.
     g->set_exists(false);
     g->set_alive(false);
     EXPECT_FALSE(s->exists);
     EXPECT_FALSE(s->alive);
+    auto cams = rt::make<PxCameraList>();
+    g->set_cameras(cams);
+    g->scale->set(2, 3);
+    g->set_visible(false);
+    g->set_color(0x112233);
+    EXPECT_EQ(s->_cameras, cams);
+    EXPECT_EQ(s->scale->y(), 3);
+    EXPECT_TRUE(s->visible);
+    EXPECT_EQ(s->color, 0xFFFFFFu);
     g->set_exists(true);
     EXPECT_TRUE(s->exists);
 }

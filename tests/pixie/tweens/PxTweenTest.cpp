@@ -220,6 +220,32 @@ TEST_F(TweenTest, DelaysKeepTheirSignlessValueAndPercentFollowsTheClock) {
     EXPECT_EQ(looping->loopDelay, 1);
     EXPECT_DOUBLE_EQ(looping->get_percent(), 0.25);
     EXPECT_EQ(looping->_delayToUse, 1);
+    looping->cancel();
+
+    // Changing the loop delay of a later run that already has one, even to
+    // the same value, neither moves the run's progress nor the time waited.
+    struct Case {
+        double clock; // into the second run, its loop delay of 0.5 included
+        double newDelay;
+        double percent;
+        double clockAfter;
+    };
+    const Case cases[] = {
+        {1.3, 0.5, 0.4, 1.3}, {1.3, 1.5, 0.4, 2.3}, {1.3, 0.25, 0.4, 1.05}, {0.5, 2.0, 0, 2.0}, // running
+        {0.25, 0.5, 0, 0.25}, {0.25, 2.0, 0, 0.25}, {0.25, 0.1, 0.075, 0.25},                // waiting
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clock << " -> " << c.newDelay);
+        auto t = timed(2, rt::newAnon({{"type", rt::Dynamic(PxTween::LOOPING)}, {"loopDelay", rt::Dynamic(0.5)}}));
+        manager->update(2);
+        manager->update(c.clock);
+        ASSERT_EQ(t->executions, 1);
+        t->set_loopDelay(c.newDelay);
+        EXPECT_DOUBLE_EQ(t->get_percent(), c.percent);
+        EXPECT_DOUBLE_EQ(t->_secondsSinceStart, c.clockAfter);
+        EXPECT_EQ(t->_delayToUse, c.newDelay);
+        t->cancel();
+    }
 }
 
 TEST_F(TweenTest, APlainTweenIsMadeAndDrivenByName) {

@@ -47,6 +47,43 @@ TEST_F(TweenTest, StartValuesAreReadWhenTheDelayEnds) {
     EXPECT_DOUBLE_EQ(target->x, 87.5); // from 50, three quarters in
 }
 
+TEST_F(TweenTest, ATweenEndingInTheUpdateThatEndsItsDelayStillReachesItsTargets) {
+    // Completed while waiting, or carried past delay and run by one long
+    // frame: either way the fields end at their targets, not where they were.
+    struct Case {
+        const char* name;
+        int32_t type;
+        double expected;
+    };
+    const Case cases[] = {
+        {"one-shot", PxTween::ONESHOT, 100},
+        {"persistent", PxTween::PERSIST, 100},
+        {"backward", PxTween::PERSIST | PxTween::BACKWARD, 40}, // its end is where it starts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool longFrame : {false, true}) {
+            auto target = rt::make<TweenTarget>();
+            auto t = PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 1.0,
+                                    rt::newAnon({{"type", rt::Dynamic(c.type)}, {"startDelay", rt::Dynamic(0.5)}}));
+            manager->update(0.25);
+            target->x = 40; // game code moves it during the delay
+            if (longFrame) manager->update(2);
+            else PxTween::completeTweensOf(rt::Dynamic(target));
+            EXPECT_EQ(target->x, c.expected);
+            manager->update(0.1);
+            EXPECT_EQ(target->x, c.expected);
+            t->cancel();
+        }
+    }
+
+    // Errors of a missing field still come from where the fields are read.
+    auto target = rt::make<TweenTarget>();
+    PxTween::tween(rt::Dynamic(target), rt::newAnon({{"missing", rt::Dynamic(1)}}), 1.0,
+                   rt::newAnon({{"startDelay", rt::Dynamic(0.5)}}));
+    EXPECT_THROW(PxTween::completeTweensOf(rt::Dynamic(target)), rt::Error);
+}
+
 TEST_F(TweenTest, LaterRunsReuseTheFirstStartValues) {
     auto target = rt::make<TweenTarget>();
     auto pingpong = PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 1.0,
