@@ -50,9 +50,9 @@ public:
     static double degreesBetweenMouse(PxObject* object);
     static double angleBetweenMouse(PxObject* object, bool asDegrees = false);
 
-    // The same aimed at a touch's screen position. Both are needed: a null
-    // object or touch throws (there is no touch to aim at, unlike the one
-    // mouse that is always there).
+    // The same aimed at a touch's screen position. A null object or touch
+    // throws: unlike the mouse, a touch may be missing (getFirst() without
+    // touches), and an angle of 0 would send the object right.
     static double radiansBetweenTouch(PxObject* object, PxTouch* touch);
     static double degreesBetweenTouch(PxObject* object, PxTouch* touch);
     static double angleBetweenTouch(PxObject* object, PxTouch* touch, bool asDegrees = false);

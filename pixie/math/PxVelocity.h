@@ -40,7 +40,6 @@ public:
     // accelerateFromAngle towards the mouse's screen position.
     static void accelerateTowardsMouse(PxObject* source, double acceleration, double maxSpeed);
 
-
     // Aim the source's velocity at a target at speed pixels a second; with
     // maxTime (ms) above 0 the speed becomes whatever covers the integer
     // pivot distance in maxTime, truncated. Only the velocity changes.
