@@ -2,7 +2,10 @@
 
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
+#include "pixie/PxSprite.h"
 #include "pixie/input/mouse/PxMouse.h"
+#include "pixie/input/touch/PxTouch.h"
+#include "runtime/Error.h"
 #include "pixie/util/PxDirectionFlags.h"
 #include "runtime/Callback.h"
 
@@ -29,18 +32,72 @@ double PxAngle::wrapAngle(double angle) {
     return angle;
 }
 
+namespace {
+// A sprite's pivot; a destroyed sprite has no origin left and pivots at its
+// position.
+double pivotX(const PxSprite& s) { return s.x + (s.origin ? s.origin->x() : 0); }
+double pivotY(const PxSprite& s) { return s.y + (s.origin ? s.origin->y() : 0); }
+
+template <class T>
+T& need(T* value, const char* what) {
+    if (!value) throw rt::Error(std::string("Null ") + what + " argument");
+    return *value;
+}
+} // namespace
+
+double PxAngle::radiansBetween(PxSprite* spriteA, PxSprite* spriteB) {
+    const PxSprite& a = need(spriteA, "sprite");
+    const PxSprite& b = need(spriteB, "sprite");
+    return std::atan2(pivotY(b) - pivotY(a), pivotX(b) - pivotX(a));
+}
+double PxAngle::degreesBetween(PxSprite* spriteA, PxSprite* spriteB) {
+    return asDegrees(radiansBetween(spriteA, spriteB));
+}
+double PxAngle::angleBetween(PxSprite* spriteA, PxSprite* spriteB, bool inDegrees) {
+    return inDegrees ? degreesBetween(spriteA, spriteB) : radiansBetween(spriteA, spriteB);
+}
+
+double PxAngle::radiansBetweenPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target) {
+    const PxSprite& s = need(sprite, "sprite");
+    PxPoint& t = need(target.get(), "point");
+    const double a = std::atan2(t.y() - pivotY(s), t.x() - pivotX(s));
+    t.putWeak();
+    return a;
+}
+double PxAngle::degreesBetweenPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target) {
+    return asDegrees(radiansBetweenPoint(sprite, target));
+}
+double PxAngle::angleBetweenPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target, bool inDegrees) {
+    return inDegrees ? degreesBetweenPoint(sprite, target) : radiansBetweenPoint(sprite, target);
+}
+
+double PxAngle::fromScreenAnchor(PxObject& object, const PxPointer& pointer) {
+    rt::Ref<PxPoint> anchor = object.getScreenPosition(nullptr, nullptr);
+    const double a = std::atan2(pointer.screenY - anchor->y(), pointer.screenX - anchor->x());
+    anchor->put();
+    return a;
+}
+
 double PxAngle::radiansBetweenMouse(PxObject* object) {
     PxMouse* mouse = PxG::mouse.get();
     if (!object || !mouse) return 0;
-    rt::Ref<PxPoint> anchor = object->getScreenPosition(nullptr, nullptr);
-    const double a = std::atan2(mouse->screenY - anchor->y(), mouse->screenX - anchor->x());
-    anchor->put();
-    return a;
+    return fromScreenAnchor(*object, *mouse);
 }
 
 double PxAngle::degreesBetweenMouse(PxObject* object) { return asDegrees(radiansBetweenMouse(object)); }
 double PxAngle::angleBetweenMouse(PxObject* object, bool inDegrees) {
     return inDegrees ? degreesBetweenMouse(object) : radiansBetweenMouse(object);
+}
+
+double PxAngle::radiansBetweenTouch(PxObject* object, PxTouch* touch) {
+    PxObject& o = need(object, "object");
+    return fromScreenAnchor(o, need(touch, "touch"));
+}
+double PxAngle::degreesBetweenTouch(PxObject* object, PxTouch* touch) {
+    return asDegrees(radiansBetweenTouch(object, touch));
+}
+double PxAngle::angleBetweenTouch(PxObject* object, PxTouch* touch, bool inDegrees) {
+    return inDegrees ? degreesBetweenTouch(object, touch) : radiansBetweenTouch(object, touch);
 }
 
 double PxAngle::angleFromFacing(int32_t facing, bool inDegrees) {
@@ -74,9 +131,18 @@ PX_REGISTER(PxAngle, "pixie.math.PxAngle") {
     r.staticMethod("wrapAngle", &A::wrapAngle);
     r.staticMethod("asDegrees", &A::asDegrees);
     r.staticMethod("asRadians", &A::asRadians);
+    r.staticMethod("radiansBetween", &A::radiansBetween);
+    r.staticMethod("degreesBetween", &A::degreesBetween);
+    r.staticMethod("angleBetween", &A::angleBetween, {rt::Dynamic(false)});
+    r.staticMethod("radiansBetweenPoint", &A::radiansBetweenPoint);
+    r.staticMethod("degreesBetweenPoint", &A::degreesBetweenPoint);
+    r.staticMethod("angleBetweenPoint", &A::angleBetweenPoint, {rt::Dynamic(false)});
     r.staticMethod("radiansBetweenMouse", &A::radiansBetweenMouse);
     r.staticMethod("degreesBetweenMouse", &A::degreesBetweenMouse);
     r.staticMethod("angleBetweenMouse", &A::angleBetweenMouse, {rt::Dynamic(false)});
+    r.staticMethod("radiansBetweenTouch", &A::radiansBetweenTouch);
+    r.staticMethod("degreesBetweenTouch", &A::degreesBetweenTouch);
+    r.staticMethod("angleBetweenTouch", &A::angleBetweenTouch, {rt::Dynamic(false)});
     r.staticMethod("angleFromFacing", &A::angleFromFacing, {rt::Dynamic(false)});
     r.staticMethod("getCartesianCoords", &A::getCartesianCoords, {none});
     r.staticMethod("getPolarCoords", &A::getPolarCoords, {none});

@@ -12,6 +12,9 @@
 #include <numbers>
 
 class PxObject;
+class PxPointer;
+class PxSprite;
+class PxTouch;
 
 class PxAngle : public rt::Object {
     PX_CLASS(PxAngle, rt::Object)
@@ -29,11 +32,30 @@ public:
     static double asDegrees(double radians) { return radians * get_TO_DEG(); }
     static double asRadians(double degrees) { return degrees * get_TO_RAD(); }
 
+    // From sprite A's pivot (position plus origin) to sprite B's. Null
+    // sprites throw.
+    static double radiansBetween(PxSprite* spriteA, PxSprite* spriteB);
+    static double degreesBetween(PxSprite* spriteA, PxSprite* spriteB);
+    static double angleBetween(PxSprite* spriteA, PxSprite* spriteB, bool asDegrees = false);
+
+    // From the sprite's pivot to the point, which goes back to its pool when
+    // weak. A null sprite or point throws.
+    static double radiansBetweenPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target);
+    static double degreesBetweenPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target);
+    static double angleBetweenPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target, bool asDegrees = false);
+
     // From the object's screen position under the default camera to the
     // mouse's screen position; 0 for a null object or without a mouse.
     static double radiansBetweenMouse(PxObject* object);
     static double degreesBetweenMouse(PxObject* object);
     static double angleBetweenMouse(PxObject* object, bool asDegrees = false);
+
+    // The same aimed at a touch's screen position. A null object or touch
+    // throws: unlike the mouse, a touch may be missing (getFirst() without
+    // touches), and an angle of 0 would send the object right.
+    static double radiansBetweenTouch(PxObject* object, PxTouch* touch);
+    static double degreesBetweenTouch(PxObject* object, PxTouch* touch);
+    static double angleBetweenTouch(PxObject* object, PxTouch* touch, bool asDegrees = false);
 
     // The direction set's angle (0 for sets that name none).
     static double angleFromFacing(int32_t facing, bool asDegrees = false);
@@ -44,9 +66,8 @@ public:
     // The given or a new point holding (radius, angle in degrees) of (x, y).
     static rt::Ref<PxPoint> getPolarCoords(double x, double y, const rt::Ref<PxPoint>& point = nullptr);
 
-    // TODO: angleBetween, angleBetweenPoint and angleBetweenTouch (with
-    // their degrees and radians forms) come with PxSprite and PxTouch.
-
 private:
     PxAngle() = default;
+    // From the object's screen anchor on the default camera to the pointer.
+    static double fromScreenAnchor(PxObject& object, const PxPointer& pointer);
 };

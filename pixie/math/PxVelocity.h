@@ -5,6 +5,8 @@
 #include "runtime/Reflect.h"
 
 class PxObject;
+class PxSprite;
+class PxTouch;
 
 class PxVelocity : public rt::Object {
     PX_CLASS(PxVelocity, rt::Object)
@@ -38,11 +40,29 @@ public:
     // accelerateFromAngle towards the mouse's screen position.
     static void accelerateTowardsMouse(PxObject* source, double acceleration, double maxSpeed);
 
-    // TODO: moveTowardsObject, accelerateTowardsObject, moveTowardsMouse,
-    // moveTowardsTouch, accelerateTowardsTouch, moveTowardsPoint,
-    // accelerateTowardsPoint and velocityFromFacing come with PxSprite
-    // (pivot and facing) and PxTouch, which they read.
+    // Aim the source's velocity at a target at speed pixels a second; with
+    // maxTime (ms) above 0 the speed becomes whatever covers the integer
+    // pivot distance in maxTime, truncated. Only the velocity changes.
+    static void moveTowardsObject(PxSprite* source, PxSprite* dest, double speed = 60, int32_t maxTime = 0);
+    static void moveTowardsMouse(PxObject* source, double speed = 60, int32_t maxTime = 0);
+    static void moveTowardsTouch(PxObject* source, PxTouch* touch, double speed = 60, int32_t maxTime = 0);
+    // A weak target goes back to its pool once, after both reads.
+    static void moveTowardsPoint(PxSprite* source, const rt::Ref<PxPoint>& target, double speed = 60,
+                                 int32_t maxTime = 0);
+
+    // accelerateFromAngle towards a target, the velocity cleared.
+    static void accelerateTowardsObject(PxSprite* source, PxSprite* dest, double acceleration, double maxSpeed);
+    static void accelerateTowardsTouch(PxObject* source, PxTouch* touch, double acceleration, double maxSpeed);
+    static void accelerateTowardsPoint(PxSprite* source, const rt::Ref<PxPoint>& target, double acceleration,
+                                       double maxSpeed);
+
+    // A new pooled point (the caller puts it back) of length speed in the
+    // direction the sprite faces. A null sprite throws.
+    static rt::Ref<PxPoint> velocityFromFacing(PxSprite* parent, double speed);
 
 private:
     PxVelocity() = default;
+    // velocity = (cos a, sin a) x speed, where speed is replaced by
+    // distance / maxTime when maxTime > 0.
+    static void move(PxObject* source, double radians, double speed, int32_t maxTime, int32_t distance);
 };
