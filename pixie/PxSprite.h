@@ -200,6 +200,8 @@ public:
 
 private:
     void initSpriteVars();
+    // getScreenBounds without the handle traffic of its rectangle.
+    void screenBoundsInto(PxRect& rect, PxCamera* camera);
     // The frame of `frames` at the controller's frame index (null outside).
     FrameRef currentIndexedFrame() const;
 };
