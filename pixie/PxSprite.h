@@ -180,7 +180,7 @@ public:
 
     // --- accessors -------------------------------------------------------------------------
     double set_angle(double value) override;
-    BitmapRef get_pixels() const;
+    virtual BitmapRef get_pixels() const;
     virtual BitmapRef set_pixels(const BitmapRef& pixels);
     virtual FrameRef set_frame(const FrameRef& frame);
     virtual int32_t set_facing(int32_t direction);

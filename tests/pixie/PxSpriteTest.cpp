@@ -314,6 +314,14 @@ TEST_F(SpriteTest, ScriptsMakeAndDriveSpritesByName) {
     rt::setProperty(made.get(), "flipX", rt::Dynamic(true));
     EXPECT_EQ(s->_facingHorizontalMult, -1);
     EXPECT_EQ(rt::getProperty(made.get(), "pixels").asObject(), s->graphic->bitmap.get());
+
+    // Subclasses (groups forward to a member) answer pixels themselves.
+    struct Forwarding : PxSprite {
+        BitmapRef other = rt::make<platform::BitmapData>(2, 2, true, 0);
+        BitmapRef get_pixels() const override { return other; }
+    };
+    auto forwarding = rt::make<Forwarding>();
+    EXPECT_EQ(rt::getProperty(forwarding.get(), "pixels").asObject(), forwarding->other.get());
 }
 
 // Drawing into a camera without a window: the quads the camera queues.
