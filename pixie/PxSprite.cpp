@@ -37,7 +37,10 @@ PxSprite::PxSprite(double newX, double newY, const rt::Dynamic& simpleGraphic) :
 }
 
 PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) {}
-PxSprite::~PxSprite() = default;
+PxSprite::~PxSprite() {
+    // A script may still hold the controller: it must not reach this sprite.
+    if (animation) animation->_sprite = nullptr;
+}
 
 void PxSprite::initVars() {
     PxObject::initVars();

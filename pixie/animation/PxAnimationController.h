@@ -18,7 +18,8 @@
 // current clip destroys it and clears the current clip, so the sprite keeps
 // its frame and stands still until another clip plays.
 //
-// _sprite is a plain back-pointer: the sprite owns its controller.
+// _sprite is a plain back-pointer: the sprite owns its controller and clears
+// the link when it goes, so a controller a script kept holds no freed sprite.
 #include "pixie/animation/PxAnimation.h"
 #include "runtime/Callback.h"
 
