@@ -3,6 +3,8 @@
 #include "../pixie/input/actions/ActionsFixture.h"
 
 #include "pixie/input/actions/PxActionInputDigitalMouse.h"
+#include "pixie/input/actions/PxActionManager.h"
+#include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/input/gamepad/PxGamepadInputID.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "runtime/Enum.h"
@@ -132,6 +134,13 @@ TEST_F(ControlsTest, BuiltWithItsActionsInOrderAndTheControlMapping) {
     rt::callMethod(controls.get(), "forEachBound", byName);
     controls->forEachBound(Control::PAUSE, record);
     EXPECT_EQ(calls, (Lines{"note_down1", "note_down-press2", "note_down-release-1", "pause2"}));
+
+    // The class-level init adds one action manager, however often it runs.
+    Controls::init();
+    Controls::init();
+    int managers = 0;
+    for (const auto& m : PxG::inputs->list) managers += dynamic_cast<PxActionManager*>(m.get()) != nullptr;
+    EXPECT_EQ(managers, 1);
 }
 
 TEST_F(ControlsTest, BindingOperationsLeaveTheseInputLists) {
