@@ -117,66 +117,22 @@ PxGradient::SpriteRef PxGradient::overlayGradientOnPxSprite(const SpriteRef& des
 
 // --- by name --------------------------------------------------------------------------
 
-namespace {
-
-PxGradient::Colors colorsOf(const rt::Dynamic& list) {
-    PxGradient::Colors colors;
-    if (rt::Array* a = list.asArray())
-        for (const rt::Dynamic& c : a->items) colors.push_back(static_cast<uint32_t>(c.asInt()));
-    return colors;
-}
-
-rt::Dynamic arrayOf(const auto& values) {
-    auto a = rt::make<rt::Array>();
-    for (const auto& v : values) a->push(rt::Dynamic(v));
-    return rt::Dynamic(a);
-}
-
-} // namespace
-
 PX_REGISTER(PxGradient, "pixie.util.PxGradient") {
     using G = PxGradient;
     r.staticOnly();
     const rt::Dynamic one(1), ninety(90), zero(0), t(true);
     r.staticMethod(
         "createGradientMatrix",
-        +[](int32_t w, uint32_t h, const rt::Dynamic& colors, uint32_t chunk, int32_t rotation) {
-            const G::GradientMatrix g = G::createGradientMatrix(w, h, colorsOf(colors), chunk, rotation);
+        +[](int32_t w, uint32_t h, const G::Colors& colors, uint32_t chunk, int32_t rotation) {
+            const G::GradientMatrix g = G::createGradientMatrix(w, h, colors, chunk, rotation);
             return rt::newAnon({{"matrix", rt::Dynamic(rt::make<PxMatrix>(g.matrix))},
-                                {"alpha", arrayOf(g.alpha)},
-                                {"ratio", arrayOf(g.ratio)}});
+                                {"alpha", rt::toDynamic(g.alpha)},
+                                {"ratio", rt::toDynamic(g.ratio)}});
         },
         {one, ninety});
-    r.staticMethod(
-        "createGradientArray",
-        +[](int32_t w, int32_t h, const rt::Dynamic& colors, uint32_t chunk, int32_t rotation, bool interpolate) {
-            return arrayOf(G::createGradientArray(w, h, colorsOf(colors), chunk, rotation, interpolate));
-        },
-        {one, ninety, t});
-    r.staticMethod(
-        "createGradientBitmapData",
-        +[](uint32_t w, uint32_t h, const rt::Dynamic& colors, uint32_t chunk, int32_t rotation, bool interpolate) {
-            return G::createGradientBitmapData(w, h, colorsOf(colors), chunk, rotation, interpolate);
-        },
-        {one, ninety, t});
-    r.staticMethod(
-        "createGradientPxSprite",
-        +[](int32_t w, int32_t h, const rt::Dynamic& colors, uint32_t chunk, int32_t rotation, bool interpolate) {
-            return G::createGradientPxSprite(w, h, colorsOf(colors), chunk, rotation, interpolate);
-        },
-        {one, ninety, t});
-    r.staticMethod(
-        "overlayGradientOnBitmapData",
-        +[](const G::BitmapRef& dest, int32_t w, int32_t h, const rt::Dynamic& colors, int32_t x, int32_t y,
-            uint32_t chunk, int32_t rotation, bool interpolate) {
-            return G::overlayGradientOnBitmapData(dest, w, h, colorsOf(colors), x, y, chunk, rotation, interpolate);
-        },
-        {zero, zero, one, ninety, t});
-    r.staticMethod(
-        "overlayGradientOnPxSprite",
-        +[](const G::SpriteRef& dest, int32_t w, int32_t h, const rt::Dynamic& colors, int32_t x, int32_t y,
-            uint32_t chunk, int32_t rotation, bool interpolate) {
-            return G::overlayGradientOnPxSprite(dest, w, h, colorsOf(colors), x, y, chunk, rotation, interpolate);
-        },
-        {zero, zero, one, ninety, t});
+    r.staticMethod("createGradientArray", &G::createGradientArray, {one, ninety, t});
+    r.staticMethod("createGradientBitmapData", &G::createGradientBitmapData, {one, ninety, t});
+    r.staticMethod("createGradientPxSprite", &G::createGradientPxSprite, {one, ninety, t});
+    r.staticMethod("overlayGradientOnBitmapData", &G::overlayGradientOnBitmapData, {zero, zero, one, ninety, t});
+    r.staticMethod("overlayGradientOnPxSprite", &G::overlayGradientOnPxSprite, {zero, zero, one, ninety, t});
 }
