@@ -14,14 +14,13 @@
 // Only tile rendering is built (as for every sprite); the fill geometry of
 // the eight directions is kept in _filledBarRect and _filledBarPoint.
 #include "pixie/PxSprite.h"
+#include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/ui/PxBarFillDirection.h"
 #include "runtime/Callback.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class PxImageFrame;
 
 class PxBar : public PxSprite {
     PX_CLASS(PxBar, PxSprite)
