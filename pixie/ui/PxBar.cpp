@@ -20,6 +20,11 @@
 namespace {
 // Round halves up, as the engine rounds pixels.
 double roundHalfUp(double v) { return std::floor(v + 0.5); }
+
+bool isHorizontal(PxBarFillDirection d) {
+    return d == PxBarFillDirection::LEFT_TO_RIGHT || d == PxBarFillDirection::RIGHT_TO_LEFT ||
+           d == PxBarFillDirection::HORIZONTAL_INSIDE_OUT || d == PxBarFillDirection::HORIZONTAL_OUTSIDE_IN;
+}
 } // namespace
 
 PxBar::PxBar(double x, double y, PxBarFillDirection direction, int32_t width, int32_t height,
@@ -86,13 +91,7 @@ int32_t PxBar::set_numDivisions(int32_t n) {
 
 PxBarFillDirection PxBar::set_fillDirection(PxBarFillDirection direction) {
     fillDirection = direction;
-    switch (direction) {
-    case PxBarFillDirection::LEFT_TO_RIGHT:
-    case PxBarFillDirection::RIGHT_TO_LEFT:
-    case PxBarFillDirection::HORIZONTAL_INSIDE_OUT:
-    case PxBarFillDirection::HORIZONTAL_OUTSIDE_IN: _fillHorizontal = true; break;
-    default: _fillHorizontal = false; break;
-    }
+    _fillHorizontal = isHorizontal(direction);
     return direction;
 }
 
@@ -277,34 +276,31 @@ void PxBar::updateFilledBar() {
     if (_fillHorizontal) r.width = length;
     else r.height = length;
     if (percent > 0) {
-        const double w = barWidth, h = barHeight;
-        PxPoint& p = *_filledBarPoint;
+        // One axis moves: x and width for the horizontal directions, y and
+        // height for the vertical ones (by the direction itself, even when
+        // _fillHorizontal was changed by name).
+        const bool across = isHorizontal(fillDirection);
+        double& pos = across ? r.x : r.y;
+        double& size = across ? r.width : r.height;
+        const double full = across ? barWidth : barHeight;
+        auto paste = [&](double at) { across ? _filledBarPoint->set_x(at) : _filledBarPoint->set_y(at); };
         switch (fillDirection) {
         case PxBarFillDirection::LEFT_TO_RIGHT:
         case PxBarFillDirection::TOP_TO_BOTTOM: break;
         case PxBarFillDirection::RIGHT_TO_LEFT:
-            r.x = w - length;
-            p.set_x(w - length);
-            break;
         case PxBarFillDirection::BOTTOM_TO_TOP:
-            r.y = h - length;
-            p.set_y(h - length);
+            pos = full - length;
+            paste(pos);
             break;
         case PxBarFillDirection::HORIZONTAL_INSIDE_OUT:
-            r.x = std::trunc(w * 0.5 - length * 0.5);
-            p.set_x(r.x);
+        case PxBarFillDirection::VERTICAL_INSIDE_OUT:
+            pos = std::trunc(full * 0.5 - length * 0.5);
+            paste(pos);
             break;
         case PxBarFillDirection::HORIZONTAL_OUTSIDE_IN:
-            r.width = std::trunc(w - length);
-            p.set_x(std::trunc((w - r.width) * 0.5));
-            break;
-        case PxBarFillDirection::VERTICAL_INSIDE_OUT:
-            r.y = std::trunc(h * 0.5 - length * 0.5);
-            p.set_y(r.y);
-            break;
         case PxBarFillDirection::VERTICAL_OUTSIDE_IN:
-            r.height = std::trunc(h - length);
-            p.set_y(std::trunc((h - r.height) * 0.5));
+            size = std::trunc(full - length);
+            paste(std::trunc((full - size) * 0.5));
             break;
         }
         if (frontFrames && _filledPxRect) {
