@@ -112,8 +112,6 @@ void PxBar::setParent(const rt::Dynamic& parentRef, const std::string& variable,
 
 void PxBar::trackParent(int32_t offsetX, int32_t offsetY) {
     fixedPosition = false;
-    // A second call must not strand the first point outside its pool.
-    positionOffset = PxDestroyUtil::put(positionOffset);
     positionOffset = PxPoint::get(offsetX, offsetY);
     const rt::Dynamic factor = rt::getProperty(parent, "scrollFactor");
     if (!factor.isNull() && scrollFactor)
@@ -340,7 +338,10 @@ void PxBar::draw() {
         _frontFrame->prepareMatrix(_matrix, 0, flipX, flipY);
         _matrix->translate(-origin->x(), -origin->y());
         _matrix->scale(scale->x(), scale->y());
-        if (angle != 0) _matrix->rotateWithTrig(_cosAngle, _sinAngle);
+        if (angle != 0) {
+            updateTrig();
+            _matrix->rotateWithTrig(_cosAngle, _sinAngle);
+        }
         _point->add(origin->x(), origin->y());
         if (isPixelPerfectRender(camera)) _point->set(std::floor(_point->x()), std::floor(_point->y()));
         _matrix->translate(_point->x(), _point->y());

@@ -96,6 +96,9 @@ PxGradient::BitmapRef PxGradient::overlayGradientOnBitmapData(const BitmapRef& d
     if (!dest) return dest;
     width = std::min(dest->width(), width);
     height = std::min(dest->height(), height);
+    // A negative size taken as unsigned would ask for a bitmap of billions of
+    // pixels; there is simply nothing to paste.
+    if (width < 0 || height < 0) return dest;
     BitmapRef source = createGradientBitmapData(static_cast<uint32_t>(width), static_cast<uint32_t>(height), colors,
                                                 chunkSize, rotation, interpolate);
     dest->copyPixels(*source, source->rect(), platform::Point(destX, destY), nullptr, nullptr, true);

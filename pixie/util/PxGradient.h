@@ -42,7 +42,8 @@ public:
     static SpriteRef createGradientPxSprite(int32_t width, int32_t height, const Colors& colors,
                                             uint32_t chunkSize = 1, int32_t rotation = 90, bool interpolate = true);
     // Pastes a gradient no larger than the target at (destX, destY), merged
-    // with the target's alpha; returns the target.
+    // with the target's alpha; returns the target (unchanged for a negative
+    // size).
     static BitmapRef overlayGradientOnBitmapData(const BitmapRef& dest, int32_t width, int32_t height,
                                                  const Colors& colors, int32_t destX = 0, int32_t destY = 0,
                                                  uint32_t chunkSize = 1, int32_t rotation = 90,

@@ -260,6 +260,11 @@ TEST_F(PxBarTest, EqualBarsShareCachedImagesUnderTheirKeys) {
     EXPECT_EQ(front->getPixel32(199, 19), 0xFFFFFFFFu);
     EXPECT_EQ(front->getPixel32(1, 1), 0xFFFF0000u);
 
+    // Bars too small for their border still build.
+    auto tiny = rt::make<PxBar>(0, 0, Dir::LEFT_TO_RIGHT, 1, 0, Dynamic(), "", 0, 100, true);
+    tiny->createGradientBar({0xFFFF0000}, {0xFF0000FF}, 1, 180, true);
+    tiny->set_value(50);
+
     // A back and a front gradient of the same colours are one graphic.
     a->createGradientBar({0xFFFF0000, 0xFF0000FF}, {0xFFFF0000, 0xFF0000FF}, 2);
     EXPECT_EQ(keyOf(a->get_backFrames()), "Gradient:200x20,colors:[0xFFFF0000,0xFF0000FF,],chunkSize: 2,rotation: 180");

@@ -99,6 +99,10 @@ TEST(PxGradient, OverlayIsCutToTheTargetAndMergedWithIt) {
     EXPECT_EQ(target->getPixel32(10, 5), platform::blendOver(made->getPixel32(0, 0), bg));
     EXPECT_EQ(target->getPixel32(49, 19), platform::blendOver(made->getPixel32(39, 14), bg));
     EXPECT_EQ(G::overlayGradientOnBitmapData(nullptr, 4, 4, colors), nullptr);
+    // A negative size pastes nothing rather than asking for a huge bitmap.
+    auto small = rt::make<platform::BitmapData>(4, 4, true, bg);
+    G::overlayGradientOnBitmapData(small, -1, 4, colors);
+    EXPECT_EQ(small->getPixel32(0, 0), bg);
 }
 
 class PxGradientSpriteTest : public ::testing::Test {
