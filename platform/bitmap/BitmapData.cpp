@@ -2,6 +2,8 @@
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/VectorRaster.h"
 #include "platform/gl/Renderer.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -62,6 +64,8 @@ uint32_t fromPremul(const Premul& p) {
     return pack(a8, to8(p.r / a * 255), to8(p.g / a * 255), to8(p.b / a * 255));
 }
 
+} // namespace
+
 // Combines a source pixel with a destination pixel by the GPU's blend
 // equations for the mode (see the renderer's applyBlend), on premultiplied
 // values clamped as a framebuffer clamps them, so drawing into a bitmap
@@ -88,8 +92,6 @@ uint32_t blendPixel(uint32_t srcArgb, uint32_t dstArgb, BlendMode mode) {
     }
     return fromPremul(o);
 }
-
-} // namespace
 
 uint32_t blendOver(uint32_t src, uint32_t dst) {
     const uint32_t sa = A(src);
@@ -290,22 +292,29 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     ++version_;
 }
 
+bool BitmapData::drawnPixels(const Rectangle& drawArea, const Rectangle* clipRect, int& x0, int& y0, int& x1,
+                             int& y1) const {
+    Rectangle area = drawArea.intersection(rect());
+    if (clipRect) area = area.intersection(*clipRect);
+    // A matrix or clip with NaN in it covers nothing.
+    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) ||
+        !std::isfinite(area.height) || area.isEmpty())
+        return false;
+    x0 = std::max(0, static_cast<int>(std::floor(area.x)));
+    y0 = std::max(0, static_cast<int>(std::floor(area.y)));
+    x1 = std::min(width_, static_cast<int>(std::ceil(area.right())));
+    y1 = std::min(height_, static_cast<int>(std::ceil(area.bottom())));
+    return x1 > x0 && y1 > y0;
+}
+
 void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const ColorTransform* ct,
                       BlendMode blend, const Rectangle* clipRect, bool smoothing) {
     if (source.width_ <= 0 || source.height_ <= 0 || width_ <= 0 || height_ <= 0) return;
     const Matrix m = matrix ? *matrix : Matrix();
     const Matrix inv = m.inverted();
     if (m.a * m.d - m.b * m.c == 0) return;
-    Rectangle area = m.transformRect(source.rect()).intersection(rect());
-    if (clipRect) area = area.intersection(*clipRect);
-    // A matrix or clip with NaN in it covers nothing.
-    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) ||
-        !std::isfinite(area.height) || area.isEmpty())
-        return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(area.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(area.y)));
-    const int x1 = std::min(width_, static_cast<int>(std::ceil(area.right())));
-    const int y1 = std::min(height_, static_cast<int>(std::ceil(area.bottom())));
+    int x0, y0, x1, y1;
+    if (!drawnPixels(m.transformRect(source.rect()), clipRect, x0, y0, x1, y1)) return;
     const bool useCt = ct && !ct->isIdentity();
     // Reading and writing one bitmap: sample from a copy.
     std::vector<uint32_t> copy;
@@ -352,7 +361,21 @@ void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const Colo
 }
 
 namespace {
-// CPU stand-in when no GL renderer exists: bitmaps only.
+const Graphics* graphicsOf(const DisplayObject& o) {
+    if (auto* s = dynamic_cast<const Sprite*>(&o)) return &s->graphics();
+    if (auto* s = dynamic_cast<const Shape*>(&o)) return &s->graphics();
+    return nullptr;
+}
+
+bool treeHasVectorContent(const DisplayObject& o) {
+    if (const Graphics* g = graphicsOf(o); g && g->hasVectorContent()) return true;
+    if (auto* kids = o.childList())
+        for (auto& c : *kids)
+            if (c && treeHasVectorContent(*c)) return true;
+    return false;
+}
+
+// The CPU path: bitmaps and vector graphics (not shader or bitmap fills).
 void drawTreeOnCpu(BitmapData& target, const DisplayObject& o, const Matrix& world, ColorTransform ct,
                    BlendMode blend, const Rectangle* clip, bool smoothing) {
     if (!o.visible()) return;
@@ -360,6 +383,7 @@ void drawTreeOnCpu(BitmapData& target, const DisplayObject& o, const Matrix& wor
         if (b->bitmapData() && b->bitmapData().get() != &target)
             target.draw(*b->bitmapData(), &world, &ct, blend, clip, smoothing || b->smoothing);
     }
+    if (const Graphics* g = graphicsOf(o); g && !g->empty()) rasterizeGraphics(*g, target, world, &ct, blend, clip);
     if (auto* kids = o.childList()) {
         for (auto& c : *kids) {
             if (!c) continue;
@@ -379,7 +403,9 @@ void BitmapData::draw(const DisplayObject& source, const Matrix* matrix, const C
                       BlendMode blend, const Rectangle* clipRect, bool smoothing) {
     if (width_ <= 0 || height_ <= 0) return;
     const Matrix m = matrix ? *matrix : Matrix();
-    if (Renderer* r = Renderer::current()) {
+    // Vector shapes are drawn on the CPU only (see Graphics.h).
+    Renderer* r = Renderer::current();
+    if (r && !treeHasVectorContent(source)) {
         r->renderToBitmap(source, *this, m, ct, blend, clipRect, smoothing);
         return;
     }

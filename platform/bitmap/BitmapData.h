@@ -87,6 +87,11 @@ public:
               const ColorTransform* colorTransform = nullptr, BlendMode blend = BlendMode::NORMAL,
               const Rectangle* clipRect = nullptr, bool smoothing = false);
 
+    // The whole pixels a draw covering `area` (these pixels) may touch, cut
+    // to this bitmap and the clip; false when none (or the numbers are not
+    // finite).
+    bool drawnPixels(const Rectangle& area, const Rectangle* clipRect, int& x0, int& y0, int& x1, int& y1) const;
+
     rt::Ref<BitmapData> clone() const;
     void dispose();
 
@@ -142,5 +147,7 @@ private:
 // Source-over of two unpremultiplied ARGB colours (the normal blend),
 // rounded to the nearest value.
 uint32_t blendOver(uint32_t src, uint32_t dst);
+// Any blend mode, by the GPU's equations (NORMAL is blendOver).
+uint32_t blendPixel(uint32_t srcArgb, uint32_t dstArgb, BlendMode mode);
 
 } // namespace platform
