@@ -664,6 +664,10 @@ uint32_t PxText::set_borderColor(uint32_t value) {
     if (value != borderColor && borderStyle != PxTextBorderStyle::NONE) _regen = true;
     borderColor = value;
     _hasBorderAlpha = ((value >> 24) & 0xFF) / 255.0 < 1;
+    // The scratch bitmap is only kept up to the text's size while the border
+    // is translucent: one kept through an opaque spell would be too small
+    // for a text that grew meanwhile.
+    if (!_hasBorderAlpha) _borderPixels = nullptr;
     return value;
 }
 
