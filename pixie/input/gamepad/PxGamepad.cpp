@@ -8,6 +8,7 @@
 #include "pixie/input/gamepad/lists/PxGamepadButtonList.h"
 #include "pixie/input/gamepad/lists/PxGamepadMotionValueList.h"
 #include "pixie/input/gamepad/lists/PxGamepadPointerValueList.h"
+#include "pixie/input/gamepad/mappings/CommonLayoutMapping.h"
 #include "pixie/input/gamepad/mappings/LogitechMapping.h"
 #include "pixie/input/gamepad/mappings/MFiMapping.h"
 #include "pixie/input/gamepad/mappings/MayflashWiiRemoteMapping.h"
@@ -64,11 +65,17 @@ double PxGamepad::set_deadZone(double value) {
 
 rt::Ref<PxGamepadMapping> PxGamepad::createMappingForModel(PxGamepadModel value) const {
     switch (value) {
-    case PxGamepadModel::LOGITECH: return rt::make<LogitechMapping>(attachment);
+    // These two tables number another input layer's controls (Logitech
+    // buttons from raw 0, over the axes; the adapter's d-pad where the
+    // triggers are), not the common layout our platform delivers every pad
+    // in: such pads translate by that layout and keep their model's labels.
+    case PxGamepadModel::LOGITECH:
+        return rt::make<CommonLayoutMapping>(rt::make<LogitechMapping>(attachment), attachment);
+    case PxGamepadModel::MAYFLASH_WII_REMOTE:
+        return rt::make<CommonLayoutMapping>(rt::make<MayflashWiiRemoteMapping>(attachment), attachment);
     case PxGamepadModel::OUYA: return rt::make<OUYAMapping>(attachment);
     case PxGamepadModel::PS4: return rt::make<PS4Mapping>(attachment);
     case PxGamepadModel::PSVITA: return rt::make<PSVitaMapping>(attachment);
-    case PxGamepadModel::MAYFLASH_WII_REMOTE: return rt::make<MayflashWiiRemoteMapping>(attachment);
     case PxGamepadModel::WII_REMOTE: return rt::make<WiiRemoteMapping>(attachment);
     case PxGamepadModel::MFI: return rt::make<MFiMapping>(attachment);
     case PxGamepadModel::SWITCH_PRO: return rt::make<SwitchProMapping>(attachment);

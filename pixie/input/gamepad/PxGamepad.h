@@ -80,6 +80,8 @@ public:
     double set_deadZone(double value);
     PxGamepadModel set_model(PxGamepadModel value);
     PxGamepadAttachment set_attachment(PxGamepadAttachment value);
+    // The model's mapping, or the common layout with the model's labels for
+    // a model whose table numbers another input layer's controls.
     rt::Ref<PxGamepadMapping> createMappingForModel(PxGamepadModel value) const;
     std::optional<std::string> getInputLabel(int32_t inputID) const;
 

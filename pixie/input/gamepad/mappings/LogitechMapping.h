@@ -1,6 +1,7 @@
 #pragma once
 // The mapping of Logitech pads: numbered buttons from raw 0, which are also the device's axis numbers,
-// so a moving stick presses buttons too.
+// so a moving stick would press buttons too. A gamepad of this model reads our platform's common
+// layout through CommonLayoutMapping and keeps only these labels.
 #include "pixie/input/gamepad/mappings/PxGamepadMapping.h"
 
 class LogitechMapping : public PxGamepadMapping {

@@ -3,7 +3,8 @@
 // own layout on other raw numbers, a nunchuck's stick read as a pointer, and
 // the classic controller's two sticks sharing one set of direction buttons
 // (so they translate back as left-stick directions). Labels are the Wii
-// remote's.
+// remote's. A gamepad of this model reads our platform's common layout
+// through CommonLayoutMapping and keeps only these labels.
 #include "pixie/input/gamepad/mappings/PxGamepadMapping.h"
 
 class MayflashWiiRemoteMapping : public PxGamepadMapping {

@@ -142,4 +142,40 @@ TEST_F(GamepadActionThroughSdl, APadPresentBeforeTheGameStartsIsItsFirstGamepad)
     EXPECT_TRUE(back->check());
 }
 
+TEST_F(GamepadActionThroughSdl, ALogitechPadAsSdlNamesItPlaysByPosition) {
+    // The model's own table would read A as the left trigger and the left
+    // stick as face buttons; the pad keeps the model for its labels only.
+    ASSERT_TRUE(platform::GameInput::startControllers());
+    startGame();
+    SDL_Joystick* pad = attach("Logitech F310 Gamepad (XInput)");
+    step();
+    PxGamepad* gamepad = PxG::gamepads->getByID(0);
+    ASSERT_NE(gamepad, nullptr);
+    EXPECT_EQ(gamepad->model, PxGamepadModel::LOGITECH);
+    EXPECT_EQ(gamepad->getInputLabel(G::A), "2");
+
+    rt::Ref<PxActionDigital> accept = rt::make<PxActionDigital>("accept")->addGamepad(G::A, S::JUST_PRESSED);
+    rt::Ref<PxActionDigital> up = rt::make<PxActionDigital>("up")->addGamepad(G::DPAD_UP, S::PRESSED);
+    rt::Ref<PxActionDigital> down = rt::make<PxActionDigital>("down")->addGamepad(G::DPAD_DOWN, S::PRESSED);
+    rt::Ref<PxActionDigital> left =
+        rt::make<PxActionDigital>("left")->addGamepad(G::LEFT_STICK_DIGITAL_LEFT, S::PRESSED);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    step();
+    EXPECT_TRUE(accept->check());
+    EXPECT_FALSE(gamepad->pressed->check(G::LEFT_TRIGGER));
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+    step();
+    EXPECT_TRUE(up->check());
+    EXPECT_FALSE(down->check());
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    step();
+    EXPECT_TRUE(left->check());
+    EXPECT_LT(gamepad->getXAxis(G::LEFT_ANALOG_STICK), -0.9);
+    EXPECT_FALSE(gamepad->pressed->check(G::X));
+}
+
 } // namespace

@@ -55,6 +55,85 @@ TEST(GamepadModelFromName, RulesInOrder) {
         EXPECT_EQ(PxGamepadManager::getModelFromDeviceName(c.name), c.model) << c.name.value_or("(null)");
 }
 
+// Every identifier the pad reads as pressed.
+std::vector<int32_t> pressedInputs(const PxGamepad& pad) {
+    std::vector<int32_t> ids;
+    for (int32_t id = G::A; id <= G::RIGHT_STICK_DIGITAL_LEFT; ++id)
+        if (pad.checkStatus(id, PxInputStatus::PRESSED)) ids.push_back(id);
+    return ids;
+}
+
+TEST_F(GamepadManagerTest, PadsNamedForModelsOfAnotherLayoutPlayByThePlatformLayout) {
+    // Names SDL gives such pads; their models' own tables number buttons
+    // over the axes or the d-pad over the triggers, while the platform
+    // delivers them in its common layout like every pad.
+    struct Case {
+        const char* name;
+        M model;
+        const char* labelA;
+        const char* labelGuide;
+    };
+    const Case cases[] = {
+        {"Logitech F310 Gamepad (XInput)", M::LOGITECH, "2", "logitech"},
+        {"Logitech Dual Action", M::LOGITECH, "2", "logitech"},
+        {"Logitech RumblePad 2", M::LOGITECH, "2", "logitech"},
+        {"Mayflash Wiimote PC Adapter", M::MAYFLASH_WII_REMOTE, "a", "home"},
+    };
+    auto& m = manager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = connect(c.name);
+        PxGamepad* pad = m.lastActive.get();
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->model, c.model);
+        EXPECT_EQ(pad->getInputLabel(G::A), c.labelA);
+        EXPECT_EQ(pad->getInputLabel(G::GUIDE), c.labelGuide);
+        m.update();
+        EXPECT_EQ(pad->firstJustPressedID(), -1);
+
+        // The platform's buttons: 0 A, 5 guide, 11 d-pad up; axes: 0 left
+        // stick x, 3 right stick y, 4 left trigger.
+        struct Input {
+            int button, axis;
+            double value;
+            std::vector<int32_t> pressed;
+        };
+        const Input inputs[] = {
+            {0, -1, 1, {G::A}},
+            {11, -1, 1, {G::DPAD_UP}},
+            {5, -1, 1, {G::GUIDE}},
+            {-1, 0, -0.9, {G::LEFT_STICK_DIGITAL_LEFT}},
+            {-1, 3, 0.8, {G::RIGHT_STICK_DIGITAL_DOWN}},
+            {-1, 4, 0.7, {G::LEFT_TRIGGER}},
+        };
+        for (const Input& in : inputs) {
+            if (in.button >= 0) device->setButton(in.button, true);
+            else device->setAxis(in.axis, in.value);
+            m.update();
+            EXPECT_EQ(pressedInputs(*pad), in.pressed) << "button " << in.button << " axis " << in.axis;
+            if (in.button >= 0) device->setButton(in.button, false);
+            else device->setAxis(in.axis, 0);
+            m.update();
+        }
+        device->setAxis(0, -0.9);
+        device->setAxis(3, 0.8);
+        device->setAxis(4, 0.7);
+        EXPECT_DOUBLE_EQ(pad->getXAxis(G::LEFT_ANALOG_STICK), -0.9);
+        EXPECT_DOUBLE_EQ(pad->getYAxis(G::RIGHT_ANALOG_STICK), 0.8);
+        EXPECT_DOUBLE_EQ(pad->getAxis(G::LEFT_TRIGGER), 0.7);
+        disconnect(device);
+    }
+
+    // The adapter's labels follow its attachment; the layout stays.
+    auto device = connect("Mayflash Wiimote PC Adapter");
+    PxGamepad* pad = m.lastActive.get();
+    pad->set_attachment(PxGamepadAttachment::WII_CLASSIC_CONTROLLER);
+    EXPECT_EQ(pad->getInputLabel(G::A), "b");
+    device->setButton(0, true);
+    m.update();
+    EXPECT_EQ(pressedInputs(*pad), std::vector<int32_t>{G::A});
+}
+
 TEST_F(GamepadManagerTest, PadsPresentAtStartUpAreNumberedInConnectionOrderOnce) {
     auto a = connect("Xbox 360 Controller");
     auto b = connect("PS4 Controller");

@@ -209,11 +209,14 @@ TEST_F(GamepadTest, WholeStickJustMovedOnlyWhileTheOtherAxisRests) {
     EXPECT_TRUE(pad->analog->justMoved->get_LEFT_STICK());
 }
 
-TEST_F(GamepadTest, LogitechSticksPressButtonsAndFarRawNumbersDoNotGrowTheArray) {
+TEST_F(GamepadTest, LogitechSticksMoveOnlyTheSticksAndFarRawNumbersDoNotGrowTheArray) {
+    // The Logitech table's X is raw 0, the platform's left stick x: a pad
+    // of that model reads the platform's layout instead.
     use(PxGamepadModel::LOGITECH);
-    device->setAxis(0, -0.9); // the left stick sideways is raw 0, which is X here
+    device->setAxis(0, -0.9);
     step();
-    EXPECT_TRUE(pad->justPressed->check(G::X));
+    EXPECT_FALSE(pad->pressed->check(G::X));
+    EXPECT_TRUE(pad->justPressed->check(G::LEFT_STICK_DIGITAL_LEFT));
 
     // The OUYA's home button is raw 16777234: asking for it makes a button
     // without an array of that size behind it.
