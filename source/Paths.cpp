@@ -83,6 +83,22 @@ void releaseGraphic(const std::string& key, const Paths::GraphicRef& graphic) {
     if (keep) keep->destroy();
 }
 
+// Release loops walk a copy of the keys so entries can go meanwhile.
+template <class Map>
+std::vector<std::string> keysOf(const Map& map) {
+    std::vector<std::string> keys;
+    keys.reserve(map.size());
+    for (const auto& entry : map) keys.push_back(entry.first);
+    return keys;
+}
+
+template <class Map>
+rt::Ref<rt::Map> scriptView(const Map& map) {
+    auto out = rt::make<rt::Map>();
+    for (const auto& [key, value] : map) out->set(rt::Dynamic(key), rt::Dynamic(value));
+    return out;
+}
+
 template <class Loader>
 rt::Ref<PxAtlasFrames> loadAtlas(const Paths::Text& key, const Paths::Text& library, const std::string& descPath,
                                  const std::string& ext, Loader fromDescription) {
@@ -301,17 +317,13 @@ void Paths::excludeAsset(const std::string& key) {
 
 void Paths::clearStoredMemory(bool) {
     BitmapFrontEnd& bitmaps = BitmapFrontEnd::current();
-    std::vector<std::string> keys;
-    for (const auto& entry : bitmaps._cache) keys.push_back(entry.first);
-    for (const std::string& key : keys) {
+    for (const std::string& key : keysOf(bitmaps._cache)) {
         auto it = bitmaps._cache.find(key);
         if (it == bitmaps._cache.end() || !it->second || currentTrackedAssets.count(key)) continue;
         releaseGraphic(key, it->second);
     }
 
-    keys.clear();
-    for (const auto& entry : currentTrackedSounds) keys.push_back(entry.first);
-    for (const std::string& key : keys) {
+    for (const std::string& key : keysOf(currentTrackedSounds)) {
         if (contains(localTrackedAssets, key) || contains(dumpExclusions, key)) continue;
         platform::assets::removeSound(key);
         currentTrackedSounds.erase(key);
@@ -327,9 +339,7 @@ void Paths::clearStoredMemory(bool) {
 }
 
 void Paths::clearUnusedMemory() {
-    std::vector<std::string> keys;
-    for (const auto& entry : currentTrackedAssets) keys.push_back(entry.first);
-    for (const std::string& key : keys) {
+    for (const std::string& key : keysOf(currentTrackedAssets)) {
         if (contains(localTrackedAssets, key) || contains(dumpExclusions, key)) continue;
         GraphicRef graphic = currentTrackedAssets[key];
         if (!graphic) continue;
@@ -339,17 +349,8 @@ void Paths::clearUnusedMemory() {
     // Memory is reference counted: what was released above is already freed.
 }
 
-rt::Ref<rt::Map> Paths::get_currentTrackedAssets() {
-    auto map = rt::make<rt::Map>();
-    for (const auto& [key, graphic] : currentTrackedAssets) map->set(rt::Dynamic(key), rt::Dynamic(graphic));
-    return map;
-}
-
-rt::Ref<rt::Map> Paths::get_currentTrackedSounds() {
-    auto map = rt::make<rt::Map>();
-    for (const auto& [key, sound] : currentTrackedSounds) map->set(rt::Dynamic(key), rt::Dynamic(sound));
-    return map;
-}
+rt::Ref<rt::Map> Paths::get_currentTrackedAssets() { return scriptView(currentTrackedAssets); }
+rt::Ref<rt::Map> Paths::get_currentTrackedSounds() { return scriptView(currentTrackedSounds); }
 
 PX_REGISTER(Paths, "Paths") {
     using P = Paths;

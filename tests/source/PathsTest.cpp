@@ -1,5 +1,7 @@
 #include "source/Paths.h"
 
+#include "runtime/Reflect.h"
+
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
 #include "pixie/SpriteFixture.h"
@@ -342,6 +344,29 @@ TEST_F(PathsTest, AtlasesFromLibraryAndMods) {
     EXPECT_EQ(packer->get_numFrames(), 2);
 
     EXPECT_EQ(Paths::getSparrowAtlas("nothing"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PathsTest, ScriptsReachPathsByName) {
+    using D = rt::Dynamic;
+    const D paths = D::fromClass(rt::findClass("Paths"));
+    auto call = [](const D& target, const char* name, std::vector<D> args) {
+        return rt::callMethod(target, name, rt::Args(args.data(), args.size()));
+    };
+    EXPECT_EQ(call(paths, "getPath", {D(std::string("data/x.json")), D(std::string("TEXT"))}).toString(),
+              "assets/data/x.json");
+    EXPECT_EQ(call(paths, "txt", {D()}).toString(), "assets/data/null.txt");
+    EXPECT_EQ(call(paths, "getLibraryPath", {D(std::string("a.png"))}).toString(), "assets/a.png");
+    call(paths, "clearStoredMemory", {});
+    EXPECT_TRUE(rt::setStatic(*rt::findClass("Paths"), "currentModDirectory", D(std::string("mymod"))));
+    EXPECT_EQ(Paths::currentModDirectory, "mymod");
+    EXPECT_TRUE(rt::getStatic(*rt::findClass("Paths"), "currentLevel").isNull());
+
+    const D util = D::fromClass(rt::findClass("CoolUtil"));
+    EXPECT_EQ(call(util, "getDifficultyFilePath", {D(7)}).toString(), "-null");
 }
 
 } // namespace
