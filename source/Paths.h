@@ -1,0 +1,103 @@
+#pragma once
+// Where every asset lives: the current mod's folder, then the top of
+// "mods/", then the current level's and the shared asset library, then
+// "assets/". Images and sounds loaded here are cached by path and released
+// between screens by clearStoredMemory / clearUnusedMemory.
+//
+// Texts that may be null (a library, the current level, a key from a
+// script) are optionals; a null joined into a path is written "null".
+//
+// Paths built from mod or script keys never leave their folder: a key or a
+// mod folder name with a ".." part is never found on disk.
+#include "runtime/Reflect.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+class Sound;
+}
+class PxGraphic;
+class PxAtlasFrames;
+
+class Paths : public rt::Object {
+    PX_CLASS(Paths, rt::Object)
+public:
+    using Text = std::optional<std::string>;
+    using GraphicRef = rt::Ref<PxGraphic>;
+    using SoundRef = rt::Ref<platform::Sound>;
+
+    static std::string SOUND_EXT;
+    static std::string VIDEO_EXT;
+    static std::vector<std::string> ignoreModFolders;
+    static std::string currentModDirectory;
+    static Text currentLevel;
+
+    static std::vector<std::string> dumpExclusions;
+    static std::vector<std::string> localTrackedAssets;
+    static std::unordered_map<std::string, GraphicRef> currentTrackedAssets;
+    static std::unordered_map<std::string, SoundRef> currentTrackedSounds;
+
+    // --- path builders ---------------------------------------------------------
+    static std::string getPreloadPath(const Text& file = std::nullopt);
+    static std::string getLibraryPathForce(const Text& file, const Text& library);
+    static std::string getLibraryPath(const Text& file, const Text& library = std::string("preload"));
+    static std::string getPath(const Text& file, const Text& type, const Text& library = std::nullopt);
+    static std::string file(const Text& file, const Text& type = std::string("TEXT"), const Text& library = std::nullopt);
+    static std::string txt(const Text& key, const Text& library = std::nullopt);
+    static std::string xml(const Text& key, const Text& library = std::nullopt);
+    static std::string json(const Text& key, const Text& library = std::nullopt);
+    static std::string lua(const Text& key, const Text& library = std::nullopt);
+    static std::string shaderFragment(const Text& key, const Text& library = std::nullopt);
+    static std::string shaderVertex(const Text& key, const Text& library = std::nullopt);
+    static std::string video(const Text& key);
+    static std::string font(const Text& key);
+    static std::string formatToSongPath(const Text& path);
+    static void setCurrentLevel(const Text& name);
+
+    // --- mods ------------------------------------------------------------------------
+    static std::string mods(const Text& key = std::nullopt);
+    static std::string modFolders(const Text& key);
+    static std::string modsFont(const Text& key);
+    static std::string modsJson(const Text& key);
+    static std::string modsVideo(const Text& key);
+    static std::string modsSounds(const Text& path, const Text& key);
+    static std::string modsImages(const Text& key);
+    static std::string modsXml(const Text& key);
+    static std::string modsTxt(const Text& key);
+    static std::string modsShaderFragment(const Text& key, const Text& library = std::nullopt);
+    static std::string modsShaderVertex(const Text& key, const Text& library = std::nullopt);
+    static std::string modsAchievements(const Text& key);
+    static std::vector<std::string> getModDirectories();
+
+    // --- reading ---------------------------------------------------------------------
+    static Text getTextFromFile(const Text& key, bool ignoreMods = false);
+    static bool fileExists(const Text& key, const Text& type, bool ignoreMods = false,
+                           const Text& library = std::nullopt);
+
+    // --- loading through the caches -------------------------------------------------
+    static GraphicRef image(const Text& key, const Text& library = std::nullopt);
+    static SoundRef sound(const Text& key, const Text& library = std::nullopt);
+    static SoundRef soundRandom(const Text& key, int32_t min, int32_t max, const Text& library = std::nullopt);
+    static SoundRef music(const Text& key, const Text& library = std::nullopt);
+    static SoundRef inst(const Text& song);
+    static SoundRef voices(const Text& song);
+    static rt::Ref<PxAtlasFrames> getSparrowAtlas(const Text& key, const Text& library = std::nullopt);
+    static rt::Ref<PxAtlasFrames> getPackerAtlas(const Text& key, const Text& library = std::nullopt);
+
+    static GraphicRef returnGraphic(const Text& key, const Text& library = std::nullopt);
+    static SoundRef returnSound(const Text& path, const Text& key, const Text& library = std::nullopt);
+    static void excludeAsset(const std::string& key);
+    // The argument is accepted for callers that pass one; it changes nothing.
+    static void clearStoredMemory(bool cleanUnused = false);
+    static void clearUnusedMemory();
+
+    // Script views of the two caches (copies).
+    static rt::Ref<rt::Map> get_currentTrackedAssets();
+    static rt::Ref<rt::Map> get_currentTrackedSounds();
+
+private:
+    Paths() = default;
+};
