@@ -2,6 +2,8 @@
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/VectorRaster.h"
 #include "platform/gl/Renderer.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -62,6 +64,8 @@ uint32_t fromPremul(const Premul& p) {
     return pack(a8, to8(p.r / a * 255), to8(p.g / a * 255), to8(p.b / a * 255));
 }
 
+} // namespace
+
 // Combines a source pixel with a destination pixel by the GPU's blend
 // equations for the mode (see the renderer's applyBlend), on premultiplied
 // values clamped as a framebuffer clamps them, so drawing into a bitmap
@@ -88,8 +92,6 @@ uint32_t blendPixel(uint32_t srcArgb, uint32_t dstArgb, BlendMode mode) {
     }
     return fromPremul(o);
 }
-
-} // namespace
 
 uint32_t blendOver(uint32_t src, uint32_t dst) {
     const uint32_t sa = A(src);
@@ -352,7 +354,21 @@ void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const Colo
 }
 
 namespace {
-// CPU stand-in when no GL renderer exists: bitmaps only.
+const Graphics* graphicsOf(const DisplayObject& o) {
+    if (auto* s = dynamic_cast<const Sprite*>(&o)) return &s->graphics();
+    if (auto* s = dynamic_cast<const Shape*>(&o)) return &s->graphics();
+    return nullptr;
+}
+
+bool treeHasVectorContent(const DisplayObject& o) {
+    if (const Graphics* g = graphicsOf(o); g && g->hasVectorContent()) return true;
+    if (auto* kids = o.childList())
+        for (auto& c : *kids)
+            if (c && treeHasVectorContent(*c)) return true;
+    return false;
+}
+
+// The CPU path: bitmaps and vector graphics (not shader or bitmap fills).
 void drawTreeOnCpu(BitmapData& target, const DisplayObject& o, const Matrix& world, ColorTransform ct,
                    BlendMode blend, const Rectangle* clip, bool smoothing) {
     if (!o.visible()) return;
@@ -360,6 +376,7 @@ void drawTreeOnCpu(BitmapData& target, const DisplayObject& o, const Matrix& wor
         if (b->bitmapData() && b->bitmapData().get() != &target)
             target.draw(*b->bitmapData(), &world, &ct, blend, clip, smoothing || b->smoothing);
     }
+    if (const Graphics* g = graphicsOf(o); g && !g->empty()) rasterizeGraphics(*g, target, world, &ct, blend, clip);
     if (auto* kids = o.childList()) {
         for (auto& c : *kids) {
             if (!c) continue;
@@ -379,7 +396,9 @@ void BitmapData::draw(const DisplayObject& source, const Matrix* matrix, const C
                       BlendMode blend, const Rectangle* clipRect, bool smoothing) {
     if (width_ <= 0 || height_ <= 0) return;
     const Matrix m = matrix ? *matrix : Matrix();
-    if (Renderer* r = Renderer::current()) {
+    // Vector shapes are drawn on the CPU only (see Graphics.h).
+    Renderer* r = Renderer::current();
+    if (r && !treeHasVectorContent(source)) {
         r->renderToBitmap(source, *this, m, ct, blend, clipRect, smoothing);
         return;
     }

@@ -142,5 +142,7 @@ private:
 // Source-over of two unpremultiplied ARGB colours (the normal blend),
 // rounded to the nearest value.
 uint32_t blendOver(uint32_t src, uint32_t dst);
+// Any blend mode, by the GPU's equations (NORMAL is blendOver).
+uint32_t blendPixel(uint32_t srcArgb, uint32_t dstArgb, BlendMode mode);
 
 } // namespace platform

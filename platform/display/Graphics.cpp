@@ -6,6 +6,7 @@
 #include "platform/gl/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -17,6 +18,9 @@ void Graphics::Fill::reset() {
     hasMatrix = false;
     params.clear();
     inputs.clear();
+    colors.clear();
+    alphas.clear();
+    ratios.clear();
 }
 
 Graphics::Graphics() = default;
@@ -30,6 +34,9 @@ void Graphics::clear() {
     for (size_t i = 0; i < fillCount_; ++i) fills_[i].reset();
     fillCount_ = 0;
     filling_ = false;
+    lines_.clear();
+    vectorCount_ = 0;
+    penX_ = penY_ = 0;
 }
 
 Graphics::Fill& Graphics::newFill(FillKind kind) {
@@ -88,6 +95,71 @@ void Graphics::beginShaderFill(const rt::Ref<Shader>& shader, const Matrix* matr
         f.inputs.push_back({static_cast<int>(i), in.input, static_cast<int>(in.filter),
                             static_cast<int>(in.wrap)});
     }
+}
+
+void Graphics::beginGradientFill(GradientType, const std::vector<uint32_t>& colors,
+                                 const std::vector<double>& alphas, const std::vector<int>& ratios,
+                                 const Matrix* matrix, SpreadMethod spread, InterpolationMethod interpolation,
+                                 double) {
+    Fill& f = newFill(FillKind::GRADIENT);
+    const size_t n = std::min({colors.size(), alphas.size(), ratios.size()});
+    for (size_t i = 0; i < n; ++i) {
+        f.colors.push_back(colors[i] & 0xFFFFFF);
+        f.alphas.push_back(alphas[i]);
+        f.ratios.push_back(ratios[i]);
+    }
+    if (matrix) {
+        f.matrix = *matrix;
+        f.hasMatrix = true;
+    }
+    f.spread = spread;
+    f.interpolation = interpolation;
+    ++vectorCount_;
+}
+
+void Graphics::lineStyle(double thickness, uint32_t color, double alpha, CapsStyle caps, JointStyle joints,
+                         double miterLimit) {
+    Cmd c{};
+    c.kind = CmdKind::LINE_STYLE;
+    c.fill = static_cast<uint32_t>(lines_.size());
+    lines_.push_back({thickness, color & 0xFFFFFF, alpha, caps, joints, miterLimit});
+    cmds_.push_back(c);
+    ++vectorCount_;
+}
+
+void Graphics::pushShape(CmdKind kind, std::initializer_list<double> numbers) {
+    Cmd c{};
+    c.kind = kind;
+    c.a = static_cast<uint32_t>(data_.size());
+    data_.insert(data_.end(), numbers);
+    cmds_.push_back(c);
+    ++vectorCount_;
+}
+
+void Graphics::moveTo(double x, double y) {
+    pushShape(CmdKind::MOVE_TO, {x, y});
+    penX_ = x;
+    penY_ = y;
+}
+
+void Graphics::lineTo(double x, double y) {
+    pushShape(CmdKind::LINE_TO, {penX_, penY_, x, y});
+    penX_ = x;
+    penY_ = y;
+}
+
+void Graphics::drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
+                             double ellipseHeight) {
+    if (std::isnan(ellipseHeight)) ellipseHeight = ellipseWidth;
+    pushShape(CmdKind::ROUND_RECT, {x, y, width, height, ellipseWidth, ellipseHeight});
+}
+
+void Graphics::drawCircle(double x, double y, double radius) {
+    drawEllipse(x - radius, y - radius, radius * 2, radius * 2);
+}
+
+void Graphics::drawEllipse(double x, double y, double width, double height) {
+    pushShape(CmdKind::ELLIPSE, {x, y, width, height});
 }
 
 void Graphics::endFill() {
@@ -164,6 +236,8 @@ void Graphics::drawTriangles(const std::vector<double>& vertices, const std::vec
 }
 
 void Graphics::growBounds(double x0, double y0, double x1, double y1) {
+    // A shape with a NaN or infinite number covers nothing.
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
     if (!hasBounds_) {
         minX_ = x0;
         minY_ = y0;
@@ -184,7 +258,20 @@ bool Graphics::bounds(Rectangle& out) const {
     self->hasBounds_ = false;
     for (const Cmd& c : cmds_) {
         switch (c.kind) {
-        case CmdKind::RECT: {
+        case CmdKind::MOVE_TO: {
+            const double* p = data_.data() + c.a;
+            self->growBounds(p[0], p[1], p[0], p[1]);
+            break;
+        }
+        case CmdKind::LINE_TO: {
+            const double* p = data_.data() + c.a;
+            self->growBounds(std::min(p[0], p[2]), std::min(p[1], p[3]), std::max(p[0], p[2]),
+                             std::max(p[1], p[3]));
+            break;
+        }
+        case CmdKind::RECT:
+        case CmdKind::ROUND_RECT:
+        case CmdKind::ELLIPSE: {
             const double* r = data_.data() + c.a;
             double x0 = std::min(r[0], r[0] + r[2]), x1 = std::max(r[0], r[0] + r[2]);
             double y0 = std::min(r[1], r[1] + r[3]), y1 = std::max(r[1], r[1] + r[3]);

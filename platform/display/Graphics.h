@@ -5,6 +5,13 @@
 // values and inputs), so callers may reuse their arrays right away.
 // Storage keeps its capacity across clear(): a steady scene allocates
 // nothing here after its first frames.
+//
+// Vector commands (line styles, gradient fills, paths, rounded rectangles,
+// circles and ellipses) are drawn on the CPU when the graphics are drawn
+// into a bitmap (BitmapData::draw, through VectorRaster); the stage's GL
+// renderer draws only solid and gradient-free rectangles, quads and
+// triangles. Shapes and paths under one fill form one area filled by the
+// even-odd rule, closed at the fill's end; lines are stroked over it.
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/Shader.h"
@@ -13,6 +20,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -21,6 +30,12 @@ class Renderer;
 struct RenderState;
 
 enum class TriangleCulling { NONE, POSITIVE, NEGATIVE };
+enum class GradientType { LINEAR };
+enum class SpreadMethod { PAD, REFLECT, REPEAT };
+// RGB mixes the stored channel values; LINEAR_RGB mixes in linear light.
+enum class InterpolationMethod { RGB, LINEAR_RGB };
+enum class CapsStyle { NONE, ROUND, SQUARE };
+enum class JointStyle { MITER, ROUND, BEVEL };
 
 class Graphics : public rt::Object {
 public:
@@ -35,12 +50,36 @@ public:
                          bool repeat = true, bool smooth = false);
     // The shader's "bitmap" input is the texture that quads sample.
     void beginShaderFill(const rt::Ref<Shader>& shader, const Matrix* matrix = nullptr);
+    // colors are RGB; alphas (0..1) and ratios (0..255) run beside them,
+    // the shortest of the three lists deciding the stop count. matrix maps
+    // gradient space (x from -819.2 to 819.2, see Matrix::createGradientBox)
+    // to the owner's space; none is the identity.
+    void beginGradientFill(GradientType type, const std::vector<uint32_t>& colors,
+                           const std::vector<double>& alphas, const std::vector<int>& ratios,
+                           const Matrix* matrix = nullptr, SpreadMethod spread = SpreadMethod::PAD,
+                           InterpolationMethod interpolation = InterpolationMethod::RGB,
+                           double focalPointRatio = 0);
     void endFill();
+
+    // Lines of the commands that follow. A NaN thickness (the default) draws
+    // no lines; 0 is a hairline one pixel wide at any scale. colour is RGB.
+    void lineStyle(double thickness = std::numeric_limits<double>::quiet_NaN(), uint32_t color = 0,
+                   double alpha = 1.0, CapsStyle caps = CapsStyle::ROUND, JointStyle joints = JointStyle::ROUND,
+                   double miterLimit = 3);
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
 
     // Blend mode of the commands that follow (NORMAL resets it).
     void overrideBlendMode(BlendMode mode);
 
     void drawRect(double x, double y, double width, double height);
+    // Corner ellipses of ellipseWidth × ellipseHeight (NaN height: the
+    // width), at most the rectangle's size.
+    void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
+                       double ellipseHeight = std::numeric_limits<double>::quiet_NaN());
+    void drawCircle(double x, double y, double radius);
+    // The ellipse inside the box (x, y, width, height).
+    void drawEllipse(double x, double y, double width, double height);
 
     // Textured quads under the current bitmap or shader fill. rects holds
     // x, y, width, height (texture pixels) per rectangle; indices, when
@@ -65,13 +104,15 @@ public:
                        TriangleCulling culling = TriangleCulling::NONE);
 
     bool empty() const { return cmds_.empty(); }
+    // True when a command needs the CPU rasteriser (see above).
+    bool hasVectorContent() const { return vectorCount_ > 0; }
     // Extent of what has been drawn, in the owner's space; false when empty.
     bool bounds(Rectangle& out) const;
     // Replays the commands (called by the renderer).
     void render(Renderer& renderer, const RenderState& state) const;
 
     // Recording internals, shared with the renderer.
-    enum class FillKind : uint8_t { NONE, SOLID, BITMAP, SHADER };
+    enum class FillKind : uint8_t { NONE, SOLID, BITMAP, SHADER, GRADIENT };
     struct ParamSnap {
         int parameter; // index in the shader's parameter list
         uint32_t offset; // into values_
@@ -95,9 +136,28 @@ public:
         bool smooth = false;
         std::vector<ParamSnap> params;
         std::vector<InputSnap> inputs;
+        // GRADIENT: one entry per stop.
+        std::vector<uint32_t> colors;
+        std::vector<double> alphas;
+        std::vector<int> ratios;
+        SpreadMethod spread = SpreadMethod::PAD;
+        InterpolationMethod interpolation = InterpolationMethod::RGB;
         void reset();
     };
-    enum class CmdKind : uint8_t { FILL, END_FILL, BLEND, RECT, QUADS, TRIANGLES };
+    struct LineStyle {
+        double thickness;
+        uint32_t color;
+        double alpha;
+        CapsStyle caps;
+        JointStyle joints;
+        double miterLimit;
+    };
+    // Path commands keep their numbers in data_: MOVE_TO x, y; LINE_TO the
+    // pen before it, then x, y; ROUND_RECT x, y, w, h, ew, eh; ELLIPSE x, y,
+    // w, h. LINE_STYLE: `fill` indexes lineStyleAt().
+    enum class CmdKind : uint8_t {
+        FILL, END_FILL, BLEND, RECT, QUADS, TRIANGLES, LINE_STYLE, MOVE_TO, LINE_TO, ROUND_RECT, ELLIPSE
+    };
     struct Cmd {
         CmdKind kind;
         BlendMode blend;
@@ -108,6 +168,7 @@ public:
     };
     const std::vector<Cmd>& commands() const { return cmds_; }
     const Fill& fill(uint32_t i) const { return fills_[i]; }
+    const LineStyle& lineStyleAt(uint32_t i) const { return lines_[i]; }
     const double* data() const { return data_.data(); }
     const int* ints() const { return ints_.data(); }
     const std::vector<double>& paramValues() const { return values_; }
@@ -115,6 +176,7 @@ public:
 private:
     Fill& newFill(FillKind kind);
     void growBounds(double x0, double y0, double x1, double y1);
+    void pushShape(CmdKind kind, std::initializer_list<double> numbers);
 
     std::vector<Cmd> cmds_;
     std::vector<Fill> fills_;
@@ -123,6 +185,9 @@ private:
     std::vector<int> ints_;
     std::vector<double> values_;
     bool filling_ = false;
+    std::vector<LineStyle> lines_;
+    size_t vectorCount_ = 0;
+    double penX_ = 0, penY_ = 0;
     // Bounds kept up to date while recording.
     bool hasBounds_ = false;
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;

@@ -96,6 +96,13 @@ void Matrix::createBox(double scaleX, double scaleY, double rotation, double ntx
     setTo(co * scaleX, s * scaleX, -s * scaleY, co * scaleY, ntx, nty);
 }
 
+void Matrix::createGradientBox(double width, double height, double rotation, double ntx, double nty) {
+    double s, co;
+    sinCos(rotation, s, co);
+    const double sx = width / 1638.4, sy = height / 1638.4;
+    setTo(co * sx, s * sy, -s * sx, co * sy, ntx + width / 2, nty + height / 2);
+}
+
 Rectangle Matrix::transformRect(const Rectangle& r) const {
     const Point p[4] = {transformPoint({r.x, r.y}), transformPoint({r.right(), r.y}),
                         transformPoint({r.right(), r.bottom()}), transformPoint({r.x, r.bottom()})};

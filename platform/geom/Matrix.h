@@ -45,6 +45,11 @@ struct Matrix {
     }
     // scale, then rotation (radians), then translation.
     void createBox(double scaleX, double scaleY, double rotation = 0, double ntx = 0, double nty = 0);
+    // The matrix of a gradient fill that spans a width × height box at
+    // (ntx, nty): gradient space runs from -819.2 to 819.2 along x, turned by
+    // rotation (radians) first and then stretched to the box, so a quarter
+    // turn runs the colours down the box's height.
+    void createGradientBox(double width, double height, double rotation = 0, double ntx = 0, double nty = 0);
 
     Point transformPoint(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Point deltaTransformPoint(const Point& p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }

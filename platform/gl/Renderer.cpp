@@ -1182,7 +1182,9 @@ struct Renderer::Impl {
             case Graphics::CmdKind::END_FILL: fill = nullptr; break;
             case Graphics::CmdKind::BLEND: over = c.blend; break;
             case Graphics::CmdKind::RECT:
-                if (fill && fill->kind != Graphics::FillKind::NONE) emitRect(g, c, *fill, st, blend);
+                // Gradients are drawn only into bitmaps (VectorRaster).
+                if (fill && fill->kind != Graphics::FillKind::NONE && fill->kind != Graphics::FillKind::GRADIENT)
+                    emitRect(g, c, *fill, st, blend);
                 break;
             case Graphics::CmdKind::QUADS:
                 if (fill && (fill->kind == Graphics::FillKind::BITMAP || fill->kind == Graphics::FillKind::SHADER))
@@ -1192,6 +1194,7 @@ struct Renderer::Impl {
                 if (fill && (fill->kind == Graphics::FillKind::BITMAP || fill->kind == Graphics::FillKind::SHADER))
                     emitTriangles(g, c, *fill, st, blend);
                 break;
+            default: break; // vector paths: drawn only into bitmaps
             }
         }
     }
