@@ -2,6 +2,7 @@
 // libraries from the manifests and the window attributes.
 #include "platform/app/Preloader.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/text/Font.h"
 #include "runtime/Error.h"
 #include "source/ApplicationMain.h"
 #include "source/ManifestResources.h"
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,29 @@ TEST(ApplicationMetadata, SixEntries) {
                                                   {"name", "QXT Orbelune"},
                                                   {"packageName", "com.dorn.orbelune2"},
                                                   {"version", "0.2.7"}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameFonts, EveryFontFileIsRegisteredByItsFamily) {
+    // The default library beside the tests carries the fonts.
+    platform::assets::loadLibrary("default", "./");
+    ManifestResources::registerFonts();
+    // No two files share family and style, so none replaces another.
+    std::set<std::string> faces;
+    for (const std::string& file : ManifestResources::fontFiles()) {
+        std::optional<std::string> family = platform::fonts::familyForAsset("assets/fonts/" + file);
+        ASSERT_TRUE(family) << file;
+        EXPECT_TRUE(platform::fonts::hasFamily(*family)) << file;
+        rt::Ref<platform::Font> font = platform::Font::fromFile(platform::assets::getPath("assets/fonts/" + file));
+        ASSERT_TRUE(font) << file;
+        faces.insert(font->familyName() + "/" + font->styleName());
+    }
+    EXPECT_EQ(faces.size(), ManifestResources::fontFiles().size());
+    platform::assets::clearLibraries();
+    platform::fonts::reset();
 }
 
 } // namespace
