@@ -1,16 +1,7 @@
 // The root object's game set-up, the frame-rate and memory counter and the
 // settings record.
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
+#include "pixie/game/GameHarness.h"
 #include "pixie/graphics/PxGraphic.h"
-#include "pixie/input/mouse/PxMouse.h"
-#include "pixie/PxState.h"
-#include "pixie/system/frontEnds/BitmapFrontEnd.h"
-#include "pixie/system/frontEnds/CameraFrontEnd.h"
-#include "pixie/system/frontEnds/InputFrontEnd.h"
-#include "pixie/system/frontEnds/SignalFrontEnd.h"
-#include "pixie/util/PxSave.h"
-#include "platform/display/Stage.h"
 #include "runtime/Reflect.h"
 #include "source/ClientPrefs.h"
 #include "source/Main.h"
@@ -21,35 +12,28 @@
 
 namespace {
 
-class MainSetUp : public ::testing::Test {
+class MainSetUp : public gametest::GameHarness {
 protected:
     void SetUp() override {
-        PxG::staticInit();
-        PxG::signals = rt::make<SignalFrontEnd>();
-        PxG::inputs = rt::make<InputFrontEnd>();
-        PxG::cameras = rt::make<CameraFrontEnd>();
-        PxG::bitmap = rt::make<BitmapFrontEnd>();
-        PxG::save = rt::make<PxSave>();
-        PxG::mouse = nullptr;
+        GameHarness::SetUp();
         ClientPrefs::staticInit();
     }
     void TearDown() override {
-        if (stage) stage->removeChildren();
+        stage->removeChildren();
         if (PxG::game && PxG::game->_state) PxG::game->_state->destroy();
-        PxG::game = nullptr;
         Main::fpsVar = nullptr;
-        stage = nullptr;
         PxGraphic::defaultPersist = false;
         ClientPrefs::staticInit();
+        GameHarness::TearDown();
     }
+    // A root object on a fresh stage of the given size.
     rt::Ref<Main> start(int width, int height) {
-        if (stage) stage->removeChildren();
+        stage->removeChildren();
         stage = rt::make<platform::Stage>(width, height);
         auto main = rt::make<Main>();
         stage->addChild(main);
         return main;
     }
-    rt::Ref<platform::Stage> stage;
 };
 
 TEST_F(MainSetUp, GameSizeFollowsTheStage) {
