@@ -58,7 +58,11 @@ void PxObject::update(double elapsed) {
     // A destroyed object has given its points back; a script may still
     // update it, which then does nothing.
     if (!last) return;
-    last->set(x, y);
+    // The setters alone: the point's own set() hands back a handle, whose
+    // count, written and undone every frame for every object, costs a cache
+    // line of its own.
+    last->set_x(x);
+    last->set_y(y);
     // A path that ends lets go of this object, possibly dropping the last
     // handle on itself mid-update: it stays alive until its update returns.
     if (rt::Ref<PxPath> running = path; running && running->active) running->update(elapsed);

@@ -42,7 +42,10 @@ PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY
 }
 
 PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) {}
-PxSprite::~PxSprite() = default;
+PxSprite::~PxSprite() {
+    // A script may still hold the controller: it must not reach this sprite.
+    if (animation) animation->_sprite = nullptr;
+}
 
 void PxSprite::initVars() {
     PxObject::initVars();
@@ -388,35 +391,51 @@ void PxSprite::setColorTransform(double rm, double gm, double bm, double am, int
 bool PxSprite::isOnScreen(PxCamera* camera) {
     camera = orDefault(camera);
     if (!camera || !_rect || !scale) return false;
-    getScreenBounds(_rect, camera);
-    return camera->viewOffsetX < _rect->x + _rect->width && _rect->x < camera->viewOffsetWidth &&
-           camera->viewOffsetY < _rect->y + _rect->height && _rect->y < camera->viewOffsetHeight;
+    PxRect& bounds = *_rect;
+    screenBoundsInto(bounds, camera);
+    return camera->viewOffsetX < bounds.x + bounds.width && bounds.x < camera->viewOffsetWidth &&
+           camera->viewOffsetY < bounds.y + bounds.height && bounds.y < camera->viewOffsetHeight;
 }
 
 PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
     camera = orDefault(camera);
     RectRef result = rect ? rect : PxRect::get();
-    if (!scale) return result; // destroyed
-    result->setPosition(x, y);
-    if (pixelPerfectPosition) result->floor();
-    _scaledOrigin->set(origin->x() * scale->x(), origin->y() * scale->y());
+    if (scale) screenBoundsInto(*result, camera); // else destroyed
+    return result;
+}
+
+void PxSprite::screenBoundsInto(PxRect& result, PxCamera* camera) {
+    // Worked out in locals and written once: this runs for every sprite on
+    // every camera each frame.
+    const double sx = scale->x(), sy = scale->y(), ox = origin->x(), oy = origin->y();
+    const double sox = ox * sx, soy = oy * sy;
+    _scaledOrigin->set_x(sox);
+    _scaledOrigin->set_y(soy);
+    result.x = x;
+    result.y = y;
+    if (pixelPerfectPosition) result.floor();
     const double scrollX = camera ? camera->scroll->x() * scrollFactor->x() : 0;
     const double scrollY = camera ? camera->scroll->y() * scrollFactor->y() : 0;
-    result->x += -rt::toInt(scrollX) - offset->x() + origin->x() - _scaledOrigin->x();
-    result->y += -rt::toInt(scrollY) - offset->y() + origin->y() - _scaledOrigin->y();
-    if (isPixelPerfectRender(camera)) result->floor();
-    result->setSize(std::abs(scale->x()) * frameWidth, std::abs(scale->y()) * frameHeight);
-    if (angle == 0) return result;
-    // The box turned about (x, y) + _scaledOrigin, with the cached sine and
-    // cosine: this runs for every sprite on every camera each frame.
+    result.x += -rt::toInt(scrollX) - offset->x() + ox - sox;
+    result.y += -rt::toInt(scrollY) - offset->y() + oy - soy;
+    if (isPixelPerfectRender(camera)) result.floor();
+    result.width = std::abs(sx) * frameWidth;
+    result.height = std::abs(sy) * frameHeight;
+    // Whole turns leave the box as it is, exactly.
+    if (angle == 0 || std::fmod(angle, 360.0) == 0) return;
+    // The box turned about (x, y) + the scaled origin, with the cached sine
+    // and cosine.
     updateTrig();
-    const double c = _cosAngle, sn = _sinAngle, ox = _scaledOrigin->x(), oy = _scaledOrigin->y();
-    const double left = -ox, right = result->width - ox, top = -oy, bottom = result->height - oy;
+    const double c = _cosAngle, sn = _sinAngle;
+    const double left = -sox, right = result.width - sox, top = -soy, bottom = result.height - soy;
     const double xs[4] = {left * c - top * sn, right * c - top * sn, left * c - bottom * sn, right * c - bottom * sn};
     const double ys[4] = {left * sn + top * c, right * sn + top * c, left * sn + bottom * c, right * sn + bottom * c};
     const double minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
     const double minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
-    return result->set(result->x + ox + minX, result->y + oy + minY, maxX - minX, maxY - minY);
+    result.x = result.x + sox + minX;
+    result.y = result.y + soy + minY;
+    result.width = maxX - minX;
+    result.height = maxY - minY;
 }
 
 void PxSprite::calcFrame(bool runOnNative) {

@@ -191,7 +191,7 @@ public:
 
     // --- accessors -------------------------------------------------------------------------
     double set_angle(double value) override;
-    BitmapRef get_pixels() const;
+    virtual BitmapRef get_pixels() const;
     virtual BitmapRef set_pixels(const BitmapRef& pixels);
     virtual FrameRef set_frame(const FrameRef& frame);
     virtual int32_t set_facing(int32_t direction);
@@ -218,6 +218,8 @@ protected:
 
 private:
     void initSpriteVars();
+    // getScreenBounds without the handle traffic of its rectangle.
+    void screenBoundsInto(PxRect& rect, PxCamera* camera);
     // The frame of `frames` at the controller's frame index (null outside).
     FrameRef currentIndexedFrame() const;
 };

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace rt {
 
@@ -86,6 +87,27 @@ struct Conv<std::optional<T>> {
     static std::optional<T> from(const Dynamic& v) {
         if (v.isNull()) return std::nullopt;
         return Conv<T>::from(v);
+    }
+};
+
+// Lists of plain values (colour lists, stop ratios) travel as script
+// arrays: read element by element (anything but an array reads as empty)
+// and written as a new array.
+template <class T>
+struct Conv<std::vector<T>> {
+    static Dynamic to(const std::vector<T>& v) {
+        auto a = make<Array>();
+        a->items.reserve(v.size());
+        for (const T& item : v) a->push(Conv<T>::to(item));
+        return Dynamic(a);
+    }
+    static std::vector<T> from(const Dynamic& v) {
+        std::vector<T> out;
+        if (Array* a = v.asArray()) {
+            out.reserve(a->items.size());
+            for (const Dynamic& item : a->items) out.push_back(Conv<T>::from(item));
+        }
+        return out;
     }
 };
 

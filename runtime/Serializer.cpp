@@ -93,12 +93,12 @@ void Serializer::enter(const Object* container) {
     path_.push_back(container);
 }
 
-void Serializer::writeString(const std::string& s) {
+bool Serializer::writeString(const std::string& s) {
     auto [it, added] = strings_.try_emplace(s, static_cast<int32_t>(strings_.size()));
     if (!added) {
         out_ += 'R';
         out_ += std::to_string(it->second);
-        return;
+        return true;
     }
     static const char* hex = "0123456789ABCDEF";
     std::string encoded;
@@ -118,6 +118,14 @@ void Serializer::writeString(const std::string& s) {
     out_ += std::to_string(encoded.size());
     out_ += ':';
     out_ += encoded;
+    return false;
+}
+
+void Serializer::writeFieldName(const std::string& name) {
+    if (!writeString(name)) return;
+    referencedLeft_ -= static_cast<int64_t>(name.size());
+    if (referencedLeft_ < 0)
+        throw Error("Cannot serialize field names repeated beyond " + std::to_string(kMaxReferenced) + " characters");
 }
 
 void Serializer::writeFloat(double f) {
@@ -146,7 +154,7 @@ void Serializer::writeFields(Object* instance) {
     for (const std::string& name : cls.instanceFields()) {
         const MemberInfo* m = cls.find(name);
         if (!m || m->kind != MemberKind::Field || !m->read) continue;
-        writeString(name);
+        writeFieldName(name);
         serialize(m->read(*m, instance));
     }
 }
@@ -170,8 +178,14 @@ void Serializer::serialize(const Dynamic& v) {
         container(a, 'a', 'h', [&] {
             int32_t nulls = 0;
             auto flushNulls = [&] {
-                if (nulls == 1) out_ += 'n';
-                else if (nulls > 1) out_ += 'u' + std::to_string(nulls);
+                if (nulls > 1) {
+                    if (nulls > nullsLeft_)
+                        throw Error("Cannot serialize more than " + std::to_string(kMaxNullRun) + " nulls in runs");
+                    nullsLeft_ -= nulls;
+                    out_ += 'u' + std::to_string(nulls);
+                } else if (nulls == 1) {
+                    out_ += 'n';
+                }
                 nulls = 0;
             };
             for (size_t i = 0; i < a->items.size(); ++i) {
@@ -192,7 +206,7 @@ void Serializer::serialize(const Dynamic& v) {
         container(o, 'o', 'g', [&] {
             for (size_t i = 0; i < o->fields().size(); ++i) {
                 auto field = o->fields()[i];
-                writeString(field.first);
+                writeFieldName(field.first);
                 serialize(field.second);
             }
         });
@@ -397,7 +411,7 @@ const EnumInfo& Unserializer::readEnum() {
     return *info;
 }
 
-Dynamic Unserializer::readEnumArgs(const EnumInfo& info, int index) {
+Dynamic Unserializer::readEnumArgs(const EnumInfo& info, int index, Mark start) {
     if (!at(':')) throw Error("Invalid enum format");
     ++pos_;
     int64_t count = readInt();
@@ -409,14 +423,35 @@ Dynamic Unserializer::readEnumArgs(const EnumInfo& info, int index) {
     args.reserve(static_cast<size_t>(count));
     for (int64_t i = 0; i < count; ++i) args.push_back(readValue());
     Dynamic value(info.createByIndex(index, Args(args.data(), args.size())));
-    registerValue(value, false);
+    registerValue(value, start, false);
     return value;
 }
 
-int32_t Unserializer::registerValue(Dynamic value, bool open) {
-    values_.push_back(std::move(value));
-    open_.push_back(open);
-    return static_cast<int32_t>(values_.size() - 1);
+void Unserializer::addReferenced(size_t size) {
+    if (static_cast<int64_t>(std::min<size_t>(size, kMaxReferenced + 1)) > referencedLeft_)
+        throw Error("Data too large once its references are expanded");
+    referencedLeft_ -= static_cast<int64_t>(size);
+}
+
+void Unserializer::takeNullRun(int64_t run) {
+    if (run < 2) return;
+    if (run > nullsLeft_) throw Error("Null run too long");
+    nullsLeft_ -= run;
+}
+
+int32_t Unserializer::registerValue(Dynamic value, Mark start, bool open) {
+    values_.push_back({std::move(value), start, 0, 0, true});
+    auto id = static_cast<int32_t>(values_.size() - 1);
+    if (!open) closeValue(id);
+    return id;
+}
+
+void Unserializer::closeValue(int32_t id) {
+    Registered& r = values_[static_cast<size_t>(id)];
+    Mark now = mark();
+    r.open = false;
+    r.size = now.size - r.start.size;
+    r.nulls = r.start.nullsLeft - now.nullsLeft;
 }
 
 void Unserializer::readFields(Object* target, bool anon, char end, const char* unterminated) {
@@ -427,20 +462,26 @@ void Unserializer::readFields(Object* target, bool anon, char end, const char* u
             ++pos_;
             return;
         }
+        // Each object keeps its own copy of a field name.
+        bool reused = at('R');
         Dynamic key = readValue();
         if (!key.isString()) throw Error("Invalid object key");
+        if (reused) addReferenced(key.asString().size());
         Dynamic value = readValue();
         if (o) o->set(key.asString(), std::move(value));
         else setField(target, key.asString(), value);
     }
 }
 
-Dynamic Unserializer::readContainer(char tag) {
+Dynamic Unserializer::readContainer(char tag, Mark start) {
     DepthGuard guard(depth_, kMaxDepth);
     switch (tag) {
     case 'a': {
         auto a = make<Array>();
-        int32_t id = registerValue(Dynamic(a), true);
+        int32_t id = registerValue(Dynamic(a), start, true);
+        // Nulls next to each other, however written, as the writer would
+        // fold them into one run.
+        int64_t run = 0;
         while (true) {
             if (at('h')) {
                 ++pos_;
@@ -450,35 +491,43 @@ Dynamic Unserializer::readContainer(char tag) {
                 ++pos_;
                 int64_t n = readInt();
                 if (n < 1) throw Error("Invalid null run");
-                if (n > nullsLeft_) throw Error("Null run too long");
-                nullsLeft_ -= n;
+                if (n > nullsLeft_ - run) throw Error("Null run too long");
+                run += n;
                 a->items.resize(a->items.size() + static_cast<size_t>(n));
                 continue;
             }
-            a->items.push_back(readValue());
+            Dynamic item = readValue();
+            if (item.isNull()) {
+                ++run;
+            } else {
+                takeNullRun(run);
+                run = 0;
+            }
+            a->items.push_back(std::move(item));
         }
-        open_[id] = false;
+        takeNullRun(run);
+        closeValue(id);
         return Dynamic(a);
     }
     case 'o': {
         auto o = make<Anon>();
-        int32_t id = registerValue(Dynamic(o), true);
+        int32_t id = registerValue(Dynamic(o), start, true);
         readFields(o.get(), true, 'g', "Invalid object");
-        open_[id] = false;
+        closeValue(id);
         return Dynamic(o);
     }
     case 'l': {
         auto l = make<List>();
-        int32_t id = registerValue(Dynamic(l), true);
+        int32_t id = registerValue(Dynamic(l), start, true);
         while (!at('h')) l->items.push_back(readValue());
         ++pos_;
-        open_[id] = false;
+        closeValue(id);
         return Dynamic(l);
     }
     case 'b':
     case 'M': {
         auto m = make<Map>(tag == 'b' ? Map::KeyKind::String : Map::KeyKind::Object);
-        int32_t id = registerValue(Dynamic(m), true);
+        int32_t id = registerValue(Dynamic(m), start, true);
         while (!at('h')) {
             Dynamic key = readValue();
             if (tag == 'b' && !key.isString()) throw Error("Invalid map key");
@@ -486,12 +535,12 @@ Dynamic Unserializer::readContainer(char tag) {
             m->set(key, std::move(value));
         }
         ++pos_;
-        open_[id] = false;
+        closeValue(id);
         return Dynamic(m);
     }
     case 'q': {
         auto m = make<Map>(Map::KeyKind::Int);
-        int32_t id = registerValue(Dynamic(m), true);
+        int32_t id = registerValue(Dynamic(m), start, true);
         while (at(':')) {
             ++pos_;
             int32_t key = static_cast<int32_t>(static_cast<uint32_t>(readInt()));
@@ -500,15 +549,15 @@ Dynamic Unserializer::readContainer(char tag) {
         }
         if (!at('h')) throw Error("Invalid IntMap format");
         ++pos_;
-        open_[id] = false;
+        closeValue(id);
         return Dynamic(m);
     }
     case 'c': {
         const ClassInfo& cls = readAllowedClass();
         Ref<Object> obj = cls.createEmpty();
-        int32_t id = registerValue(Dynamic(obj), true);
+        int32_t id = registerValue(Dynamic(obj), start, true);
         readFields(obj.get(), false, 'g', "Invalid object");
-        open_[id] = false;
+        closeValue(id);
         return Dynamic(obj);
     }
     case 'C': {
@@ -516,11 +565,11 @@ Dynamic Unserializer::readContainer(char tag) {
         Ref<Object> obj = cls.createEmpty();
         auto* custom = dynamic_cast<CustomSerialized*>(obj.get());
         if (!custom) throw Error("Invalid custom data");
-        int32_t id = registerValue(Dynamic(obj), true);
+        int32_t id = registerValue(Dynamic(obj), start, true);
         custom->unserializeData(*this);
         if (!at('g')) throw Error("Invalid custom data");
         ++pos_;
-        open_[id] = false;
+        closeValue(id);
         return Dynamic(obj);
     }
     case 'w': {
@@ -528,7 +577,7 @@ Dynamic Unserializer::readContainer(char tag) {
         std::string ctor = readName();
         int index = info.indexOf(ctor);
         if (index < 0) throw Error("Unknown enum constructor " + info.name() + "." + ctor);
-        return readEnumArgs(info, index);
+        return readEnumArgs(info, index, start);
     }
     case 'j': {
         const EnumInfo& info = readEnum();
@@ -537,7 +586,7 @@ Dynamic Unserializer::readContainer(char tag) {
         int64_t index = readInt();
         if (index < 0 || index >= static_cast<int64_t>(info.constructors().size()))
             throw Error("Unknown enum index " + info.name() + "@" + std::to_string(index));
-        return readEnumArgs(info, static_cast<int>(index));
+        return readEnumArgs(info, static_cast<int>(index), start);
     }
     case 'x': {
         Dynamic raised = readValue();
@@ -549,6 +598,7 @@ Dynamic Unserializer::readContainer(char tag) {
 
 Dynamic Unserializer::readValue() {
     if (pos_ >= text_.size()) invalidChar();
+    const Mark start = mark();
     char tag = text_[pos_++];
     switch (tag) {
     case 'n': return Dynamic();
@@ -561,21 +611,25 @@ Dynamic Unserializer::readValue() {
     case 'i': return Dynamic(static_cast<int32_t>(static_cast<uint32_t>(readInt())));
     case 'd': return Dynamic(readFloat());
     case 'y': {
-        strings_.push_back(readStringBody());
-        return Dynamic(strings_.back());
+        strings_.emplace_back(readStringBody());
+        return strings_.back();
     }
     case 'R': {
         int64_t i = readInt();
         if (i < 0 || i >= static_cast<int64_t>(strings_.size())) throw Error("Invalid string reference");
-        return Dynamic(strings_[static_cast<size_t>(i)]);
+        return strings_[static_cast<size_t>(i)];
     }
     case 'r': {
         int64_t i = readInt();
         // A reference to a container still being read would make the data
         // contain itself: it could never be written again and never freed.
-        if (i < 0 || i >= static_cast<int64_t>(values_.size()) || open_[static_cast<size_t>(i)])
+        if (i < 0 || i >= static_cast<int64_t>(values_.size()) || values_[static_cast<size_t>(i)].open)
             throw Error("Invalid reference");
-        return values_[static_cast<size_t>(i)];
+        const Registered& r = values_[static_cast<size_t>(i)];
+        addReferenced(r.size);
+        if (r.nulls > nullsLeft_) throw Error("Null run too long");
+        nullsLeft_ -= r.nulls;
+        return r.value;
     }
     case 'v': {
         Dynamic date;
@@ -606,7 +660,7 @@ Dynamic Unserializer::readValue() {
             if (!std::isfinite(ms)) throw Error("Invalid date");
             date = Dynamic(make<Date>(ms));
         }
-        registerValue(date, false);
+        registerValue(date, start, false);
         return date;
     }
     case 's': {
@@ -632,7 +686,7 @@ Dynamic Unserializer::readValue() {
             if (rest == 3) out.push_back(static_cast<uint8_t>(n >> 8));
         }
         Dynamic bytes(make<Bytes>(std::move(out)));
-        registerValue(bytes, false);
+        registerValue(bytes, start, false);
         return bytes;
     }
     case 'A': {
@@ -649,7 +703,7 @@ Dynamic Unserializer::readValue() {
     }
     case 'a': case 'o': case 'l': case 'b': case 'M': case 'q':
     case 'c': case 'C': case 'w': case 'j': case 'x':
-        return readContainer(tag);
+        return readContainer(tag, start);
     default:
         --pos_;
         invalidChar();

@@ -8,8 +8,10 @@
 // Writing refuses, before anything is emitted, functions, data that contains
 // itself and instances of classes that could not be read back. Reading is
 // for files from disk and mods: every malformed input ends in an rt::Error,
-// with the nesting depth, the null runs of arrays and all lengths bounded,
-// and no class is created unless it is a plain-data class on the allow-list.
+// with the nesting depth, the null runs of arrays, all lengths and what
+// references stand for bounded, and no class is created unless it is a
+// plain-data class on the allow-list. The writer keeps to the reader's
+// limits, so whatever it writes reads back.
 #include "runtime/Dynamic.h"
 #include "runtime/Error.h"
 
@@ -80,6 +82,12 @@ public:
     // Containers nested deeper than this are refused (the reader has the
     // same limit, so whatever is written can be read).
     static constexpr int kMaxDepth = 512;
+    // Nulls that "u" runs may hold in one text, all runs together.
+    static constexpr int64_t kMaxNullRun = 1 << 20;
+    // Characters that "r" references and field names written again as "R"
+    // stand for in one text, all together: the reader copies field names,
+    // and data read through references is written out in full.
+    static constexpr int64_t kMaxReferenced = int64_t(1) << 26;
 
     // Appends one value. Throws rt::Error "Cannot serialize function",
     // "Cannot serialize " + the value's text, or a "Cannot serialize ..."
@@ -88,7 +96,9 @@ public:
     const std::string& text() const noexcept { return out_; }
 
 private:
-    void writeString(const std::string& s);
+    // True when written as a reference to an earlier one.
+    bool writeString(const std::string& s);
+    void writeFieldName(const std::string& name);
     void writeFloat(double f);
     void writeFields(Object* instance);
     // open, what body writes, close (none when 0); refuses a container met again inside
@@ -109,13 +119,15 @@ private:
     // Containers being written, outermost first: finding one again means
     // the data contains itself.
     std::vector<const Object*> path_;
+    int64_t nullsLeft_ = kMaxNullRun;
+    int64_t referencedLeft_ = kMaxReferenced;
 };
 
 class Unserializer {
 public:
     static constexpr int kMaxDepth = Serializer::kMaxDepth;
-    // Nulls that "u" runs may add in one text, all runs together.
-    static constexpr int64_t kMaxNullRun = 1 << 20;
+    static constexpr int64_t kMaxNullRun = Serializer::kMaxNullRun;
+    static constexpr int64_t kMaxReferenced = Serializer::kMaxReferenced;
 
     explicit Unserializer(std::string_view text) : text_(text) {}
 
@@ -126,29 +138,51 @@ public:
 
 private:
     Dynamic readValue();
-    Dynamic readContainer(char tag);
+    // Where a value starts: characters of the data written out in full, and
+    // nulls of the null budget left.
+    struct Mark {
+        size_t size;
+        int64_t nullsLeft;
+    };
+    Dynamic readContainer(char tag, Mark start);
     int64_t readInt();
     double readFloat();
     std::string readStringBody();
     std::string readName();
     const ClassInfo& readAllowedClass();
     const EnumInfo& readEnum();
-    Dynamic readEnumArgs(const EnumInfo& info, int index);
+    Dynamic readEnumArgs(const EnumInfo& info, int index, Mark start);
     void readFields(Object* target, bool anon, char end, const char* unterminated);
     size_t remaining() const noexcept { return text_.size() - pos_; }
     bool at(char c) const noexcept { return pos_ < text_.size() && text_[pos_] == c; }
     [[noreturn]] void invalidChar() const;
-    int32_t registerValue(Dynamic value, bool open);
+    Mark mark() const noexcept {
+        return {pos_ + static_cast<size_t>(kMaxReferenced - referencedLeft_), nullsLeft_};
+    }
+    void addReferenced(size_t size);
+    // Nulls that a writer folds into one "u" run; a single null is free.
+    void takeNullRun(int64_t run);
+    int32_t registerValue(Dynamic value, Mark start, bool open);
+    void closeValue(int32_t id);
 
     std::string_view text_;
     size_t pos_ = 0;
     int depth_ = 0;
     int64_t nullsLeft_ = kMaxNullRun;
-    std::vector<std::string> strings_;
-    // Values read so far for "r" references; a container still being read
-    // is open, and a reference to it would make data that contains itself.
-    std::vector<Dynamic> values_;
-    std::vector<bool> open_;
+    int64_t referencedLeft_ = kMaxReferenced;
+    // Shared, so that "R" costs no copy of the text.
+    std::vector<Dynamic> strings_;
+    // Values read so far for "r" references, with their size written out in
+    // full; a container still being read is open, and a reference to it
+    // would make data that contains itself.
+    struct Registered {
+        Dynamic value;
+        Mark start;
+        size_t size;
+        int64_t nulls;
+        bool open;
+    };
+    std::vector<Registered> values_;
 };
 
 // One value to text, and text to one value (text after the value ignored).

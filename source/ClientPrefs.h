@@ -1,7 +1,7 @@
 #pragma once
-// The player's preferences: static fields with built-in defaults, saved
-// under their own names, read directly by the whole game and written by
-// name from the options screens and scripts.
+// The player's saved preferences and key bindings, all static: read
+// directly by the whole game and written by name from the options screens
+// and scripts.
 #include "runtime/Dynamic.h"
 #include "runtime/Reflect.h"
 
@@ -11,7 +11,26 @@
 class ClientPrefs : public rt::Object {
     PX_CLASS(ClientPrefs, rt::Object)
 public:
-    // Settings record: in the order their defaults are set.
+    // --- Key bindings ---------------------------------------------------
+    // Bind name to a list of key codes (Int); -1 marks an empty slot.
+    // Starts as the built-in table; saved bindings replace single entries.
+    static rt::Ref<rt::Map> keyBinds;
+    // Snapshot of the table taken at game set-up (null until then). Its
+    // lists are copies, so editing a live bind never changes its default.
+    static rt::Ref<rt::Map> defaultKeys;
+
+    // A new list with the entries of `keys` except -1, in order.
+    static rt::Ref<rt::Array> copyKey(const rt::Ref<rt::Array>& keys);
+    static void loadDefaultKeys();
+    // A new table of the seventeen built-in binds (fresh lists).
+    static rt::Ref<rt::Map> builtInKeyBinds();
+    // What a reset of the bindings installs: a new map with a copy of each
+    // default list, so later edits cannot reach the defaults.
+    static rt::Ref<rt::Map> copyDefaultKeys();
+    // --- End of key bindings ---------------------------------------------
+
+    // --- Settings record --------------------------------------------------
+    // In the order their defaults are set.
     static bool directionalCam;
     static bool doubleNoteGhostsOn;
     static bool shaders;
@@ -51,13 +70,7 @@ public:
     static void staticInit();
     // The modifier stored under name (even a stored null), else the default.
     static rt::Dynamic getGameplaySetting(const std::string& name, const rt::Dynamic& defaultValue);
-    // End of the settings record.
-
-    // Stand-in for the key-binding table, which is not built yet: the
-    // binding maps and the snapshot taken before saved bindings load.
-    static rt::Ref<rt::Map> keyBinds;
-    static rt::Ref<rt::Map> defaultKeys;
-    static void loadDefaultKeys();
+    // --- End of settings record -------------------------------------------
 
 private:
     ClientPrefs() = default;

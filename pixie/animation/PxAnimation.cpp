@@ -101,7 +101,9 @@ void PxAnimation::reverse() {
 }
 
 void PxAnimation::update(double elapsed) {
-    if (delay == 0 || finished || paused) return;
+    // A delay written below zero (or NaN) stands still like 0: stepping by
+    // it would only ever raise the timer.
+    if (!(delay > 0) || finished || paused) return;
     _frameTimer += elapsed;
     while (_frameTimer > delay && !finished) {
         const double before = _frameTimer;

@@ -32,7 +32,7 @@ public:
 
     double frameRate = 0;
     int32_t curFrame = 0;
-    // Seconds each frame shows; 0 never advances.
+    // Seconds each frame shows; 0 (or less, written directly) never advances.
     double delay = 0;
     bool finished = true;
     bool paused = true;

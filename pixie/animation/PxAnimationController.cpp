@@ -28,7 +28,14 @@ void pushAll(const rt::Ref<rt::Array>& target, const std::vector<int32_t>& indic
 } // namespace
 
 PxAnimationController::PxAnimationController(PxSprite* sprite) : _sprite(sprite) {}
-PxAnimationController::~PxAnimationController() = default;
+PxAnimationController::~PxAnimationController() {
+    // Clips a script still holds must not reach this controller.
+    auto letGo = [this](PxAnimation* anim) {
+        if (anim && anim->parent == this) anim->parent = nullptr;
+    };
+    for (auto& [name, anim] : _animations) letGo(anim.get());
+    letGo(_curAnim.get());
+}
 
 PxFramesCollection* PxAnimationController::collection() const {
     return _sprite ? _sprite->frames.get() : nullptr;

@@ -21,7 +21,8 @@
 // A sprite loaded as baked rotations has no clips but a pre-rotated clip
 // (never current, never in the map) that turns its angle into a frame.
 //
-// _sprite is a plain back-pointer: the sprite owns its controller.
+// _sprite is a plain back-pointer: the sprite owns its controller and clears
+// the link when it goes, so a controller a script kept holds no freed sprite.
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxPrerotatedAnimation.h"
 #include "runtime/Callback.h"

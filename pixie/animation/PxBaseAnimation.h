@@ -5,7 +5,7 @@
 // sprite; any other clip just records it.
 //
 // parent is a plain back-pointer: the controller owns its clips and clears
-// the link when it destroys them. name: empty once destroyed.
+// the link when it destroys them or goes itself. name: empty once destroyed.
 #include "pixie/util/IPxDestroyable.h"
 #include "runtime/Reflect.h"
 

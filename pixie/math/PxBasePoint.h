@@ -205,12 +205,14 @@ public:
     static rt::Ref<PxBasePoint>& _point2();
     static rt::Ref<PxBasePoint>& _point3();
 
-    bool _weak = false;
-    bool _inPool = false;
     // Storage of the coordinates: read with x() / y(), write only through
-    // set_x / set_y (public for registration only).
+    // set_x / set_y (public for registration only). Placed before the pool
+    // flags, next to the object's header, so that reading a point every
+    // frame touches one cache line more often than two.
     double x_ = 0;
     double y_ = 0;
+    bool _weak = false;
+    bool _inPool = false;
 
 protected:
     PointRef self() { return PointRef(this); }

@@ -136,6 +136,14 @@ void PxText::regenGraphic() {
     const int32_t oldWidth = graphic ? graphic->width : 0;
     const int32_t oldHeight = graphic ? graphic->height : VERTICAL_GUTTER;
 
+    // The field is measured as it will be drawn: with the spans added or
+    // removed since the last regeneration (a bold or larger span measured
+    // without them would be cut off at the bitmap's edge).
+    if (!textField->text().empty()) {
+        copyTextFormat(_defaultFormat, _formatAdjusted, true);
+        applyFormats(_formatAdjusted, false);
+    }
+
     int32_t newWidth = rt::toInt(std::ceil(textField->width()));
     const double textHeight = textField->textHeight();
     int32_t newHeight = textHeight == 0 ? oldHeight : rt::toInt(std::ceil(textHeight)) + VERTICAL_GUTTER;
@@ -664,6 +672,10 @@ uint32_t PxText::set_borderColor(uint32_t value) {
     if (value != borderColor && borderStyle != PxTextBorderStyle::NONE) _regen = true;
     borderColor = value;
     _hasBorderAlpha = ((value >> 24) & 0xFF) / 255.0 < 1;
+    // The scratch bitmap is only kept up to the text's size while the border
+    // is translucent: one kept through an opaque spell would be too small
+    // for a text that grew meanwhile.
+    if (!_hasBorderAlpha) _borderPixels = nullptr;
     return value;
 }
 

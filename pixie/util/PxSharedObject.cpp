@@ -191,11 +191,17 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, const 
     if (!text.asString().empty()) {
         // A file that does not decode to an object starts the slot empty;
         // the next flush replaces it.
+        bool read = false;
         try {
             rt::Dynamic value = rt::unserialize(text.asString());
-            if (value.isAnon()) object->data = rt::Ref<rt::Anon>(value.asAnon());
+            if (value.isAnon()) {
+                object->data = rt::Ref<rt::Anon>(value.asAnon());
+                read = true;
+            }
         } catch (const std::exception&) {
         }
+        // Only the current file is ever replaced; a legacy one stays as it is.
+        if (!read && platform::files::exists(getPath(folder, name))) object->unreadText_ = text.asString();
     }
     all->set(rt::Dynamic(key), rt::Dynamic(object));
     return object;
@@ -203,6 +209,7 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, const 
 
 void PxSharedObject::clear() {
     data = rt::make<rt::Anon>();
+    unreadText_.reset();
     std::string path = getPath(localPath, name);
     if (platform::files::exists(path)) platform::files::remove(path);
 }
@@ -215,6 +222,10 @@ int PxSharedObject::flush(int) {
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     if (!folder.empty() && !platform::files::isDirectory(folder) && !platform::files::createDirectories(folder))
         return PENDING;
+    if (unreadText_) {
+        if (!platform::files::writeAtomic(path + ".bak", *unreadText_)) return PENDING;
+        unreadText_.reset();
+    }
     return platform::files::writeAtomic(path, text) ? FLUSHED : PENDING;
 }
 

@@ -44,7 +44,8 @@ public:
     virtual void clear();
     // Writes data when it has fields. The text goes to a temporary file that
     // replaces the old one in one step, so a crash or a full disk leaves the
-    // previous save whole. Returns FLUSHED, or PENDING when the folder or
+    // previous save whole. A file that could not be read when opened is
+    // first copied to <file>.bak: it may hold data this reader refuses. Returns FLUSHED, or PENDING when the folder or
     // file could not be written. Data that cannot be encoded throws
     // ("Cannot serialize ...") before any file is touched.
     virtual int flush(int minDiskSpace = 0);
@@ -75,4 +76,7 @@ public:
 
 private:
     static bool exitHooked_;
+    // The text of this object's file when it did not read as a save; kept
+    // aside before the first write replaces it.
+    std::optional<std::string> unreadText_;
 };

@@ -12,6 +12,9 @@ namespace platform {
 namespace {
 constexpr double kHalfPi = 1.57079632679489661923;
 constexpr double kSixthPi = kHalfPi / 3;
+// How fast the position runs on between offsets, against the clock: sound
+// devices drift from the system clock by well under 0.05 %.
+constexpr double kClockSlack = 0.9995;
 } // namespace
 
 rt::Ref<SoundChannel> Sound::play(double startTime, const SoundTransform* transform) {
@@ -36,7 +39,7 @@ bool SoundChannel::start(double startFrame) {
     if (!src) return false;
     source_ = src;
     generation_ = audio::detail::state().generation;
-    rawMs_ = -1;
+    anchorAt_ = -1;
     alSourcei(src, AL_BUFFER, ALint(buffer));
     alSourcei(src, AL_LOOPING, AL_FALSE);
     alSourcef(src, AL_PITCH, static_cast<ALfloat>(pitch_));
@@ -74,12 +77,18 @@ double SoundChannel::position() {
     if (!source_) return lastMs_;
     const double raw = cursorFrames() * 1000.0 / sound_->sampleRate();
     const double now = clock().now();
-    if (raw != rawMs_) {
-        rawMs_ = raw;
-        rawSeenAt_ = now;
-    }
-    const double ahead = std::clamp(now - rawSeenAt_, 0.0, audio::detail::state().periodMs) * pitch_;
-    lastMs_ = std::max(lastMs_, std::min(raw + ahead, endMs_));
+    // The offset only moves once per mixer period, and a frame sees each
+    // new offset at a different phase of that period. An offset read at
+    // time t means the sound has played at least that far plus the time
+    // since t, so the best such bound is carried from reading to reading.
+    // It runs a little slow, so a device clock slightly slower than ours
+    // cannot push it ahead of the sound; the next fresh offset catches it up.
+    double at = raw;
+    if (anchorAt_ >= 0) at = std::max(at, anchorMs_ + std::max(0.0, now - anchorAt_) * pitch_ * kClockSlack);
+    at = std::min(at, raw + audio::detail::state().periodMs * pitch_);
+    anchorMs_ = at;
+    anchorAt_ = now;
+    lastMs_ = std::max(lastMs_, std::min(at, endMs_));
     return lastMs_;
 }
 
@@ -141,10 +150,9 @@ void SoundChannel::applyTransform() {
 void SoundChannel::setPitch(double pitch) {
     if (!(pitch > 0) || !std::isfinite(pitch)) return;
     if (source_) {
+        // Read at the old rate; from here the position runs on at the new.
         position();
         alSourcef(source_, AL_PITCH, static_cast<ALfloat>(pitch));
-        // Re-anchor: the smoothing must not run the old rate forward.
-        rawMs_ = -1;
     }
     pitch_ = pitch;
 }

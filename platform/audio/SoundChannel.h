@@ -20,8 +20,10 @@ public:
     ~SoundChannel() override;
 
     // Milliseconds into the sound. Read from the source's sample offset;
-    // between mixer updates it moves on with the clock (at most one mixer
-    // period ahead) and never runs backwards. At the end it is the length.
+    // between mixer updates it moves on with the clock from the earliest
+    // moment an offset was seen (at most one mixer period past the last
+    // offset), so reads at any phase of the mixer agree with the time
+    // played. Never runs backwards; at the end it is the length.
     double position();
     // Releases the source; no completion follows.
     void stop();
@@ -59,9 +61,10 @@ private:
     uint64_t generation_ = 0;
     SoundTransform transform_;
     double pitch_ = 1;
-    // Position smoothing: the last raw offset, when it was first seen, and
-    // the last answer.
-    double rawMs_ = -1, rawSeenAt_ = 0, lastMs_ = 0;
+    // Position smoothing: the best lower bound on the played position and
+    // the clock time it holds for (anchorAt_ < 0: none yet), and the last
+    // answer.
+    double anchorMs_ = 0, anchorAt_ = -1, lastMs_ = 0;
     double endMs_ = 0;
     bool stopped_ = false;
     // The levels of the window at peakFrame_, before volume and pan.

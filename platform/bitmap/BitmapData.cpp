@@ -302,22 +302,29 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     ++version_;
 }
 
+bool BitmapData::drawnPixels(const Rectangle& drawArea, const Rectangle* clipRect, int& x0, int& y0, int& x1,
+                             int& y1) const {
+    Rectangle area = drawArea.intersection(rect());
+    if (clipRect) area = area.intersection(*clipRect);
+    // A matrix or clip with NaN in it covers nothing.
+    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) ||
+        !std::isfinite(area.height) || area.isEmpty())
+        return false;
+    x0 = std::max(0, static_cast<int>(std::floor(area.x)));
+    y0 = std::max(0, static_cast<int>(std::floor(area.y)));
+    x1 = std::min(width_, static_cast<int>(std::ceil(area.right())));
+    y1 = std::min(height_, static_cast<int>(std::ceil(area.bottom())));
+    return x1 > x0 && y1 > y0;
+}
+
 void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const ColorTransform* ct,
                       BlendMode blend, const Rectangle* clipRect, bool smoothing) {
     if (source.width_ <= 0 || source.height_ <= 0 || width_ <= 0 || height_ <= 0) return;
     const Matrix m = matrix ? *matrix : Matrix();
     const Matrix inv = m.inverted();
     if (m.a * m.d - m.b * m.c == 0) return;
-    Rectangle area = m.transformRect(source.rect()).intersection(rect());
-    if (clipRect) area = area.intersection(*clipRect);
-    // A matrix or clip with NaN in it covers nothing.
-    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) ||
-        !std::isfinite(area.height) || area.isEmpty())
-        return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(area.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(area.y)));
-    const int x1 = std::min(width_, static_cast<int>(std::ceil(area.right())));
-    const int y1 = std::min(height_, static_cast<int>(std::ceil(area.bottom())));
+    int x0, y0, x1, y1;
+    if (!drawnPixels(m.transformRect(source.rect()), clipRect, x0, y0, x1, y1)) return;
     const bool useCt = ct && !ct->isIdentity();
     // Reading and writing one bitmap: sample from a copy.
     std::vector<uint32_t> copy;

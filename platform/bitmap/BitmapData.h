@@ -92,6 +92,11 @@ public:
               const ColorTransform* colorTransform = nullptr, BlendMode blend = BlendMode::NORMAL,
               const Rectangle* clipRect = nullptr, bool smoothing = false);
 
+    // The whole pixels a draw covering `area` (these pixels) may touch, cut
+    // to this bitmap and the clip; false when none (or the numbers are not
+    // finite).
+    bool drawnPixels(const Rectangle& area, const Rectangle* clipRect, int& x0, int& y0, int& x1, int& y1) const;
+
     rt::Ref<BitmapData> clone() const;
     void dispose();
 

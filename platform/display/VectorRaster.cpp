@@ -297,16 +297,9 @@ void rasterizeGraphics(const Graphics& g, BitmapData& target, const Matrix& matr
     local = Rectangle(local.x - margin, local.y - margin, local.width + 2 * margin, local.height + 2 * margin);
     Rectangle area = matrix.transformRect(local);
     // Hairlines and anti-aliased edges reach one pixel further.
-    area = Rectangle(area.x - 1, area.y - 1, area.width + 2, area.height + 2).intersection(target.rect());
-    if (clipRect) area = area.intersection(*clipRect);
-    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) ||
-        !std::isfinite(area.height) || area.isEmpty())
-        return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(area.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(area.y)));
-    const int x1 = std::min(target.width(), static_cast<int>(std::ceil(area.right())));
-    const int y1 = std::min(target.height(), static_cast<int>(std::ceil(area.bottom())));
-    if (x1 <= x0 || y1 <= y0) return;
+    area = Rectangle(area.x - 1, area.y - 1, area.width + 2, area.height + 2);
+    int x0, y0, x1, y1;
+    if (!target.drawnPixels(area, clipRect, x0, y0, x1, y1)) return;
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

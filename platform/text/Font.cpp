@@ -121,6 +121,8 @@ double Font::clampSize(double size) {
     return size > kMaxSize ? kMaxSize : size;
 }
 
+bool Font::hasGlyph(char32_t codePoint) const { return FT_Get_Char_Index(impl_->face, codePoint) != 0; }
+
 Font::Metrics Font::metrics(double size) {
     size = clampSize(size);
     const FT_Face f = impl_->face;

@@ -39,6 +39,10 @@ public:
     bool isBold() const;
     bool isItalic() const;
 
+    // Whether the font draws the code point itself rather than its
+    // missing-glyph shape.
+    bool hasGlyph(char32_t codePoint) const;
+
     // Whole pixels above and below the baseline at a size.
     struct Metrics {
         int ascent = 0, descent = 0;

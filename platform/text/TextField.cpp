@@ -189,9 +189,12 @@ void TextField::layout() {
     // Fonts and metrics per run; an empty text measures its default format.
     auto resolve = [](const TextFormat& f) {
         ResolvedRun rr;
-        rr.face = fonts::resolve(f.font.value_or(""), f.bold.value_or(false), f.italic.value_or(false));
+        const bool bold = f.bold.value_or(false), italic = f.italic.value_or(false);
+        rr.face = fonts::resolve(f.font.value_or(""), bold, italic);
         rr.size = Font::clampSize(f.size.value_or(12));
         if (rr.face.font) rr.metrics = rr.face.font->metrics(rr.size);
+        rr.fallback = fonts::resolve(engine_fonts::kSansFamily, bold, italic);
+        if (rr.fallback.font) rr.fallbackMetrics = rr.fallback.font->metrics(rr.size);
         return rr;
     };
     resolved_.clear();
@@ -202,6 +205,7 @@ void TextField::layout() {
     charAdvance_.assign(n, 0);
     charX_.assign(n, 0);
     charLine_.assign(n, 0);
+    charFallback_.assign(n, false);
     for (size_t r = 0; r < runs_.size(); ++r)
         for (int i = runs_[r].start; i < runs_[r].end; ++i) charRun_[i] = static_cast<int>(r);
     for (int i = 0; i < n; ++i) {
@@ -210,8 +214,14 @@ void TextField::layout() {
             if (c != U'\t') continue;
             c = U' ';
         }
+        // A character the font lacks (the pixel font has no accented
+        // letters) is borrowed from the sans-serif font rather than shown
+        // as an empty box.
         const ResolvedRun& rr = resolved_[charRun_[i]];
-        if (rr.face.font) charAdvance_[i] = rr.face.font->glyph(c, rr.size, rr.face.synthBold, rr.face.synthItalic).advance;
+        charFallback_[i] = rr.face.font && rr.fallback.font && rr.fallback.font != rr.face.font &&
+                           !rr.face.font->hasGlyph(c) && rr.fallback.font->hasGlyph(c);
+        const fonts::Face& face = faceOf(i);
+        if (face.font) charAdvance_[i] = face.font->glyph(c, rr.size, face.synthBold, face.synthItalic).advance;
     }
 
     // Lines: paragraphs end at breaks; with word wrap a line also ends
@@ -290,8 +300,9 @@ void TextField::layout() {
         const int to = std::max(line.end, std::min(line.next, n)); // a blank line measures its break
         for (int i = line.start; i < to; ++i) {
             const ResolvedRun& rr = resolved_[charRun_[i]];
-            asc = std::max(asc, rr.metrics.ascent);
-            desc = std::max(desc, rr.metrics.descent);
+            const Font::Metrics& m = charFallback_[i] ? rr.fallbackMetrics : rr.metrics;
+            asc = std::max(asc, m.ascent);
+            desc = std::max(desc, m.descent);
             const double l = runs_[charRun_[i]].format.leading.value_or(0);
             lead = any ? std::max(lead, l) : l;
             any = true;
@@ -412,6 +423,11 @@ TextField::LineMetrics TextField::getLineMetrics(int lineIndex) const {
     return m;
 }
 
+const fonts::Face& TextField::faceOf(int charIndex) const {
+    const ResolvedRun& rr = resolved_[charRun_[charIndex]];
+    return charFallback_[charIndex] ? rr.fallback : rr.face;
+}
+
 void TextField::drawGlyphs(BitmapData& target, double tx, double ty) const {
     const int tw = target.width(), th = target.height();
     // The box in the target's pixels, clipped to the target.
@@ -442,8 +458,9 @@ void TextField::drawGlyphs(BitmapData& target, double tx, double ty) const {
             const int penX = pixel(charX_[i] + tx);
             if (run.format.underline.value_or(false))
                 for (int x = penX; x < penX + pixel(charAdvance_[i]); ++x) plot(x, baseline + 1, rgb, 255);
-            if (c == U' ' || !rr.face.font) continue;
-            const GlyphBitmap& g = rr.face.font->glyph(c, rr.size, rr.face.synthBold, rr.face.synthItalic).bitmap;
+            const fonts::Face& face = faceOf(i);
+            if (c == U' ' || !face.font) continue;
+            const GlyphBitmap& g = face.font->glyph(c, rr.size, face.synthBold, face.synthItalic).bitmap;
             const int gx = penX + g.left, gy = baseline - g.top;
             if (gx >= cx1 || gy >= cy1 || gx + g.width <= cx0 || gy + g.height <= cy0) continue;
             for (int y = 0; y < g.height; ++y)

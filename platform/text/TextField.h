@@ -14,7 +14,8 @@
 // as the largest ascent plus the largest descent of its characters, and is
 // followed by the largest leading of its characters (the last line's
 // leading is not part of textHeight). An empty text measures 0 × 0 but
-// still has one line.
+// still has one line. A character its font lacks is measured and drawn in
+// the engine's sans-serif font at the same size.
 #include "platform/display/DisplayObject.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextFormat.h"
@@ -114,6 +115,9 @@ private:
         fonts::Face face;
         double size = 0;
         Font::Metrics metrics;
+        // The sans-serif face, for characters the run's font lacks.
+        fonts::Face fallback;
+        Font::Metrics fallbackMetrics;
     };
     struct Line {
         int start = 0, end = 0, next = 0; // end excludes the break; next starts the next line
@@ -127,6 +131,7 @@ private:
     const Line& lineAt(int lineIndex) const;
     int runIndexAt(int charIndex) const;
     void drawGlyphs(BitmapData& target, double tx, double ty) const;
+    const fonts::Face& faceOf(int charIndex) const;
 
     std::string text_;
     std::u32string chars_;
@@ -142,6 +147,7 @@ private:
     std::vector<Line> lines_;
     std::vector<double> charX_, charAdvance_;
     std::vector<int> charRun_, charLine_;
+    std::vector<bool> charFallback_; // drawn in the run's fallback face
     double textWidth_ = 0, textHeight_ = 0;
 
     // Any visible change moves the version; the picture the renderer shows

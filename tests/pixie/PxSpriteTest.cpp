@@ -314,6 +314,14 @@ TEST_F(SpriteTest, ScriptsMakeAndDriveSpritesByName) {
     rt::setProperty(made.get(), "flipX", rt::Dynamic(true));
     EXPECT_EQ(s->_facingHorizontalMult, -1);
     EXPECT_EQ(rt::getProperty(made.get(), "pixels").asObject(), s->graphic->bitmap.get());
+
+    // Subclasses (groups forward to a member) answer pixels themselves.
+    struct Forwarding : PxSprite {
+        BitmapRef other = rt::make<platform::BitmapData>(2, 2, true, 0);
+        BitmapRef get_pixels() const override { return other; }
+    };
+    auto forwarding = rt::make<Forwarding>();
+    EXPECT_EQ(rt::getProperty(forwarding.get(), "pixels").asObject(), forwarding->other.get());
 }
 
 // Drawing into a camera without a window: the quads the camera queues.
@@ -385,6 +393,21 @@ TEST_F(SpriteOnCameraTest, BoundsTurnWithTheSpriteAndCullAtTheViewEdges) {
         s->draw();
         EXPECT_EQ(queued().size(), c.onScreen ? 6u : 0u) << c.x << ", " << c.y;
     }
+    // Whole turns leave the box exactly as it is: no rounding crumbs that
+    // would put a sprite just off the view's edge on screen.
+    for (double turn : {360.0, -360.0, 720.0}) {
+        s->set_angle(turn);
+        s->setPosition(0, 0);
+        bounds = s->getScreenBounds(nullptr, camera.get());
+        EXPECT_EQ(bounds->x, 0) << turn;
+        EXPECT_EQ(bounds->y, 0) << turn;
+        EXPECT_EQ(bounds->width, 100) << turn;
+        EXPECT_EQ(bounds->height, 50) << turn;
+        bounds->put();
+        s->setPosition(-100, -50);
+        EXPECT_FALSE(s->isOnScreen(camera.get())) << turn;
+    }
+    s->set_angle(0);
     camera->scroll->set(1000, 0);
     s->setPosition(1500, 0);
     EXPECT_TRUE(s->isOnScreen(camera.get()));

@@ -228,6 +228,8 @@ TEST(SerializerRead, MalformedTextFailsCleanly) {
         {"au-3h", nullptr},
         {"au99999999999999999999h", nullptr},
         {"au600000au600000h", nullptr}, // runs add up against one budget
+        {"aau600000hr1h", nullptr},     // and so do runs read again through "r"
+        {"a" + std::string(1048577, 'n') + "h", nullptr}, // single nulls that a writer would fold into one run
         {"v2024-01", nullptr},
         {"v1e999", "Invalid date"},
         {deep, nullptr},
@@ -248,6 +250,36 @@ TEST(SerializerRead, MalformedTextFailsCleanly) {
     nested += std::string(rt::Unserializer::kMaxDepth, 'h');
     EXPECT_NO_THROW(rt::unserialize(nested));
     EXPECT_EQ(rt::unserialize("au1048576h").asArray()->length(), 1048576);
+}
+
+// References cost two characters each, so what they stand for must not
+// multiply memory or the size of the next write.
+TEST(SerializerRead, ReferencesStayCheap) {
+    const std::string big(1 << 20, 'x');
+    const std::string bigString = "y" + std::to_string(big.size()) + ":" + big;
+
+    // A long string used as a value many times is held once.
+    std::string values = "a" + bigString;
+    for (int i = 0; i < 100000; ++i) values += "R0";
+    values += "h";
+    Dynamic many = rt::unserialize(values);
+    ASSERT_EQ(many.asArray()->length(), 100001);
+    EXPECT_EQ(many.at(100000).asString().size(), big.size());
+    EXPECT_EQ(rt::serialize(many).size(), values.size());
+
+    // Field names are copied per object: their bytes are bounded.
+    std::string keys = "a" + bigString;
+    for (int i = 0; i < 100; ++i) keys += "oR0zg";
+    keys += "h";
+    EXPECT_THROW(rt::unserialize(keys), rt::Error);
+
+    // Each level refers twice to the one below: 2^60 values once written out.
+    std::string doubling = "aazh";
+    for (int i = 1; i <= 60; ++i) doubling += "ar" + std::to_string(i) + "r" + std::to_string(i) + "h";
+    doubling += "h";
+    EXPECT_THROW(rt::unserialize(doubling), rt::Error);
+    // A few references still read.
+    EXPECT_NO_THROW(rt::unserialize("aazhar1r1har2r2hh"));
 }
 
 TEST(SerializerWrite, RefusesWhatCannotBeReadBack) {
@@ -271,6 +303,22 @@ TEST(SerializerWrite, RefusesWhatCannotBeReadBack) {
     Dynamic tooDeep = rt::newArray();
     for (int i = 0; i < rt::Serializer::kMaxDepth + 1; ++i) tooDeep = rt::newArray({tooDeep});
     EXPECT_THROW(rt::serialize(tooDeep), rt::Error);
+
+    // Null runs beyond what the reader takes, counted over the whole text.
+    auto nulls = [](int n) {
+        Dynamic a = rt::newArray();
+        a.asArray()->items.resize(static_cast<size_t>(n));
+        a.asArray()->items.push_back(Dynamic(1));
+        return a;
+    };
+    const int budget = static_cast<int>(rt::Unserializer::kMaxNullRun);
+    EXPECT_EQ(rt::unserialize(rt::serialize(nulls(budget))).asArray()->length(), budget + 1);
+    EXPECT_THROW(rt::serialize(nulls(budget + 1)), rt::Error);
+    EXPECT_THROW(rt::serialize(rt::newArray({nulls(budget / 2), nulls(budget / 2 + 1)})), rt::Error);
+    // Single nulls are written "n" and count against nothing.
+    Dynamic spaced = rt::newArray();
+    for (int i = 0; i < budget + 10; ++i) spaced.asArray()->items.push_back(i % 2 ? Dynamic(1) : Dynamic());
+    EXPECT_NO_THROW(rt::unserialize(rt::serialize(spaced)));
 
     // An instance of a class that is not allowed could not be read back.
     auto p = rt::make<SerialPoint>();

@@ -8,6 +8,7 @@
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
+
 PxDrawQuadsItem::PxDrawQuadsItem() { type = PxDrawItemType::TILES; }
 PxDrawQuadsItem::~PxDrawQuadsItem() = default;
 
@@ -32,24 +33,31 @@ void PxDrawQuadsItem::dispose() {
     hasColorArrays = false;
 }
 
+namespace {
+// One push_back per value: a range insert or a resize costs more than the
+// quad itself.
+template <size_t N>
+void append(std::vector<double>& list, const double (&values)[N]) {
+    for (double v : values) list.push_back(v);
+}
+} // namespace
+
 void PxDrawQuadsItem::addQuad(PxFrame* frame, const platform::Matrix& m, const platform::ColorTransform* t) {
     const PxRect& r = *frame->frame;
-    rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
-    transforms.insert(transforms.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty});
+    append(rects, {r.x, r.y, r.width, r.height});
+    append(transforms, {m.a, m.b, m.c, m.d, m.tx, m.ty});
     const double a = t ? t->alphaMultiplier : 1.0;
-    alphas.insert(alphas.end(), {a, a, a, a});
+    append(alphas, {a, a, a, a});
     if (colored || hasColorOffsets) {
         hasColorArrays = true;
         // Alpha goes through `alphas` only: the multiplier's alpha slot is 1.
+        const double mul[4] = {t ? t->redMultiplier : 1.0, t ? t->greenMultiplier : 1.0,
+                               t ? t->blueMultiplier : 1.0, 1.0};
+        const double off[4] = {t ? t->redOffset : 0.0, t ? t->greenOffset : 0.0, t ? t->blueOffset : 0.0,
+                               t ? t->alphaOffset : 0.0};
         for (int corner = 0; corner < 4; ++corner) {
-            if (t) {
-                colorMultipliers.insert(colorMultipliers.end(),
-                                        {t->redMultiplier, t->greenMultiplier, t->blueMultiplier, 1.0});
-                colorOffsets.insert(colorOffsets.end(), {t->redOffset, t->greenOffset, t->blueOffset, t->alphaOffset});
-            } else {
-                colorMultipliers.insert(colorMultipliers.end(), {1.0, 1.0, 1.0, 1.0});
-                colorOffsets.insert(colorOffsets.end(), {0.0, 0.0, 0.0, 0.0});
-            }
+            append(colorMultipliers, mul);
+            append(colorOffsets, off);
         }
     }
 }

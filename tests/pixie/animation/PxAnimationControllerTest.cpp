@@ -189,6 +189,28 @@ TEST_F(ControllerTest, RenamingAndRemovingTheCurrentClipLeaveAWorkingSprite) {
     EXPECT_EQ(s->frame->name, "f3");
 }
 
+TEST_F(ControllerTest, AControllerOrClipKeptPastItsOwnerLetsGoOfIt) {
+    // Scripts may keep the controller or a clip after the last handle on the
+    // sprite went without a destroy: they must not reach the freed owner.
+    rt::Ref<PxAnimationController> controller;
+    rt::Ref<PxAnimation> clip;
+    {
+        auto s = pixietest::spriteWithFrames(4);
+        controller = s->animation;
+        controller->add("a", ints({0, 1}), 10);
+        controller->play("a");
+    }
+    controller->play("a", true);
+    controller->set_frameIndex(1);
+    EXPECT_EQ(controller->get_frames(), 0);
+    EXPECT_EQ(controller->get_frameName(), std::nullopt);
+    clip = controller->getByName("a");
+    controller = nullptr;
+    clip->set_curFrame(1);
+    clip->play(true);
+    EXPECT_EQ(clip->curIndex, 0);
+}
+
 TEST_F(ControllerTest, CopyFromSharesListsAndShowsTheOtherFrameUntilTheNextStep) {
     auto a = pixietest::spriteWithFrames(10);
     a->animation->add("idle", ints({0, 1, 2}), 4);

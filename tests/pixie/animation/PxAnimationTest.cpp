@@ -205,6 +205,20 @@ TEST_F(AnimationTest, AFrameRateTooHighToCountStillReturns) {
     EXPECT_EQ(a->_frameTimer, 0);
 }
 
+TEST_F(AnimationTest, ADelayWrittenBelowZeroFreezesTheClipLikeZero) {
+    // Scripts may write the delay directly; subtracting a negative one only
+    // ever raised the timer, so a looping clip's update never returned.
+    PxAnimation* a = clip("a", 4, true);
+    anim->play("a");
+    a->delay = -0.25;
+    anim->update(1.0);
+    EXPECT_EQ(anim->frameIndex, 3);
+    EXPECT_FALSE(a->finished);
+    a->delay = 0.25;
+    steps(2);
+    EXPECT_EQ(anim->frameIndex, 4) << "a valid delay runs it again";
+}
+
 TEST_F(AnimationTest, CloneSharesTheFrameListAndStartsFresh) {
     PxAnimation* a = clip("a", 12, false);
     a->loopPoint = 1;

@@ -10,6 +10,8 @@
 #include "runtime/Reflect.h"
 #include "runtime/TraceCapture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -92,6 +94,47 @@ TEST_F(PxTextFormatTest, RangesColourTheCharactersTheirIndicesCover) {
         for (auto [s, e] : c.red) t->addFormat(colour(kRed), s, e);
         EXPECT_TRUE(t->_regen);
         EXPECT_EQ(colourMap(*t), c.expected);
+    }
+}
+
+// Spans that make their characters wider or taller (bold markup, a size a
+// script set) must get room in the bitmap at the regeneration that first
+// draws them, not be cut off until something else changes.
+TEST_F(PxTextFormatTest, TheBitmapMakesRoomForWiderAndTallerSpansAtOnce) {
+    auto plain = text("ab cd");
+    auto inkCount = [](PxText& t, int i) {
+        t.regenGraphic();
+        const auto& b = *t.graphic->bitmap;
+        const auto box = *t.textField->getCharBoundaries(i);
+        int n = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = std::max(0, int(box.x) - 1); x < b.width(); ++x) n += (b.getPixel32(x, y) >> 24) != 0;
+        return n;
+    };
+    auto bold = rt::make<PxTextFormat>(std::nullopt, true);
+    auto big = colour(kRed);
+    big->format->size = 24;
+    struct Case {
+        const char* name;
+        rt::Ref<PxTextFormat> format;
+        int start, end;
+    } cases[] = {{"bold start", bold, 0, 2}, {"bold end", bold, 3, 5}, {"larger end", big, 3, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = text("ab cd");
+        t->addFormat(c.format, c.start, c.end);
+        t->regenGraphic();
+        // The field now holds the span: the bitmap is measured with it.
+        EXPECT_EQ(t->graphic->width, std::ceil(t->textField->width()));
+        EXPECT_EQ(t->graphic->height, std::ceil(t->textField->textHeight()) + PxText::VERTICAL_GUTTER);
+        EXPECT_GT(t->graphic->width, plain->graphic->width);
+        if (c.format == bold && c.end == 5) {
+            // Nothing of the last character is cut off: it shows as in a
+            // text drawn wholly in that style.
+            auto alone = text("d");
+            alone->set_bold(true);
+            EXPECT_EQ(inkCount(*t, 4), inkCount(*alone, 0));
+        }
     }
 }
 

@@ -228,6 +228,21 @@ TEST_F(PxTextTest, TranslucentBorderLiesUnderAnOpaqueText) {
     EXPECT_NEAR(double(shadow >> 24), 128, 1);
     ASSERT_TRUE(t->_borderPixels);
     EXPECT_EQ(t->_borderPixels->width(), t->graphic->width);
+
+    // A border colour faded in and out again (as a tween does) while the
+    // text grows: the whole new text still gets its translucent shadow.
+    t->set_borderColor(kRed);
+    EXPECT_FALSE(t->_borderPixels); // no scratch bitmap while the border is opaque
+    t->set_text("..........");
+    t->regenGraphic();
+    t->set_borderColor(0x80FF0000);
+    const auto& wide = pixels(*t);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const int x = dot.first + i * 4;
+        EXPECT_EQ(wide.getPixel32(x, dot.second), kWhite);
+        EXPECT_NEAR(double(wide.getPixel32(x + 1, dot.second + 1) >> 24), 128, 1);
+    }
 }
 
 TEST_F(PxTextTest, SetFormatResetsEverythingItTakes) {

@@ -204,20 +204,45 @@ TEST_F(SaveTest, ExistingFilesAreReadOnceAndBrokenOnesGiveAnEmptySlot) {
     };
     rt::testing::TraceCapture trace;
     for (const auto& [name, text] : broken) {
-        write(std::string("mosswick99/") + name + ".sol", text);
+        const std::string rel = std::string("mosswick99/") + name + ".sol";
+        write(rel, text);
         auto slot = bound(name);
         EXPECT_TRUE(slot->get_isBound()) << name;
         EXPECT_TRUE(slot->isEmpty()) << name;
-        // The next flush replaces the broken file.
+        // The next flush replaces the broken file, whose text is kept aside
+        // once: a file this reader refuses may still hold a player's data.
         slot->data->set("fresh", 1);
         ASSERT_TRUE(slot->flush());
-        EXPECT_EQ(read(std::string("mosswick99/") + name + ".sol"), "oy5:freshi1g") << name;
+        EXPECT_EQ(read(rel), "oy5:freshi1g") << name;
+        EXPECT_TRUE(read(rel + ".bak") == text) << name;
+        write(rel + ".bak", "moved");
+        slot->data->set("fresh", 2);
+        ASSERT_TRUE(slot->flush());
+        EXPECT_EQ(read(rel + ".bak"), "moved") << name;
     }
     EXPECT_TRUE(trace.lines().empty());
+    // Files that read are replaced without a copy.
+    good->data->set("score", 11);
+    ASSERT_TRUE(good->flush());
+    EXPECT_FALSE(fs::exists(file("mosswick99/good.sol.bak")));
+    // Nor is a copy needed when nothing will be written: an erased file is gone.
+    write("mosswick99/wiped.sol", "oy1:ai1");
+    auto wiped = bound("wiped");
+    wiped->erase();
+    wiped->data->set("a", 1);
+    ASSERT_TRUE(wiped->flush());
+    EXPECT_FALSE(fs::exists(file("mosswick99/wiped.sol.bak")));
 
     // An older file at the legacy path is read when there is no new one.
     write("Test Co/TestGame/mosswick99/old.sol", "oy3:oldtg");
     EXPECT_EQ(bound("old")->data->get("old"), Dynamic(true));
+    // A broken one there is never overwritten, so it is not copied either.
+    write("Test Co/TestGame/mosswick99/oldbroken.sol", "oy3:old");
+    auto oldBroken = bound("oldbroken");
+    oldBroken->data->set("a", 1);
+    ASSERT_TRUE(oldBroken->flush());
+    EXPECT_EQ(read("Test Co/TestGame/mosswick99/oldbroken.sol"), "oy3:old");
+    EXPECT_FALSE(fs::exists(file("mosswick99/oldbroken.sol.bak")));
 }
 
 // A storage whose own machinery fails.

@@ -240,3 +240,40 @@ TEST_F(AudioPlayback, ALostDeviceHandsItsChannelsToTheDefaultOutput) {
     platform::audio::pump();
     EXPECT_EQ(done, 0);  // moving is not finishing
 }
+
+// A device mixes in periods, while the game reads the position once a frame
+// at whatever phase the frame falls on. The reading must follow the time the
+// device has played (last offset plus the time since it was mixed), not lag
+// by up to a period depending on when the frame saw the offset change.
+TEST(AudioSilentOutput, FrameReadsTrackTheClockNotTheMixPhase) {
+    auto clock = std::make_shared<platform::ManualClock>();
+    platform::setClock(clock);
+    ASSERT_TRUE(platform::audio::openSilent());
+    const double period = platform::audio::detail::state().periodMs;
+    ASSERT_GT(period, 1.0);
+    auto ch = toneSound(12000)->play(0, nullptr);
+    ASSERT_TRUE(ch);
+    // The mixer runs a little more often than its nominal period, out of
+    // step with the 60 Hz frames.
+    const double mixEvery = period * 0.9, frame = 1000.0 / 60;
+    int mixes = 1, reads = 1;
+    double last = 0, worst = 0;
+    while (reads * frame < 10000) {
+        const double mixAt = mixes * mixEvery, readAt = reads * frame;
+        if (mixAt <= readAt) {
+            clock->waitUntil(mixAt);
+            platform::audio::pump();  // the offset moves
+            ++mixes;
+            continue;
+        }
+        clock->waitUntil(readAt);
+        const double at = ch->position();
+        EXPECT_GE(at, last);
+        last = at;
+        if (readAt > 500) worst = std::max(worst, std::abs(at - readAt));
+        ++reads;
+    }
+    EXPECT_LT(worst, 1.5) << "mixer period " << period << " ms";
+    platform::audio::close();
+    platform::setClock(nullptr);
+}

@@ -100,6 +100,55 @@ TEST(EngineFonts, PixelFontIsCrispAtItsDefaultSize) {
     EXPECT_EQ(tf->textHeight(), kLine);
 }
 
+// The pixel font has no accented letters: song titles and player names
+// with them must not show empty boxes.
+TEST(EngineFonts, CharactersThePixelFontLacksShowInTheSansFont) {
+    auto draw = [](const TextField& tf) {
+        auto b = rt::make<BitmapData>(40, 30, true, 0);
+        tf.drawTo(*b, Matrix());
+        return b;
+    };
+    for (const char* s : {"É", "ç", "Å", "ñ"}) {
+        SCOPED_TRACE(s);
+        auto pixel = pixelField(s);
+        auto sans = rt::make<TextField>();
+        sans->setDefaultTextFormat(TextFormat(engine_fonts::kSansFamily, 8, 0xFFFFFF));
+        sans->setText(s);
+        EXPECT_EQ(pixel->textWidth(), sans->textWidth());
+        EXPECT_EQ(pixel->textHeight(), sans->textHeight());
+        auto got = draw(*pixel), want = draw(*sans);
+        int differing = 0, ink = 0;
+        for (int y = 0; y < got->height(); ++y)
+            for (int x = 0; x < got->width(); ++x) {
+                differing += got->getPixel32(x, y) != want->getPixel32(x, y);
+                ink += (got->getPixel32(x, y) >> 24) != 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(ink, 4);
+    }
+    // Next to pixel letters the line grows to hold the borrowed one, on one
+    // baseline, and the pixel letters stay crisp.
+    auto mixed = pixelField("HÉH");
+    auto alone = pixelField("É");
+    EXPECT_EQ(mixed->textHeight(), alone->textHeight());
+    EXPECT_EQ(mixed->textWidth(), 2 * kAdvance + alone->textWidth());
+    auto b = draw(*mixed);
+    const auto first = *mixed->getCharBoundaries(0);
+    int bottomH = -1, bottomE = -1;
+    for (int y = 0; y < b->height(); ++y)
+        for (int x = 0; x < b->width(); ++x) {
+            const uint32_t a = b->getPixel32(x, y) >> 24;
+            if (!a) continue;
+            if (x < first.x + kAdvance) {
+                EXPECT_EQ(a, 0xFFu) << x << "," << y;
+                bottomH = y;
+            } else if (x < first.x + kAdvance + alone->textWidth()) {
+                bottomE = y;
+            }
+        }
+    EXPECT_EQ(bottomH, bottomE); // H and É stand on the same baseline
+}
+
 TEST(TextFieldLayout, WordWrapBreaksAtSpacesAndSplitsWordsLongerThanALine) {
     struct Case {
         const char* text;

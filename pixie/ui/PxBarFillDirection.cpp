@@ -1,0 +1,4 @@
+#include "pixie/ui/PxBarFillDirection.h"
+
+PX_ENUM_DEFINE(PxBarFillDirection, "pixie.ui.PxBarFillDirection", true, LEFT_TO_RIGHT, RIGHT_TO_LEFT, TOP_TO_BOTTOM,
+               BOTTOM_TO_TOP, HORIZONTAL_INSIDE_OUT, HORIZONTAL_OUTSIDE_IN, VERTICAL_INSIDE_OUT, VERTICAL_OUTSIDE_IN)
