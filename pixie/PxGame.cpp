@@ -14,6 +14,7 @@
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
+#include "pixie/system/PxSplash.h"
 #include "pixie/system/ui/PxSoundTray.h"
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
@@ -214,13 +215,18 @@ void PxGame::switchState() {
 
 void PxGame::resetGame() {
     PxG::signals->preGameReset->dispatch0();
-    // The engine splash is not built: every run starts as if it were
-    // skipped, with the game-start signals around the first state.
-    rt::Ref<PxState> first;
-    if (_initialState) first = rt::cast<PxState>(_initialState->create());
-    if (!first) first = rt::make<PxState>();
-    _requestedState = first;
-    _gameJustStarted = true;
+    // The splash shows once; it sets nextState, which later resets see.
+    if (_skipSplash || PxSplash::nextState) {
+        rt::Ref<PxState> first;
+        if (_initialState) first = rt::cast<PxState>(_initialState->create());
+        if (!first) first = rt::make<PxState>();
+        _requestedState = first;
+        if (!PxSplash::nextState) _gameJustStarted = true;
+    } else {
+        PxSplash::nextState = _initialState;
+        _requestedState = rt::make<PxSplash>();
+        _skipSplash = true;
+    }
     PxG::reset();
     PxG::signals->postGameReset->dispatch0();
 }

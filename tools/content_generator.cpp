@@ -171,7 +171,8 @@ std::map<std::string, platform::Manifest> buildManifests(const fs::path& out) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--engine-sounds") return writeEngineSounds(argv[2]);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: content_generator <output folder> <source assets folder>\n");
+        std::fprintf(stderr,
+                     "usage: content_generator <output folder> <source assets folder> [<font file>=<name> ...]\n");
         return 2;
     }
     try {
@@ -182,6 +183,19 @@ int main(int argc, char** argv) {
         copyTree(argv[2], out / "assets");
         // Generated content goes into out/assets here, before the manifests
         // list what is there.
+        // The game's fonts: faces of the Debian font packages under the file
+        // names the game asks for.
+        for (int i = 3; i < argc; ++i) {
+            const std::string pair = argv[i];
+            const size_t eq = pair.rfind('=');
+            const std::string name = eq == std::string::npos ? std::string() : pair.substr(eq + 1);
+            if (name.empty() || !platform::isContainedRelativePath(name) || name.find('/') != std::string::npos) {
+                std::fprintf(stderr, "content_generator: bad font argument %s\n", pair.c_str());
+                return 2;
+            }
+            fs::create_directories(out / "assets" / "fonts");
+            fs::copy_file(pair.substr(0, eq), out / "assets" / "fonts" / name, fs::copy_options::overwrite_existing);
+        }
 
         for (const auto& [name, manifest] : buildManifests(out)) {
             std::string path = (out / "manifest" / (name + ".json")).string();

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/bitmap/BitmapData.h"
+#include "platform/display/Graphics.h"
 
 namespace {
 rt::Ref<platform::BitmapData> asBitmap(const rt::Ref<rt::Object>& object) {
@@ -33,6 +34,33 @@ std::string PxAssets::resolveKey(const rt::Dynamic& source, const std::string& k
     return {};
 }
 
+void PxAssets::drawLogo(platform::Graphics& graphics) {
+    struct Shape {
+        uint32_t color;
+        std::initializer_list<std::pair<double, double>> points;
+    };
+    static const Shape shapes[] = {
+        {0x00B922, {{50, 13}, {51, 13}, {87, 50}, {87, 51}, {51, 87}, {50, 87}, {13, 51}, {13, 50}, {50, 13}}},
+        {0xFFC132, {{0, 0}, {25, 0}, {50, 13}, {13, 50}, {0, 25}, {0, 0}}},
+        {0xF5274E, {{100, 0}, {75, 0}, {51, 13}, {87, 50}, {100, 25}, {100, 0}}},
+        {0x3641FF, {{0, 100}, {25, 100}, {50, 87}, {13, 51}, {0, 75}, {0, 100}}},
+        {0x04CDFB, {{100, 100}, {75, 100}, {51, 87}, {87, 51}, {100, 75}, {100, 100}}},
+    };
+    for (const Shape& shape : shapes) drawPolygon(graphics, shape.color, shape.points);
+}
+
+void PxAssets::drawPolygon(platform::Graphics& graphics, uint32_t color,
+                           std::initializer_list<std::pair<double, double>> points) {
+    graphics.beginFill(color, 1);
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        if (first) graphics.moveTo(x, y);
+        else graphics.lineTo(x, y);
+        first = false;
+    }
+    graphics.endFill();
+}
+
 namespace {
 rt::Ref<platform::BitmapData> getBitmapFromClassValue(const rt::Dynamic& cls) {
     return PxAssets::getBitmapFromClass(cls.asClass());
@@ -47,4 +75,7 @@ PX_REGISTER(PxAssets, "pixie.system.PxAssets") {
     r.staticMethod("getBitmapFromClass", &getBitmapFromClassValue);
     r.staticMethod("resolveBitmapData", &PxAssets::resolveBitmapData);
     r.staticMethod("resolveKey", &PxAssets::resolveKey, {rt::Dynamic("")});
+    r.staticMethod("drawLogo", +[](const rt::Dynamic& graphics) {
+        if (auto* g = dynamic_cast<platform::Graphics*>(graphics.asObject())) PxAssets::drawLogo(*g);
+    });
 }

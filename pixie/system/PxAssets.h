@@ -7,10 +7,14 @@
 #include "runtime/Dynamic.h"
 #include "runtime/Reflect.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace platform {
 class BitmapData;
+class Graphics;
 }
 
 class PxAssets : public rt::Object {
@@ -29,6 +33,12 @@ public:
     // bitmap alone gives none and the cache makes a key up); a class's full
     // name; an asset id itself; else none.
     static std::string resolveKey(const rt::Dynamic& source, const std::string& key = {});
+    // The engine logo: five filled shapes on a 100 × 100 square.
+    static void drawLogo(platform::Graphics& graphics);
+    // One filled polygon: a fill, a move to the first point, lines through
+    // the rest, the fill's end (the splash draws its shapes this way too).
+    static void drawPolygon(platform::Graphics& graphics, uint32_t color,
+                            std::initializer_list<std::pair<double, double>> points);
 
 private:
     PxAssets() = default;

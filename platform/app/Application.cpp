@@ -94,6 +94,7 @@ Window& Application::createWindow() {
     if (verbose)
         PX_TRACE(std::string("window ") + std::to_string(window_->width()) + "x" + std::to_string(window_->height()) +
                  " on the \"" + SDL_GetCurrentVideoDriver() + "\" video driver");
+    if (verbose) PX_TRACE(std::string("window title \"") + SDL_GetWindowTitle(window_->sdlWindow()) + "\"");
     firstFrame_ = true;
     return *window_;
 }

@@ -183,6 +183,22 @@ std::shared_ptr<AssetLibrary> loadLibrary(const std::string& name, const std::st
     return library;
 }
 
+std::map<std::string, std::string>& libraryPaths() {
+    static std::map<std::string, std::string> paths;
+    return paths;
+}
+
+std::shared_ptr<AssetLibrary> loadLibraryFromPath(const std::string& name) {
+    auto it = libraryPaths().find(name);
+    if (it == libraryPaths().end()) throw rt::Error("No manifest path for the asset library \"" + name + "\"");
+    const std::string& path = it->second;
+    const size_t folder = path.rfind("manifest/");
+    const std::string root = folder == std::string::npos ? std::string() : path.substr(0, folder);
+    auto library = AssetLibrary::load(path, root.empty() ? "./" : root);
+    registerLibrary(name, library);
+    return library;
+}
+
 void clearLibraries() {
     if (registry().libraries.empty()) return;
     registry().libraries.clear();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,15 @@ std::shared_ptr<AssetLibrary> getLibrary(const std::string& name);
 // malformed manifest.
 std::shared_ptr<AssetLibrary> loadLibrary(const std::string& name, const std::string& rootPath = "./");
 void clearLibraries();
+
+// Libraries known only by the path of their manifest until the start-up
+// loader reads them: name -> manifest path ("./manifest/shared.json").
+std::map<std::string, std::string>& libraryPaths();
+// Reads the manifest that libraryPaths() lists under name and registers the
+// library; its assets resolve against the folder holding "manifest/".
+// Throws rt::Error when no path is listed or the manifest is missing or
+// malformed.
+std::shared_ptr<AssetLibrary> loadLibraryFromPath(const std::string& name);
 
 bool exists(const std::string& id, const std::string& type = {});
 std::string getPath(const std::string& id);

@@ -57,14 +57,38 @@ constexpr uint32_t cursorPixel(uint32_t x, uint32_t y) {
     return edge ? 0xFF141414u : 0xFFF2F2F2u;
 }
 
+// White light fading out from the centre: alpha falls with the squared
+// distance, so the glow has no visible edge.
+constexpr uint32_t logoLightPixel(uint32_t x, uint32_t y) {
+    const double c = (kLogoLightSize - 1) / 2.0;
+    const double dx = (double(x) - c) / c, dy = (double(y) - c) / c;
+    const double d = dx * dx + dy * dy;
+    if (d >= 1) return 0x00FFFFFFu;
+    const uint32_t a = uint32_t((1 - d) * (1 - d) * 96);
+    return (a << 24) | 0x00FFFFFFu;
+}
+
+// Black corners fading towards the middle, clear elsewhere.
+constexpr uint32_t logoCornersPixel(uint32_t x, uint32_t y) {
+    const double dx = (double(x) + 0.5) / kLogoCornersWidth * 2 - 1, dy = (double(y) + 0.5) / kLogoCornersHeight * 2 - 1;
+    const double d = dx * dx * dx * dx + dy * dy * dy * dy;
+    if (d <= 0.35) return 0x00000000u;
+    const double t = d >= 1.35 ? 1 : (d - 0.35);
+    return uint32_t(t * 160) << 24;
+}
+
 constexpr auto kButtonPng = png::encode<80, 60>(buttonPixel);
 constexpr auto kLogoPng = png::encode<16, 16>(logoPixel);
 constexpr auto kCursorPng = png::encode<kCursorWidth, kCursorHeight>(cursorPixel);
+constexpr auto kLogoLightPng = png::encode<kLogoLightSize, kLogoLightSize>(logoLightPixel);
+constexpr auto kLogoCornersPng = png::encode<kLogoCornersWidth, kLogoCornersHeight>(logoCornersPixel);
 
 } // namespace
 
 PX_EMBED_RESOURCE(g_button, kButtonResource, kButtonPng);
 PX_EMBED_RESOURCE(g_logo, kLogoResource, kLogoPng);
 PX_EMBED_RESOURCE(g_cursor, kCursorResource, kCursorPng);
+PX_EMBED_RESOURCE(g_logoLight, kLogoLightResource, kLogoLightPng);
+PX_EMBED_RESOURCE(g_logoCorners, kLogoCornersResource, kLogoCornersPng);
 
 } // namespace platform::engine_images

@@ -15,4 +15,13 @@ inline constexpr const char* kCursorResource = "__ASSET__:bitmap_pixie_input_mou
 inline constexpr int kCursorWidth = 24;
 inline constexpr int kCursorHeight = 32;
 
+// The loading screen's pictures: a soft light behind the logo (square) and
+// the darkened corners laid over the whole screen (16:9). Both are scaled
+// to the screen, so they are small.
+inline constexpr const char* kLogoLightResource = "__ASSET__:bitmap_pixie_system__PxPreloader_GraphicLogoLight";
+inline constexpr int kLogoLightSize = 32;
+inline constexpr const char* kLogoCornersResource = "__ASSET__:bitmap_pixie_system__PxPreloader_GraphicLogoCorners";
+inline constexpr int kLogoCornersWidth = 64;
+inline constexpr int kLogoCornersHeight = 36;
+
 } // namespace platform::engine_images

@@ -5,6 +5,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/VectorRaster.h"
 #include "platform/gl/Renderer.h"
+#include "platform/assets/Resources.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
 
@@ -123,6 +124,15 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
                         std::to_string(kMaxPixels) + ".");
     if (!transparent_) fillColor |= 0xFF000000u;
     pixels_.assign(static_cast<size_t>(width_) * height_, fillColor);
+}
+
+bool BitmapData::copyResourcePixels(const char* resourceName) {
+    const EmbeddedResource* png = findResource(resourceName);
+    if (!png) return false;
+    rt::Ref<BitmapData> image = fromBytes(png->data(), png->size(), transparent());
+    if (!image) return false;
+    copyPixels(*image, image->rect(), Point(0, 0));
+    return true;
 }
 
 BitmapData::~BitmapData() { releaseTexture(); }

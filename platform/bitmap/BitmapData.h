@@ -31,6 +31,11 @@ public:
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
     ~BitmapData() override;
 
+    // Copies the picture of a PNG resource embedded in the executable into
+    // this bitmap at (0, 0); false when there is no such resource or it does
+    // not decode (the bitmap is left as it was).
+    bool copyResourcePixels(const char* resourceName);
+
     // The largest width or height: the GL maximum texture size once a
     // renderer has started, 16384 before.
     static int maxSide();

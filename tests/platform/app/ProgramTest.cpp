@@ -1,6 +1,7 @@
 // Runs the built programs as a player or the build would: the game binary
 // (window, frame loop, start-up errors) and the content generator.
 #include "platform/assets/Manifest.h"
+#include "platform/bitmap/BitmapData.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -175,6 +177,66 @@ TEST_F(GameProgram, StartUpErrorPrintsItsTextAndExitsWithMinusOne) {
     Result r = run({"./tamblo", "--window-width=abc"}, {{"SDL_VIDEODRIVER", "offscreen"}});
     EXPECT_EQ(r.exitCode, 255) << r.output;  // -1 as the process sees it
     EXPECT_NE(r.output.find("Invalid window argument \"--window-width=abc\""), std::string::npos) << r.output;
+}
+
+TEST_F(GameProgram, WindowFromTheGamesAttributesAndTheCommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* size;
+    };
+    for (const Case& c : {Case{{}, "window 1280x720 "}, Case{{"--window-width=800"}, "window 800x720 "}}) {
+        std::vector<std::string> argv = {"timeout", "120", "./tamblo", "-v"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Result r = run(argv, {{"TAMBLO_TEST_FRAMES", "5"}, {"SDL_VIDEODRIVER", "offscreen"}});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find(c.size), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("window title \"QXT Orbelune\""), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(GameProgram, MissingManifestsStopTheStartWithTheirPath) {
+    const fs::path empty = fs::temp_directory_path() / ("tamblo_empty_" + std::to_string(getpid()));
+    fs::create_directories(empty);
+    const std::string game = fs::absolute("./tamblo").string();
+    Result r = run({"sh", "-c", "cd \"$1\" && exec \"$2\"", "sh", empty.string(), game},
+                   {{"SDL_VIDEODRIVER", "offscreen"}, {"TAMBLO_NO_DIALOGS", "1"}});
+    fs::remove_all(empty);
+    EXPECT_EQ(r.exitCode, 255) << r.output;
+    EXPECT_NE(r.output.find("Cannot read asset manifest \"./manifest/videos.json\""), std::string::npos) << r.output;
+}
+
+// The running program on a virtual screen: the picture is kept beside the
+// tests (test-artefacts/running-program.png) for people to look at; the
+// test checks the window showed something other than black.
+TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
+    if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!fs::exists("./screen_capture")) GTEST_SKIP() << "screen_capture is not built";
+    const char* data = std::getenv("TAMBLO_TEST_DATA");
+    ASSERT_TRUE(data);
+    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    fs::create_directories("test-artefacts");
+    const std::string picture = fs::absolute("test-artefacts/running-program.png").string();
+    fs::remove(picture);
+    Result r = run({"timeout", "120", script.string(), "sh", "-c",
+                    // A background job ignores SIGINT; the game quits on SIGTERM too.
+                    "./tamblo & game=$!; ./screen_capture \"$1\" 3000; status=$?; kill -TERM $game; wait $game; "
+                    "exit $status",
+                    "sh", picture},
+                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "1200"}});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(fs::exists(picture)) << r.output;
+    std::ifstream in(picture, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rt::Ref<platform::BitmapData> screen = platform::BitmapData::fromBytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(screen);
+    // The screen is the window's size; the counter's white text sits in its
+    // top-left corner over the (black) first state.
+    EXPECT_EQ(screen->width(), 1280);
+    int lit = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 200; ++x)
+            if ((screen->getPixel32(x, y) & 0xFFFFFF) == 0xFFFFFF) ++lit;
+    EXPECT_GT(lit, 20) << "no counter text in the top-left corner";
 }
 
 TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {

@@ -1,0 +1,125 @@
+#include "source/ApplicationMain.h"
+
+#include "pixie/PxG.h"
+#include "pixie/PxGame.h"
+#include "pixie/system/PxPreloader.h"
+#include "platform/app/Application.h"
+#include "platform/app/GameInput.h"
+#include "platform/app/Preloader.h"
+#include "platform/app/Window.h"
+#include "platform/display/Stage.h"
+#include "runtime/Num.h"
+#include "source/Main.h"
+#include "source/ManifestResources.h"
+#include "source/openfl/display/FPS.h"
+
+#include <cstdlib>
+
+std::vector<std::string> ApplicationMain::arguments;
+
+int ApplicationMain::main() { return create(rt::Dynamic()); }
+
+const std::map<std::string, std::string>& ApplicationMain::metadata() {
+    static const std::map<std::string, std::string> meta = {
+        {"build", "6"},       {"company", "Dorn"},
+        {"file", "Orbelune"}, {"name", "QXT Orbelune"},
+        {"packageName", "com.dorn.orbelune2"}, {"version", "0.2.7"}};
+    return meta;
+}
+
+platform::WindowAttributes ApplicationMain::windowAttributes(const rt::Dynamic& config) {
+    platform::WindowAttributes attributes;
+    attributes.allowHighDPI = false;
+    attributes.alwaysOnTop = false;
+    attributes.borderless = false;
+    attributes.frameRate.reset();
+    attributes.fullscreen = false;
+    attributes.height = 720;
+    attributes.hidden = false;
+    attributes.maximized = false;
+    attributes.minimized = false;
+    attributes.resizable = true;
+    attributes.title = "QXT Orbelune";
+    attributes.width = 1280;
+    attributes.x.reset();
+    attributes.y.reset();
+    attributes.antialiasing = 0;
+    attributes.background = 0x000000;
+    attributes.colorDepth = 32;
+    attributes.depth = true;
+    attributes.hardware = true;
+    attributes.stencil = true;
+    attributes.type.clear();
+    attributes.vsync = false;
+
+    if (auto* fields = dynamic_cast<rt::Anon*>(config.asObject())) {
+        // The names the window understands, attributes and render context
+        // alike; a configuration value goes the same checked way as the
+        // command line's.
+        static const char* const kNames[] = {"allowHighDPI", "alwaysOnTop", "borderless", "frameRate", "fullscreen",
+                                             "height", "hidden", "maximized", "minimized", "resizable", "title",
+                                             "width", "x", "y", "antialiasing", "background", "colorDepth",
+                                             "depth", "hardware", "stencil", "type", "vsync"};
+        std::vector<std::string> overrides;
+        for (const char* name : kNames)
+            if (fields->has(name)) {
+                const rt::Dynamic value = fields->get(name);
+                if (!value.isNull()) overrides.push_back(std::string("--window-") + name + "=" + value.toString());
+            }
+        platform::applyCommandLine(attributes, overrides);
+    }
+    return attributes;
+}
+
+int ApplicationMain::create(const rt::Dynamic& config) {
+    platform::Application app;
+    ManifestResources::init(config);
+    app.meta = metadata();
+    if (!app.window()) {
+        app.windowAttributes = windowAttributes(config);
+        const platform::CommandLineResult commandLine = platform::applyCommandLine(app.windowAttributes, arguments);
+        if (commandLine.verbose) app.verbose = true;
+    }
+    // Smoke tests end the run after a number of frames.
+    if (const char* frames = std::getenv("TAMBLO_TEST_FRAMES")) {
+        int32_t n = 0;
+        if (rt::parseInt(frames, n) && n > 0) app.quitAfterFrames = n;
+    }
+    platform::Window& window = app.createWindow();
+    platform::GameInput::startControllers();
+    platform::Stage* stage = &window.stage();
+
+    platform::PreloaderHost screen(*stage, rt::make<PxPreloader>());
+    platform::LibraryPreloader loader;
+    loader.onProgress = [&screen](int loaded, int total) { screen.update(loaded, total); };
+    loader.onComplete = [&screen] { screen.start(); };
+    screen.onComplete = [stage] { start(stage); };
+    for (const auto& library : ManifestResources::preloadLibraries) loader.addLibrary(library);
+    for (const std::string& name : ManifestResources::preloadLibraryNames) loader.addLibraryName(name);
+    loader.load();
+
+    const int result = app.exec();
+    // The game reaches into the window's stage; let it go while both exist.
+    PxG::game = nullptr;
+    Main::fpsVar = nullptr;
+    stage->removeChildren();
+    return result;
+}
+
+void ApplicationMain::start(platform::Stage* stage) {
+    if (!stage) return;
+    ManifestResources::registerFonts();
+    Main::main();
+    platform::Event resize(platform::Event::RESIZE);
+    stage->dispatchEvent(resize);
+    if (stage->displayState() != "normal") {
+        platform::FullScreenEvent fullScreen(platform::Event::FULLSCREEN, true, true);
+        stage->dispatchEvent(fullScreen);
+    }
+}
+
+PX_REGISTER(ApplicationMain, "ApplicationMain") {
+    r.staticOnly();
+    r.staticMethod("main", &ApplicationMain::main);
+    r.staticMethod("create", &ApplicationMain::create);
+}

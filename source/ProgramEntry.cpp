@@ -1,0 +1,22 @@
+#include "source/ProgramEntry.h"
+
+#include "pixie/PxG.h"
+#include "platform/system/MessageBox.h"
+#include "runtime/EntryGuard.h"
+#include "source/ClientPrefs.h"
+
+const std::vector<StaticInitializer>& staticInitializers() {
+    static const std::vector<StaticInitializer> list = {
+        &PxG::staticInit,
+        &ClientPrefs::staticInit,
+    };
+    return list;
+}
+
+int runProgram(const std::vector<StaticInitializer>& initializers, const std::function<int()>& body) {
+    platform::installMessageBox();
+    return rt::runGuarded([&]() -> int {
+        for (StaticInitializer init : initializers) init();
+        return body();
+    });
+}

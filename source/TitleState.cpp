@@ -1,0 +1,3 @@
+#include "source/TitleState.h"
+
+PX_REGISTER(TitleState, "TitleState") {}
