@@ -13,17 +13,14 @@
 #include "source/Achievements.h"
 #include "source/PlayerSettings.h"
 #include "source/TitleState.h"
+#include "tests/pixie/util/UserDataFolder.h"
 #include "../pixie/input/actions/ActionsFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
 using rt::Dynamic;
 
 namespace {
@@ -38,12 +35,7 @@ protected:
         oldRates[0] = PxG::updateFramerate;
         oldRates[1] = PxG::drawFramerate;
         ActionsFixture::SetUp();
-        root = fs::temp_directory_path() / ("tamblo_prefs_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
-        if (const char* old = std::getenv("XDG_DATA_HOME")) oldXdg = old;
-        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+        folder.emplace("tamblo_prefs_");
         PxSharedObject::resetCache();
         resetRun();
         if (!PxG::sound) PxG::sound = rt::make<SoundFrontEnd>();
@@ -66,9 +58,7 @@ protected:
         TitleState::muteKeys = TitleState::volumeDownKeys = TitleState::volumeUpKeys = nullptr;
         PlayerSettings::reset();
         PxSharedObject::resetCache();
-        if (oldXdg) ::setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root);
+        folder.reset();
         ActionsFixture::TearDown();
         PxG::updateFramerate = oldRates[0];
         PxG::drawFramerate = oldRates[1];
@@ -87,7 +77,7 @@ protected:
         ASSERT_TRUE(PxG::save->bind("tamblo", Dynamic("mosswick99")));
     }
     std::string read(const std::string& rel) const {
-        return platform::files::readText((root / rel).string()).value_or("<none>");
+        return platform::files::readText((folder->root / rel).string()).value_or("<none>");
     }
     // Writes the bindings slot as an earlier run would have.
     static void saveBindings(const rt::Ref<rt::Map>& binds) {
@@ -98,8 +88,7 @@ protected:
         PxSharedObject::resetCache();
     }
 
-    fs::path root;
-    std::optional<std::string> oldXdg;
+    std::optional<UserDataFolder> folder;
     rt::Ref<rt::Array> oldSound[3];
     double oldVolume = 1;
     bool oldMuted = false;
