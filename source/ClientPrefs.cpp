@@ -78,7 +78,8 @@ rt::Ref<rt::Map> ClientPrefs::copyDefaultKeys() { return defaultKeys ? copyBindT
 
 // --- End of key bindings ------------------------------------------------------
 
-// Settings record.
+// --- Settings record ---------------------------------------------------------
+
 bool ClientPrefs::directionalCam = true;
 bool ClientPrefs::doubleNoteGhostsOn = true;
 bool ClientPrefs::shaders = false;
@@ -163,7 +164,7 @@ rt::Dynamic ClientPrefs::getGameplaySetting(const std::string& name, const rt::D
     if (gameplaySettings && gameplaySettings->exists(name)) return gameplaySettings->get(name);
     return defaultValue;
 }
-// End of the settings record.
+// --- End of settings record --------------------------------------------------
 
 // --- Loading and saving -----------------------------------------------------
 
@@ -397,7 +398,7 @@ PX_REGISTER(ClientPrefs, "ClientPrefs") {
     r.staticMethod("copyKey", &ClientPrefs::copyKey);
     r.staticMethod("loadDefaultKeys", &ClientPrefs::loadDefaultKeys);
     // --- End of key bindings ---
-    // Settings record.
+    // --- Settings record ---
     r.staticField("directionalCam", &ClientPrefs::directionalCam);
     r.staticField("doubleNoteGhostsOn", &ClientPrefs::doubleNoteGhostsOn);
     r.staticField("shaders", &ClientPrefs::shaders);
@@ -432,7 +433,7 @@ PX_REGISTER(ClientPrefs, "ClientPrefs") {
     r.staticField("badWindow", &ClientPrefs::badWindow);
     r.staticField("safeFrames", &ClientPrefs::safeFrames);
     r.staticMethod("getGameplaySetting", &ClientPrefs::getGameplaySetting);
-    // End of the settings record.
+    // --- End of settings record ---
     // --- Loading and saving ---
     r.staticMethod("loadPrefs", &ClientPrefs::loadPrefs);
     r.staticMethod("saveSettings", &ClientPrefs::saveSettings);

@@ -1,7 +1,7 @@
 #pragma once
-// The player's preferences: static fields with built-in defaults, saved
-// under their own names, read directly by the whole game and written by
-// name from the options screens and scripts.
+// The player's saved preferences and key bindings, all static: read
+// directly by the whole game and written by name from the options screens
+// and scripts.
 #include "runtime/Dynamic.h"
 #include "runtime/Reflect.h"
 
@@ -29,7 +29,8 @@ public:
     static rt::Ref<rt::Map> copyDefaultKeys();
     // --- End of key bindings ---------------------------------------------
 
-    // Settings record: in the order their defaults are set.
+    // --- Settings record --------------------------------------------------
+    // In the order their defaults are set.
     static bool directionalCam;
     static bool doubleNoteGhostsOn;
     static bool shaders;
@@ -69,7 +70,7 @@ public:
     static void staticInit();
     // The modifier stored under name (even a stored null), else the default.
     static rt::Dynamic getGameplaySetting(const std::string& name, const rt::Dynamic& defaultValue);
-    // End of the settings record.
+    // --- End of settings record -------------------------------------------
 
     // --- Loading and saving ----------------------------------------------
     // Reads the stored preferences from PxG.save (bound to "tamblo" by the

@@ -62,8 +62,7 @@ TEST_F(MainSetUp, EmptyStageKeepsTheDefaultSize) {
 }
 
 TEST_F(MainSetUp, GameOnTheTitleStateThenTheCounterAbove) {
-    ClientPrefs::keyBinds = rt::make<rt::Map>();
-    ClientPrefs::keyBinds->set("accept", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{13}));
+    ClientPrefs::defaultKeys = nullptr;
     rt::Ref<Main> main = start(1280, 720);
     ASSERT_EQ(main->numChildren(), 2);
     auto* game = dynamic_cast<PxGame*>(main->getChildAt(0));
@@ -81,6 +80,7 @@ TEST_F(MainSetUp, GameOnTheTitleStateThenTheCounterAbove) {
     // The built-in bindings were copied before anything could change them.
     ASSERT_TRUE(ClientPrefs::defaultKeys);
     EXPECT_TRUE(ClientPrefs::defaultKeys->exists("accept"));
+    EXPECT_NE(ClientPrefs::defaultKeys->get("accept").asObject(), ClientPrefs::keyBinds->get("accept").asObject());
 }
 
 TEST_F(MainSetUp, CounterHiddenWhenTheSettingSaysSo) {

@@ -90,7 +90,7 @@ TEST_F(LoadingScreen, WithoutAMinimumTheFirstFrameAfterLoadingEndsIt) {
     show(0);
     host->start();
     EXPECT_EQ(started, 0);
-    platform::TextField* text = screen->_text.get();
+    rt::Ref<platform::TextField> text = screen->_text;  // the screen lets it go when it ends
     frameAt(16);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(text->text(), version() + " 100%");
