@@ -72,6 +72,22 @@ public:
     static rt::Dynamic getGameplaySetting(const std::string& name, const rt::Dynamic& defaultValue);
     // --- End of settings record -------------------------------------------
 
+    // --- Loading and saving ----------------------------------------------
+    // Reads the stored preferences from PxG.save (bound to "tamblo" by the
+    // title screen) and the key bindings from the "controls_v2" slot, then
+    // applies the bindings when the save had any. A value of a type or shape
+    // its field cannot hold, or a frame rate of 0 or less, is ignored: a
+    // damaged save leaves defaults instead of breaking the readers.
+    static void loadPrefs();
+    // Writes the stored preferences into PxG.save and the key bindings into
+    // "controls_v2", flushing both; a failed flush shows only in the slot's
+    // status.
+    static void saveSettings();
+    // Re-binds player 1's keyboard from keyBinds and hands fresh volume key
+    // lists to the title screen and the sound front end.
+    static void reloadControls();
+    // --- End of loading and saving -----------------------------------------
+
 private:
     ClientPrefs() = default;
 };

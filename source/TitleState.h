@@ -8,4 +8,10 @@ class TitleState : public PxState {
     PX_CLASS(TitleState, PxState)
 public:
     TitleState() = default;
+
+    // The volume keys the title screen hands the sound front end; replaced
+    // whenever the key bindings are applied.
+    static rt::Ref<rt::Array> muteKeys;
+    static rt::Ref<rt::Array> volumeDownKeys;
+    static rt::Ref<rt::Array> volumeUpKeys;
 };

@@ -7,6 +7,7 @@
 #include "platform/assets/Files.h"
 #include "runtime/Serializer.h"
 #include "runtime/TraceCapture.h"
+#include "tests/pixie/util/UserDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,8 @@ namespace {
 class SaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("tamblo_save_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
-        if (const char* old = std::getenv("XDG_DATA_HOME")) oldXdg = old;
-        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+        folder.emplace("tamblo_save_");
+        root = folder->root;
         app = std::make_unique<platform::Application>();
         app->meta["company"] = "Test Co";
         app->meta["file"] = "TestGame";
@@ -43,9 +40,7 @@ protected:
     void TearDown() override {
         PxSharedObject::resetCache();
         app.reset();
-        if (oldXdg) ::setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root);
+        folder.reset();
     }
 
     std::string file(const std::string& rel) const { return (root / rel).string(); }
@@ -60,8 +55,8 @@ protected:
         return s;
     }
 
+    std::optional<UserDataFolder> folder;
     fs::path root;
-    std::optional<std::string> oldXdg;
     std::unique_ptr<platform::Application> app;
 };
 
