@@ -101,6 +101,13 @@ std::vector<uint8_t> jingle() {
     return encodeMono(pcm);
 }
 
+// The typewriter's click: a very short, bright tick.
+std::vector<uint8_t> typeClick() {
+    std::vector<double> pcm;
+    addNote(pcm, 0, 1975.5, 0.035, 0.5);
+    return encodeMono(pcm);
+}
+
 void writeArray(std::string& out, const char* var, const std::vector<uint8_t>& bytes) {
     out += "constexpr std::array<uint8_t, " + std::to_string(bytes.size()) + "> " + var + " = {";
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -111,8 +118,8 @@ void writeArray(std::string& out, const char* var, const std::vector<uint8_t>& b
 }
 
 int writeEngineSounds(const std::string& path) {
-    const std::vector<uint8_t> b = beep(), j = jingle();
-    if (b.empty() || j.empty()) {
+    const std::vector<uint8_t> b = beep(), j = jingle(), t = typeClick();
+    if (b.empty() || j.empty() || t.empty()) {
         std::fprintf(stderr, "content_generator: cannot encode the engine sounds\n");
         return 1;
     }
@@ -122,8 +129,10 @@ int writeEngineSounds(const std::string& path) {
         "#include <array>\n#include <cstdint>\n\nnamespace platform::engine_sounds {\nnamespace {\n";
     writeArray(src, "kBeep", b);
     writeArray(src, "kJingle", j);
+    writeArray(src, "kTypeClick", t);
     src += "} // namespace\n\nPX_EMBED_RESOURCE(g_beep, kBeepResource, kBeep);\n"
-           "PX_EMBED_RESOURCE(g_jingle, kJingleResource, kJingle);\n\n} // namespace platform::engine_sounds\n";
+           "PX_EMBED_RESOURCE(g_jingle, kJingleResource, kJingle);\n"
+           "PX_EMBED_RESOURCE(g_typeClick, kTypeSoundResource, kTypeClick);\n\n} // namespace platform::engine_sounds\n";
     if (!platform::files::writeAtomic(path, src.data(), src.size())) {
         std::fprintf(stderr, "content_generator: cannot write %s\n", path.c_str());
         return 1;
