@@ -122,6 +122,14 @@ void writeArray(std::string& out, const char* var, const std::vector<uint8_t>& b
     out += "\n};\n";
 }
 
+int writeSource(const std::string& path, const std::string& src) {
+    if (!platform::files::writeAtomic(path, src.data(), src.size())) {
+        std::fprintf(stderr, "content_generator: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int writeEngineSounds(const std::string& path) {
     const std::vector<uint8_t> b = beep(), j = jingle(), t = typeClick();
     if (b.empty() || j.empty() || t.empty()) {
@@ -138,11 +146,7 @@ int writeEngineSounds(const std::string& path) {
     src += "} // namespace\n\nPX_EMBED_RESOURCE(g_beep, kBeepResource, kBeep);\n"
            "PX_EMBED_RESOURCE(g_jingle, kJingleResource, kJingle);\n"
            "PX_EMBED_RESOURCE(g_typeClick, kTypeSoundResource, kTypeClick);\n\n} // namespace platform::engine_sounds\n";
-    if (!platform::files::writeAtomic(path, src.data(), src.size())) {
-        std::fprintf(stderr, "content_generator: cannot write %s\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    return writeSource(path, src);
 }
 
 // --- engine images ----------------------------------------------------------
@@ -218,11 +222,7 @@ int writeEngineImages(const std::string& path) {
            "PX_EMBED_RESOURCE(g_transDiamond, kTransTileDiamondResource, kDiamond);\n"
            "PX_EMBED_RESOURCE(g_diagonalGradient, kDiagonalGradientResource, kGradient);\n\n"
            "} // namespace platform::engine_images\n";
-    if (!platform::files::writeAtomic(path, src.data(), src.size())) {
-        std::fprintf(stderr, "content_generator: cannot write %s\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    return writeSource(path, src);
 }
 
 // --- manifests -------------------------------------------------------------

@@ -5,7 +5,9 @@
 #include "platform/assets/Resources.h"
 #include "platform/bitmap/BitmapData.h"
 
-TransitionEffect::TransitionEffect(const rt::Ref<TransitionData>& data) : PxSpriteGroup(0, 0, 0), _data(data) {}
+// Made by name without a record, an effect describes the default fade.
+TransitionEffect::TransitionEffect(const rt::Ref<TransitionData>& data)
+    : PxSpriteGroup(0, 0, 0), _data(data ? data : rt::make<TransitionData>()) {}
 
 void TransitionEffect::start(int32_t status) {
     _started = true;

@@ -19,8 +19,8 @@ void setByName(PxSprite& s, const std::string& name, double value) {
 
 } // namespace
 
-TransitionFade::TransitionFade(const rt::Ref<TransitionData>& data) : TransitionEffect(data) {
-    back = makeSprite(data->direction->x(), data->direction->y(), data->region);
+TransitionFade::TransitionFade(const rt::Ref<TransitionData>& d) : TransitionEffect(d) {
+    back = makeSprite(_data->direction->x(), _data->direction->y(), _data->region);
     back->scrollFactor->set(0, 0);
     add(back.get());
 }

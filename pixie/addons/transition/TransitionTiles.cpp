@@ -23,7 +23,8 @@ int32_t tileSide(const rt::Anon& tiles, const char* name, bool* present) {
 
 } // namespace
 
-TransitionTiles::TransitionTiles(const rt::Ref<TransitionData>& data) : TransitionEffect(data) {
+TransitionTiles::TransitionTiles(const rt::Ref<TransitionData>& d) : TransitionEffect(d) {
+    const rt::Ref<TransitionData>& data = _data;
     _grpSprites = rt::make<PxTypedSpriteGroup<PxTransitionSprite>>(0, 0, 0);
     if (!data->tileData) {
         data->tileData = rt::make<rt::Anon>();
