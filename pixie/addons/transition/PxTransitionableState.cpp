@@ -11,6 +11,15 @@ bool PxTransitionableState::skipNextTransOut = false;
 
 namespace {
 bool shows(const rt::Ref<TransitionData>& data) { return data && data->type != "none"; }
+
+// The state owns its transition, whose effect holds the finish callback:
+// the callback must not own the state back.
+rt::Callback<void()> weakCall(PxTransitionableState* state, void (PxTransitionableState::*method)()) {
+    rt::Weak<PxTransitionableState> self(state);
+    return [self, method] {
+        if (rt::Ref<PxTransitionableState> s = self.lock()) (s.get()->*method)();
+    };
+}
 } // namespace
 
 PxTransitionableState::PxTransitionableState(rt::Ref<TransitionData> in, rt::Ref<TransitionData> out)
@@ -57,7 +66,7 @@ void PxTransitionableState::transitionIn() {
         finishTransIn();
         return;
     }
-    openTransition(transIn, TransitionPhase::FULL, rt::bindMethod(this, &PxTransitionableState::finishTransIn),
+    openTransition(transIn, TransitionPhase::FULL, weakCall(this, &PxTransitionableState::finishTransIn),
                    TransitionPhase::OUT);
 }
 
@@ -66,8 +75,8 @@ void PxTransitionableState::finishTransIn() { closeSubState(); }
 void PxTransitionableState::transitionOut(rt::Callback<void()> onExit) {
     _onExit = onExit;
     if (get_hasTransOut()) {
-        openTransition(transOut, TransitionPhase::EMPTY,
-                       rt::bindMethod(this, &PxTransitionableState::finishTransOut), TransitionPhase::IN);
+        openTransition(transOut, TransitionPhase::EMPTY, weakCall(this, &PxTransitionableState::finishTransOut),
+                       TransitionPhase::IN);
     } else if (onExit) {
         onExit();
     }

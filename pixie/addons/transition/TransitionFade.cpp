@@ -120,9 +120,12 @@ void TransitionFade::start(int32_t status) {
     values->set(tweenStr, rt::Dynamic(tweenValEnd));
     if (!tweenStr2.empty()) values->set(tweenStr2, rt::Dynamic(tweenValEnd2));
     if (!_data->tweenOptions) _data->tweenOptions = rt::make<rt::Anon>();
-    _data->tweenOptions->set(
-        "onComplete", rt::Dynamic(rt::Callback<void(PxTween*)>(rt::bindMethod(this, &TransitionFade::finishTween))
-                                      .function()));
+    // Weak: the record outlives the fade and must not keep it alive.
+    rt::Weak<TransitionFade> self(this);
+    rt::Callback<void(PxTween*)> onComplete = [self](PxTween* tween) {
+        if (rt::Ref<TransitionFade> fade = self.lock()) fade->finishTween(tween);
+    };
+    _data->tweenOptions->set("onComplete", rt::Dynamic(onComplete.function()));
     PxTween::tween(rt::Dynamic(back.get()), rt::Dynamic(values), _data->duration, rt::Dynamic(_data->tweenOptions));
 }
 
