@@ -5,15 +5,20 @@
 //
 // With --engine-sounds <file.cpp> it instead synthesizes the engine's
 // built-in sounds and writes them as embedded resources for the platform
-// library.
+// library; with --engine-images <file.cpp> it draws the engine's generated
+// pictures (the transition sheets) the same way.
 #include "platform/assets/EngineImages.h"
 #include "platform/audio/EngineSounds.h"
 #include "platform/audio/OggEncoder.h"
 #include "platform/assets/Files.h"
 #include "platform/assets/Manifest.h"
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -101,6 +106,13 @@ std::vector<uint8_t> jingle() {
     return encodeMono(pcm);
 }
 
+// The typewriter's click: a very short, bright tick.
+std::vector<uint8_t> typeClick() {
+    std::vector<double> pcm;
+    addNote(pcm, 0, 1975.5, 0.035, 0.5);
+    return encodeMono(pcm);
+}
+
 void writeArray(std::string& out, const char* var, const std::vector<uint8_t>& bytes) {
     out += "constexpr std::array<uint8_t, " + std::to_string(bytes.size()) + "> " + var + " = {";
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -110,9 +122,17 @@ void writeArray(std::string& out, const char* var, const std::vector<uint8_t>& b
     out += "\n};\n";
 }
 
+int writeSource(const std::string& path, const std::string& src) {
+    if (!platform::files::writeAtomic(path, src.data(), src.size())) {
+        std::fprintf(stderr, "content_generator: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int writeEngineSounds(const std::string& path) {
-    const std::vector<uint8_t> b = beep(), j = jingle();
-    if (b.empty() || j.empty()) {
+    const std::vector<uint8_t> b = beep(), j = jingle(), t = typeClick();
+    if (b.empty() || j.empty() || t.empty()) {
         std::fprintf(stderr, "content_generator: cannot encode the engine sounds\n");
         return 1;
     }
@@ -122,13 +142,87 @@ int writeEngineSounds(const std::string& path) {
         "#include <array>\n#include <cstdint>\n\nnamespace platform::engine_sounds {\nnamespace {\n";
     writeArray(src, "kBeep", b);
     writeArray(src, "kJingle", j);
+    writeArray(src, "kTypeClick", t);
     src += "} // namespace\n\nPX_EMBED_RESOURCE(g_beep, kBeepResource, kBeep);\n"
-           "PX_EMBED_RESOURCE(g_jingle, kJingleResource, kJingle);\n\n} // namespace platform::engine_sounds\n";
-    if (!platform::files::writeAtomic(path, src.data(), src.size())) {
-        std::fprintf(stderr, "content_generator: cannot write %s\n", path.c_str());
+           "PX_EMBED_RESOURCE(g_jingle, kJingleResource, kJingle);\n"
+           "PX_EMBED_RESOURCE(g_typeClick, kTypeSoundResource, kTypeClick);\n\n} // namespace platform::engine_sounds\n";
+    return writeSource(path, src);
+}
+
+// --- engine images ----------------------------------------------------------
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+// A compressed PNG of w × h pixels from pixel(x, y) -> 0xAARRGGBB.
+std::vector<uint8_t> drawPng(int w, int h, const std::function<uint32_t(int, int)>& pixel) {
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = pixel(x, y);
+            uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = uint8_t(c >> 24);
+        }
+    std::vector<uint8_t> png;
+    if (!stbi_write_png_to_func(&appendBytes, &png, w, h, 4, rgba.data(), w * 4)) png.clear();
+    return png;
+}
+
+// A sheet of 17 white tiles on transparent: tile 0 empty, tile 16 full, and
+// tile k between covering the pixels for which inside(k, dx, dy) holds,
+// (dx, dy) being the pixel centre's offset from the tile centre.
+std::vector<uint8_t> tileSheet(const std::function<bool(int, double, double)>& inside) {
+    namespace ei = platform::engine_images;
+    const int size = ei::kTransTileSize, frames = ei::kTransTileFrames;
+    return drawPng(size * frames, size, [&](int x, int y) -> uint32_t {
+        const int k = x / size;
+        if (k == 0) return 0;
+        if (k == frames - 1) return 0xFFFFFFFF;
+        const double dx = (x % size) + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
+        return inside(k, dx, dy) ? 0xFFFFFFFF : 0;
+    });
+}
+
+int writeEngineImages(const std::string& path) {
+    namespace ei = platform::engine_images;
+    const double half = ei::kTransTileSize / 2.0, steps = ei::kTransTileFrames - 2;
+    // Square k has side 2k; disc and diamond reach the tile's corners at tile 15.
+    const std::vector<uint8_t> square =
+        tileSheet([](int k, double dx, double dy) { return std::abs(dx) < k && std::abs(dy) < k; });
+    const std::vector<uint8_t> circle = tileSheet([&](int k, double dx, double dy) {
+        const double r = k * half * std::sqrt(2.0) / steps;
+        return dx * dx + dy * dy <= r * r;
+    });
+    const std::vector<uint8_t> diamond =
+        tileSheet([&](int k, double dx, double dy) { return std::abs(dx) + std::abs(dy) <= k * 2 * half / steps; });
+    // Grey by x + y: white up to 84, black from 172, a straight ramp between.
+    const int g = ei::kDiagonalGradientSize;
+    const std::vector<uint8_t> gradient = drawPng(g, g, [](int x, int y) -> uint32_t {
+        const double t = std::clamp((172.0 - (x + y)) / (172.0 - 84.0), 0.0, 1.0);
+        const uint32_t v = uint32_t(std::lround(t * 255));
+        return 0xFF000000u | v << 16 | v << 8 | v;
+    });
+    if (square.empty() || circle.empty() || diamond.empty() || gradient.empty()) {
+        std::fprintf(stderr, "content_generator: cannot encode the engine images\n");
         return 1;
     }
-    return 0;
+    std::string src =
+        "// Generated by tools/content_generator --engine-images; do not edit.\n"
+        "#include \"platform/assets/EngineImages.h\"\n#include \"platform/assets/Resources.h\"\n\n"
+        "#include <array>\n#include <cstdint>\n\nnamespace platform::engine_images {\nnamespace {\n";
+    writeArray(src, "kSquare", square);
+    writeArray(src, "kCircle", circle);
+    writeArray(src, "kDiamond", diamond);
+    writeArray(src, "kGradient", gradient);
+    src += "} // namespace\n\nPX_EMBED_RESOURCE(g_transSquare, kTransTileSquareResource, kSquare);\n"
+           "PX_EMBED_RESOURCE(g_transCircle, kTransTileCircleResource, kCircle);\n"
+           "PX_EMBED_RESOURCE(g_transDiamond, kTransTileDiamondResource, kDiamond);\n"
+           "PX_EMBED_RESOURCE(g_diagonalGradient, kDiagonalGradientResource, kGradient);\n\n"
+           "} // namespace platform::engine_images\n";
+    return writeSource(path, src);
 }
 
 // --- manifests -------------------------------------------------------------
@@ -170,6 +264,7 @@ std::map<std::string, platform::Manifest> buildManifests(const fs::path& out) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--engine-sounds") return writeEngineSounds(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--engine-images") return writeEngineImages(argv[2]);
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: content_generator <output folder> <source assets folder> [<font file>=<name> ...]\n");

@@ -24,4 +24,20 @@ inline constexpr const char* kLogoCornersResource = "__ASSET__:bitmap_pixie_syst
 inline constexpr int kLogoCornersWidth = 64;
 inline constexpr int kLogoCornersHeight = 36;
 
+// The state transitions' pictures, drawn by the content generator at build
+// time: three 544 × 32 sheets of 17 tiles of 32 × 32 (tile 0 empty, tile 16
+// full, a square, disc or diamond growing between) and a 128 × 128 grey
+// diagonal ramp. Not assets: the transition classes read the resources.
+inline constexpr const char* kTransTileSquareResource =
+    "__ASSET__:bitmap_pixie_addons_transition_GraphicTransTileSquare";
+inline constexpr const char* kTransTileCircleResource =
+    "__ASSET__:bitmap_pixie_addons_transition_GraphicTransTileCircle";
+inline constexpr const char* kTransTileDiamondResource =
+    "__ASSET__:bitmap_pixie_addons_transition_GraphicTransTileDiamond";
+inline constexpr const char* kDiagonalGradientResource =
+    "__ASSET__:bitmap_pixie_addons_transition__TransitionFade_GraphicDiagonalGradient";
+inline constexpr int kTransTileSize = 32;
+inline constexpr int kTransTileFrames = 17;
+inline constexpr int kDiagonalGradientSize = 128;
+
 } // namespace platform::engine_images

@@ -32,6 +32,13 @@ public:
     // is not positive, or the sample count is not a whole number of frames.
     static rt::Ref<Sound> fromPcm(std::vector<int16_t> samples, int channels, int sampleRate);
 
+    // Decodes Ogg Vorbis bytes held in memory into this empty sound (for
+    // sound classes built on an embedded resource); false, with the sound
+    // left empty, when they do not decode.
+    bool loadCompressedDataFromByteArray(const uint8_t* data, size_t size, std::string* error = nullptr) {
+        return decodeOgg(data, size, error);
+    }
+
     // Reads an Ogg Vorbis file into this sound (a local path or a "file://"
     // address). The title and artist are available before onComplete; both
     // callbacks run from the audio queue, never inside load(). Other

@@ -1,0 +1,57 @@
+#include "pixie/addons/transition/TransitionEffect.h"
+
+#include "pixie/addons/transition/TransitionPhase.h"
+#include "pixie/util/PxTimer.h"
+#include "platform/assets/Resources.h"
+#include "platform/bitmap/BitmapData.h"
+
+// Made by name without a record, an effect describes the default fade.
+TransitionEffect::TransitionEffect(const rt::Ref<TransitionData>& data)
+    : PxSpriteGroup(0, 0, 0), _data(data ? data : rt::make<TransitionData>()) {}
+
+void TransitionEffect::start(int32_t status) {
+    _started = true;
+    _endStatus = status == TransitionPhase::IN ? TransitionPhase::FULL : TransitionPhase::EMPTY;
+}
+
+void TransitionEffect::setStatus(int32_t) {}
+
+void TransitionEffect::delayThenFinish() {
+    rt::make<PxTimer>()->start(_finalDelayTime, rt::bindMethod(this, &TransitionEffect::onFinish));
+}
+
+void TransitionEffect::onFinish(PxTimer*) {
+    finished = true;
+    if (rt::Callback<void()> callback = finishCallback) {
+        finishCallback = nullptr;
+        callback();
+    }
+}
+
+void TransitionEffect::destroy() {
+    PxSpriteGroup::destroy();
+    finishCallback = nullptr;
+}
+
+void TransitionEffect::fillFromResource(platform::BitmapData& target, const std::string& resourceName,
+                                        bool transparent) {
+    const platform::EmbeddedResource* png = platform::findResource(resourceName);
+    if (!png) return;
+    rt::Ref<platform::BitmapData> image = platform::BitmapData::fromBytes(png->data(), png->size(), transparent);
+    if (image) target.copyPixels(*image, image->rect(), platform::Point(0, 0));
+}
+
+PX_REGISTER(TransitionEffect, "pixie.addons.transition.TransitionEffect") {
+    using T = TransitionEffect;
+    r.field("finishCallback", &T::finishCallback);
+    r.field("finished", &T::finished);
+    r.field("_started", &T::_started);
+    r.field("_endStatus", &T::_endStatus);
+    r.field("_finalDelayTime", &T::_finalDelayTime);
+    r.field("_data", &T::_data);
+    r.method("start", &T::start);
+    r.method("setStatus", &T::setStatus);
+    r.method("delayThenFinish", &T::delayThenFinish);
+    r.method("onFinish", &T::onFinish);
+    r.constructor<rt::Ref<TransitionData>>({rt::Dynamic()});
+}
