@@ -1,6 +1,7 @@
 #include "pixie/system/PxAssets.h"
 
 #include "platform/assets/AssetLibrary.h"
+#include "platform/audio/Sound.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/Graphics.h"
 
@@ -67,6 +68,10 @@ rt::Ref<platform::BitmapData> getBitmapFromClassValue(const rt::Dynamic& cls) {
 }
 } // namespace
 
+rt::Ref<platform::Sound> PxAssets::getSound(const std::string& id) {
+    return platform::assets::getSound(id + ".ogg");
+}
+
 PX_REGISTER(PxAssets, "pixie.system.PxAssets") {
     r.staticOnly();
     r.staticProperty("FONT_DEFAULT", +[] { return std::string(PxAssets::FONT_DEFAULT); });
@@ -75,6 +80,7 @@ PX_REGISTER(PxAssets, "pixie.system.PxAssets") {
     r.staticMethod("getBitmapFromClass", &getBitmapFromClassValue);
     r.staticMethod("resolveBitmapData", &PxAssets::resolveBitmapData);
     r.staticMethod("resolveKey", &PxAssets::resolveKey, {rt::Dynamic("")});
+    r.staticMethod("getSound", &PxAssets::getSound);
     r.staticMethod("drawLogo", +[](const rt::Dynamic& graphics) {
         if (auto* g = dynamic_cast<platform::Graphics*>(graphics.asObject())) PxAssets::drawLogo(*g);
     });

@@ -13,6 +13,7 @@
 #include <utility>
 
 namespace platform {
+class Sound;
 class BitmapData;
 class Graphics;
 }
@@ -33,6 +34,9 @@ public:
     // bitmap alone gives none and the cache makes a key up); a class's full
     // name; an asset id itself; else none.
     static std::string resolveKey(const rt::Dynamic& source, const std::string& key = {});
+    // The asset library's sound for id + ".ogg", through its cache; null for
+    // an unknown id.
+    static rt::Ref<platform::Sound> getSound(const std::string& id);
     // The engine logo: five filled shapes on a 100 × 100 square.
     static void drawLogo(platform::Graphics& graphics);
     // One filled polygon: a fill, a move to the first point, lines through

@@ -47,5 +47,11 @@ TEST(PxAssets, EngineImagesResolveByTheirPaths) {
     EXPECT_EQ(button->height(), 60);
     EXPECT_EQ(logo->width(), 16);
     EXPECT_EQ(logo->height(), 16);
+    // Sounds are named without their ".ogg"; the library's cache answers twice.
+    auto beep = PxAssets::getSound("pixie/sounds/beep");
+    ASSERT_TRUE(beep);
+    EXPECT_EQ(PxAssets::getSound("pixie/sounds/beep"), beep);
+    EXPECT_FALSE(PxAssets::getSound("pixie/sounds/none"));
+    EXPECT_FALSE(PxAssets::getSound("pixie/sounds/beep.ogg"));
     platform::assets::unregisterLibrary("default");
 }
