@@ -5,6 +5,7 @@
 #include "pixie/PxSprite.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/touch/PxTouch.h"
+#include "pixie/math/PxSpritePivot.h"
 #include "runtime/Error.h"
 #include "pixie/util/PxDirectionFlags.h"
 #include "runtime/Callback.h"
@@ -33,11 +34,6 @@ double PxAngle::wrapAngle(double angle) {
 }
 
 namespace {
-// A sprite's pivot; a destroyed sprite has no origin left and pivots at its
-// position.
-double pivotX(const PxSprite& s) { return s.x + (s.origin ? s.origin->x() : 0); }
-double pivotY(const PxSprite& s) { return s.y + (s.origin ? s.origin->y() : 0); }
-
 template <class T>
 T& need(T* value, const char* what) {
     if (!value) throw rt::Error(std::string("Null ") + what + " argument");
@@ -48,7 +44,7 @@ T& need(T* value, const char* what) {
 double PxAngle::radiansBetween(PxSprite* spriteA, PxSprite* spriteB) {
     const PxSprite& a = need(spriteA, "sprite");
     const PxSprite& b = need(spriteB, "sprite");
-    return std::atan2(pivotY(b) - pivotY(a), pivotX(b) - pivotX(a));
+    return std::atan2(pxPivotY(b) - pxPivotY(a), pxPivotX(b) - pxPivotX(a));
 }
 double PxAngle::degreesBetween(PxSprite* spriteA, PxSprite* spriteB) {
     return asDegrees(radiansBetween(spriteA, spriteB));
@@ -60,7 +56,7 @@ double PxAngle::angleBetween(PxSprite* spriteA, PxSprite* spriteB, bool inDegree
 double PxAngle::radiansBetweenPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target) {
     const PxSprite& s = need(sprite, "sprite");
     PxPoint& t = need(target.get(), "point");
-    const double a = std::atan2(t.y() - pivotY(s), t.x() - pivotX(s));
+    const double a = std::atan2(t.y() - pxPivotY(s), t.x() - pxPivotX(s));
     t.putWeak();
     return a;
 }

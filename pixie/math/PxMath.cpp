@@ -8,6 +8,7 @@
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/touch/PxTouch.h"
 #include "pixie/math/PxRect.h"
+#include "pixie/math/PxSpritePivot.h"
 #include "platform/geom/Rectangle.h"
 #include "runtime/Callback.h"
 #include "runtime/Num.h"
@@ -134,11 +135,8 @@ const PxSprite& needSprite(const PxSprite* sprite) {
     return *sprite;
 }
 
-// The sprite's pivot minus the point (a destroyed sprite has no origin).
-Offset fromPivot(const PxSprite& sprite, double px, double py) {
-    const double ox = sprite.origin ? sprite.origin->x() : 0, oy = sprite.origin ? sprite.origin->y() : 0;
-    return {sprite.x + ox - px, sprite.y + oy - py};
-}
+// The sprite's pivot minus the point.
+Offset fromPivot(const PxSprite& sprite, double px, double py) { return {pxPivotX(sprite) - px, pxPivotY(sprite) - py}; }
 
 Offset betweenPivots(const PxSprite* a, const PxSprite* b) {
     const PxSprite& other = needSprite(b);
