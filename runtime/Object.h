@@ -207,4 +207,14 @@ private:
     detail::WeakControl* ctl_ = nullptr;
 };
 
+// A call of one of the object's methods that does not keep the object alive
+// and does nothing once it is gone: for callbacks held by what the object
+// itself owns, which must not own it back.
+template <class T, class... A>
+auto weakMethod(T* object, void (T::*method)(A...)) {
+    return [self = Weak<T>(object), method](A... args) {
+        if (Ref<T> o = self.lock()) (o.get()->*method)(std::forward<A>(args)...);
+    };
+}
+
 } // namespace rt

@@ -53,10 +53,7 @@ void PxTransitionSprite::setStatus(int32_t newStatus) {
     if (animation) {
         if (name) animation->play(std::string(name));
         // Weak: the sprite owns its controller, which must not own it back.
-        rt::Weak<PxTransitionSprite> self(this);
-        animation->finishCallback = [self](std::string name) {
-            if (rt::Ref<PxTransitionSprite> s = self.lock()) s->onFinishAnim(name);
-        };
+        animation->finishCallback = rt::weakMethod(this, &PxTransitionSprite::onFinishAnim);
     }
     status = newStatus;
     // A sheet too short for "in" or "out" has nothing to play: the tile

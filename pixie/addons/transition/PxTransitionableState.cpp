@@ -15,10 +15,7 @@ bool shows(const rt::Ref<TransitionData>& data) { return data && data->type != "
 // The state owns its transition, whose effect holds the finish callback:
 // the callback must not own the state back.
 rt::Callback<void()> weakCall(PxTransitionableState* state, void (PxTransitionableState::*method)()) {
-    rt::Weak<PxTransitionableState> self(state);
-    return [self, method] {
-        if (rt::Ref<PxTransitionableState> s = self.lock()) (s.get()->*method)();
-    };
+    return rt::weakMethod(state, method);
 }
 } // namespace
 

@@ -121,10 +121,7 @@ void TransitionFade::start(int32_t status) {
     if (!tweenStr2.empty()) values->set(tweenStr2, rt::Dynamic(tweenValEnd2));
     if (!_data->tweenOptions) _data->tweenOptions = rt::make<rt::Anon>();
     // Weak: the record outlives the fade and must not keep it alive.
-    rt::Weak<TransitionFade> self(this);
-    rt::Callback<void(PxTween*)> onComplete = [self](PxTween* tween) {
-        if (rt::Ref<TransitionFade> fade = self.lock()) fade->finishTween(tween);
-    };
+    rt::Callback<void(PxTween*)> onComplete = rt::weakMethod(this, &TransitionFade::finishTween);
     _data->tweenOptions->set("onComplete", rt::Dynamic(onComplete.function()));
     PxTween::tween(rt::Dynamic(back.get()), rt::Dynamic(values), _data->duration, rt::Dynamic(_data->tweenOptions));
 }
