@@ -10,6 +10,7 @@
 //   BM_AnimatedSprites: the same with every sprite playing a looping clip
 //                       of a four-frame strip, so frames change every step.
 #include "AllocationCounter.h"
+#include "TileWorld.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -37,14 +38,7 @@ struct World {
     std::vector<rt::Ref<PxSprite>> still, animated;
 
     World() {
-        PxG::staticInit();
-        PxG::width = PxG::initialWidth = 1280;
-        PxG::height = PxG::initialHeight = 720;
-        PxG::renderTile = true;
-        PxG::renderBlit = false;
-        PxG::cameras = rt::make<CameraFrontEnd>();
-        PxG::cameras->reset();
-        camera = PxG::camera;
+        camera = bench::tileWorld();
         auto strip = rt::make<platform::BitmapData>(128, 32, true, 0xFFFFFFFF);
         for (int i = 0; i < kSprites; ++i) {
             still.push_back(make(i));

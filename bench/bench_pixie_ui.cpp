@@ -8,6 +8,7 @@
 //                      straight to the camera from plain arrays.
 //   BM_FollowingBars:  the bars' own update and draw.
 #include "AllocationCounter.h"
+#include "TileWorld.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -35,14 +36,7 @@ struct World {
     double tick = 0;
 
     World() {
-        PxG::staticInit();
-        PxG::width = PxG::initialWidth = 1280;
-        PxG::height = PxG::initialHeight = 720;
-        PxG::renderTile = true;
-        PxG::renderBlit = false;
-        PxG::cameras = rt::make<CameraFrontEnd>();
-        PxG::cameras->reset();
-        camera = PxG::camera;
+        camera = bench::tileWorld();
         parent = rt::make<rt::Anon>();
         parent->set("health", rt::Dynamic(1.0));
         for (int i = 0; i < kBars; ++i) {
