@@ -26,7 +26,6 @@
 PxGame::PxGame(int gameWidth, int gameHeight, const rt::ClassInfo* initialState, int updateFramerate,
                int drawFramerate, bool skipSplash, bool startFullscreen)
     : _customSoundTray(&PxSoundTray::staticClass()), getTimer([]() { return platform::getTimer(); }) {
-    PxG::staticInit();
     _startFullscreen = startFullscreen;
     _inputContainer = rt::make<platform::Sprite>();
 
