@@ -24,8 +24,9 @@ public:
     static void loadDefaultKeys();
     // A new table of the seventeen built-in binds (fresh lists).
     static rt::Ref<rt::Map> builtInKeyBinds();
-    // What a reset of the bindings installs: a new map with a copy of each
-    // default list, so later edits cannot reach the defaults.
+    // What a reset of the bindings (the controls menu) installs instead of
+    // defaultKeys itself: a new map with a copy of each default list, so
+    // editing the reset binds cannot change the defaults.
     static rt::Ref<rt::Map> copyDefaultKeys();
     // --- End of key bindings ---------------------------------------------
 

@@ -225,7 +225,7 @@ void Controls::removeDevice(const rt::EnumValue* device) {
 }
 
 void Controls::copyFrom(Controls* source, const rt::EnumValue* device) {
-    if (!source || source == this) return;
+    if (!source) return;
     source->byName->forEach([&](const rt::Dynamic& name, const rt::Dynamic& value) {
         auto* from = value.as<PxActionDigital>();
         auto* to = byName->get(name).as<PxActionDigital>();

@@ -2,6 +2,13 @@
 // STAND-IN for the title screen, which is not built yet: the first state
 // the game object runs, empty until the real screen replaces this class in
 // place (same path, same registered name).
+//
+// The real screen, when created, starts the game's settings in this order:
+// release cached assets (Paths::clearStoredMemory, then clearUnusedMemory),
+// PlayerSettings::initAtStartup(), bind PxG::save to "tamblo" in
+// "mosswick99", then ClientPrefs::loadPrefs(). It must call initAtStartup,
+// not init: a single pad left in slot 1 makes init throw, and that must not
+// end the program before the title shows.
 #include "pixie/PxState.h"
 
 class TitleState : public PxState {

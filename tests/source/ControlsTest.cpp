@@ -246,6 +246,12 @@ TEST_F(ControlsTest, BindingOperationsLeaveTheseInputLists) {
          },
          // Its own START input, then the source's gamepad-1 one.
          "pause", {"g1:7/2", "g1:7/2"}, {1, 1}},
+        {"copy gamepad 1 from itself appends the id, adds no input",
+         [](Controls& c, Controls&) {
+             c.addDefaultGamepad(1);
+             c.copyFrom(&c, Device::Gamepad(1).get());
+         },
+         "pause", {"g1:7/2"}, {1, 1}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -265,6 +271,9 @@ TEST_F(ControlsTest, CopiedInputsAreSharedSoRemovalOnOneSideLeavesTheOther) {
     EXPECT_EQ(copy->keyboardScheme.get(), KeyboardScheme::Solo());
     copy->copyFrom(src.get());
     EXPECT_EQ(copy->keyboardScheme.get(), KeyboardScheme::Custom());
+    // Copying a set into itself records a merge too, and binds nothing twice.
+    src->copyFrom(src.get());
+    EXPECT_EQ(src->keyboardScheme.get(), KeyboardScheme::Custom());
     copy->removeKeyboard();
     EXPECT_EQ(inputsOf(*src, "accept"), (Lines{"k32/2", "k13/2"}));
     // A shared input still answers for the source after leaving the copy.
