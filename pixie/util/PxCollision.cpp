@@ -60,9 +60,13 @@ bool anyOpaqueInBoth(const platform::BitmapData& a, const PxRect& inA, const pla
     const int64_t n = int64_t(width) * rt::toInt(inA.height);
     const int32_t ax = rt::toInt(inA.x), ay = rt::toInt(inA.y), bx = rt::toInt(inB.x), by = rt::toInt(inB.y);
     for (int64_t first = 0; first < 2; ++first) {
+        // The pixel's column and row follow the index by steps of two.
+        int32_t px = int32_t(first), py = 0;
+        if (px >= width) px -= width, ++py;
         for (int64_t i = first; i < n; i += 2) {
-            const int32_t px = int32_t(i % width), py = int32_t(i / width);
             if (alphaAt(a, ax + px, ay + py) >= tolerance && alphaAt(b, bx + px, by + py) >= tolerance) return true;
+            px += 2;
+            while (px >= width) px -= width, ++py;
         }
     }
     return false;
