@@ -120,6 +120,22 @@ TEST_F(TransitionTest, SkipFlagsFinishAtOnce) {
     EXPECT_TRUE(a->transOutFinished);
     EXPECT_EQ(game->_requestedState, b) << "recorded in the same call";
 
+    // A type no effect knows shows nothing and finishes at once instead of
+    // holding the switch back for ever.
+    LeavingState::outData = LeavingState::inData = rt::make<TransitionData>("wipe");
+    frame(17);
+    PxG::switchState(rt::make<LeavingState>());
+    frame(17);
+    PxTransitionableState* w = current();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->transOut, LeavingState::outData);
+    EXPECT_TRUE(w->get_hasTransOut());
+    EXPECT_FALSE(shown());
+    auto d = rt::make<PxState>();
+    PxG::switchState(d);
+    EXPECT_TRUE(w->transOutFinished);
+    EXPECT_EQ(game->_requestedState, d);
+
     // Without an in-transition the flag waits for a state that has one.
     auto plain = rt::make<PxTransitionableState>();
     PxTransitionableState::skipNextTransIn = true;
