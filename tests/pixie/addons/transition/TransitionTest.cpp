@@ -163,6 +163,31 @@ TEST_F(TransitionTest, DestroyingMidEffectNeverCallsTheFinishCallback) {
     }
 }
 
+TEST_F(TransitionTest, ARecordDestroyedOrClearedByNameStillRunsWithItsDefaults) {
+    start<PxState>();
+    frame(17);
+    for (const char* type : {"fade", "tiles"}) {
+        SCOPED_TRACE(type);
+        auto data = rt::make<TransitionData>(type, 0xFFFFFFFF, 0.1, rt::make<PxPoint>(1, 0));
+        data->destroy();
+        auto t = rt::make<Transition>(data);
+        int calls = 0;
+        t->set_finishCallback([&] { ++calls; });
+        t->setStatus(TransitionPhase::EMPTY);
+        t->start(TransitionPhase::IN);
+        for (int i = 0; i < 30; ++i) {
+            t->update(1.0 / 60);
+            frame(17);
+        }
+        EXPECT_EQ(calls, 1);
+        ASSERT_TRUE(data->region);
+        EXPECT_EQ(data->region->width, 1280);
+        ASSERT_TRUE(data->direction);
+        EXPECT_EQ(data->direction->x(), 0);
+        t->destroy();
+    }
+}
+
 TEST_F(TransitionTest, TheTileGridCoversTheRegionWithDelaysAlongTheDirection) {
     start<PxState>();
     frame(17);
