@@ -47,6 +47,19 @@ protected:
     }
     PxTransitionableState* current() const { return dynamic_cast<PxTransitionableState*>(game->_state.get()); }
     Transition* shown() const { return dynamic_cast<Transition*>(game->_state->subState.get()); }
+    // Runs a covering effect for `frames` frames; the finish callback's calls.
+    int cover(Transition& t, int frames) {
+        int calls = 0;
+        t.set_finishCallback([&] { ++calls; });
+        t.setStatus(TransitionPhase::EMPTY);
+        t.start(TransitionPhase::IN);
+        for (int i = 0; i < frames; ++i) {
+            t.update(1.0 / 60);
+            frame(17);
+        }
+        t.set_finishCallback(nullptr);
+        return calls;
+    }
 };
 
 TEST_F(TransitionTest, WithoutTransitionsASwitchIsAnsweredAtOnceAndCreateOpensNothing) {
@@ -171,15 +184,7 @@ TEST_F(TransitionTest, ARecordDestroyedOrClearedByNameStillRunsWithItsDefaults) 
         auto data = rt::make<TransitionData>(type, 0xFFFFFFFF, 0.1, rt::make<PxPoint>(1, 0));
         data->destroy();
         auto t = rt::make<Transition>(data);
-        int calls = 0;
-        t->set_finishCallback([&] { ++calls; });
-        t->setStatus(TransitionPhase::EMPTY);
-        t->start(TransitionPhase::IN);
-        for (int i = 0; i < 30; ++i) {
-            t->update(1.0 / 60);
-            frame(17);
-        }
-        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(cover(*t, 30), 1);
         ASSERT_TRUE(data->region);
         EXPECT_EQ(data->region->width, 1280);
         ASSERT_TRUE(data->direction);
@@ -224,15 +229,7 @@ TEST_F(TransitionTest, AZeroTileSizeUsesTheDefaultAndAShortSheetStillFinishes) {
     auto* tiles = dynamic_cast<TransitionTiles*>(t->_effect.get());
     ASSERT_TRUE(tiles);
     EXPECT_EQ(tiles->_grpSprites->get_length(), 4) << "32-pixel tiles in place of 0";
-    int calls = 0;
-    t->set_finishCallback([&] { ++calls; });
-    t->setStatus(TransitionPhase::EMPTY);
-    t->start(TransitionPhase::IN);
-    for (int i = 0; i < 20; ++i) {
-        t->update(1.0 / 60);
-        frame(17);
-    }
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(cover(*t, 20), 1);
     EXPECT_EQ(tiles->_grpSprites->member(3)->status, TransitionPhase::FULL);
     t->destroy();
 }
