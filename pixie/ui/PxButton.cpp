@@ -16,8 +16,7 @@ void PxButton::initLabel(const std::optional<std::string>& text) {
     auto caption = rt::make<PxText>(x + normal.x(), y + normal.y(), 80, text);
     set_label(caption);
     caption->setFormat(std::nullopt, 8, 0x333333, "center");
-    if (status >= 0 && static_cast<size_t>(status) < labelAlphas.size())
-        caption->set_alpha(labelAlphas[static_cast<size_t>(status)]);
+    applyLabelAlpha(caption.get(), 1);
     caption->drawFrame(true);
 }
 

@@ -19,8 +19,7 @@ PxSpriteButton* PxSpriteButton::createTextLabel(const std::optional<std::string>
     if (!text) return this;
     auto temp = rt::make<PxText>(0, 0, frameWidth, text);
     temp->setFormat(font, size, color, align ? align : std::optional<std::string>("center"));
-    if (status >= 0 && static_cast<size_t>(status) < labelAlphas.size())
-        temp->set_alpha(labelAlphas[static_cast<size_t>(status)]);
+    applyLabelAlpha(temp.get(), 1);
     temp->drawFrame(true);
     rt::Ref<platform::BitmapData> labelBitmap;
     std::string labelKey;

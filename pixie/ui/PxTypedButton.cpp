@@ -274,9 +274,11 @@ void PxTypedButton::updateLabelPosition() {
     l->set_y((pixelPerfectPosition ? std::floor(y) : y) + o.y());
 }
 
-void PxTypedButton::updateLabelAlpha() {
-    if (_spriteLabel && status >= 0 && static_cast<size_t>(status) < labelAlphas.size())
-        _spriteLabel->set_alpha(alpha * labelAlphas[static_cast<size_t>(status)]);
+void PxTypedButton::updateLabelAlpha() { applyLabelAlpha(_spriteLabel.get(), alpha); }
+
+void PxTypedButton::applyLabelAlpha(PxSprite* target, double factor) {
+    if (target && status >= 0 && static_cast<size_t>(status) < labelAlphas.size())
+        target->set_alpha(factor * labelAlphas[static_cast<size_t>(status)]);
 }
 
 void PxTypedButton::setupAnimation(const std::string& animationName, int32_t frameIndex) {

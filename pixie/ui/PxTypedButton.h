@@ -93,6 +93,12 @@ public:
     bool stampOnAtlas(PxAtlas* atlas);
     void onUpEventListener(const rt::Dynamic& event = {});
 
+protected:
+    // target's alpha = factor x the current status's entry of labelAlphas; a
+    // status without an entry leaves it. The live label takes the button's
+    // alpha as factor, a caption being made takes the entry alone.
+    void applyLabelAlpha(PxSprite* target, double factor);
+
 private:
     rt::Weak<platform::EventDispatcher> stage_;
     platform::ListenerId upListener_ = 0;

@@ -128,12 +128,18 @@ void PxTypeText::update(double elapsed) {
     if (_typing || _erasing) {
         bool stepped = false;
         double d = delay;
+        // Bounded at both ends: a delay a script set below 0 turns the step
+        // count around, and a tiny one makes it too large for an int.
+        // A delay of 0 over a frame of 0 gives 0 / 0: the step reaches its end.
+        auto within = [total](double n, int32_t end) {
+            return std::isnan(n) ? end : static_cast<int32_t>(std::clamp<double>(n, 0, total));
+        };
         if (_typing && _timer >= delay) {
-            _length = static_cast<int32_t>(std::min<double>(total, _length + std::floor(_timer / delay)));
+            _length = within(_length + std::floor(_timer / delay), total);
             stepped = true;
         }
         if (_erasing && _timer >= eraseDelay) {
-            _length = static_cast<int32_t>(std::max<double>(0, _length - std::floor(_timer / eraseDelay)));
+            _length = within(_length - std::floor(_timer / eraseDelay), 0);
             d = eraseDelay;
             stepped = true;
         }

@@ -49,7 +49,12 @@ rt::Ref<Transition> PxTransitionableState::createTransition(const rt::Ref<Transi
 void PxTransitionableState::openTransition(const rt::Ref<TransitionData>& data, int32_t startPhase,
                                            rt::Callback<void()> onFinish, int32_t runPhase) {
     rt::Ref<Transition> trans = createTransition(data);
-    if (!trans) return;
+    if (!trans) {
+        // A type no effect knows (a script's record) shows nothing; finishing
+        // at once keeps a switch from waiting for an effect that never runs.
+        if (onFinish) onFinish();
+        return;
+    }
     trans->setStatus(startPhase);
     openSubState(trans);
     trans->set_finishCallback(onFinish);

@@ -1,13 +1,21 @@
 #include "pixie/addons/transition/TransitionEffect.h"
 
+#include "pixie/PxG.h"
 #include "pixie/addons/transition/TransitionPhase.h"
+#include "pixie/math/PxPoint.h"
+#include "pixie/math/PxRect.h"
 #include "pixie/util/PxTimer.h"
 #include "platform/assets/Resources.h"
 #include "platform/bitmap/BitmapData.h"
 
 // Made by name without a record, an effect describes the default fade.
 TransitionEffect::TransitionEffect(const rt::Ref<TransitionData>& data)
-    : PxSpriteGroup(0, 0, 0), _data(data ? data : rt::make<TransitionData>()) {}
+    : PxSpriteGroup(0, 0, 0), _data(data ? data : rt::make<TransitionData>()) {
+    // A record that was destroyed, or whose parts a script cleared, reads as
+    // its defaults instead of failing the switch that shows it.
+    if (!_data->direction) _data->direction = rt::make<PxPoint>(0, 0);
+    if (!_data->region) _data->region = rt::make<PxRect>(0, 0, PxG::width, PxG::height);
+}
 
 void TransitionEffect::start(int32_t status) {
     _started = true;

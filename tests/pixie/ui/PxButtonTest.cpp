@@ -224,9 +224,13 @@ TEST_F(ButtonTest, ACaptionlessButtonGetsItsLabelWhenTextIsSet) {
     EXPECT_FALSE(b->get_text());
     b->set_text(std::nullopt);
     EXPECT_FALSE(b->label);
+    b->set_alpha(0.5);
     b->set_text(std::string("Later"));
     ASSERT_TRUE(b->textLabel());
     EXPECT_EQ(b->get_text(), "Later");
+    EXPECT_DOUBLE_EQ(b->textLabel()->alpha, 0.8) << "a new caption takes the status's factor alone";
+    b->set_status(PxButton::NORMAL);
+    EXPECT_DOUBLE_EQ(b->textLabel()->alpha, 0.4) << "from then on it follows the button's alpha";
     // New frames widen the caption with the button.
     b->makeGraphic(120, 30);
     EXPECT_EQ(b->textLabel()->get_fieldWidth(), 120);

@@ -51,6 +51,13 @@ TEST(PxGradient, SmoothBitmapRunsFromTheFirstColourToTheLast) {
     auto back = G::createGradientBitmapData(10, 2, {kRed, kBlue}, 1, 180);
     EXPECT_GT(blue(back->getPixel32(0, 0)), 235);
     EXPECT_GT(red(back->getPixel32(9, 1)), 235);
+    // Without interpolation the channels mix in linear light, which keeps
+    // the middle of red to blue much brighter than a plain mix.
+    auto plain = G::createGradientBitmapData(1, 11, {kRed, kBlue});
+    auto linear = G::createGradientBitmapData(1, 11, {kRed, kBlue}, 1, 90, false);
+    EXPECT_NEAR(red(plain->getPixel32(0, 5)), 128, 16);
+    EXPECT_GT(red(linear->getPixel32(0, 5)), 170);
+    EXPECT_GT(blue(linear->getPixel32(0, 5)), 170);
     // No side is ever 0.
     auto tiny = G::createGradientBitmapData(0, 0, {kRed, kBlue});
     EXPECT_EQ(tiny->width(), 1);

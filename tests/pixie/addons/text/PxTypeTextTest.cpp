@@ -125,6 +125,26 @@ TEST_F(TypeTextTest, ErasingRemovesAboutFiftyCharactersASecond) {
     t->erase(0.02, true);
     for (int i = 0; i < 60; ++i) t->update(kStep);
     EXPECT_EQ(t->_length, 80 - 49);
+
+    // Delays a script set below 0 never count past either end of the text.
+    struct Case { double delay, eraseDelay; bool erasing; };
+    for (Case c : {Case{-1, 0.02, false}, {-1e-300, 0.02, false}, {1, -1e-300, true}, {1, -1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.delay << " " << c.eraseDelay);
+        t->resetText("abc");
+        t->delay = c.delay;
+        t->eraseDelay = c.eraseDelay;
+        if (c.erasing) t->erase(std::nullopt, true);
+        else t->start(std::nullopt, true);
+        for (int i = 0; i < 3; ++i) {
+            t->update(kStep);
+            EXPECT_GE(t->_length, 0);
+            EXPECT_LE(t->_length, 3);
+        }
+    }
+    t->resetText("abc");
+    t->start(0.0, true);
+    t->update(0);
+    EXPECT_EQ(t->text, "abc") << "no delay types everything, even in a frame of no time";
 }
 
 TEST_F(TypeTextTest, TheCursorBlinksInTheSecondHalfAndNeverBeforeALineBreak) {

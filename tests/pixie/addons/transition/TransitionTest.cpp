@@ -47,6 +47,19 @@ protected:
     }
     PxTransitionableState* current() const { return dynamic_cast<PxTransitionableState*>(game->_state.get()); }
     Transition* shown() const { return dynamic_cast<Transition*>(game->_state->subState.get()); }
+    // Runs a covering effect for `frames` frames; the finish callback's calls.
+    int cover(Transition& t, int frames) {
+        int calls = 0;
+        t.set_finishCallback([&] { ++calls; });
+        t.setStatus(TransitionPhase::EMPTY);
+        t.start(TransitionPhase::IN);
+        for (int i = 0; i < frames; ++i) {
+            t.update(1.0 / 60);
+            frame(17);
+        }
+        t.set_finishCallback(nullptr);
+        return calls;
+    }
 };
 
 TEST_F(TransitionTest, WithoutTransitionsASwitchIsAnsweredAtOnceAndCreateOpensNothing) {
@@ -120,6 +133,22 @@ TEST_F(TransitionTest, SkipFlagsFinishAtOnce) {
     EXPECT_TRUE(a->transOutFinished);
     EXPECT_EQ(game->_requestedState, b) << "recorded in the same call";
 
+    // A type no effect knows shows nothing and finishes at once instead of
+    // holding the switch back for ever.
+    LeavingState::outData = LeavingState::inData = rt::make<TransitionData>("wipe");
+    frame(17);
+    PxG::switchState(rt::make<LeavingState>());
+    frame(17);
+    PxTransitionableState* w = current();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->transOut, LeavingState::outData);
+    EXPECT_TRUE(w->get_hasTransOut());
+    EXPECT_FALSE(shown());
+    auto d = rt::make<PxState>();
+    PxG::switchState(d);
+    EXPECT_TRUE(w->transOutFinished);
+    EXPECT_EQ(game->_requestedState, d);
+
     // Without an in-transition the flag waits for a state that has one.
     auto plain = rt::make<PxTransitionableState>();
     PxTransitionableState::skipNextTransIn = true;
@@ -144,6 +173,23 @@ TEST_F(TransitionTest, DestroyingMidEffectNeverCallsTheFinishCallback) {
         for (int i = 0; i < 20; ++i) frame(17);
         EXPECT_EQ(calls, 0);
         EXPECT_FALSE(t->get_finishCallback());
+    }
+}
+
+TEST_F(TransitionTest, ARecordDestroyedOrClearedByNameStillRunsWithItsDefaults) {
+    start<PxState>();
+    frame(17);
+    for (const char* type : {"fade", "tiles"}) {
+        SCOPED_TRACE(type);
+        auto data = rt::make<TransitionData>(type, 0xFFFFFFFF, 0.1, rt::make<PxPoint>(1, 0));
+        data->destroy();
+        auto t = rt::make<Transition>(data);
+        EXPECT_EQ(cover(*t, 30), 1);
+        ASSERT_TRUE(data->region);
+        EXPECT_EQ(data->region->width, 1280);
+        ASSERT_TRUE(data->direction);
+        EXPECT_EQ(data->direction->x(), 0);
+        t->destroy();
     }
 }
 
@@ -183,15 +229,7 @@ TEST_F(TransitionTest, AZeroTileSizeUsesTheDefaultAndAShortSheetStillFinishes) {
     auto* tiles = dynamic_cast<TransitionTiles*>(t->_effect.get());
     ASSERT_TRUE(tiles);
     EXPECT_EQ(tiles->_grpSprites->get_length(), 4) << "32-pixel tiles in place of 0";
-    int calls = 0;
-    t->set_finishCallback([&] { ++calls; });
-    t->setStatus(TransitionPhase::EMPTY);
-    t->start(TransitionPhase::IN);
-    for (int i = 0; i < 20; ++i) {
-        t->update(1.0 / 60);
-        frame(17);
-    }
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(cover(*t, 20), 1);
     EXPECT_EQ(tiles->_grpSprites->member(3)->status, TransitionPhase::FULL);
     t->destroy();
 }
