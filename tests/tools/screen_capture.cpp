@@ -1,12 +1,15 @@
 // Saves the whole X screen ($DISPLAY) as a PNG once a delay has passed:
-//   screen_capture <output.png> [delay ms]
+//   screen_capture <output.png> [delay ms] [longest wait ms]
 // The program tests use it to keep a picture of the running game on a
-// virtual screen.
+// virtual screen. A loaded machine can take longer than the delay to show
+// the first frame, so while the screen is still all black the capture is
+// retried until the longest wait has passed.
 #include "platform/assets/PngEncoder.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,29 +17,18 @@
 #include <thread>
 #include <vector>
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: screen_capture <output.png> [delay ms]\n");
-        return 2;
-    }
-    if (argc > 2) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "screen_capture: cannot open the display\n");
-        return 1;
-    }
+namespace {
+
+bool grab(Display* display, int& width, int& height, std::vector<uint32_t>& argb) {
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
     XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
                               ZPixmap);
-    if (!image) {
-        std::fprintf(stderr, "screen_capture: cannot read the screen\n");
-        XCloseDisplay(display);
-        return 1;
-    }
-    const int width = attributes.width, height = attributes.height;
-    std::vector<uint32_t> argb(size_t(width) * size_t(height));
+    if (!image) return false;
+    width = attributes.width;
+    height = attributes.height;
+    argb.assign(size_t(width) * size_t(height), 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
@@ -46,6 +38,35 @@ int main(int argc, char** argv) {
             argb[size_t(y) * size_t(width) + size_t(x)] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     XDestroyImage(image);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: screen_capture <output.png> [delay ms]\n");
+        return 2;
+    }
+    if (argc > 2) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(argc > 3 ? std::atoi(argv[3]) : 0);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "screen_capture: cannot open the display\n");
+        return 1;
+    }
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    for (;;) {
+        if (!grab(display, width, height, argb)) {
+            std::fprintf(stderr, "screen_capture: cannot read the screen\n");
+            XCloseDisplay(display);
+            return 1;
+        }
+        const bool drawn = std::any_of(argb.begin(), argb.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+        if (drawn || std::chrono::steady_clock::now() >= giveUp) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     XCloseDisplay(display);
     const std::vector<uint8_t> png = platform::png::encode(uint32_t(width), uint32_t(height), argb.data());
     std::ofstream out(argv[1], std::ios::binary);

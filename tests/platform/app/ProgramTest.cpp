@@ -219,7 +219,7 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
     fs::remove(picture);
     Result r = run({"timeout", "120", script.string(), "sh", "-c",
                     // A background job ignores SIGINT; the game quits on SIGTERM too.
-                    "./tamblo & game=$!; ./screen_capture \"$1\" 3000; status=$?; kill -TERM $game; wait $game; "
+                    "./tamblo & game=$!; ./screen_capture \"$1\" 3000 60000; status=$?; kill -TERM $game; wait $game; "
                     "exit $status",
                     "sh", picture},
                    {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "1200"}});
