@@ -39,23 +39,10 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// Keys come from mods and scripts; a ".." part would let them read any file
-// of the machine, so such paths are treated as absent.
-bool staysInside(const std::string& path) {
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos) end = path.size();
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-bool onDisk(const std::string& path) { return staysInside(path) && platform::files::exists(path); }
+bool onDisk(const std::string& path) { return Paths::staysInGameFolder(path) && platform::files::exists(path); }
 
 Paths::Text readDisk(const std::string& path) {
-    if (!staysInside(path)) return std::nullopt;
+    if (!Paths::staysInGameFolder(path)) return std::nullopt;
     return platform::files::readText(path);
 }
 
@@ -64,7 +51,7 @@ bool registryHas(const std::string& id, const Paths::Text& type) {
 }
 
 Paths::SoundRef soundFromFile(const std::string& path) {
-    if (!staysInside(path)) return nullptr;
+    if (!Paths::staysInGameFolder(path)) return nullptr;
     auto bytes = platform::files::readBytes(path);
     if (!bytes) return nullptr;
     return platform::Sound::fromOgg(bytes->data(), bytes->size());
@@ -114,6 +101,21 @@ rt::Ref<PxAtlasFrames> loadAtlas(const Paths::Text& key, const Paths::Text& libr
 }
 
 } // namespace
+
+// Keys come from mods and scripts; a ".." part or a leading separator (a
+// level name such as "/home/x" starts the library paths) would let them read
+// any file of the machine, so such paths are treated as absent.
+bool Paths::staysInGameFolder(const std::string& path) {
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        if (end - start == 2 && path.compare(start, 2, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 // --- path builders ---------------------------------------------------------------
 

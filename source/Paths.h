@@ -7,8 +7,9 @@
 // Texts that may be null (a library, the current level, a key from a
 // script) are optionals; a null joined into a path is written "null".
 //
-// Paths built from mod or script keys never leave their folder: a key or a
-// mod folder name with a ".." part is never found on disk.
+// Paths built from mod or script keys never leave the game folder: a key,
+// mod folder or level name with a ".." part, or one that makes the path
+// absolute, is never found on disk.
 #include "runtime/Reflect.h"
 
 #include <optional>
@@ -93,6 +94,11 @@ public:
     // The argument is accepted for callers that pass one; it changes nothing.
     static void clearStoredMemory(bool cleanUnused = false);
     static void clearUnusedMemory();
+
+    // Whether a disk path stays inside the game folder: relative, with no
+    // ".." part. Paths built from mod, chart or script text are read only
+    // when it holds.
+    static bool staysInGameFolder(const std::string& path);
 
     // Script views of the two caches (copies).
     static rt::Ref<rt::Map> get_currentTrackedAssets();
