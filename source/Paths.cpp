@@ -7,6 +7,7 @@
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Files.h"
+#include "platform/assets/Manifest.h"
 #include "platform/audio/Sound.h"
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Trace.h"
@@ -39,10 +40,15 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool onDisk(const std::string& path) { return Paths::staysInGameFolder(path) && platform::files::exists(path); }
+// Keys come from mods and scripts; a ".." part, or a level name such as
+// "/home/x" that starts the library paths, would let them read any file of
+// the machine, so such paths are treated as absent.
+bool staysInside(const std::string& path) { return platform::isContainedRelativePath(path); }
+
+bool onDisk(const std::string& path) { return staysInside(path) && platform::files::exists(path); }
 
 Paths::Text readDisk(const std::string& path) {
-    if (!Paths::staysInGameFolder(path)) return std::nullopt;
+    if (!staysInside(path)) return std::nullopt;
     return platform::files::readText(path);
 }
 
@@ -51,7 +57,7 @@ bool registryHas(const std::string& id, const Paths::Text& type) {
 }
 
 Paths::SoundRef soundFromFile(const std::string& path) {
-    if (!Paths::staysInGameFolder(path)) return nullptr;
+    if (!staysInside(path)) return nullptr;
     auto bytes = platform::files::readBytes(path);
     if (!bytes) return nullptr;
     return platform::Sound::fromOgg(bytes->data(), bytes->size());
@@ -101,21 +107,6 @@ rt::Ref<PxAtlasFrames> loadAtlas(const Paths::Text& key, const Paths::Text& libr
 }
 
 } // namespace
-
-// Keys come from mods and scripts; a ".." part or a leading separator (a
-// level name such as "/home/x" starts the library paths) would let them read
-// any file of the machine, so such paths are treated as absent.
-bool Paths::staysInGameFolder(const std::string& path) {
-    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos) end = path.size();
-        if (end - start == 2 && path.compare(start, 2, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 // --- path builders ---------------------------------------------------------------
 

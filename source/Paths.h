@@ -95,11 +95,6 @@ public:
     static void clearStoredMemory(bool cleanUnused = false);
     static void clearUnusedMemory();
 
-    // Whether a disk path stays inside the game folder: relative, with no
-    // ".." part. Paths built from mod, chart or script text are read only
-    // when it holds.
-    static bool staysInGameFolder(const std::string& path);
-
     // Script views of the two caches (copies).
     static rt::Ref<rt::Map> get_currentTrackedAssets();
     static rt::Ref<rt::Map> get_currentTrackedSounds();
