@@ -3,6 +3,7 @@
 #include "pixie/PxSprite.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Files.h"
+#include "platform/assets/Manifest.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/system/Url.h"
 #include "source/Paths.h"
@@ -44,6 +45,9 @@ std::vector<int32_t> CoolUtil::numberArray(int32_t max, int32_t min) {
 }
 
 std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
+    // Scripts call this with paths of their own making; like every path
+    // from mod text it may not leave the game folder.
+    if (!platform::isContainedRelativePath(path)) return {};
     auto text = platform::files::readText(path);
     if (!text) return {};
     return listFromString(*text);

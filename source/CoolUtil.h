@@ -21,7 +21,7 @@ public:
     static double boundTo(double value, double min, double max);
     static std::vector<int32_t> numberArray(int32_t max, int32_t min = 0);
     // The whole text trimmed, split at "\n", each line trimmed; empty when
-    // the file cannot be read.
+    // the file cannot be read or lies outside the game folder.
     static std::vector<std::string> coolTextFile(const std::string& path);
     static std::vector<std::string> listFromString(const std::string& string);
     static std::string difficultyString();

@@ -6,5 +6,5 @@
 class DocumentClass : public Main {
     PX_CLASS(DocumentClass, Main)
 public:
-    explicit DocumentClass(platform::DisplayObjectContainer* container = nullptr);
+    explicit DocumentClass(const rt::Ref<platform::DisplayObjectContainer>& container = nullptr);
 };

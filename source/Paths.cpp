@@ -7,6 +7,7 @@
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Files.h"
+#include "platform/assets/Manifest.h"
 #include "platform/audio/Sound.h"
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Trace.h"
@@ -39,18 +40,10 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// Keys come from mods and scripts; a ".." part would let them read any file
-// of the machine, so such paths are treated as absent.
-bool staysInside(const std::string& path) {
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos) end = path.size();
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-        start = end + 1;
-    }
-    return true;
-}
+// Keys come from mods and scripts; a ".." part, or a level name such as
+// "/home/x" that starts the library paths, would let them read any file of
+// the machine, so such paths are treated as absent.
+bool staysInside(const std::string& path) { return platform::isContainedRelativePath(path); }
 
 bool onDisk(const std::string& path) { return staysInside(path) && platform::files::exists(path); }
 

@@ -7,8 +7,9 @@
 // Texts that may be null (a library, the current level, a key from a
 // script) are optionals; a null joined into a path is written "null".
 //
-// Paths built from mod or script keys never leave their folder: a key or a
-// mod folder name with a ".." part is never found on disk.
+// Paths built from mod or script keys never leave the game folder: a key,
+// mod folder or level name with a ".." part, or one that makes the path
+// absolute, is never found on disk.
 #include "runtime/Reflect.h"
 
 #include <optional>

@@ -45,6 +45,7 @@ void PxSplash::create() {
     _cachedAutoPause = PxG::autoPause;
     PxG::autoPause = false;
     if (PxG::keys) PxG::keys->enabled = false;
+    changedSettings_ = true;
 
     _times = {0.041, 0.184, 0.334, 0.495, 0.636};
     _colors = {0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB};
@@ -95,13 +96,20 @@ void PxSplash::timerCallback(PxTimer*) {
     }
 }
 
-void PxSplash::onComplete(PxTween*) {
-    PxG::cameras->set_bgColor(_cachedBgColor);
-    PxG::fixedTimestep = _cachedTimestep;
-    PxG::autoPause = _cachedAutoPause;
-    if (PxG::keys) PxG::keys->enabled = true;
+void PxSplash::giveBack() {
+    if (changedSettings_) {
+        changedSettings_ = false;
+        if (PxG::cameras) PxG::cameras->set_bgColor(_cachedBgColor);
+        PxG::fixedTimestep = _cachedTimestep;
+        PxG::autoPause = _cachedAutoPause;
+        if (PxG::keys) PxG::keys->enabled = true;
+    }
     if (_sprite && _sprite->parent()) _sprite->parent()->removeChild(_sprite.get());
     if (_text && _text->parent()) _text->parent()->removeChild(_text.get());
+}
+
+void PxSplash::onComplete(PxTween*) {
+    giveBack();
     if (nextState) PxG::switchState(rt::cast<PxState>(nextState->create()));
     if (PxG::game) PxG::game->_gameJustStarted = true;
 }
@@ -121,6 +129,9 @@ void PxSplash::onResize(int width, int height) {
 }
 
 void PxSplash::destroy() {
+    // A reset or switch before the fade ended would leave the keyboard off
+    // and the logo above the game for good.
+    giveBack();
     _sprite = nullptr;
     _gfx = nullptr;
     _text = nullptr;

@@ -53,5 +53,9 @@ public:
 private:
     // The shapes drawn so far, as pixels the GL renderer can show.
     void refreshPicture();
+    // Restores what create changed and takes the shapes and name off the
+    // stage, once: at the end of the fade, or when the splash goes earlier.
+    void giveBack();
     rt::Ref<platform::Bitmap> picture_;
+    bool changedSettings_ = false;
 };

@@ -4,6 +4,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "runtime/Reflect.h"
 #include "source/ClientPrefs.h"
+#include "source/DocumentClass.h"
 #include "source/Main.h"
 #include "source/TitleState.h"
 #include "source/openfl/display/FPS.h"
@@ -81,6 +82,20 @@ TEST_F(MainSetUp, GameOnTheTitleStateThenTheCounterAbove) {
     ASSERT_TRUE(ClientPrefs::defaultKeys);
     EXPECT_TRUE(ClientPrefs::defaultKeys->exists("accept"));
     EXPECT_NE(ClientPrefs::defaultKeys->get("accept").asObject(), ClientPrefs::keyBinds->get("accept").asObject());
+}
+
+TEST_F(MainSetUp, DocumentClassByNamePlacesItselfInTheContainer) {
+    auto container = rt::make<platform::Sprite>();
+    stage->addChild(container);
+    const rt::Dynamic args[] = {rt::Dynamic(container)};
+    rt::Ref<rt::Object> made = rt::findClass("DocumentClass")->create(rt::Args(args, 1));
+    auto* root = dynamic_cast<DocumentClass*>(made.get());
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(container->numChildren(), 1);
+    EXPECT_EQ(container->getChildAt(0), root);
+    // Set up once: the game, then the counter.
+    EXPECT_EQ(root->numChildren(), 2);
+    EXPECT_EQ(root->getChildAt(1), Main::fpsVar.get());
 }
 
 TEST_F(MainSetUp, CounterHiddenWhenTheSettingSaysSo) {

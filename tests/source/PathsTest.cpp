@@ -192,6 +192,12 @@ TEST_F(PathsTest, KeysNeverLeaveTheGameFolders) {
     }
     writeOgg("../x.ogg");
     EXPECT_EQ(Paths::returnSound("..", "../x"), nullptr);
+
+    // A level named by an absolute path makes the library paths absolute.
+    const std::string level = (root_ / "lvl").string();
+    writeText(level + ":assets/" + level + "/data/s.txt", "secret");
+    Paths::currentLevel = level;
+    EXPECT_EQ(Paths::getTextFromFile("data/s.txt"), std::nullopt);
 }
 
 TEST_F(PathsTest, ModDirectories) {

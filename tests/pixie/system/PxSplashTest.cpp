@@ -107,6 +107,25 @@ TEST_F(Splash, ShownOnceBeforeTheFirstStateAndSettingsRestored) {
     EXPECT_EQ(events(), (std::vector<std::string>{"first created"}));
 }
 
+TEST_F(Splash, EndedEarlyItStillGivesTheSettingsBack) {
+    // A reset in the middle of the splash ends it before its fade: the
+    // keyboard, the step and pause settings and the stage come back all the same.
+    PxG::fixedTimestep = true;
+    PxG::autoPause = true;
+    startWithSplash(0xFF123456u);
+    for (int i = 0; i < 30; ++i) frame(10);
+    ASSERT_NE(splash(), nullptr);
+    const int onStage = stage->numChildren();
+    game->resetGame();
+    frame(16);
+    ASSERT_NE(dynamic_cast<First*>(game->_state.get()), nullptr);
+    EXPECT_TRUE(PxG::keys->enabled);
+    EXPECT_TRUE(PxG::fixedTimestep);
+    EXPECT_TRUE(PxG::autoPause);
+    EXPECT_EQ(PxG::cameras->get_bgColor(), 0xFF123456u);
+    EXPECT_EQ(stage->numChildren(), onStage - 2);
+}
+
 TEST_F(Splash, ResizeRecentresTheLogoAndTheName) {
     startWithSplash();
     ASSERT_NE(splash(), nullptr);
