@@ -1,0 +1,109 @@
+#include "pixie/addons/effects/chainable/PxEffectSprite.h"
+
+#include "pixie/PxG.h"
+#include "pixie/addons/effects/chainable/IPxEffect.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
+#include "pixie/util/PxDestroyUtil.h"
+#include "platform/bitmap/BitmapData.h"
+
+namespace {
+IPxEffect* effectAt(const rt::Array& list, int32_t i) {
+    return dynamic_cast<IPxEffect*>(list.get(i).asObject());
+}
+} // namespace
+
+PxEffectSprite::PxEffectSprite(const rt::Ref<PxSprite>& newTarget, const rt::Ref<rt::Array>& newEffects)
+    : PxSprite(0, 0) {
+    target = newTarget;
+    effects = newEffects ? newEffects : rt::make<rt::Array>();
+    _effectOffset = PxPoint::get(0, 0);
+}
+
+void PxEffectSprite::update(double elapsed) {
+    if (updateTargetAnimation && target && target->numFrames > 1) target->updateAnimation(elapsed);
+    if (effectsEnabled && effects) {
+        rt::Ref<rt::Array> list = effects;
+        for (int32_t i = 0; i < list->length(); ++i) {
+            IPxEffect* effect = effectAt(*list, i);
+            if (effect && effect->isActive()) effect->update(elapsed);
+        }
+    }
+    PxSprite::update(elapsed);
+}
+
+void PxEffectSprite::show(const platform::BitmapData& picture) {
+    BitmapRef shown = get_pixels();
+    if (shown && shown->width() == picture.width() && shown->height() == picture.height()) {
+        shown->copyPixels(picture, picture.rect(), platform::Point(0, 0));
+        return;
+    }
+    GraphicRef old = graphic;
+    set_pixels(picture.clone());
+    // The old picture was this sprite's own: nothing else shows it.
+    if (old && old != graphic && old->get_useCount() <= 0) PxG::bitmap->remove(old);
+}
+
+void PxEffectSprite::draw() {
+    // Destroyed: nothing left to draw with.
+    if (!_matrix) return;
+    if (rt::Ref<PxSprite> source = target) {
+        if (source->dirty) source->drawFrame();
+        if (BitmapRef frame = source->framePixels) {
+            if (!_frameCopy || _frameCopy->width() != frame->width() || _frameCopy->height() != frame->height()) {
+                if (_frameCopy) _frameCopy->dispose();
+                _frameCopy = frame->clone();
+            } else {
+                _frameCopy->fillRect(_frameCopy->rect(), 0x00000000);
+                _frameCopy->draw(*frame);
+            }
+            _effectOffset->set(0, 0);
+            const platform::BitmapData* picture = _frameCopy.get();
+            if (effectsEnabled && effects) {
+                rt::Ref<rt::Array> list = effects;
+                for (int32_t i = 0; i < list->length(); ++i) {
+                    IPxEffect* effect = effectAt(*list, i);
+                    if (!effect || !effect->isActive()) continue;
+                    rt::Ref<rt::Object> keep(list->get(i).asObject());
+                    picture = &effect->render(*picture);
+                    if (PxBasePoint* shift = effect->effectOffset())
+                        _effectOffset->set(_effectOffset->x() + shift->x(), _effectOffset->y() + shift->y());
+                }
+            }
+            show(*picture);
+            if (effectsEnabled) _flashRect.setTo(0, 0, picture->width(), picture->height());
+        }
+    }
+    PxSprite::draw();
+}
+
+PxObject::PointRef PxEffectSprite::getScreenPosition(PointArg point, PxCamera* camera) {
+    PointRef result = PxSprite::getScreenPosition(point, camera);
+    if (result && _effectOffset) result->set(result->x() + _effectOffset->x(), result->y() + _effectOffset->y());
+    return result;
+}
+
+void PxEffectSprite::destroy() {
+    if (rt::Ref<rt::Array> list = effects) {
+        for (int32_t i = 0; i < list->length(); ++i) {
+            rt::Ref<rt::Object> keep(list->get(i).asObject());
+            if (IPxEffect* effect = effectAt(*list, i)) effect->destroy();
+        }
+    }
+    effects = nullptr;
+    _effectOffset = PxDestroyUtil::put(_effectOffset);
+    target = nullptr;
+    if (_frameCopy) _frameCopy->dispose();
+    _frameCopy = nullptr;
+    PxSprite::destroy();
+}
+
+PX_REGISTER(PxEffectSprite, "pixie.addons.effects.chainable.PxEffectSprite") {
+    using T = PxEffectSprite;
+    r.field("effectsEnabled", &T::effectsEnabled);
+    r.field("target", &T::target);
+    r.field("updateTargetAnimation", &T::updateTargetAnimation);
+    r.field("effects", &T::effects);
+    r.field("_effectOffset", &T::_effectOffset);
+    r.constructor<rt::Ref<PxSprite>, rt::Ref<rt::Array>>({rt::Dynamic(), rt::Dynamic()});
+}
