@@ -54,8 +54,9 @@ void PxEffectSprite::draw() {
                 if (_frameCopy) _frameCopy->dispose();
                 _frameCopy = frame->clone();
             } else {
-                _frameCopy->fillRect(_frameCopy->rect(), 0x00000000);
-                _frameCopy->draw(*frame);
+                // Drawn over cleared pixels the frame lands unchanged: a
+                // plain copy gives the same pixels at a fraction of the cost.
+                _frameCopy->copyPixels(*frame, frame->rect(), platform::Point(0, 0));
             }
             _effectOffset->set(0, 0);
             const platform::BitmapData* picture = _frameCopy.get();
