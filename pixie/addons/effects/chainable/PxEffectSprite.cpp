@@ -8,8 +8,15 @@
 #include "platform/bitmap/BitmapData.h"
 
 namespace {
-IPxEffect* effectAt(const rt::Array& list, int32_t i) {
-    return dynamic_cast<IPxEffect*>(list.get(i).asObject());
+// fn(effect) for every effect of the list, in order (active or not); the
+// length is read again before each step and each effect is held meanwhile.
+template <class F>
+void eachEffect(const rt::Ref<rt::Array>& effects, F&& fn) {
+    rt::Ref<rt::Array> list = effects;
+    for (int32_t i = 0; list && i < list->length(); ++i) {
+        rt::Dynamic item = list->get(i);
+        if (auto* effect = dynamic_cast<IPxEffect*>(item.asObject())) fn(*effect);
+    }
 }
 } // namespace
 
@@ -22,13 +29,10 @@ PxEffectSprite::PxEffectSprite(const rt::Ref<PxSprite>& newTarget, const rt::Ref
 
 void PxEffectSprite::update(double elapsed) {
     if (updateTargetAnimation && target && target->numFrames > 1) target->updateAnimation(elapsed);
-    if (effectsEnabled && effects) {
-        rt::Ref<rt::Array> list = effects;
-        for (int32_t i = 0; i < list->length(); ++i) {
-            IPxEffect* effect = effectAt(*list, i);
-            if (effect && effect->isActive()) effect->update(elapsed);
-        }
-    }
+    if (effectsEnabled)
+        eachEffect(effects, [&](IPxEffect& effect) {
+            if (effect.isActive()) effect.update(elapsed);
+        });
     PxSprite::update(elapsed);
 }
 
@@ -60,17 +64,13 @@ void PxEffectSprite::draw() {
             }
             _effectOffset->set(0, 0);
             const platform::BitmapData* picture = _frameCopy.get();
-            if (effectsEnabled && effects) {
-                rt::Ref<rt::Array> list = effects;
-                for (int32_t i = 0; i < list->length(); ++i) {
-                    IPxEffect* effect = effectAt(*list, i);
-                    if (!effect || !effect->isActive()) continue;
-                    rt::Ref<rt::Object> keep(list->get(i).asObject());
-                    picture = &effect->render(*picture);
-                    if (PxBasePoint* shift = effect->effectOffset())
+            if (effectsEnabled)
+                eachEffect(effects, [&](IPxEffect& effect) {
+                    if (!effect.isActive()) return;
+                    picture = &effect.render(*picture);
+                    if (PxBasePoint* shift = effect.effectOffset())
                         _effectOffset->set(_effectOffset->x() + shift->x(), _effectOffset->y() + shift->y());
-                }
-            }
+                });
             show(*picture);
             if (effectsEnabled) _flashRect.setTo(0, 0, picture->width(), picture->height());
         }
@@ -85,12 +85,7 @@ PxObject::PointRef PxEffectSprite::getScreenPosition(PointArg point, PxCamera* c
 }
 
 void PxEffectSprite::destroy() {
-    if (rt::Ref<rt::Array> list = effects) {
-        for (int32_t i = 0; i < list->length(); ++i) {
-            rt::Ref<rt::Object> keep(list->get(i).asObject());
-            if (IPxEffect* effect = effectAt(*list, i)) effect->destroy();
-        }
-    }
+    eachEffect(effects, [](IPxEffect& effect) { effect.destroy(); });
     effects = nullptr;
     _effectOffset = PxDestroyUtil::put(_effectOffset);
     target = nullptr;
