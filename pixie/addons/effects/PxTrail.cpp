@@ -9,7 +9,8 @@
 PxTrail::PxTrail(const rt::Ref<PxSprite>& newTarget, const rt::Dynamic& graphic, int32_t length, int32_t newDelay,
                  double alpha, double diff)
     : PxSpriteGroup(0, 0, 0) {
-    _spriteOrigin = PxPoint::get(newTarget ? newTarget->origin->x() : 0, newTarget ? newTarget->origin->y() : 0);
+    const bool hasOrigin = newTarget && newTarget->origin;
+    _spriteOrigin = PxPoint::get(hasOrigin ? newTarget->origin->x() : 0, hasOrigin ? newTarget->origin->y() : 0);
     target = newTarget;
     delay = newDelay;
     _graphic = graphic;
@@ -103,7 +104,8 @@ void PxTrail::resetTrail() {
 
 void PxTrail::update(double elapsed) {
     ++_counter;
-    if (_counter >= delay && _trailLength >= 1 && target) {
+    // A destroyed target has no points left to record.
+    if (_counter >= delay && _trailLength >= 1 && target && target->offset && target->scale) {
         _counter = 0;
         PxSprite& t = *target;
         cachePoint(_recentPositions, t.x - t.offset->x(), t.y - t.offset->y());

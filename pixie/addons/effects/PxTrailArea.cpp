@@ -96,7 +96,8 @@ void PxTrailArea::draw() {
         // Visibility is not asked: hidden members still leave their image.
         for (int32_t i = 0; group && i < group->length; ++i) {
             PxSprite* member = group->member(i);
-            if (!member || !member->exists) continue;
+            // A destroyed member has no points left to place it by.
+            if (!member || !member->exists || !member->offset) continue;
             rt::Ref<PxSprite> keep(member);
             stamp(*member);
         }

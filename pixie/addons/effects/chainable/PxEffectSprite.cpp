@@ -37,15 +37,18 @@ void PxEffectSprite::update(double elapsed) {
 }
 
 void PxEffectSprite::show(const platform::BitmapData& picture) {
-    BitmapRef shown = get_pixels();
-    if (shown && shown->width() == picture.width() && shown->height() == picture.height()) {
-        shown->copyPixels(picture, picture.rect(), platform::Point(0, 0));
+    // Only a bitmap this sprite made is written into: pixels loaded from
+    // elsewhere may be shared with other sprites.
+    if (_shown && get_pixels() == _shown && _shown->width() == picture.width() &&
+        _shown->height() == picture.height()) {
+        _shown->copyPixels(picture, picture.rect(), platform::Point(0, 0));
         return;
     }
     GraphicRef old = graphic;
-    set_pixels(picture.clone());
-    // The old picture was this sprite's own: nothing else shows it.
-    if (old && old != graphic && old->get_useCount() <= 0) PxG::bitmap->remove(old);
+    const bool oldWasOurs = _shown && old && old->bitmap == _shown;
+    _shown = picture.clone();
+    set_pixels(_shown);
+    if (oldWasOurs && old != graphic && old->get_useCount() <= 0) PxG::bitmap->remove(old);
 }
 
 void PxEffectSprite::draw() {
@@ -91,6 +94,7 @@ void PxEffectSprite::destroy() {
     target = nullptr;
     if (_frameCopy) _frameCopy->dispose();
     _frameCopy = nullptr;
+    _shown = nullptr;
     PxSprite::destroy();
 }
 

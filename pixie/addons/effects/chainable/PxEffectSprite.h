@@ -32,4 +32,5 @@ private:
     // holds.
     void show(const platform::BitmapData& picture);
     BitmapRef _frameCopy;
+    BitmapRef _shown;
 };

@@ -203,6 +203,12 @@ TEST_F(PxTrailTest, DestroyLetsGoOfTheTargetAndRecordsAndIsMadeByName) {
     trail->update(0);
     trail->update(0);
     trail->update(0);
+    // A destroyed target is simply no longer followed.
+    target->destroy();
+    trail->update(0);
+    trail->update(0);
+    trail->update(0);
+    EXPECT_EQ(trail->_recentPositions.size(), 1u);
     trail->destroy();
     EXPECT_EQ(trail->target, nullptr);
     EXPECT_TRUE(trail->_recentPositions.empty());

@@ -167,6 +167,14 @@ TEST_F(PxEffectSpriteTest, ShowsTheTargetsFrameThroughItsEffectsShiftedByTheirOf
     sprite->draw();
     EXPECT_EQ(sprite->get_pixels(), shown);
 
+    // Pixels loaded from elsewhere are never drawn into: they may be shared.
+    auto shared = rt::make<PxSprite>();
+    shared->makeGraphic(12, 14, 0xFF00FF00, false, "shared");
+    sprite->loadGraphic(rt::Dynamic(std::string("shared")));
+    sprite->draw();
+    EXPECT_EQ(shared->get_pixels()->getPixel32(0, 0), 0xFF00FF00u);
+    EXPECT_NE(sprite->get_pixels(), shared->get_pixels());
+
     // An inactive effect is passed over; with effects off the frame shows as is.
     vertical->active = false;
     sprite->draw();
