@@ -1,0 +1,130 @@
+#include "pixie/addons/effects/chainable/PxWaveEffect.h"
+
+#include "pixie/util/PxDestroyUtil.h"
+#include "platform/bitmap/BitmapData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// sin(pi x), from a polynomial on -1..1 after folding x into that range by
+// whole turns.
+double fastSinPi(double x) {
+    if (!std::isfinite(x)) return 0;
+    // Whole turns: the even integer at or below ceil(|x|). Beyond 2^52 no
+    // fraction is left, and the phase is as good as any.
+    if (std::abs(x) > 4503599627370496.0) return 0;
+    if (x > 1) x -= std::floor(std::ceil(x) / 2) * 2;
+    else if (x < -1) x += std::floor(std::ceil(-x) / 2) * 2;
+    return x > 0 ? x * (3.1 + x * (0.5 + x * (-7.2 + 3.6 * x))) : x * (3.1 - x * (0.5 + x * (7.2 + 3.6 * x)));
+}
+} // namespace
+
+PxWaveEffect::PxWaveEffect(PxWaveMode newMode, int32_t newStrength, double newCenter, double newSpeed,
+                           int32_t newWavelength, PxWaveDirection newDirection, double newInterlaceOffset)
+    : mode(newMode), speed(newSpeed), center(newCenter), direction(newDirection), wavelength(newWavelength),
+      strength(newStrength) {
+    set_interlaceOffset(newInterlaceOffset);
+    offset = PxPoint::get(0, 0);
+}
+
+double PxWaveEffect::set_interlaceOffset(double value) {
+    interlaceOffset = std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
+    return interlaceOffset;
+}
+
+void PxWaveEffect::update(double elapsed) { _time += elapsed * speed; }
+
+double PxWaveEffect::calculateOffset(double p, int32_t) const {
+    double t = 0;
+    if (interlaceOffset != 0 && interlaceOffset != 1 && std::isfinite(p) &&
+        static_cast<int64_t>(std::fmod(std::trunc(p), 2.0)) != 0)
+        t = 2 * kPi * interlaceOffset;
+    return fastSinPi((p / wavelength + _time + t) * 0.3183098862);
+}
+
+const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& bitmap) {
+    const int w = bitmap.width(), h = bitmap.height();
+    const int s = strength;
+    const bool horizontal = direction == PxWaveDirection::HORIZONTAL;
+    const int hS = horizontal ? s : 0, vS = horizontal ? 0 : s;
+    if (offset) offset->set(-hS, -vS);
+    if (!_pixels || _pixels->width() < w + 2 * hS || _pixels->height() < h + 2 * vS) {
+        if (_pixels) _pixels->dispose();
+        _pixels = rt::make<platform::BitmapData>(w + 2 * hS, h + 2 * vS, true, 0x00000000);
+    } else {
+        _pixels->fillRect(_pixels->rect(), 0x00000000);
+    }
+    const int lines = horizontal ? h : w;
+    for (int p = 0; p < lines;) {
+        int n = 1;
+        double local = s;
+        const double split = center * lines;
+        if (mode == PxWaveMode::START) {
+            if (p <= split) {
+                local = split > 0 ? (1 - p / split) * s : s;
+            } else {
+                local = 0;
+                n = lines - p;
+            }
+        } else if (mode == PxWaveMode::END) {
+            if (p >= split) {
+                local = (1 - (1 - static_cast<double>(p) / lines) / (1 - center)) * s;
+            } else {
+                local = 0;
+                n = static_cast<int>(std::min(std::ceil(split), static_cast<double>(lines)));
+            }
+        }
+        // A centre that is not a number must not stall the walk.
+        if (n < 1) n = lines - p;
+        const double d = s + local * calculateOffset(p);
+        if (horizontal) {
+            _flashRect.setTo(0, p, w, n);
+            _flashPoint.setTo(d, p);
+        } else {
+            _flashRect.setTo(p, 0, n, h);
+            _flashPoint.setTo(p, d);
+        }
+        _pixels->copyPixels(bitmap, _flashRect, _flashPoint);
+        p += n;
+    }
+    return *_pixels;
+}
+
+rt::Ref<platform::BitmapData> PxWaveEffect::apply(const rt::Ref<platform::BitmapData>& bitmap) {
+    if (!bitmap) return nullptr;
+    render(*bitmap);
+    bitmap->dispose();
+    return _pixels->clone();
+}
+
+void PxWaveEffect::destroy() {
+    offset = PxDestroyUtil::put(offset);
+    if (_pixels) _pixels->dispose();
+    _pixels = nullptr;
+}
+
+PX_REGISTER(PxWaveEffect, "pixie.addons.effects.chainable.PxWaveEffect") {
+    using T = PxWaveEffect;
+    r.implements<IPxEffect>();
+    r.field("active", &T::active);
+    r.field("offset", &T::offset);
+    r.field("mode", &T::mode);
+    r.field("speed", &T::speed);
+    r.field("center", &T::center);
+    r.field("direction", &T::direction);
+    r.field("wavelength", &T::wavelength);
+    r.field("strength", &T::strength);
+    r.property("interlaceOffset", &T::interlaceOffset, nullptr, &T::set_interlaceOffset);
+    r.field("_time", &T::_time);
+    r.field("_pixels", &T::_pixels);
+    r.method("update", &T::update);
+    r.method("calculateOffset", &T::calculateOffset, {rt::Dynamic(0)});
+    r.method("apply", &T::apply);
+    r.method("destroy", &T::destroy);
+    r.constructor<PxWaveMode, int32_t, double, double, int32_t, PxWaveDirection, double>(
+        {rt::Dynamic(), rt::Dynamic(10), rt::Dynamic(0.5), rt::Dynamic(3.0), rt::Dynamic(5), rt::Dynamic(),
+         rt::Dynamic(0.0)});
+}
