@@ -152,16 +152,19 @@ TEST_F(AlphabetTest, GlyphWidthIsTheAtlasFirstFrameTimesTheTextSize) {
 }
 
 TEST_F(AlphabetTest, NudgedSymbolsMoveByTheirFixedAmounts) {
+    // dx from the previous glyph's right edge; the drawing offset's x is set
+    // to offsetX, or (period) moved by it from the hitbox's.
     struct Case {
         const char* text;
         double size, dx, dy, offsetX;
+        bool offsetMoves;
     } cases[] = {
-        {"A)", 0.5, -40, -2.5, 6},  // 20 ÷ size to the left
-        {"A)", 1, -20, -5, 12},
-        {"A(", 1, -65, -5, -58},
-        {"A.", 1, 5, 45, 3},
-        {"A'", 1, 0, -20, 0},
-        {"A-", 1, 0, 20, 0},
+        {"A)", 0.5, -40, -2.5, 6, false}, // 20 ÷ size to the left
+        {"A)", 1, -20, -5, 12, false},
+        {"A(", 1, -65, -5, -58, false},
+        {"A.", 1, 5, 45, 3, true},
+        {"A'", 1, 0, -20, 0, true},
+        {"A-", 1, 0, 20, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.size));
@@ -171,9 +174,8 @@ TEST_F(AlphabetTest, NudgedSymbolsMoveByTheirFixedAmounts) {
         AlphaCharacter& s = *glyph(*text, 1);
         EXPECT_DOUBLE_EQ(s.x, a.x + a.get_width() + c.dx);
         EXPECT_DOUBLE_EQ(s.y, c.dy);
-        // The offset the hitbox update gave, then the nudge.
         const double hitboxOffset = -0.5 * (s.get_width() - s.frameWidth);
-        EXPECT_NEAR(s.offset->x(), c.offsetX == 0 ? hitboxOffset : c.offsetX + (std::string(c.text) == "A." ? hitboxOffset : 0), 1e-9);
+        EXPECT_NEAR(s.offset->x(), c.offsetX + (c.offsetMoves ? hitboxOffset : 0), 1e-9);
     }
     // The normal set lifts its apostrophe and dash off the line.
     auto normal = rt::make<Alphabet>(0, 0, "a'-", false);
