@@ -97,6 +97,16 @@ TEST_F(AlphabetTest, EveryCharacterOfBothSetsPlaysItsOwnGlyphFromTheAtlas) {
     }
 }
 
+TEST_F(AlphabetTest, AGlyphWithoutFramesKeepsTheAtlasFirstFrame) {
+    // The bold set has no underscore: bold text never asks for it.
+    auto g = rt::make<AlphaCharacter>(0, 0, 1.0);
+    g->createBoldSymbol("_");
+    EXPECT_EQ(g->animation->get_curAnim(), nullptr);
+    EXPECT_FALSE(g->animation->exists("_"));
+    ASSERT_TRUE(g->frame);
+    EXPECT_EQ(g->frame->name, g->frames->frames->at(0)->name);
+}
+
 TEST_F(AlphabetTest, NoAtlasFrameStartsWithAnotherGlyphsPrefix) {
     rt::Ref<PxAtlasFrames> atlas = Paths::getSparrowAtlas(std::string("alphabet"));
     ASSERT_TRUE(atlas);
