@@ -9,6 +9,7 @@
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/system/SoundFixture.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/util/PxTimer.h"
 #include "source/AlphaCharacter.h"
 #include "source/Alphabet.h"
@@ -150,6 +151,14 @@ TEST_F(AlphabetTest, ImmediateLayoutSpacesUnderscoresAndDroppedCharacters) {
         EXPECT_DOUBLE_EQ(glyph(*dropped, 2)->x, glyph(*dropped, 1)->x + glyph(*dropped, 1)->get_width());
         EXPECT_EQ(glyph(*dropped, 2)->animation->get_name(), "c");
     }
+}
+
+TEST_F(AlphabetTest, GlyphsShareTheOneCachedAtlasTexture) {
+    auto first = rt::make<Alphabet>(0, 0, "ONE", true);
+    const size_t cached = PxG::bitmap->_cache.size();
+    auto second = rt::make<Alphabet>(0, 0, "two more", false);
+    EXPECT_EQ(PxG::bitmap->_cache.size(), cached);
+    EXPECT_EQ(glyph(*second, 0)->graphic, glyph(*first, 0)->graphic);
 }
 
 TEST_F(AlphabetTest, GlyphWidthIsTheAtlasFirstFrameTimesTheTextSize) {
