@@ -142,7 +142,9 @@ TEST_F(AlphabetTest, ImmediateLayoutSpacesUnderscoresAndDroppedCharacters) {
         ASSERT_EQ(glyphCount(*normal), 3);
         for (int i = 0; i < 3; ++i) {
             AlphaCharacter& g = *glyph(*normal, i);
-            if (i > 0) EXPECT_DOUBLE_EQ(g.x, glyph(*normal, i - 1)->x + glyph(*normal, i - 1)->get_width());
+            if (i > 0) {
+                EXPECT_DOUBLE_EQ(g.x, glyph(*normal, i - 1)->x + glyph(*normal, i - 1)->get_width());
+            }
             EXPECT_DOUBLE_EQ(g.y + g.get_height(), 50 + 110) << "normal glyphs stand on one line";
         }
         // Characters without a glyph take no room.
