@@ -1,5 +1,7 @@
 #include "source/Paths.h"
 
+#include "GeneratedContent.h"
+
 #include "runtime/Reflect.h"
 
 #include "pixie/PxG.h"
@@ -74,13 +76,7 @@ protected:
         fs::remove_all(root_);
         world_.tearDown();
     }
-    static void resetPaths() {
-        Paths::currentModDirectory.clear();
-        Paths::currentLevel.reset();
-        Paths::localTrackedAssets.clear();
-        Paths::currentTrackedAssets.clear();
-        Paths::currentTrackedSounds.clear();
-    }
+    static void resetPaths() { contenttest::ContentWorld::resetPaths(); }
     // Registers a library whose ids are the given files (paths from the
     // game folder), each typed by its extension.
     static void library(const std::string& name, const std::vector<std::string>& files) {

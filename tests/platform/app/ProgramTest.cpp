@@ -247,7 +247,8 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     fs::path src = root / "src", out = root / "out";
     for (const char* dir : {"images", "shared/music", "songs/tutorial", ".git", "data"}) fs::create_directories(src / dir);
     for (const char* file : {"images/menuBG.png", "images/menuBG.xml", "shared/music/breakfast.ogg",
-                             "songs/tutorial/Inst.ogg", ".git/config", "data/introText.txt", "data/.hidden"})
+                             "songs/tutorial/Inst.ogg", ".git/config", "data/introText.txt", "data/.hidden",
+                             "images/checkboxanim.png"})
         std::ofstream(src / file) << "x";
     fs::create_symlink("/etc/passwd", src / "data" / "link.txt");
 
@@ -263,14 +264,20 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     using E = platform::AssetEntry;
     platform::Manifest def = load("default");
     EXPECT_EQ(def.name, "default");
-    ASSERT_EQ(def.assets.size(), 7u);
+    // Engine resources first, then copied and generated files by path.
+    ASSERT_EQ(def.assets.size(), 12u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
     EXPECT_EQ(def.assets[1].id, "pixie/images/logo/default.png");
     EXPECT_EQ(def.assets[2], (E{"pixie/sounds/beep.ogg", "SOUND", "", "__ASSET__:file___ASSET__pixie_sounds_beep_ogg"}));
     EXPECT_EQ(def.assets[3].id, "pixie/sounds/pixie.ogg");
     EXPECT_EQ(def.assets[4], (E{"assets/data/introText.txt", "TEXT", "assets/data/introText.txt", ""}));
-    EXPECT_EQ(def.assets[5], (E{"assets/images/menuBG.png", "IMAGE", "assets/images/menuBG.png", ""}));
-    EXPECT_EQ(def.assets[6], (E{"assets/images/menuBG.xml", "TEXT", "assets/images/menuBG.xml", ""}));
+    EXPECT_EQ(def.assets[5], (E{"assets/images/alphabet.png", "IMAGE", "assets/images/alphabet.png", ""}));
+    EXPECT_EQ(def.assets[6], (E{"assets/images/alphabet.xml", "TEXT", "assets/images/alphabet.xml", ""}));
+    EXPECT_EQ(def.assets[7].id, "assets/images/checkboxanim.png");
+    EXPECT_EQ(def.assets[8].id, "assets/images/checkboxanim.xml");
+    EXPECT_EQ(def.assets[9], (E{"assets/images/menuBG.png", "IMAGE", "assets/images/menuBG.png", ""}));
+    EXPECT_EQ(def.assets[10], (E{"assets/images/menuBG.xml", "TEXT", "assets/images/menuBG.xml", ""}));
+    EXPECT_EQ(def.assets[11], (E{"assets/sounds/dialogue.ogg", "SOUND", "assets/sounds/dialogue.ogg", ""}));
     EXPECT_EQ(load("shared").assets,
               (std::vector<E>{{"assets/shared/music/breakfast.ogg", "MUSIC", "assets/shared/music/breakfast.ogg", ""}}));
     EXPECT_EQ(load("songs").assets,
@@ -281,6 +288,21 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     EXPECT_FALSE(fs::exists(out / "assets/.git"));
     EXPECT_FALSE(fs::exists(out / "assets/data/link.txt"));
     EXPECT_TRUE(fs::is_directory(out / "mods"));
+    // A source file wins over the generated one of the same path.
+    EXPECT_EQ(fs::file_size(out / "assets/images/checkboxanim.png"), 1u);
+    EXPECT_GT(fs::file_size(out / "assets/images/alphabet.png"), 1000u);
+
+    // A second run writes the same bytes: generated content is deterministic.
+    const fs::path again = root / "again";
+    r = run({generator.string(), again.string(), src.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const char* file : {"assets/images/alphabet.png", "assets/images/alphabet.xml", "assets/images/checkboxanim.xml",
+                             "assets/sounds/dialogue.ogg", "manifest/default.json"})
+        EXPECT_EQ(bytes(out / file), bytes(again / file)) << file;
     fs::remove_all(root);
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// The generator's parts. Each family of game assets is one function that
+// draws or synthesizes its files into the output; content_generator.cpp
+// lists them. A new family is a new file here plus one line in that list.
+#include "Output.h"
+
+#include <filesystem>
+#include <string>
+
+namespace content {
+
+struct Family {
+    const char* name;
+    void (*generate)(Output& out);
+};
+
+// images/alphabet: the glyph text's bold and normal glyphs.
+void glyphAtlas(Output& out);
+// images/checkboxanim: the options' check box and its animations.
+void checkboxAtlas(Output& out);
+// sounds/: the menus' and dialogues' sounds.
+void menuSounds(Output& out);
+
+// The engine's embedded resources as generated C++ sources (0: written).
+int writeEngineSounds(const std::string& path);
+int writeEngineImages(const std::string& path);
+
+// manifest/<library>.json for everything under <out>/assets. Throws
+// std::runtime_error when a manifest cannot be written.
+void writeManifests(const std::filesystem::path& out);
+// A path with a part starting with "." (version-control folders, editor
+// files): never copied, never listed.
+bool hiddenPath(const std::filesystem::path& p);
+
+} // namespace content
