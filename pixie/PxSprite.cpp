@@ -488,8 +488,10 @@ PxObject::PointRef PxSprite::transformScreenToPixels(PointArg screenPoint, PxCam
     PointRef result = getScreenPosition(given, camera);
     result->set(screenPoint->x() - result->x() + offset->x() - origin->x(),
                 screenPoint->y() - result->y() + offset->y() - origin->y());
-    result->scale(1 / scale->x(), 1 / scale->y());
+    // Undo the drawing's turn before its scale: the camera scales first,
+    // so with an uneven scale the other order misses the drawn picture.
     result->set_degrees(result->get_degrees() - angle);
+    result->scale(1 / scale->x(), 1 / scale->y());
     result->add(origin->x(), origin->y());
     screenPoint->putWeak();
     return result;
@@ -507,8 +509,10 @@ PxObject::PointRef PxSprite::transformWorldToPixelsSimple(PointArg worldPoint, P
     PointRef result = getPosition(given);
     result->set(worldPoint->x() - result->x() + offset->x() - origin->x(),
                 worldPoint->y() - result->y() + offset->y() - origin->y());
-    result->scale(1 / scale->x(), 1 / scale->y());
+    // Undo the drawing's turn before its scale: the camera scales first,
+    // so with an uneven scale the other order misses the drawn picture.
     result->set_degrees(result->get_degrees() - angle);
+    result->scale(1 / scale->x(), 1 / scale->y());
     result->add(origin->x(), origin->y());
     worldPoint->putWeak();
     return result;

@@ -220,6 +220,12 @@ TEST_F(SpriteTest, PixelQueriesFollowTheDrawnTransform) {
     s->set_angle(90);
     // Frame pixel (2, 3), turned a quarter clockwise about the origin (10, 5).
     EXPECT_EQ(s->getPixelAt(PxPoint::weak(111.5, 97.5)), 0xFF020300u);
+    // Stretched to twice its width before the turn, the same pixel lies ten
+    // pixels further up the screen.
+    s->scale->set(2, 1);
+    EXPECT_EQ(s->getPixelAt(PxPoint::weak(111.5, 90)), 0xFF020300u);
+    EXPECT_EQ(s->transformWorldToPixelsSimple(PxPoint::weak(111.5, 90))->x(), 2.5);
+    s->scale->set(1, 1);
     s->set_angle(0);
     EXPECT_EQ(s->getPixelAt(PxPoint::weak(119.5, 109.5)), 0xFF130900u);
     EXPECT_EQ(s->getPixelAt(PxPoint::weak(120, 105)), 0u) << "the far edge lies outside the buffer";
