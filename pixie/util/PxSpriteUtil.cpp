@@ -135,40 +135,54 @@ PxSpriteUtil::SpriteRef PxSpriteUtil::updateSpriteGraphic(const SpriteRef& sprit
 
 // --- shapes -------------------------------------------------------------------------------
 
+namespace {
+// One drawing sequence: clear and style the surface, issue the shape, close
+// the fill and render it over the sprite.
+template <class Issue>
+PxSpriteUtil::SpriteRef drawShape(const PxSpriteUtil::SpriteRef& sprite, uint32_t fillColor,
+                                  const rt::Dynamic& lineStyle, const rt::Dynamic& drawStyle, Issue issue) {
+    PxSpriteUtil::beginDraw(fillColor, lineStyle);
+    issue(PxSpriteUtil::flashGfx());
+    return PxSpriteUtil::endDraw(sprite, drawStyle);
+}
+} // namespace
+
 PxSpriteUtil::SpriteRef PxSpriteUtil::drawLine(const SpriteRef& sprite, double startX, double startY, double endX,
                                                double endY, const rt::Dynamic& lineStyle,
                                                const rt::Dynamic& drawStyle) {
-    beginDraw(PxColor::TRANSPARENT, getDefaultLineStyle(lineStyle));
-    flashGfx().moveTo(startX, startY);
-    flashGfx().lineTo(endX, endY);
-    return endDraw(sprite, drawStyle);
+    const rt::Dynamic line = getDefaultLineStyle(lineStyle);
+    return drawShape(sprite, PxColor::TRANSPARENT, line, drawStyle, [&](platform::Graphics& gfx) {
+        gfx.moveTo(startX, startY);
+        gfx.lineTo(endX, endY);
+    });
 }
 
 PxSpriteUtil::SpriteRef PxSpriteUtil::drawCurve(const SpriteRef& sprite, double startX, double startY,
                                                 double controlX, double controlY, double endX, double endY,
                                                 uint32_t fillColor, const rt::Dynamic& lineStyle,
                                                 const rt::Dynamic& drawStyle) {
-    beginDraw(fillColor, getDefaultLineStyle(lineStyle));
-    flashGfx().moveTo(startX, startY);
-    flashGfx().curveTo(controlX, controlY, endX, endY);
-    return endDraw(sprite, drawStyle);
+    const rt::Dynamic line = getDefaultLineStyle(lineStyle);
+    return drawShape(sprite, fillColor, line, drawStyle, [&](platform::Graphics& gfx) {
+        gfx.moveTo(startX, startY);
+        gfx.curveTo(controlX, controlY, endX, endY);
+    });
 }
 
 PxSpriteUtil::SpriteRef PxSpriteUtil::drawRect(const SpriteRef& sprite, double x, double y, double width,
                                                double height, uint32_t fillColor, const rt::Dynamic& lineStyle,
                                                const rt::Dynamic& drawStyle) {
-    beginDraw(fillColor, lineStyle);
-    flashGfx().drawRect(x, y, width, height);
-    return endDraw(sprite, drawStyle);
+    return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](platform::Graphics& gfx) {
+        gfx.drawRect(x, y, width, height);
+    });
 }
 
 PxSpriteUtil::SpriteRef PxSpriteUtil::drawRoundRect(const SpriteRef& sprite, double x, double y, double width,
                                                     double height, double ellipseWidth, double ellipseHeight,
                                                     uint32_t fillColor, const rt::Dynamic& lineStyle,
                                                     const rt::Dynamic& drawStyle) {
-    beginDraw(fillColor, lineStyle);
-    flashGfx().drawRoundRect(x, y, width, height, ellipseWidth, ellipseHeight);
-    return endDraw(sprite, drawStyle);
+    return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](platform::Graphics& gfx) {
+        gfx.drawRoundRect(x, y, width, height, ellipseWidth, ellipseHeight);
+    });
 }
 
 PxSpriteUtil::SpriteRef PxSpriteUtil::drawRoundRectComplex(const SpriteRef& sprite, double x, double y, double width,
@@ -177,10 +191,10 @@ PxSpriteUtil::SpriteRef PxSpriteUtil::drawRoundRectComplex(const SpriteRef& spri
                                                            double bottomRightRadius, uint32_t fillColor,
                                                            const rt::Dynamic& lineStyle,
                                                            const rt::Dynamic& drawStyle) {
-    beginDraw(fillColor, lineStyle);
-    flashGfx().drawRoundRectComplex(x, y, width, height, topLeftRadius, topRightRadius, bottomLeftRadius,
-                                    bottomRightRadius);
-    return endDraw(sprite, drawStyle);
+    return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](platform::Graphics& gfx) {
+        gfx.drawRoundRectComplex(x, y, width, height, topLeftRadius, topRightRadius, bottomLeftRadius,
+                                 bottomRightRadius);
+    });
 }
 
 PxSpriteUtil::SpriteRef PxSpriteUtil::drawCircle(const SpriteRef& sprite, double x, double y, double radius,
@@ -194,29 +208,28 @@ PxSpriteUtil::SpriteRef PxSpriteUtil::drawCircle(const SpriteRef& sprite, double
         midpoint->put();
     }
     if (radius < 1) radius = std::min(sprite->frameWidth, sprite->frameHeight) / 2.0;
-    beginDraw(fillColor, lineStyle);
-    flashGfx().drawCircle(x, y, radius);
-    return endDraw(sprite, drawStyle);
+    return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](platform::Graphics& gfx) {
+        gfx.drawCircle(x, y, radius);
+    });
 }
 
 PxSpriteUtil::SpriteRef PxSpriteUtil::drawEllipse(const SpriteRef& sprite, double x, double y, double width,
                                                   double height, uint32_t fillColor, const rt::Dynamic& lineStyle,
                                                   const rt::Dynamic& drawStyle) {
-    beginDraw(fillColor, lineStyle);
-    flashGfx().drawEllipse(x, y, width, height);
-    return endDraw(sprite, drawStyle);
+    return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](platform::Graphics& gfx) {
+        gfx.drawEllipse(x, y, width, height);
+    });
 }
 
 PxSpriteUtil::SpriteRef PxSpriteUtil::drawTriangle(const SpriteRef& sprite, double x, double y, double height,
                                                    uint32_t fillColor, const rt::Dynamic& lineStyle,
                                                    const rt::Dynamic& drawStyle) {
-    beginDraw(fillColor, lineStyle);
-    platform::Graphics& gfx = flashGfx();
-    gfx.moveTo(x + height / 2, y);
-    gfx.lineTo(x + height, y + height);
-    gfx.lineTo(x, y + height);
-    gfx.lineTo(x + height / 2, y);
-    return endDraw(sprite, drawStyle);
+    return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](platform::Graphics& gfx) {
+        gfx.moveTo(x + height / 2, y);
+        gfx.lineTo(x + height, y + height);
+        gfx.lineTo(x, y + height);
+        gfx.lineTo(x + height / 2, y);
+    });
 }
 
 PxSpriteUtil::SpriteRef PxSpriteUtil::drawPolygon(const SpriteRef& sprite, const rt::Ref<rt::Array>& vertices,
@@ -224,17 +237,16 @@ PxSpriteUtil::SpriteRef PxSpriteUtil::drawPolygon(const SpriteRef& sprite, const
                                                   const rt::Dynamic& drawStyle) {
     const size_t n = vertices ? vertices->items.size() : 0;
     if (n == 0) return sprite;
-    beginDraw(fillColor, lineStyle);
-    platform::Graphics& gfx = flashGfx();
-    bool first = true;
-    for (size_t i = 0; i < n; ++i) {
-        auto* p = dynamic_cast<const PxBasePoint*>(vertices->items[i].asObject());
-        if (!p) continue;
-        if (first) gfx.moveTo(p->x(), p->y());
-        else gfx.lineTo(p->x(), p->y());
-        first = false;
-    }
-    return endDraw(sprite, drawStyle);
+    return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](platform::Graphics& gfx) {
+        bool first = true;
+        for (size_t i = 0; i < n; ++i) {
+            auto* p = dynamic_cast<const PxBasePoint*>(vertices->items[i].asObject());
+            if (!p) continue;
+            if (first) gfx.moveTo(p->x(), p->y());
+            else gfx.lineTo(p->x(), p->y());
+            first = false;
+        }
+    });
 }
 
 // --- bitmaps --------------------------------------------------------------------------------

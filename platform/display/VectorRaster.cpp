@@ -106,8 +106,12 @@ void ellipsePath(cairo_t* cr, double x, double y, double w, double h) {
     cairo_close_path(cr);
 }
 
-void roundRectPath(cairo_t* cr, const double* v) {
-    double x = v[0], y = v[1], w = v[2], h = v[3];
+// The box x, y, w, h of a shape, turned so that its sides are not negative.
+void positiveBox(const double* v, double& x, double& y, double& w, double& h) {
+    x = v[0];
+    y = v[1];
+    w = v[2];
+    h = v[3];
     if (w < 0) {
         x += w;
         w = -w;
@@ -116,6 +120,11 @@ void roundRectPath(cairo_t* cr, const double* v) {
         y += h;
         h = -h;
     }
+}
+
+void roundRectPath(cairo_t* cr, const double* v) {
+    double x, y, w, h;
+    positiveBox(v, x, y, w, h);
     const double rx = std::min(std::fabs(v[4]), w) / 2, ry = std::min(std::fabs(v[5]), h) / 2;
     if (rx <= 0 || ry <= 0) {
         cairo_rectangle(cr, x, y, w, h);
@@ -140,15 +149,8 @@ void roundRectPath(cairo_t* cr, const double* v) {
 
 // Corners of their own radii: top-left, top-right, bottom-left, bottom-right.
 void roundRectComplexPath(cairo_t* cr, const double* v) {
-    double x = v[0], y = v[1], w = v[2], h = v[3];
-    if (w < 0) {
-        x += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        h = -h;
-    }
+    double x, y, w, h;
+    positiveBox(v, x, y, w, h);
     const double most = std::min(w, h) / 2;
     auto radius = [&](double r) { return std::clamp(std::fabs(r), 0.0, most); };
     const double tl = radius(v[4]), tr = radius(v[5]), bl = radius(v[6]), br = radius(v[7]);
@@ -329,7 +331,9 @@ private:
         double width = 1;
         if (!hairline) {
             switch (line->scaleMode) {
-            case LineScaleMode::NORMAL: width = line->thickness * std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx)); break;
+            case LineScaleMode::NORMAL:
+                width = line->thickness * std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+                break;
             case LineScaleMode::NONE: width = line->thickness; break;
             case LineScaleMode::VERTICAL: width = line->thickness * std::hypot(m.xy, m.yy); break;
             case LineScaleMode::HORIZONTAL: width = line->thickness * std::hypot(m.xx, m.yx); break;
