@@ -127,6 +127,13 @@ void Graphics::lineStyle(double thickness, uint32_t color, double alpha, CapsSty
     ++vectorCount_;
 }
 
+void Graphics::lineStyle(double thickness, uint32_t color, double alpha, bool pixelHinting, LineScaleMode scaleMode,
+                         CapsStyle caps, JointStyle joints, double miterLimit) {
+    lineStyle(thickness, color, alpha, caps, joints, miterLimit);
+    lines_.back().pixelHinting = pixelHinting;
+    lines_.back().scaleMode = scaleMode;
+}
+
 void Graphics::pushShape(CmdKind kind, std::initializer_list<double> numbers) {
     Cmd c{};
     c.kind = kind;
@@ -146,6 +153,18 @@ void Graphics::lineTo(double x, double y) {
     pushShape(CmdKind::LINE_TO, {penX_, penY_, x, y});
     penX_ = x;
     penY_ = y;
+}
+
+void Graphics::curveTo(double controlX, double controlY, double anchorX, double anchorY) {
+    pushShape(CmdKind::CURVE_TO, {penX_, penY_, controlX, controlY, anchorX, anchorY});
+    penX_ = anchorX;
+    penY_ = anchorY;
+}
+
+void Graphics::drawRoundRectComplex(double x, double y, double width, double height, double topLeftRadius,
+                                    double topRightRadius, double bottomLeftRadius, double bottomRightRadius) {
+    pushShape(CmdKind::ROUND_RECT_COMPLEX,
+              {x, y, width, height, topLeftRadius, topRightRadius, bottomLeftRadius, bottomRightRadius});
 }
 
 void Graphics::drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
@@ -269,8 +288,16 @@ bool Graphics::bounds(Rectangle& out) const {
                              std::max(p[1], p[3]));
             break;
         }
+        case CmdKind::CURVE_TO: {
+            // The control point bounds the curve together with its ends.
+            const double* p = data_.data() + c.a;
+            self->growBounds(std::min({p[0], p[2], p[4]}), std::min({p[1], p[3], p[5]}),
+                             std::max({p[0], p[2], p[4]}), std::max({p[1], p[3], p[5]}));
+            break;
+        }
         case CmdKind::RECT:
         case CmdKind::ROUND_RECT:
+        case CmdKind::ROUND_RECT_COMPLEX:
         case CmdKind::ELLIPSE: {
             const double* r = data_.data() + c.a;
             double x0 = std::min(r[0], r[0] + r[2]), x1 = std::max(r[0], r[0] + r[2]);

@@ -36,6 +36,10 @@ enum class SpreadMethod { PAD, REFLECT, REPEAT };
 enum class InterpolationMethod { RGB, LINEAR_RGB };
 enum class CapsStyle { NONE, ROUND, SQUARE };
 enum class JointStyle { MITER, ROUND, BEVEL };
+// How a line's thickness follows the transform it is drawn under: NORMAL
+// scales it, NONE keeps it in target pixels, VERTICAL and HORIZONTAL scale it
+// by that axis only.
+enum class LineScaleMode { NORMAL, NONE, VERTICAL, HORIZONTAL };
 
 class Graphics : public rt::Object {
 public:
@@ -66,8 +70,15 @@ public:
     void lineStyle(double thickness = std::numeric_limits<double>::quiet_NaN(), uint32_t color = 0,
                    double alpha = 1.0, CapsStyle caps = CapsStyle::ROUND, JointStyle joints = JointStyle::ROUND,
                    double miterLimit = 3);
+    // The same with pixel hinting (line positions snapped to the pixel grid
+    // of the target) and a scale mode.
+    void lineStyle(double thickness, uint32_t color, double alpha, bool pixelHinting, LineScaleMode scaleMode,
+                   CapsStyle caps, JointStyle joints, double miterLimit);
     void moveTo(double x, double y);
     void lineTo(double x, double y);
+    // A quadratic curve from the pen to (anchorX, anchorY), pulled towards
+    // the control point.
+    void curveTo(double controlX, double controlY, double anchorX, double anchorY);
 
     // Blend mode of the commands that follow (NORMAL resets it).
     void overrideBlendMode(BlendMode mode);
@@ -77,6 +88,9 @@ public:
     // width), at most the rectangle's size.
     void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
                        double ellipseHeight = std::numeric_limits<double>::quiet_NaN());
+    // Corners of their own radii (each at most half the smaller side).
+    void drawRoundRectComplex(double x, double y, double width, double height, double topLeftRadius,
+                              double topRightRadius, double bottomLeftRadius, double bottomRightRadius);
     void drawCircle(double x, double y, double radius);
     // The ellipse inside the box (x, y, width, height).
     void drawEllipse(double x, double y, double width, double height);
@@ -151,12 +165,17 @@ public:
         CapsStyle caps;
         JointStyle joints;
         double miterLimit;
+        bool pixelHinting = false;
+        LineScaleMode scaleMode = LineScaleMode::NORMAL;
     };
     // Path commands keep their numbers in data_: MOVE_TO x, y; LINE_TO the
     // pen before it, then x, y; ROUND_RECT x, y, w, h, ew, eh; ELLIPSE x, y,
-    // w, h. LINE_STYLE: `fill` indexes lineStyleAt().
+    // w, h; CURVE_TO the pen, control x, y, anchor x, y; ROUND_RECT_COMPLEX
+    // x, y, w, h, then the top-left, top-right, bottom-left and bottom-right
+    // radii. LINE_STYLE: `fill` indexes lineStyleAt().
     enum class CmdKind : uint8_t {
-        FILL, END_FILL, BLEND, RECT, QUADS, TRIANGLES, LINE_STYLE, MOVE_TO, LINE_TO, ROUND_RECT, ELLIPSE
+        FILL, END_FILL, BLEND, RECT, QUADS, TRIANGLES, LINE_STYLE, MOVE_TO, LINE_TO, ROUND_RECT, ELLIPSE,
+        CURVE_TO, ROUND_RECT_COMPLEX
     };
     struct Cmd {
         CmdKind kind;

@@ -106,8 +106,12 @@ void ellipsePath(cairo_t* cr, double x, double y, double w, double h) {
     cairo_close_path(cr);
 }
 
-void roundRectPath(cairo_t* cr, const double* v) {
-    double x = v[0], y = v[1], w = v[2], h = v[3];
+// The box x, y, w, h of a shape, turned so that its sides are not negative.
+void positiveBox(const double* v, double& x, double& y, double& w, double& h) {
+    x = v[0];
+    y = v[1];
+    w = v[2];
+    h = v[3];
     if (w < 0) {
         x += w;
         w = -w;
@@ -116,6 +120,11 @@ void roundRectPath(cairo_t* cr, const double* v) {
         y += h;
         h = -h;
     }
+}
+
+void roundRectPath(cairo_t* cr, const double* v) {
+    double x, y, w, h;
+    positiveBox(v, x, y, w, h);
     const double rx = std::min(std::fabs(v[4]), w) / 2, ry = std::min(std::fabs(v[5]), h) / 2;
     if (rx <= 0 || ry <= 0) {
         cairo_rectangle(cr, x, y, w, h);
@@ -136,6 +145,49 @@ void roundRectPath(cairo_t* cr, const double* v) {
     corner(x + rx, y + h - ry, M_PI / 2);
     corner(x + rx, y + ry, M_PI);
     cairo_close_path(cr);
+}
+
+// Corners of their own radii: top-left, top-right, bottom-left, bottom-right.
+void roundRectComplexPath(cairo_t* cr, const double* v) {
+    double x, y, w, h;
+    positiveBox(v, x, y, w, h);
+    const double most = std::min(w, h) / 2;
+    auto radius = [&](double r) { return std::clamp(std::fabs(r), 0.0, most); };
+    const double tl = radius(v[4]), tr = radius(v[5]), bl = radius(v[6]), br = radius(v[7]);
+    cairo_new_sub_path(cr);
+    auto corner = [&](double r, double cx, double cy, double from) {
+        if (r > 0) cairo_arc(cr, cx, cy, r, from, from + M_PI / 2);
+        else cairo_line_to(cr, cx, cy);
+    };
+    corner(tr, x + w - tr, y + tr, -M_PI / 2);
+    corner(br, x + w - br, y + h - br, 0);
+    corner(bl, x + bl, y + h - bl, M_PI / 2);
+    corner(tl, x + tl, y + tl, M_PI);
+    cairo_close_path(cr);
+}
+
+// Moves every point of the current path onto the pixel grid of the target:
+// pixel centres for lines an odd number of pixels wide, so they cover whole
+// pixels instead of blurring over two.
+void hintPath(cairo_t* cr, double deviceWidth) {
+    const bool odd = static_cast<long>(std::lround(deviceWidth)) % 2 != 0;
+    cairo_path_t* path = cairo_copy_path(cr);
+    if (path->status == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+            for (int k = 1; k < path->data[i].header.length; ++k) {
+                double px = path->data[i + k].point.x, py = path->data[i + k].point.y;
+                cairo_user_to_device(cr, &px, &py);
+                px = odd ? std::floor(px) + 0.5 : std::round(px);
+                py = odd ? std::floor(py) + 0.5 : std::round(py);
+                cairo_device_to_user(cr, &px, &py);
+                path->data[i + k].point.x = px;
+                path->data[i + k].point.y = py;
+            }
+        }
+        cairo_new_path(cr);
+        cairo_append_path(cr, path);
+    }
+    cairo_path_destroy(path);
 }
 
 class Replay {
@@ -163,7 +215,7 @@ public:
 private:
     static bool isShape(CmdKind k) {
         return k == CmdKind::MOVE_TO || k == CmdKind::LINE_TO || k == CmdKind::RECT || k == CmdKind::ROUND_RECT ||
-               k == CmdKind::ELLIPSE;
+               k == CmdKind::ELLIPSE || k == CmdKind::CURVE_TO || k == CmdKind::ROUND_RECT_COMPLEX;
     }
 
     // Adds one shape command to the current path; `open` tracks whether a
@@ -181,6 +233,21 @@ private:
             if (!open) cairo_move_to(cr_, v[0], v[1]);
             cairo_line_to(cr_, v[2], v[3]);
             open = true;
+            break;
+        case CmdKind::CURVE_TO: {
+            if (!finite(v, 6)) return;
+            if (!open) cairo_move_to(cr_, v[0], v[1]);
+            // The quadratic as the cubic with the same shape.
+            const double k = 2.0 / 3.0;
+            cairo_curve_to(cr_, v[0] + k * (v[2] - v[0]), v[1] + k * (v[3] - v[1]), v[4] + k * (v[2] - v[4]),
+                           v[5] + k * (v[3] - v[5]), v[4], v[5]);
+            open = true;
+            break;
+        }
+        case CmdKind::ROUND_RECT_COMPLEX:
+            if (!finite(v, 8)) return;
+            roundRectComplexPath(cr_, v);
+            open = false;
             break;
         case CmdKind::RECT:
             if (!finite(v, 4)) return;
@@ -251,18 +318,33 @@ private:
                                  : line->joints == JointStyle::BEVEL ? CAIRO_LINE_JOIN_BEVEL
                                                                      : CAIRO_LINE_JOIN_ROUND);
         cairo_set_miter_limit(cr_, std::isfinite(line->miterLimit) ? std::max(1.0, line->miterLimit) : 3.0);
-        if (line->thickness > 0 && std::isfinite(line->thickness)) {
+        const bool hairline = !(line->thickness > 0 && std::isfinite(line->thickness));
+        if (!hairline && line->scaleMode == LineScaleMode::NORMAL && !line->pixelHinting) {
             cairo_set_line_width(cr_, line->thickness);
             cairo_stroke(cr_);
-        } else {
-            // A hairline: one pixel whatever the scale. The path is already
-            // in pixels, so dropping the transform keeps it in place.
-            cairo_save(cr_);
-            cairo_identity_matrix(cr_);
-            cairo_set_line_width(cr_, 1);
-            cairo_stroke(cr_);
-            cairo_restore(cr_);
+            return;
         }
+        // Widths in target pixels: the path is already placed, so dropping
+        // the transform for the stroke keeps it where it is.
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        double width = 1;
+        if (!hairline) {
+            switch (line->scaleMode) {
+            case LineScaleMode::NORMAL:
+                width = line->thickness * std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+                break;
+            case LineScaleMode::NONE: width = line->thickness; break;
+            case LineScaleMode::VERTICAL: width = line->thickness * std::hypot(m.xy, m.yy); break;
+            case LineScaleMode::HORIZONTAL: width = line->thickness * std::hypot(m.xx, m.yx); break;
+            }
+        }
+        if (line->pixelHinting) hintPath(cr_, width);
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_set_line_width(cr_, width);
+        cairo_stroke(cr_);
+        cairo_restore(cr_);
     }
 
     cairo_t* cr_;
@@ -271,15 +353,23 @@ private:
     const Graphics::LineStyle* line_ = nullptr;
 };
 
-// How far lines may reach beyond the shapes' own bounds, in local units.
-double lineMargin(const Graphics& g) {
+// How far lines may reach beyond the shapes' own bounds: in local units for
+// lines that scale with the transform, in target pixels (devicePixels) for
+// the others.
+double lineMargin(const Graphics& g, const Matrix& matrix, double& devicePixels) {
     double m = 0;
+    devicePixels = 0;
     for (const Cmd& c : g.commands()) {
         if (c.kind != CmdKind::LINE_STYLE) continue;
         const Graphics::LineStyle& l = g.lineStyleAt(c.fill);
         if (std::isfinite(l.thickness) && l.thickness > 0) {
             const double miter = std::isfinite(l.miterLimit) ? std::max(1.0, l.miterLimit) : 3.0;
-            m = std::max(m, l.thickness / 2 * miter);
+            if (l.scaleMode == LineScaleMode::NORMAL) {
+                m = std::max(m, l.thickness / 2 * miter);
+            } else {
+                const double scale = std::max({1.0, std::hypot(matrix.a, matrix.b), std::hypot(matrix.c, matrix.d)});
+                devicePixels = std::max(devicePixels, l.thickness * scale / 2 * miter);
+            }
         }
     }
     return m;
@@ -293,11 +383,13 @@ void rasterizeGraphics(const Graphics& g, BitmapData& target, const Matrix& matr
     if (matrix.a * matrix.d - matrix.b * matrix.c == 0) return;
     Rectangle local;
     if (!g.bounds(local)) return;
-    const double margin = lineMargin(g);
+    double device = 0;
+    const double margin = lineMargin(g, matrix, device);
     local = Rectangle(local.x - margin, local.y - margin, local.width + 2 * margin, local.height + 2 * margin);
     Rectangle area = matrix.transformRect(local);
-    // Hairlines and anti-aliased edges reach one pixel further.
-    area = Rectangle(area.x - 1, area.y - 1, area.width + 2, area.height + 2);
+    // Hairlines, hinted lines and anti-aliased edges reach one pixel further.
+    device += 1;
+    area = Rectangle(area.x - device, area.y - device, area.width + 2 * device, area.height + 2 * device);
     int x0, y0, x1, y1;
     if (!target.drawnPixels(area, clipRect, x0, y0, x1, y1)) return;
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -168,6 +169,63 @@ TEST(VectorRaster, LinearLightMixingIsBrighterInTheMiddleAndPadsBeyondTheBox) {
     EXPECT_NEAR(channel(lin, 8), 188, 3) << "half of linear light is sRGB 188";
     EXPECT_EQ(rgbEnds.first, 0xFF000000u) << "padded with the first colour";
     EXPECT_EQ(rgbEnds.second, 0xFFFFFFFFu) << "padded with the last colour";
+}
+
+TEST(VectorRaster, QuadraticCurvesAndCornersOfTheirOwnRadii) {
+    Shape s;
+    s.graphics().beginFill(0xFFFFFF);
+    s.graphics().moveTo(0, 20);
+    s.graphics().curveTo(10, 0, 20, 20); // its middle point is (10, 10)
+    s.graphics().endFill();
+    s.graphics().beginFill(0x00FF00);
+    s.graphics().drawRoundRectComplex(30, 0, 20, 20, 8, 0, 0, 0);
+    s.graphics().endFill();
+    BitmapData b = drawn(s, 52, 22);
+    EXPECT_EQ(b.getPixel32(10, 12), 0xFFFFFFFFu) << "under the curve, above its chord";
+    EXPECT_EQ(b.getPixel32(10, 8), kClear) << "above the curve's peak";
+    EXPECT_EQ(b.getPixel32(3, 10), kClear) << "outside the curve's flank";
+    EXPECT_EQ(b.getPixel32(30, 0), kClear) << "rounded top-left corner";
+    for (auto [x, y] : {std::pair{49, 0}, std::pair{30, 19}, std::pair{49, 19}, std::pair{34, 10}})
+        EXPECT_EQ(b.getPixel32(x, y), 0xFF00FF00u) << x << "," << y << ": square corners stay filled";
+}
+
+TEST(VectorRaster, LineScaleModesAndPixelHinting) {
+    // A horizontal line through local y 2.5, drawn four times larger: at
+    // target row 10.
+    auto widthAt = [](double thickness, LineScaleMode mode, const Matrix& m) {
+        Shape s;
+        s.graphics().lineStyle(thickness, 0xFF0000, 1, false, mode, CapsStyle::NONE, JointStyle::ROUND, 3);
+        s.graphics().moveTo(0, 2.5);
+        s.graphics().lineTo(4, 2.5);
+        BitmapData b = drawn(s, 20, 24, &m);
+        int rows = 0;
+        for (int y = 0; y < 24; ++y) rows += b.getPixel32(8, y) == 0xFFFF0000u;
+        return rows;
+    };
+    const Matrix scale(4, 0, 0, 4, 0, 0), wide(4, 0, 0, 1, 0, 7.5);
+    EXPECT_EQ(widthAt(2, LineScaleMode::NORMAL, scale), 8);
+    EXPECT_EQ(widthAt(2, LineScaleMode::NONE, scale), 2);
+    EXPECT_EQ(widthAt(2, LineScaleMode::HORIZONTAL, wide), 8) << "follows the horizontal scale";
+    EXPECT_EQ(widthAt(2, LineScaleMode::VERTICAL, wide), 2) << "follows the vertical scale";
+
+    // A one-pixel line on a pixel boundary blurs over two rows unless hinted
+    // onto the pixel centre.
+    for (bool hinted : {false, true}) {
+        Shape s;
+        s.graphics().lineStyle(1, 0x0000FF, 1, hinted, LineScaleMode::NORMAL, CapsStyle::NONE, JointStyle::ROUND, 3);
+        s.graphics().moveTo(0, 5);
+        s.graphics().lineTo(10, 5);
+        BitmapData b = drawn(s, 12, 10);
+        if (hinted) {
+            EXPECT_EQ(b.getPixel32(4, 5), 0xFF0000FFu);
+            EXPECT_EQ(b.getPixel32(4, 4), kClear);
+        } else {
+            for (int y : {4, 5}) {
+                EXPECT_GT(alphaOf(b.getPixel32(4, y)), 0x40u) << y << ": about half covered";
+                EXPECT_LT(alphaOf(b.getPixel32(4, y)), 0xC0u) << y;
+            }
+        }
+    }
 }
 
 TEST(VectorRaster, BadNumbersDrawNothingAndNeverFail) {
