@@ -221,7 +221,6 @@ void TextField::layout() {
     // than a whole line is split between characters). Spaces never wrap:
     // they hang past the edge and do not count in the line's width.
     lines_.clear();
-    std::vector<bool> wrapped; // the line ended by wrapping, not by a break
     const double avail = width_ - 2 * kGutter;
     auto widthOf = [&](int s, int e, bool trimSpaces) {
         if (trimSpaces)
@@ -253,8 +252,8 @@ void TextField::layout() {
                     line.start = ls;
                     line.end = line.next = cut;
                     line.width = widthOf(ls, cut, true);
+                    line.wrapped = true;
                     lines_.push_back(line);
-                    wrapped.push_back(true);
                     ls = cut;
                     lastBreak = -1;
                     x = widthOf(ls, i, false);
@@ -268,14 +267,12 @@ void TextField::layout() {
         last.next = next;
         last.width = widthOf(ls, pe, false);
         lines_.push_back(last);
-        wrapped.push_back(false);
         if (pe >= n) break;
         p = next;
         if (p >= n) { // a text ending in a break has an empty last line
             Line empty;
             empty.start = empty.end = empty.next = n;
             lines_.push_back(empty);
-            wrapped.push_back(false);
             break;
         }
     }
@@ -335,7 +332,7 @@ void TextField::layout() {
     for (size_t li = 0; li < lines_.size(); ++li) {
         Line& line = lines_[li];
         // A line after a wrap continues the paragraph of the line before.
-        if (li == 0 || !wrapped[li - 1]) paragraphStart = line.start;
+        if (li == 0 || !lines_[li - 1].wrapped) paragraphStart = line.start;
         TextFormatAlign align = TextFormatAlign::LEFT;
         if (n > 0)
             align = runs_[charRun_[std::min(paragraphStart, n - 1)]].format.align.value_or(TextFormatAlign::LEFT);
@@ -349,7 +346,7 @@ void TextField::layout() {
         case TextFormatAlign::END: x += spare; break;
         case TextFormatAlign::CENTER: x += spare / 2; break;
         case TextFormatAlign::JUSTIFY:
-            if (wrapped[li] && spare > 0) {
+            if (line.wrapped && spare > 0) {
                 int e = line.end;
                 while (e > line.start && chars_[e - 1] == U' ') --e;
                 int spaces = 0;
