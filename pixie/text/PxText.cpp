@@ -23,13 +23,13 @@
 #include "runtime/Trace.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr const char* kTextKey = "text";
+constexpr std::string_view kTextKey = "text";
 
 // A bitmap side or area beyond what a bitmap may hold is cut to fit, with a
 // trace, instead of failing the draw: a script can make a line of text
@@ -48,18 +48,22 @@ void fitBitmapSize(int32_t& w, int32_t& h) {
 
 PxTextFormatRange* asRange(const rt::Dynamic& v) { return dynamic_cast<PxTextFormatRange*>(v.asObject()); }
 
+void copyAttributes(const platform::TextFormat& from, platform::TextFormat& to, bool withAlign) {
+    to.font = from.font;
+    to.bold = from.bold;
+    to.italic = from.italic;
+    to.size = from.size;
+    to.color = from.color;
+    to.leading = from.leading;
+    if (withAlign) to.align = from.align;
+}
+
 // Markup works on code points, as the text field's indices do.
 using CodePoints = std::vector<char32_t>;
 
 bool matchesAt(const CodePoints& text, size_t at, const CodePoints& marker) {
     if (marker.empty() || at + marker.size() > text.size()) return false;
     return std::equal(marker.begin(), marker.end(), text.begin() + static_cast<ptrdiff_t>(at));
-}
-
-bool occursIn(const CodePoints& text, const CodePoints& marker) {
-    for (size_t i = 0; i < text.size(); ++i)
-        if (matchesAt(text, i, marker)) return true;
-    return false;
 }
 
 CodePoints withoutMarker(const CodePoints& text, const CodePoints& marker) {
@@ -153,7 +157,7 @@ void PxText::regenGraphic() {
         set_height(newHeight);
         // current(): a text made before the game (a script or the class
         // registry creating one by name) still finds a cache.
-        const std::string key = BitmapFrontEnd::current().getUniqueKey(kTextKey);
+        const std::string key = BitmapFrontEnd::current().getUniqueKey(std::string(kTextKey));
         makeGraphic(newWidth, newHeight, 0, false, key);
         if (_hasBorderAlpha && graphic && graphic->bitmap) _borderPixels = graphic->bitmap->clone();
         frameHeight = newHeight;
@@ -274,17 +278,8 @@ void PxText::applyFormats(const FormatRef& formatAdjusted, bool useBorderColor) 
         if (start != -1 && start > length - 1) break;
         const PxTextFormat* format = range->format.get();
         // Attributes the span leaves unset keep the default ones just applied.
-        const FormatRef& spanFormat = format ? format->format : FormatRef();
-        if (spanFormat) {
-            copyTextFormat(spanFormat, formatAdjusted, false);
-        } else {
-            formatAdjusted->font.reset();
-            formatAdjusted->bold.reset();
-            formatAdjusted->italic.reset();
-            formatAdjusted->size.reset();
-            formatAdjusted->color.reset();
-            formatAdjusted->leading.reset();
-        }
+        if (format && format->format) copyAttributes(*format->format, *formatAdjusted, false);
+        else copyAttributes(platform::TextFormat(), *formatAdjusted, false);
         if (useBorderColor) formatAdjusted->color = (format ? format->borderColor : 0) & 0xFFFFFF;
         const int32_t end = std::min(range->end(), length);
         try {
@@ -326,7 +321,6 @@ PxText* PxText::removeFormat(const rt::Ref<PxTextFormat>& format, std::optional<
                              std::optional<int32_t> end) {
     auto& items = formatRanges().items;
     for (size_t i = items.size(); i-- > 0;) {
-        if (i >= items.size()) continue;
         rt::Ref<PxTextFormatRange> range(asRange(items[i]));
         if (!range || range->format.get() != format.get()) continue;
         if (!start || !end) {
@@ -382,7 +376,7 @@ PxText* PxText::applyMarkup(const std::string& input, const rt::Ref<rt::Array>& 
         // A rule without a format makes blocks too, which add no range: its
         // markers leave the text like the others, and the spans after them
         // must move back as well.
-        if (!pairs[r] || marker.empty() || !occursIn(text, marker)) continue;
+        if (!pairs[r] || marker.empty()) continue;
         bool open = false;
         // Every index is tried, so overlapping occurrences count.
         for (size_t i = 0; i < text.size(); ++i) {
@@ -423,14 +417,7 @@ PxText* PxText::applyMarkup(const std::string& input, const rt::Ref<rt::Array>& 
 }
 
 void PxText::copyTextFormat(const FormatRef& from, const FormatRef& to, bool withAlign) {
-    if (!from || !to) return;
-    to->font = from->font;
-    to->bold = from->bold;
-    to->italic = from->italic;
-    to->size = from->size;
-    to->color = from->color;
-    to->leading = from->leading;
-    if (withAlign) to->align = from->align;
+    if (from && to) copyAttributes(*from, *to, withAlign);
 }
 
 PxText::FormatRef PxText::dtfCopy() const {
@@ -513,8 +500,8 @@ uint32_t PxText::set_color(uint32_t value) {
 }
 
 bool PxText::isOwnTextKey(const std::string& key) {
-    if (key.rfind(kTextKey, 0) != 0) return false;
-    return std::all_of(key.begin() + 4, key.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!rt::startsWith(key, kTextKey)) return false;
+    return std::all_of(key.begin() + kTextKey.size(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 PxSprite::GraphicRef PxText::set_graphic(const GraphicRef& value) {
@@ -553,9 +540,11 @@ PxSprite::CollectionRef PxText::set_frames(const CollectionRef& value) {
 std::string PxText::set_text(const std::string& value) {
     text = value;
     if (textField) {
-        const std::string before = textField->text();
+        // The field keeps a text exactly as given, so comparing first tells
+        // the change without copying the old text (scores set every frame).
+        const bool changed = textField->text() != value;
         textField->setText(value);
-        if (textField->text() != before) _regen = true;
+        if (changed) _regen = true;
     }
     return value;
 }

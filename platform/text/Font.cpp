@@ -198,10 +198,8 @@ Registry& registry() {
 }
 
 void loadEngineFont(const char* resource, const char* family) {
-    const EmbeddedResource* res = findResource(resource);
-    if (!res) return;
     std::string error;
-    rt::Ref<Font> font = Font::fromBytes(std::vector<uint8_t>(res->data(), res->data() + res->size()), &error);
+    rt::Ref<Font> font = Font::fromBytes(resourceBytes(resource), &error);
     if (!font) {
         PX_TRACE("Engine font \"" + std::string(family) + "\" cannot be read: " + error);
         return;

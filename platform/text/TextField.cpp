@@ -13,8 +13,6 @@ namespace platform {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 bool isBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
 
 // Glyph positions go to the nearest whole pixel, halves up.
@@ -42,16 +40,7 @@ TextField::~TextField() = default;
 void TextField::setText(std::string_view text) {
     text_.assign(text);
     chars_.clear();
-    size_t pos = 0;
-    while (pos < text_.size()) {
-        const size_t before = pos;
-        char32_t c = rt::nextCodePoint(text_, pos);
-        if (pos == before) { // never stall on bytes the decoder refuses
-            ++pos;
-            c = kReplacement;
-        }
-        chars_.push_back(c);
-    }
+    rt::forEachCodePoint(text_, [&](char32_t c, size_t) { chars_.push_back(c); });
     runs_.clear();
     if (!chars_.empty()) runs_.push_back(Run{0, length(), defaultFormat_});
     touchLayout();
@@ -199,7 +188,10 @@ void TextField::layout() {
     };
     resolved_.clear();
     for (const Run& r : runs_) resolved_.push_back(resolve(r.format));
-    const ResolvedRun fallback = resolve(runs_.empty() ? defaultFormat_ : runs_.back().format);
+    // A line with no characters (an empty text, the line after a final
+    // break) measures the last run's format.
+    const TextFormat& lastFormat = runs_.empty() ? defaultFormat_ : runs_.back().format;
+    const ResolvedRun lastResolved = resolve(lastFormat);
 
     charRun_.assign(n, 0);
     charAdvance_.assign(n, 0);
@@ -229,7 +221,6 @@ void TextField::layout() {
     // than a whole line is split between characters). Spaces never wrap:
     // they hang past the edge and do not count in the line's width.
     lines_.clear();
-    std::vector<bool> wrapped; // the line ended by wrapping, not by a break
     const double avail = width_ - 2 * kGutter;
     auto widthOf = [&](int s, int e, bool trimSpaces) {
         if (trimSpaces)
@@ -261,8 +252,8 @@ void TextField::layout() {
                     line.start = ls;
                     line.end = line.next = cut;
                     line.width = widthOf(ls, cut, true);
+                    line.wrapped = true;
                     lines_.push_back(line);
-                    wrapped.push_back(true);
                     ls = cut;
                     lastBreak = -1;
                     x = widthOf(ls, i, false);
@@ -276,14 +267,12 @@ void TextField::layout() {
         last.next = next;
         last.width = widthOf(ls, pe, false);
         lines_.push_back(last);
-        wrapped.push_back(false);
         if (pe >= n) break;
         p = next;
         if (p >= n) { // a text ending in a break has an empty last line
             Line empty;
             empty.start = empty.end = empty.next = n;
             lines_.push_back(empty);
-            wrapped.push_back(false);
             break;
         }
     }
@@ -308,10 +297,9 @@ void TextField::layout() {
             any = true;
         }
         if (!any) {
-            const TextFormat& f = runs_.empty() ? defaultFormat_ : runs_.back().format;
-            asc = fallback.metrics.ascent;
-            desc = fallback.metrics.descent;
-            lead = f.leading.value_or(0);
+            asc = lastResolved.metrics.ascent;
+            desc = lastResolved.metrics.descent;
+            lead = lastFormat.leading.value_or(0);
         }
         line.ascent = asc;
         line.descent = desc;
@@ -340,18 +328,16 @@ void TextField::layout() {
     // Horizontal placement, by the alignment of each paragraph's first
     // character.
     const double inner = width_ - 2 * kGutter;
+    int paragraphStart = 0;
     for (size_t li = 0; li < lines_.size(); ++li) {
         Line& line = lines_[li];
-        const int fmtAt = line.start < n ? line.start : n - 1;
+        // A line after a wrap continues the paragraph of the line before.
+        if (li == 0 || !lines_[li - 1].wrapped) paragraphStart = line.start;
         TextFormatAlign align = TextFormatAlign::LEFT;
-        if (fmtAt >= 0) {
-            // The paragraph starts at or before this line.
-            int ps = line.start;
-            while (ps > 0 && !isBreak(chars_[ps - 1])) --ps;
-            align = runs_[charRun_[std::min(ps, n - 1)]].format.align.value_or(TextFormatAlign::LEFT);
-        } else {
+        if (n > 0)
+            align = runs_[charRun_[std::min(paragraphStart, n - 1)]].format.align.value_or(TextFormatAlign::LEFT);
+        else
             align = defaultFormat_.align.value_or(TextFormatAlign::LEFT);
-        }
         const double spare = inner - line.width;
         double x = kGutter;
         double perSpace = 0;
@@ -360,7 +346,7 @@ void TextField::layout() {
         case TextFormatAlign::END: x += spare; break;
         case TextFormatAlign::CENTER: x += spare / 2; break;
         case TextFormatAlign::JUSTIFY:
-            if (wrapped[li] && spare > 0) {
+            if (line.wrapped && spare > 0) {
                 int e = line.end;
                 while (e > line.start && chars_[e - 1] == U' ') --e;
                 int spaces = 0;

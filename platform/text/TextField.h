@@ -123,6 +123,7 @@ private:
         int start = 0, end = 0, next = 0; // end excludes the break; next starts the next line
         double x = 0, y = 0, width = 0, leading = 0;
         int ascent = 0, descent = 0;
+        bool wrapped = false; // ended by wrapping, not by a break
     };
 
     void ensureLayout() const;

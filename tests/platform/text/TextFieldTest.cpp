@@ -6,7 +6,7 @@
 #include "platform/bitmap/BitmapData.h"
 #include "platform/text/EngineFonts.h"
 #include "runtime/Error.h"
-#include "runtime/Trace.h"
+#include "runtime/TraceCapture.h"
 
 #include "platform/gl/GLTestSupport.h"
 
@@ -195,6 +195,17 @@ TEST(TextFieldLayout, AlignmentPlacesEachParagraphByItsFirstCharacter) {
         EXPECT_EQ(tf->getCharBoundaries(0)->x, c.firstX) << static_cast<int>(c.align);
         EXPECT_EQ(tf->getCharBoundaries(3)->x, 2);
     }
+}
+
+TEST(TextFieldLayout, WrappedLinesTakeTheAlignmentOfTheirParagraphsFirstCharacter) {
+    auto tf = pixelField("aa bb cc\ndd ee", 4 + 6 * kAdvance, true);
+    TextFormat right;
+    right.align = TextFormatAlign::RIGHT;
+    tf->setTextFormat(right, 0, 1);
+    ASSERT_EQ(lineTexts(*tf), (std::vector<std::string>{"aa bb ", "cc\n", "dd ee"}));
+    EXPECT_EQ(tf->getCharBoundaries(0)->x, 2 + 6 * kAdvance - 5 * kAdvance);
+    EXPECT_EQ(tf->getCharBoundaries(6)->x, 2 + 6 * kAdvance - 2 * kAdvance); // wrapped: still right
+    EXPECT_EQ(tf->getCharBoundaries(9)->x, 2);                               // the next paragraph: left
 }
 
 TEST(TextFieldLayout, JustifySpreadsWrappedLinesButNotTheLastLine) {
@@ -467,15 +478,17 @@ TEST_F(TextFieldFonts, FontsComeByFamilyByAssetIdAndByFileInsideTheGameFolders) 
 }
 
 TEST_F(TextFieldFonts, UnknownFamiliesShowInTheSansFontAndAreReportedOnce) {
-    static std::vector<std::string> lines;
-    lines.clear();
-    rt::setTraceSink([](std::string_view l) { lines.emplace_back(l); });
-    const double a = widthIn("No Such Family");
-    const double b = widthIn("No Such Family");
-    rt::setTraceSink(nullptr);
+    double a = 0, b = 0;
+    size_t traced = 0;
+    {
+        rt::testing::TraceCapture trace;
+        a = widthIn("No Such Family");
+        b = widthIn("No Such Family");
+        traced = trace.lines().size();
+    }
     EXPECT_EQ(a, widthIn(engine_fonts::kSansFamily));
     EXPECT_EQ(a, b);
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(traced, 1u);
 }
 
 TEST_F(TextFieldFonts, GarbageIsNoFont) {
@@ -497,18 +510,17 @@ TEST_F(TextFieldRender, ShowsOnTheStage) {
     tf->setX(10);
     tf->setY(10);
     stage.addChild(tf);
-    auto px = renderStage(stage);
-    int red = 0;
-    for (uint32_t p : px) red += platform::testing::near(p, 0xFFFF0000u, 2) ? 1 : 0;
-    EXPECT_GT(red, 20);
+    auto redPixels = [&] {
+        int red = 0;
+        for (uint32_t p : renderStage(stage)) red += platform::testing::near(p, 0xFFFF0000u, 2) ? 1 : 0;
+        return red;
+    };
+    EXPECT_GT(redPixels(), 20);
     // The picture follows later changes.
     TextFormat blue;
     blue.color = 0x0000FF;
     tf->setTextFormat(blue);
-    px = renderStage(stage);
-    red = 0;
-    for (uint32_t p : px) red += platform::testing::near(p, 0xFFFF0000u, 2) ? 1 : 0;
-    EXPECT_EQ(red, 0);
+    EXPECT_EQ(redPixels(), 0);
 }
 
 } // namespace
