@@ -79,14 +79,7 @@ void PxTweenManager::completeTween(PxTween* tween) {
         tween->update(PxMath::MAX_VALUE_FLOAT);
 }
 
-void PxTweenManager::completeAll() {
-    rt::Ref<PxArray<PxTween>> list = _tweens;
-    auto& tweens = list->items;
-    for (size_t i = 0; i < tweens.size(); ++i) {
-        rt::Ref<PxTween> tween = tweens[i];
-        completeTween(tween.get());
-    }
-}
+void PxTweenManager::completeAll() { forEach(&completeTween); }
 
 void PxTweenManager::forEach(TweenFunction function) {
     rt::Ref<PxArray<PxTween>> list = _tweens;
