@@ -202,6 +202,8 @@ TEST_F(TweenTest, APathGivenMorePointsRecomputesItsShares) {
     linear->addPoint(0, 0)->addPoint(100, 0)->setMotion(1.0);
     linear->addPoint(100, 100)->setMotion(1.0);
     EXPECT_EQ(linear->_pointT, (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(rt::fromDynamic<std::vector<double>>(rt::getProperty(linear.get(), "_pointT")),
+              (std::vector<double>{0, 0.5, 1})); // scripts read a copy
 
     auto quad = rt::make<QuadPath>(rt::Dynamic(), manager.get());
     quad->addPoint(0, 0)->addPoint(50, 0)->addPoint(100, 0)->setMotion(1.0);
