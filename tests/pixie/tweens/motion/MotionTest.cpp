@@ -7,7 +7,6 @@
 #include "pixie/tweens/motion/LinearPath.h"
 #include "pixie/tweens/motion/QuadMotion.h"
 #include "pixie/tweens/motion/QuadPath.h"
-#include "runtime/Error.h"
 
 #include <cmath>
 
@@ -179,21 +178,13 @@ TEST_F(TweenTest, QuadPathsWalkTheirCurvesByShareOfLength) {
 }
 
 TEST_F(TweenTest, PathsWithTooFewPointsRefuseToMove) {
-    auto expectError = [](auto&& call, const char* text) {
-        try {
-            call();
-            ADD_FAILURE() << "no error for: " << text;
-        } catch (const rt::Error& e) {
-            EXPECT_STREQ(e.what(), text);
-        }
-    };
     const char* linear = "A LinearPath must have at least 2 points to operate.";
     const char* quad = "A QuadPath must have at least 3 points to operate and number of points must be a odd.";
-    expectError([&] { PxTween::linearPath(nullptr, path({{1, 1}})); }, linear);
-    expectError([&] { PxTween::quadPath(nullptr, path({{0, 0}, {1, 1}, {2, 2}, {3, 3}})); }, quad);
-    expectError([&] { PxTween::quadPath(nullptr, nullptr); }, quad);
-    expectError([&] { rt::make<LinearPath>()->getPoint(0); }, "No points have been added to the path yet.");
-    expectError([&] { rt::make<QuadPath>()->getPoint(0); }, "No points have been added to the path yet.");
+    EXPECT_EQ(errorOf([&] { PxTween::linearPath(nullptr, path({{1, 1}})); }), linear);
+    EXPECT_EQ(errorOf([&] { PxTween::quadPath(nullptr, path({{0, 0}, {1, 1}, {2, 2}, {3, 3}})); }), quad);
+    EXPECT_EQ(errorOf([&] { PxTween::quadPath(nullptr, nullptr); }), quad);
+    EXPECT_EQ(errorOf([&] { rt::make<LinearPath>()->getPoint(0); }), "No points have been added to the path yet.");
+    EXPECT_EQ(errorOf([&] { rt::make<QuadPath>()->getPoint(0); }), "No points have been added to the path yet.");
     EXPECT_EQ(manager->count(), 0);
 }
 
