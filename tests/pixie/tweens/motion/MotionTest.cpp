@@ -137,6 +137,9 @@ TEST_F(TweenTest, LinearPathsWalkTheirSegmentsByShareOfLength) {
     EXPECT_DOUBLE_EQ(object->x, 100); // a path places its object in every update
     EXPECT_DOUBLE_EQ(object->y, 50);
     EXPECT_EQ(t->getPoint(5).get(), t->points->at(2));
+    manager->update(0.25); // the last segment is the furthest the walk goes
+    EXPECT_DOUBLE_EQ(object->x, 100);
+    EXPECT_DOUBLE_EQ(object->y, 100);
 
     auto back = PxTween::linearPath(nullptr, path({{0, 0}, {100, 0}, {100, 100}}), 1.0, true, backwardOptions());
     manager->update(0);
@@ -144,6 +147,9 @@ TEST_F(TweenTest, LinearPathsWalkTheirSegmentsByShareOfLength) {
     EXPECT_DOUBLE_EQ(back->y, 100);
     manager->update(0.75);
     EXPECT_DOUBLE_EQ(back->x, 50);
+    EXPECT_DOUBLE_EQ(back->y, 0);
+    manager->update(0.25);
+    EXPECT_DOUBLE_EQ(back->x, 0);
     EXPECT_DOUBLE_EQ(back->y, 0);
 
     // At a speed, over the whole length.
