@@ -14,6 +14,11 @@ namespace {
 
 rt::Dynamic key(const rt::Ref<PxObject>& object) { return rt::Dynamic(object); }
 
+// Null when nothing is bound, or what a script bound is no flicker.
+rt::Ref<PxFlicker> boundFlicker(const rt::Ref<PxObject>& object) {
+    return dynamic_cast<PxFlicker*>(PxFlicker::_boundObjects()->get(key(object)).asObject());
+}
+
 // trunc(duration / interval), where 0 means endless. An interval of 0 (no
 // frame time yet) would give an infinite count: the timer, 0 s long, would
 // then run two billion loops in one update; it gets one loop instead and
@@ -34,7 +39,7 @@ rt::Ref<PxPool<PxFlicker>>& PxFlicker::_pool() { return pxSharedPool<PxFlicker>(
 
 rt::Ref<rt::Map>& PxFlicker::_boundObjects() {
     // Never freed, like the pools: flickers may be released at shut-down.
-    static auto* map = new rt::Ref<rt::Map>(rt::make<rt::Map>(rt::Map::KeyKind::Object));
+    static auto* map = new rt::Ref<rt::Map>();
     if (!*map) *map = rt::make<rt::Map>(rt::Map::KeyKind::Object);
     return *map;
 }
@@ -47,7 +52,7 @@ rt::Ref<PxFlicker> PxFlicker::flicker(const rt::Ref<PxObject>& object, double du
         return nullptr;
     }
     if (isFlickering(object)) {
-        if (!forceRestart) return rt::Ref<PxFlicker>(dynamic_cast<PxFlicker*>(_boundObjects()->get(key(object)).asObject()));
+        if (!forceRestart) return boundFlicker(object);
         stopFlickering(object);
     }
     if (interval <= 0) interval = PxG::elapsed;
@@ -64,8 +69,7 @@ bool PxFlicker::isFlickering(const rt::Ref<PxObject>& object) {
 
 void PxFlicker::stopFlickering(const rt::Ref<PxObject>& object) {
     if (!object) return;
-    rt::Ref<PxFlicker> f(dynamic_cast<PxFlicker*>(_boundObjects()->get(key(object)).asObject()));
-    if (f) f->stop();
+    if (rt::Ref<PxFlicker> f = boundFlicker(object)) f->stop();
     // A binding a script wrote without a flicker behind it goes as well.
     else _boundObjects()->remove(key(object));
 }

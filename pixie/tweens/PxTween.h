@@ -137,6 +137,11 @@ public:
 protected:
     // The delay of the run in progress: the start delay on the first run.
     double currentDelay() const { return executions > 0 ? loopDelay : startDelay; }
+    // isTweenOf for a tween that moves one named field of one target.
+    static bool isFieldOf(const rt::Object* target, const rt::Dynamic& object, const std::optional<std::string>& field,
+                          std::string_view name) {
+        return target && object.asObject() == target && (!field || *field == name);
+    }
 };
 
 // Fields of dynamic values as numbers, as tweens read them: Int and Float

@@ -79,14 +79,7 @@ void PxTweenManager::completeTween(PxTween* tween) {
         tween->update(PxMath::MAX_VALUE_FLOAT);
 }
 
-void PxTweenManager::completeAll() {
-    rt::Ref<PxArray<PxTween>> list = _tweens;
-    auto& tweens = list->items;
-    for (size_t i = 0; i < tweens.size(); ++i) {
-        rt::Ref<PxTween> tween = tweens[i];
-        completeTween(tween.get());
-    }
-}
+void PxTweenManager::completeAll() { forEach(&completeTween); }
 
 void PxTweenManager::forEach(TweenFunction function) {
     rt::Ref<PxArray<PxTween>> list = _tweens;
@@ -224,27 +217,22 @@ rt::Ref<QuadPath> PxTweenManager::quadPath(PxObject* object, const rt::Ref<PxArr
 void PxTweenManager::forEachTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths,
                                      TweenFunction function) {
     if (object.isNull()) throw rt::Error("Cannot cancel tween variables of an object that is null.");
+    // Without paths the object itself is the one target, with any field.
+    std::vector<std::pair<rt::Dynamic, std::optional<std::string>>> targets;
+    if (!fieldPaths || fieldPaths->items.empty()) targets.emplace_back(object, std::nullopt);
+    else {
+        for (const rt::Dynamic& pathValue : fieldPaths->items) {
+            const std::string text = rt::fromDynamic<std::string>(pathValue);
+            PxTweenPath path = pxTweenResolvePath(object, text);
+            if (path.resolved) targets.emplace_back(std::move(path.target), std::string(path.field));
+        }
+    }
     rt::Ref<PxArray<PxTween>> list = _tweens;
     auto& tweens = list->items;
     // Backwards, so that a tween the function removes takes the former last
     // one into a place already passed.
-    if (!fieldPaths || fieldPaths->items.empty()) {
-        for (size_t i = tweens.size(); i-- > 0;) {
-            if (i >= tweens.size()) continue; // the function removed several
-            rt::Ref<PxTween> tween = tweens[i];
-            if (tween->isTweenOf(object, std::nullopt)) function(tween.get());
-        }
-        return;
-    }
-
-    std::vector<std::pair<rt::Dynamic, std::optional<std::string>>> targets;
-    for (const rt::Dynamic& pathValue : fieldPaths->items) {
-        const std::string text = rt::fromDynamic<std::string>(pathValue);
-        PxTweenPath path = pxTweenResolvePath(object, text);
-        if (path.resolved) targets.emplace_back(std::move(path.target), std::string(path.field));
-    }
     for (size_t i = tweens.size(); i-- > 0;) {
-        if (i >= tweens.size()) continue;
+        if (i >= tweens.size()) continue; // the function removed several
         rt::Ref<PxTween> tween = tweens[i];
         for (const auto& [target, field] : targets) {
             if (tween->isTweenOf(target, field)) {

@@ -25,7 +25,7 @@ void AngleTween::update(double elapsed) {
 }
 
 bool AngleTween::isTweenOf(const rt::Dynamic& object, const std::optional<std::string>& field) {
-    return sprite && object.asObject() == sprite.get() && (!field || *field == "angle");
+    return isFieldOf(sprite.get(), object, field, "angle");
 }
 
 void AngleTween::destroy() {

@@ -26,7 +26,7 @@ void ColorTween::update(double elapsed) {
 }
 
 bool ColorTween::isTweenOf(const rt::Dynamic& object, const std::optional<std::string>& field) {
-    return sprite && object.asObject() == sprite.get() && (!field || *field == "color");
+    return isFieldOf(sprite.get(), object, field, "color");
 }
 
 void ColorTween::destroy() {

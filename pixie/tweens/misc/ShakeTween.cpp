@@ -37,7 +37,7 @@ void ShakeTween::update(double elapsed) {
 }
 
 bool ShakeTween::isTweenOf(const rt::Dynamic& object, const std::optional<std::string>& field) {
-    return sprite && object.asObject() == sprite.get() && (!field || *field == "shake");
+    return isFieldOf(sprite.get(), object, field, "shake");
 }
 
 void ShakeTween::destroy() {

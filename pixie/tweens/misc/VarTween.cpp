@@ -58,7 +58,7 @@ void VarTween::setStartValues() {
     for (const rt::Ref<VarTweenField>& info : _propertyInfos->items) {
         const rt::Dynamic value = rt::getProperty(info->object, info->field);
         if (value.isNull()) throw rt::Error("The object does not have the property " + quoted(info->field));
-        const double start = pxTweenNumber(rt::getProperty(info->object, info->field), 0);
+        const double start = pxTweenNumber(value, 0);
         if (std::isnan(start)) throw rt::Error("The property " + quoted(info->field) + " is not numeric.");
         info->startValue = value;
         info->range -= start;

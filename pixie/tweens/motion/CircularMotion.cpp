@@ -1,9 +1,10 @@
 #include "pixie/tweens/motion/CircularMotion.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 }
 
 CircularMotion::CircularMotion(const rt::Dynamic& options, PxTweenManager* manager) : Motion(options, manager) {}
@@ -18,7 +19,7 @@ CircularMotion* CircularMotion::setMotion(double centerX, double centerY, double
     _angleFinish = clockwise ? kPi * 2 : -kPi * 2;
     x = _centerX + std::cos(_angleStart) * _radius;
     y = _centerY + std::sin(_angleStart) * _radius;
-    duration = useDuration ? durationOrSpeed : kPi * 2 * _radius / durationOrSpeed;
+    duration = useDuration ? durationOrSpeed : get_circumference() / durationOrSpeed;
     start();
     return this;
 }

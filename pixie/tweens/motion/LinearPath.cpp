@@ -59,12 +59,7 @@ void LinearPath::update(double elapsed) {
     if (!backward) {
         if (_index > last - 1) _index = last - 1;
         if (_index < 0) _index = 0;
-        while (_index < last && scale > _pointT[size_t(_index) + 1]) {
-            if (++_index == last) {
-                --_index;
-                break;
-            }
-        }
+        while (_index < last - 1 && scale > _pointT[size_t(_index) + 1]) ++_index;
         _prevPoint = points->at(_index);
         _nextPoint = points->at(_index + 1);
         td = _pointT[size_t(_index)];
@@ -72,12 +67,7 @@ void LinearPath::update(double elapsed) {
     } else {
         if (_index > last) _index = last;
         if (_index < 1) _index = 1;
-        while (_index > 0 && scale < _pointT[size_t(_index) - 1]) {
-            if (--_index == 0) {
-                _index = 1;
-                break;
-            }
-        }
+        while (_index > 1 && scale < _pointT[size_t(_index) - 1]) --_index;
         _prevPoint = points->at(_index);
         _nextPoint = points->at(_index - 1);
         td = _pointT[size_t(_index)];

@@ -70,9 +70,7 @@ void Motion::putPathPoints(const PathPoints& points, std::initializer_list<Point
 }
 
 rt::Ref<rt::Array> Motion::numberList(const std::vector<double>& values) {
-    auto list = rt::make<rt::Array>();
-    for (double v : values) list->push(rt::Dynamic(v));
-    return list;
+    return rt::toDynamic(values).asArray();
 }
 
 namespace {

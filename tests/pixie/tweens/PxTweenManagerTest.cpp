@@ -119,12 +119,8 @@ TEST_F(TweenTest, TweensOfAnObjectAreFoundByObjectAndFieldPath) {
     EXPECT_EQ(manager->count(), 1);
     EXPECT_TRUE(listed(number.get()));
 
-    try {
-        PxTween::completeTweensOf(rt::Dynamic());
-        FAIL() << "no error";
-    } catch (const rt::Error& e) {
-        EXPECT_STREQ(e.what(), "Cannot cancel tween variables of an object that is null.");
-    }
+    EXPECT_EQ(errorOf([] { PxTween::completeTweensOf(rt::Dynamic()); }),
+              "Cannot cancel tween variables of an object that is null.");
 }
 
 TEST_F(TweenTest, CompletingATweenOfAnObjectEndsItAtItsTargetAndThenStartsItsChain) {

@@ -7,11 +7,13 @@
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "runtime/Callback.h"
+#include "runtime/Error.h"
 #include "runtime/Reflect.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,16 @@ public:
         return PxSprite::set_alpha(value);
     }
 };
+
+// The text of the error the call throws, or "no error".
+inline std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
 
 class TweenTest : public ::testing::Test {
 protected:

@@ -2,9 +2,6 @@
 
 #include "pixie/tweens/PxEase.h"
 #include "pixie/tweens/misc/VarTween.h"
-#include "runtime/Error.h"
-
-#include <functional>
 
 namespace tweentest {
 namespace {
@@ -104,15 +101,6 @@ TEST_F(TweenTest, LaterRunsReuseTheFirstStartValues) {
     persistent->start();
     manager->update(0.5);
     EXPECT_EQ(other->y, 5); // from the first start value, not from 10
-}
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::Error& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 TEST_F(TweenTest, PropertyErrorsComeFromWhereTheyAreFound) {

@@ -7,7 +7,6 @@
 #include "pixie/tweens/motion/LinearPath.h"
 #include "pixie/tweens/motion/QuadMotion.h"
 #include "pixie/tweens/motion/QuadPath.h"
-#include "runtime/Error.h"
 
 #include <cmath>
 
@@ -138,6 +137,9 @@ TEST_F(TweenTest, LinearPathsWalkTheirSegmentsByShareOfLength) {
     EXPECT_DOUBLE_EQ(object->x, 100); // a path places its object in every update
     EXPECT_DOUBLE_EQ(object->y, 50);
     EXPECT_EQ(t->getPoint(5).get(), t->points->at(2));
+    manager->update(0.25); // the last segment is the furthest the walk goes
+    EXPECT_DOUBLE_EQ(object->x, 100);
+    EXPECT_DOUBLE_EQ(object->y, 100);
 
     auto back = PxTween::linearPath(nullptr, path({{0, 0}, {100, 0}, {100, 100}}), 1.0, true, backwardOptions());
     manager->update(0);
@@ -145,6 +147,9 @@ TEST_F(TweenTest, LinearPathsWalkTheirSegmentsByShareOfLength) {
     EXPECT_DOUBLE_EQ(back->y, 100);
     manager->update(0.75);
     EXPECT_DOUBLE_EQ(back->x, 50);
+    EXPECT_DOUBLE_EQ(back->y, 0);
+    manager->update(0.25);
+    EXPECT_DOUBLE_EQ(back->x, 0);
     EXPECT_DOUBLE_EQ(back->y, 0);
 
     // At a speed, over the whole length.
@@ -179,21 +184,13 @@ TEST_F(TweenTest, QuadPathsWalkTheirCurvesByShareOfLength) {
 }
 
 TEST_F(TweenTest, PathsWithTooFewPointsRefuseToMove) {
-    auto expectError = [](auto&& call, const char* text) {
-        try {
-            call();
-            ADD_FAILURE() << "no error for: " << text;
-        } catch (const rt::Error& e) {
-            EXPECT_STREQ(e.what(), text);
-        }
-    };
     const char* linear = "A LinearPath must have at least 2 points to operate.";
     const char* quad = "A QuadPath must have at least 3 points to operate and number of points must be a odd.";
-    expectError([&] { PxTween::linearPath(nullptr, path({{1, 1}})); }, linear);
-    expectError([&] { PxTween::quadPath(nullptr, path({{0, 0}, {1, 1}, {2, 2}, {3, 3}})); }, quad);
-    expectError([&] { PxTween::quadPath(nullptr, nullptr); }, quad);
-    expectError([&] { rt::make<LinearPath>()->getPoint(0); }, "No points have been added to the path yet.");
-    expectError([&] { rt::make<QuadPath>()->getPoint(0); }, "No points have been added to the path yet.");
+    EXPECT_EQ(errorOf([&] { PxTween::linearPath(nullptr, path({{1, 1}})); }), linear);
+    EXPECT_EQ(errorOf([&] { PxTween::quadPath(nullptr, path({{0, 0}, {1, 1}, {2, 2}, {3, 3}})); }), quad);
+    EXPECT_EQ(errorOf([&] { PxTween::quadPath(nullptr, nullptr); }), quad);
+    EXPECT_EQ(errorOf([&] { rt::make<LinearPath>()->getPoint(0); }), "No points have been added to the path yet.");
+    EXPECT_EQ(errorOf([&] { rt::make<QuadPath>()->getPoint(0); }), "No points have been added to the path yet.");
     EXPECT_EQ(manager->count(), 0);
 }
 
@@ -202,6 +199,8 @@ TEST_F(TweenTest, APathGivenMorePointsRecomputesItsShares) {
     linear->addPoint(0, 0)->addPoint(100, 0)->setMotion(1.0);
     linear->addPoint(100, 100)->setMotion(1.0);
     EXPECT_EQ(linear->_pointT, (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(rt::fromDynamic<std::vector<double>>(rt::getProperty(linear.get(), "_pointT")),
+              (std::vector<double>{0, 0.5, 1})); // scripts read a copy
 
     auto quad = rt::make<QuadPath>(rt::Dynamic(), manager.get());
     quad->addPoint(0, 0)->addPoint(50, 0)->addPoint(100, 0)->setMotion(1.0);
