@@ -229,13 +229,16 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     rt::Ref<platform::BitmapData> screen = platform::BitmapData::fromBytes(bytes.data(), bytes.size());
     ASSERT_TRUE(screen);
-    // The screen is the window's size; the counter's white text sits in its
-    // top-left corner over the (black) first state.
+    // The screen is the window's size; the counter's text sits in its
+    // top-left corner over the (black) first state. It is white, or red while
+    // the frame rate is at half or less, as on a loaded machine.
     EXPECT_EQ(screen->width(), 1280);
     int lit = 0;
     for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 200; ++x)
-            if ((screen->getPixel32(x, y) & 0xFFFFFF) == 0xFFFFFF) ++lit;
+        for (int x = 0; x < 200; ++x) {
+            const uint32_t rgb = screen->getPixel32(x, y) & 0xFFFFFF;
+            if (rgb == 0xFFFFFF || rgb == 0xFF0000) ++lit;
+        }
     EXPECT_GT(lit, 20) << "no counter text in the top-left corner";
 }
 
