@@ -128,6 +128,15 @@ void Serializer::writeFieldName(const std::string& name) {
         throw Error("Cannot serialize field names repeated beyond " + std::to_string(kMaxReferenced) + " characters");
 }
 
+void Serializer::writeInt(int32_t i) {
+    if (i == 0) {
+        out_ += 'z';
+    } else {
+        out_ += 'i';
+        out_ += std::to_string(i);
+    }
+}
+
 void Serializer::writeFloat(double f) {
     if (std::isnan(f)) {
         out_ += 'k';
@@ -136,13 +145,7 @@ void Serializer::writeFloat(double f) {
     } else if (f == std::trunc(f) && f >= -1 && f <= 255) {
         // Small whole floats are indistinguishable from integers in the
         // format's origin, so they take the integer form.
-        int i = static_cast<int>(f);
-        if (i == 0) {
-            out_ += 'z';
-        } else {
-            out_ += 'i';
-            out_ += std::to_string(i);
-        }
+        writeInt(static_cast<int32_t>(f));
     } else {
         out_ += 'd';
         out_ += floatText(f);
@@ -163,14 +166,7 @@ void Serializer::serialize(const Dynamic& v) {
     switch (v.kind()) {
     case Kind::Null: out_ += 'n'; return;
     case Kind::Bool: out_ += v.asBool() ? 't' : 'f'; return;
-    case Kind::Int:
-        if (v.asInt() == 0) {
-            out_ += 'z';
-        } else {
-            out_ += 'i';
-            out_ += std::to_string(v.asInt());
-        }
-        return;
+    case Kind::Int: writeInt(v.asInt()); return;
     case Kind::Float: writeFloat(v.asFloat()); return;
     case Kind::String: writeString(v.asString()); return;
     case Kind::Array: {

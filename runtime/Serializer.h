@@ -99,6 +99,7 @@ private:
     // True when written as a reference to an earlier one.
     bool writeString(const std::string& s);
     void writeFieldName(const std::string& name);
+    void writeInt(int32_t i);
     void writeFloat(double f);
     void writeFields(Object* instance);
     // open, what body writes, close (none when 0); refuses a container met again inside

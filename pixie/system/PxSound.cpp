@@ -15,15 +15,7 @@
 
 #include <algorithm>
 
-PxSound::PxSound() {
-    _pitch = 1;
-    _volumeAdjust = 1;
-    _time = 0;
-    _length = 0;
-    loopTime = 0;
-    _alreadyPaused = false;
-    reset();
-}
+PxSound::PxSound() { reset(); }
 
 PxSound::PxSound(rt::EmptyInit e) : PxBasic(e) {}
 
@@ -37,6 +29,14 @@ PxSound* PxSound::Link::get() const { return sound_.get(); }
 PxSound::~PxSound() = default;
 
 namespace {
+
+// Stops the channel without a completion report and lets it go.
+void silence(rt::Ref<platform::SoundChannel>& channel) {
+    if (!channel) return;
+    channel->onComplete = nullptr;
+    channel->stop();
+    channel = nullptr;
+}
 
 rt::Ref<platform::Sound> soundFromSource(const rt::Dynamic& source) {
     if (auto* s = source.as<platform::Sound>()) return rt::Ref<platform::Sound>(s);
@@ -161,11 +161,7 @@ void PxSound::cleanup(bool destroySound, bool resetPosition) {
         reset();
         return;
     }
-    if (_channel) {
-        _channel->onComplete = nullptr;
-        _channel->stop();
-        _channel = nullptr;
-    }
+    silence(_channel);
     active = false;
     if (resetPosition) {
         _time = 0;
@@ -337,11 +333,7 @@ void PxSound::destroy() {
     _target = nullptr;
     name.reset();
     artist.reset();
-    if (_channel) {
-        _channel->onComplete = nullptr;
-        _channel->stop();
-        _channel = nullptr;
-    }
+    silence(_channel);
     // Drops the sound; a pending load result sees another sound and does
     // nothing.
     _sound = nullptr;

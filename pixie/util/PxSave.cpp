@@ -21,7 +21,6 @@ bool PxSave::bind(const std::string& name, rt::Dynamic path) {
     try {
         shared = PxSharedObject::getLocal(cleanName, cleanPath);
     } catch (const rt::Error&) {
-        destroy();
         return false;
     }
     _sharedObject = shared;

@@ -5,6 +5,7 @@
 #include "platform/assets/Files.h"
 #include "platform/assets/Storage.h"
 #include "runtime/Serializer.h"
+#include "runtime/Text.h"
 #include "runtime/Trace.h"
 
 #include <vector>
@@ -29,39 +30,19 @@ std::string storageFolder() {
     return platform::applicationStorageFolder("", "");
 }
 
-std::vector<std::string> splitPath(const std::string& text, bool backslashToo) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == '/' || (backslashToo && c == '\\')) parts.emplace_back();
-        else parts.back() += c;
-    }
-    return parts;
-}
-
 bool hasParentComponent(const std::string& text) {
-    for (const std::string& part : splitPath(text, true))
+    for (const std::string& part : rt::split(rt::replaceAll(text, "\\", "/"), "/"))
         if (part == "..") return true;
     return false;
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    std::string out;
-    size_t start = 0, at;
-    while ((at = text.find(from, start)) != std::string::npos) {
-        out.append(text, start, at - start).append(to);
-        start = at + from.size();
-    }
-    text = out.append(text, start);
-}
-
 // Resolves "." and ".." and empty components without touching the disk.
 std::string normalise(std::string text) {
-    for (char& c : text)
-        if (c == '\\') c = '/';
+    text = rt::replaceAll(text, "\\", "/");
     if (text == "/") return text;
     const bool absolute = !text.empty() && text[0] == '/';
     std::vector<std::string> kept;
-    for (std::string& part : splitPath(text, false)) {
+    for (std::string& part : rt::split(text, "/")) {
         if (part == "..") {
             if (!kept.empty() && kept.back() != "..") kept.pop_back();
             else kept.push_back(part);
@@ -71,8 +52,7 @@ std::string normalise(std::string text) {
             kept.push_back(std::move(part));
         }
     }
-    std::string joined;
-    for (size_t i = 0; i < kept.size(); ++i) joined += (i ? "/" : "") + kept[i];
+    const std::string joined = rt::join(kept, "/");
     // Runs of "/" become one, except after ":" (a drive or scheme).
     std::string out;
     for (size_t i = 0; i < joined.size();) {
@@ -92,11 +72,10 @@ std::string normalise(std::string text) {
 
 // Folder parts of a name get "#" so they never clash with a save's file.
 std::string fileName(std::string name) {
-    replaceAll(name, "//", "/");
-    replaceAll(name, "//", "/");
+    name = rt::replaceAll(rt::replaceAll(name, "//", "/"), "//", "/");
     if (!name.empty() && name.front() == '/') name.erase(0, 1);
     if (!name.empty() && name.back() == '/') name.pop_back();
-    std::vector<std::string> parts = splitPath(name, false);
+    std::vector<std::string> parts = rt::split(name, "/");
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) out += i + 1 < parts.size() ? "#" + parts[i] + "/" : parts[i];
     return out;

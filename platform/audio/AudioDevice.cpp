@@ -217,7 +217,7 @@ void pump() {
         if (frames > 0) {
             s.silentClock += frames * 1000.0 / s.sampleRate;
             frames = std::min(frames, s.sampleRate);
-            s.scratch.resize(size_t(std::max(frames, 1)) * 2);
+            s.scratch.resize(size_t(frames) * 2);
             s.renderSamples(s.device, s.scratch.data(), frames);
         }
     }

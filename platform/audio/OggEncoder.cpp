@@ -2,9 +2,6 @@
 
 #include <vorbis/vorbisenc.h>
 
-#include <cstdlib>
-#include <ctime>
-
 namespace platform::ogg {
 
 std::vector<uint8_t> encode(const int16_t* samples, size_t frames, int channels, int sampleRate, float quality,

@@ -15,6 +15,10 @@ constexpr double kSixthPi = kHalfPi / 3;
 // How fast the position runs on between offsets, against the clock: sound
 // devices drift from the system clock by well under 0.05 %.
 constexpr double kClockSlack = 0.9995;
+
+// What the device is given: no negative gain, and a pan inside the speakers.
+double heardVolume(const SoundTransform& t) { return t.volume > 0 ? t.volume : 0.0; }
+double heardPan(const SoundTransform& t) { return std::isnan(t.pan) ? 0.0 : std::clamp(t.pan, -1.0, 1.0); }
 } // namespace
 
 rt::Ref<SoundChannel> Sound::play(double startTime, const SoundTransform* transform) {
@@ -121,16 +125,15 @@ void SoundChannel::finish() {
 }
 
 void SoundChannel::setTransform(const SoundTransform& transform) {
-    transform_.volume = transform.volume;
-    transform_.pan = transform.pan;
+    transform_ = transform;
     applyTransform();
 }
 
 void SoundChannel::applyTransform() {
     if (!source_) return;
     const audio::detail::State& s = audio::detail::state();
-    const double volume = transform_.volume > 0 ? transform_.volume : 0.0;
-    const double pan = std::isnan(transform_.pan) ? 0.0 : std::clamp(transform_.pan, -1.0, 1.0);
+    const double volume = heardVolume(transform_);
+    const double pan = heardPan(transform_);
     if (s.deferred) s.deferUpdates();
     alSourcef(source_, AL_GAIN, static_cast<ALfloat>(volume));
     if (sound_->channels() == 2 && s.stereoAngles) {
@@ -180,10 +183,9 @@ double SoundChannel::peak(int side) {
         rawPeaks_[0] = left / 32768.0;
         rawPeaks_[1] = right / 32768.0;
     }
-    const double pan = std::isnan(transform_.pan) ? 0.0 : std::clamp(transform_.pan, -1.0, 1.0);
+    const double pan = heardPan(transform_);
     const double balance = side == 0 ? (pan > 0 ? 1 - pan : 1.0) : (pan < 0 ? 1 + pan : 1.0);
-    const double volume = transform_.volume > 0 ? transform_.volume : 0.0;
-    return rawPeaks_[side] * volume * balance;
+    return rawPeaks_[side] * heardVolume(transform_) * balance;
 }
 
 } // namespace platform

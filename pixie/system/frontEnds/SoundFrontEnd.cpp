@@ -22,15 +22,12 @@ rt::Ref<rt::Array> keyList(std::initializer_list<int32_t> codes) {
 } // namespace
 
 SoundFrontEnd::SoundFrontEnd() {
-    volume = 1.0;
     list = rt::make<PxTypedGroup<PxSound>>();
     defaultSoundGroup = rt::make<PxSoundGroup>(1.0);
     defaultMusicGroup = rt::make<PxSoundGroup>(1.0);
-    soundTrayEnabled = true;
     volumeUpKeys = keyList({PxKey::PLUS, PxKey::NUMPADPLUS});
     volumeDownKeys = keyList({PxKey::MINUS, PxKey::NUMPADMINUS});
     muteKeys = keyList({PxKey::ZERO, PxKey::NUMPADZERO});
-    muted = false;
     loadSavedPrefs();
 }
 

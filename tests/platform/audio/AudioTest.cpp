@@ -3,6 +3,7 @@
 #include "platform/app/Clock.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioState.h"
+#include "platform/audio/EngineSounds.h"
 #include "platform/audio/SoundChannel.h"
 
 #include <string>
@@ -184,8 +185,7 @@ TEST_F(AudioPlayback, ReopeningTheDeviceUploadsAgain) {
 }
 
 TEST(EngineSounds, TheBuiltInSoundsDecodeFromTheExecutable) {
-    for (const char* name : {"__ASSET__:file___ASSET__pixie_sounds_beep_ogg",
-                             "__ASSET__:file___ASSET__pixie_sounds_pixie_ogg"}) {
+    for (const char* name : {platform::engine_sounds::kBeepResource, platform::engine_sounds::kJingleResource}) {
         const platform::EmbeddedResource* r = platform::findResource(name);
         ASSERT_TRUE(r) << name;
         auto s = Sound::fromOgg(r->data(), r->size());
@@ -194,10 +194,21 @@ TEST(EngineSounds, TheBuiltInSoundsDecodeFromTheExecutable) {
     }
 }
 
-TEST(AudioSilentOutput, PositionsMoveOnWithTheClockBetweenMixesAndNeverBack) {
-    auto clock = std::make_shared<platform::ManualClock>();
-    platform::setClock(clock);
-    ASSERT_TRUE(platform::audio::openSilent());
+// The silent output, mixed by pump() at the times of a clock the test moves.
+class AudioSilentOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setClock(clock);
+        ASSERT_TRUE(platform::audio::openSilent());
+    }
+    void TearDown() override {
+        platform::audio::close();
+        platform::setClock(nullptr);
+    }
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+};
+
+TEST_F(AudioSilentOutput, PositionsMoveOnWithTheClockBetweenMixesAndNeverBack) {
     auto ch = toneSound(5000)->play(0, nullptr);
     ASSERT_TRUE(ch);
     clock->advance(100);
@@ -219,8 +230,6 @@ TEST(AudioSilentOutput, PositionsMoveOnWithTheClockBetweenMixesAndNeverBack) {
         EXPECT_GE(now, last);
         last = now;
     }
-    platform::audio::close();
-    platform::setClock(nullptr);
 }
 
 TEST_F(AudioPlayback, ALostDeviceHandsItsChannelsToTheDefaultOutput) {
@@ -245,10 +254,7 @@ TEST_F(AudioPlayback, ALostDeviceHandsItsChannelsToTheDefaultOutput) {
 // at whatever phase the frame falls on. The reading must follow the time the
 // device has played (last offset plus the time since it was mixed), not lag
 // by up to a period depending on when the frame saw the offset change.
-TEST(AudioSilentOutput, FrameReadsTrackTheClockNotTheMixPhase) {
-    auto clock = std::make_shared<platform::ManualClock>();
-    platform::setClock(clock);
-    ASSERT_TRUE(platform::audio::openSilent());
+TEST_F(AudioSilentOutput, FrameReadsTrackTheClockNotTheMixPhase) {
     const double period = platform::audio::detail::state().periodMs;
     ASSERT_GT(period, 1.0);
     auto ch = toneSound(12000)->play(0, nullptr);
@@ -274,6 +280,4 @@ TEST(AudioSilentOutput, FrameReadsTrackTheClockNotTheMixPhase) {
         ++reads;
     }
     EXPECT_LT(worst, 1.5) << "mixer period " << period << " ms";
-    platform::audio::close();
-    platform::setClock(nullptr);
 }

@@ -4,11 +4,10 @@
 #include "pixie/input/keyboard/PxKeyboard.h"
 #include "pixie/util/PxSharedObject.h"
 #include "platform/assets/Files.h"
+#include "tests/pixie/util/UserDataFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -157,12 +156,7 @@ TEST_F(VolumeKeysTest, ActOnReleaseFirstMatchOnlyAndAnyChangeUnmutes) {
 }
 
 TEST_F(SoundTest, SavedVolumeAndMuteAreReadAtCreation) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("tamblo_sound_prefs_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    std::optional<std::string> oldXdg;
-    if (const char* old = std::getenv("XDG_DATA_HOME")) oldXdg = old;
-    ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+    UserDataFolder folder("tamblo_sound_prefs_");
     PxSharedObject::resetCache();
 
     ASSERT_TRUE(PxG::save->bind("prefs", rt::Dynamic("tests")));
@@ -177,9 +171,6 @@ TEST_F(SoundTest, SavedVolumeAndMuteAreReadAtCreation) {
 
     PxG::save = rt::make<PxSave>();
     PxSharedObject::resetCache();
-    if (oldXdg) ::setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
-    fs::remove_all(root);
 }
 
 TEST_F(SoundTest, StreamsALocalFileAndPlaysItOnceLoaded) {
