@@ -45,7 +45,20 @@ double PxWaveEffect::calculateOffset(double p, int32_t) const {
     return fastSinPi((p / wavelength + _time + t) * 0.3183098862);
 }
 
-const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& bitmap) {
+const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& input) {
+    // The work bitmap is cleared or replaced below, so it cannot also be
+    // the source.
+    const platform::BitmapData* source = &input;
+    if (source == _pixels.get()) {
+        if (!_ownInput || _ownInput->width() != input.width() || _ownInput->height() != input.height()) {
+            if (_ownInput) _ownInput->dispose();
+            _ownInput = input.clone();
+        } else {
+            _ownInput->copyPixels(input, input.rect(), platform::Point(0, 0));
+        }
+        source = _ownInput.get();
+    }
+    const platform::BitmapData& bitmap = *source;
     const int w = bitmap.width(), h = bitmap.height();
     const int s = strength;
     const bool horizontal = direction == PxWaveDirection::HORIZONTAL;
@@ -104,6 +117,8 @@ void PxWaveEffect::destroy() {
     offset = PxDestroyUtil::put(offset);
     if (_pixels) _pixels->dispose();
     _pixels = nullptr;
+    if (_ownInput) _ownInput->dispose();
+    _ownInput = nullptr;
 }
 
 PX_REGISTER(PxWaveEffect, "pixie.addons.effects.chainable.PxWaveEffect") {

@@ -187,6 +187,25 @@ TEST_F(PxEffectSpriteTest, ShowsTheTargetsFrameThroughItsEffectsShiftedByTheirOf
     EXPECT_EQ(sprite->_effectOffset->x(), 0);
 }
 
+TEST_F(PxEffectSpriteTest, TheSameEffectTwiceInTheChainActsTwice) {
+    // The second pass reads the effect's own output while it regrows its
+    // work bitmap for the wider input.
+    auto wave = rt::make<PxWaveEffect>(Mode::ALL, 2);
+    auto sprite = rt::make<PxEffectSprite>(target(), rt::make<rt::Array>(rt::Array{rt::Dynamic(wave), rt::Dynamic(wave)}));
+    for (int frame = 0; frame < 2; ++frame) {
+        sprite->draw();
+        BitmapRef shown = sprite->get_pixels();
+        ASSERT_NE(shown, nullptr);
+        // The work bitmap only grows and is handed on whole, so the picture
+        // may be wider than 16 after the first frame; its content is not.
+        if (frame == 0) EXPECT_EQ(shown->width(), 16);
+        EXPECT_EQ(sprite->_effectOffset->x(), -4);
+        // Row 0 is shifted by the strength on each pass: 8 columns at 4..11.
+        for (int x = 0; x < shown->width(); ++x)
+            EXPECT_EQ(shown->getPixel32(x, 0), x >= 4 && x < 12 ? kMark : 0u) << frame << " column " << x;
+    }
+}
+
 TEST_F(PxEffectSpriteTest, UpdateRunsActiveEffectsAndTheTargetsAnimation) {
     auto t = pixietest::spriteWithFrames(3);
     t->animation->add("run", pixietest::ints({0, 1, 2}), 10, true);
