@@ -4,6 +4,7 @@
 #include "pixie/SpriteFixture.h"
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Enum.h"
+#include "runtime/Error.h"
 #include "runtime/Reflect.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,18 @@ TEST(PxWaveEffectTest, ApplyDisposesItsInputAndTheWorkBitmapOnlyGrows) {
     EXPECT_EQ(markAt(*small, 20), -1) << "cleared between uses";
     EXPECT_FALSE(out->disposed());
     EXPECT_EQ(wave.apply(nullptr), nullptr);
+}
+
+TEST(PxWaveEffectTest, AStrengthNoBitmapCanHoldIsRefused) {
+    // Twice the strength is past the 32-bit range: it must not wrap round
+    // to a small or negative size.
+    PxWaveEffect wave(Mode::ALL, 2000000000);
+    EXPECT_THROW(wave.apply(marked(4, 4)), rt::Error);
+    EXPECT_EQ(wave.offset->x(), -2000000000.0);
+    rt::setProperty(&wave, "strength", rt::Dynamic(2));
+    auto out = wave.apply(marked(4, 4));
+    EXPECT_EQ(out->width(), 8);
+    EXPECT_EQ(markAt(*out, 0), 2);
 }
 
 TEST(PxWaveEffectTest, EnumerationsResolveByName) {
