@@ -51,12 +51,7 @@ const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& inp
     // the source.
     const platform::BitmapData* source = &input;
     if (source == _pixels.get()) {
-        if (!_ownInput || _ownInput->width() != input.width() || _ownInput->height() != input.height()) {
-            if (_ownInput) _ownInput->dispose();
-            _ownInput = input.clone();
-        } else {
-            _ownInput->copyPixels(input, input.rect(), platform::Point(0, 0));
-        }
+        keepCopyOf(_ownInput, input);
         source = _ownInput.get();
     }
     const platform::BitmapData& bitmap = *source;
