@@ -24,3 +24,8 @@ public:
     // next call.
     virtual const platform::BitmapData& render(const platform::BitmapData& bitmap) = 0;
 };
+
+// `copy` made to hold the pixels of `source`: a clone when it has another
+// size (the old one disposed), else overwritten in place, so a steady size
+// allocates nothing.
+void keepCopyOf(rt::Ref<platform::BitmapData>& copy, const platform::BitmapData& source);

@@ -57,14 +57,9 @@ void PxEffectSprite::draw() {
     if (rt::Ref<PxSprite> source = target) {
         if (source->dirty) source->drawFrame();
         if (BitmapRef frame = source->framePixels) {
-            if (!_frameCopy || _frameCopy->width() != frame->width() || _frameCopy->height() != frame->height()) {
-                if (_frameCopy) _frameCopy->dispose();
-                _frameCopy = frame->clone();
-            } else {
-                // Drawn over cleared pixels the frame lands unchanged: a
-                // plain copy gives the same pixels at a fraction of the cost.
-                _frameCopy->copyPixels(*frame, frame->rect(), platform::Point(0, 0));
-            }
+            // Drawn over cleared pixels the frame lands unchanged: a plain
+            // copy gives the same pixels at a fraction of the cost.
+            keepCopyOf(_frameCopy, *frame);
             _effectOffset->set(0, 0);
             const platform::BitmapData* picture = _frameCopy.get();
             if (effectsEnabled)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -45,15 +46,28 @@ double PxWaveEffect::calculateOffset(double p, int32_t) const {
     return fastSinPi((p / wavelength + _time + t) * 0.3183098862);
 }
 
-const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& bitmap) {
+const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& input) {
+    // The work bitmap is cleared or replaced below, so it cannot also be
+    // the source.
+    const platform::BitmapData* source = &input;
+    if (source == _pixels.get()) {
+        keepCopyOf(_ownInput, input);
+        source = _ownInput.get();
+    }
+    const platform::BitmapData& bitmap = *source;
     const int w = bitmap.width(), h = bitmap.height();
     const int s = strength;
     const bool horizontal = direction == PxWaveDirection::HORIZONTAL;
-    const int hS = horizontal ? s : 0, vS = horizontal ? 0 : s;
-    if (offset) offset->set(-hS, -vS);
-    if (!_pixels || _pixels->width() < w + 2 * hS || _pixels->height() < h + 2 * vS) {
+    // 64 bits: a strength set from a script must not wrap the size around;
+    // a size no bitmap can have is refused by the bitmap itself.
+    const int64_t hS = horizontal ? s : 0, vS = horizontal ? 0 : s;
+    const int64_t needW = w + 2 * hS, needH = h + 2 * vS;
+    if (offset) offset->set(double(-hS), double(-vS));
+    if (!_pixels || _pixels->width() < needW || _pixels->height() < needH) {
         if (_pixels) _pixels->dispose();
-        _pixels = rt::make<platform::BitmapData>(w + 2 * hS, h + 2 * vS, true, 0x00000000);
+        _pixels = nullptr;
+        auto side = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, INT32_MAX)); };
+        _pixels = rt::make<platform::BitmapData>(side(needW), side(needH), true, 0x00000000);
     } else {
         _pixels->fillRect(_pixels->rect(), 0x00000000);
     }
@@ -104,6 +118,8 @@ void PxWaveEffect::destroy() {
     offset = PxDestroyUtil::put(offset);
     if (_pixels) _pixels->dispose();
     _pixels = nullptr;
+    if (_ownInput) _ownInput->dispose();
+    _ownInput = nullptr;
 }
 
 PX_REGISTER(PxWaveEffect, "pixie.addons.effects.chainable.PxWaveEffect") {

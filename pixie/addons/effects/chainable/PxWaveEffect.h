@@ -46,4 +46,9 @@ public:
     rt::Ref<platform::BitmapData> apply(const rt::Ref<platform::BitmapData>& bitmap) override;
     const platform::BitmapData& render(const platform::BitmapData& bitmap) override;
     void destroy() override;
+
+private:
+    // A copy of the input when the input is this effect's own work bitmap
+    // (the same effect twice in a chain), reused while its size holds.
+    rt::Ref<platform::BitmapData> _ownInput;
 };

@@ -4,6 +4,7 @@
 #include "pixie/SpriteFixture.h"
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Enum.h"
+#include "runtime/Error.h"
 #include "runtime/Reflect.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,18 @@ TEST(PxWaveEffectTest, ApplyDisposesItsInputAndTheWorkBitmapOnlyGrows) {
     EXPECT_EQ(wave.apply(nullptr), nullptr);
 }
 
+TEST(PxWaveEffectTest, AStrengthNoBitmapCanHoldIsRefused) {
+    // Twice the strength is past the 32-bit range: it must not wrap round
+    // to a small or negative size.
+    PxWaveEffect wave(Mode::ALL, 2000000000);
+    EXPECT_THROW(wave.apply(marked(4, 4)), rt::Error);
+    EXPECT_EQ(wave.offset->x(), -2000000000.0);
+    rt::setProperty(&wave, "strength", rt::Dynamic(2));
+    auto out = wave.apply(marked(4, 4));
+    EXPECT_EQ(out->width(), 8);
+    EXPECT_EQ(markAt(*out, 0), 2);
+}
+
 TEST(PxWaveEffectTest, EnumerationsResolveByName) {
     const rt::EnumInfo* mode = rt::findEnum("pixie.addons.effects.chainable.PxWaveMode");
     const rt::EnumInfo* direction = rt::findEnum("pixie.addons.effects.chainable.PxWaveDirection");
@@ -185,6 +198,25 @@ TEST_F(PxEffectSpriteTest, ShowsTheTargetsFrameThroughItsEffectsShiftedByTheirOf
     EXPECT_EQ(sprite->get_pixels()->width(), 8);
     EXPECT_EQ(sprite->get_pixels()->getPixel32(0, 0), kMark);
     EXPECT_EQ(sprite->_effectOffset->x(), 0);
+}
+
+TEST_F(PxEffectSpriteTest, TheSameEffectTwiceInTheChainActsTwice) {
+    // The second pass reads the effect's own output while it regrows its
+    // work bitmap for the wider input.
+    auto wave = rt::make<PxWaveEffect>(Mode::ALL, 2);
+    auto sprite = rt::make<PxEffectSprite>(target(), rt::make<rt::Array>(rt::Array{rt::Dynamic(wave), rt::Dynamic(wave)}));
+    for (int frame = 0; frame < 2; ++frame) {
+        sprite->draw();
+        BitmapRef shown = sprite->get_pixels();
+        ASSERT_NE(shown, nullptr);
+        // The work bitmap only grows and is handed on whole, so the picture
+        // may be wider than 16 after the first frame; its content is not.
+        if (frame == 0) EXPECT_EQ(shown->width(), 16);
+        EXPECT_EQ(sprite->_effectOffset->x(), -4);
+        // Row 0 is shifted by the strength on each pass: 8 columns at 4..11.
+        for (int x = 0; x < shown->width(); ++x)
+            EXPECT_EQ(shown->getPixel32(x, 0), x >= 4 && x < 12 ? kMark : 0u) << frame << " column " << x;
+    }
 }
 
 TEST_F(PxEffectSpriteTest, UpdateRunsActiveEffectsAndTheTargetsAnimation) {
