@@ -1,11 +1,11 @@
 // The glyph text over the generated "alphabet" atlas: both glyph sets, the
 // immediate and typed layouts, line breaks, the typing sound and the menu
 // glide, and a picture of a menu.
-#include "GeneratedContent.h"
 
 // The game tests' one copy of the PNG writer the screenshots use.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "pixie/PixieGLTest.h"
+#include "GeneratedContentGL.h"
+
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/system/SoundFixture.h"
@@ -372,16 +372,7 @@ TEST_F(TypedAlphabetTest, AnUnknownTypingSoundFallsBackToDialogue) {
 }
 
 // A menu of three bold rows, glided into their slots and drawn.
-class AlphabetMenuRenderTest : public pixietest::StageGLTest<contenttest::ContentWorld> {
-protected:
-    void SetUp() override {
-        StageGLTest::SetUp();
-        if (IsSkipped()) return;
-        PxG::cameras->reset();
-        PxG::camera->bgColor = 0xFF000000;
-        stage->addChild(PxG::camera->flashSprite);
-    }
-};
+using AlphabetMenuRenderTest = contenttest::ContentRenderTest;
 
 TEST_F(AlphabetMenuRenderTest, RowsOfBoldGlyphsSitInTheirSlots) {
     std::vector<rt::Ref<Alphabet>> rows;

@@ -1,8 +1,7 @@
 // The widgets that follow a sprite: value texts, tracking labels and check
 // boxes, over the generated atlases and fonts.
-#include "GeneratedContent.h"
+#include "GeneratedContentGL.h"
 
-#include "pixie/PixieGLTest.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "platform/text/Font.h"
@@ -128,16 +127,7 @@ TEST_F(AttachedWidgetsTest, CheckBoxAnimatesBetweenItsStates) {
 
 // Each animation has a frame size and drawing offset of its own; the box
 // itself must stay on one spot while they take turns.
-class CheckBoxRenderTest : public pixietest::StageGLTest<contenttest::ContentWorld> {
-protected:
-    void SetUp() override {
-        StageGLTest::SetUp();
-        if (IsSkipped()) return;
-        PxG::cameras->reset();
-        PxG::camera->bgColor = 0xFF000000;
-        stage->addChild(PxG::camera->flashSprite);
-    }
-};
+using CheckBoxRenderTest = contenttest::ContentRenderTest;
 
 TEST_F(CheckBoxRenderTest, TheBoxStaysInPlaceThroughEveryAnimation) {
     struct Shown {
