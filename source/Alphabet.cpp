@@ -185,8 +185,9 @@ void Alphabet::timerCheck(PxTimer* timer) {
                 consecutiveSpaces = 0;
             }
             // Made at (0, 0) to probe for a glyph; placed as if made at
-            // (xPos, 55 × row): the normal set replaced that y already.
-            glyph->set_x(xPos + kTypedIndent);
+            // (xPos, 55 × row), keeping the nudges its create operation made
+            // (the normal set replaced the y already).
+            glyph->set_x(glyph->x + xPos + kTypedIndent);
             if (isBold) glyph->set_y(glyph->y + kTypedRowStep * yMulti);
             if (timer) playTypingSound(dialogueSound);
             add(glyph.get());

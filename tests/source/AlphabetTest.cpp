@@ -1,11 +1,11 @@
 // The glyph text over the generated "alphabet" atlas: both glyph sets, the
 // immediate and typed layouts, line breaks, the typing sound and the menu
 // glide, and a picture of a menu.
-#include "GeneratedContent.h"
 
 // The game tests' one copy of the PNG writer the screenshots use.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "pixie/PixieGLTest.h"
+#include "GeneratedContentGL.h"
+
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/system/SoundFixture.h"
@@ -187,16 +187,20 @@ TEST_F(AlphabetTest, NudgedSymbolsMoveByTheirFixedAmounts) {
         {"A'", 1, 0, -20, 0, true},
         {"A-", 1, 0, 20, 0, true},
     };
+    // Typed glyphs take the same nudges, 3 pixels further apart and one
+    // 55-pixel row down.
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.size));
-        auto text = rt::make<Alphabet>(0, 0, c.text, true, false, 0.05, c.size);
-        ASSERT_EQ(glyphCount(*text), 2);
-        AlphaCharacter& a = *glyph(*text, 0);
-        AlphaCharacter& s = *glyph(*text, 1);
-        EXPECT_DOUBLE_EQ(s.x, a.x + a.get_width() + c.dx);
-        EXPECT_DOUBLE_EQ(s.y, c.dy);
-        const double hitboxOffset = -0.5 * (s.get_width() - s.frameWidth);
-        EXPECT_NEAR(s.offset->x(), c.offsetX + (c.offsetMoves ? hitboxOffset : 0), 1e-9);
+        for (bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.size) + (typed ? " typed" : ""));
+            auto text = rt::make<Alphabet>(0, 0, c.text, true, typed, 0, c.size);
+            ASSERT_EQ(glyphCount(*text), 2);
+            auto& a = dynamic_cast<AlphaCharacter&>(*text->member(0));
+            auto& s = dynamic_cast<AlphaCharacter&>(*text->member(1));
+            EXPECT_DOUBLE_EQ(s.x, a.x + a.get_width() + c.dx + (typed ? 3 : 0));
+            EXPECT_DOUBLE_EQ(s.y, c.dy + (typed ? 55 : 0));
+            const double hitboxOffset = -0.5 * (s.get_width() - s.frameWidth);
+            EXPECT_NEAR(s.offset->x(), c.offsetX + (c.offsetMoves ? hitboxOffset : 0), 1e-9);
+        }
     }
     // The normal set lifts its apostrophe and dash off the line.
     auto normal = rt::make<Alphabet>(0, 0, "a'-", false);
@@ -368,16 +372,7 @@ TEST_F(TypedAlphabetTest, AnUnknownTypingSoundFallsBackToDialogue) {
 }
 
 // A menu of three bold rows, glided into their slots and drawn.
-class AlphabetMenuRenderTest : public pixietest::StageGLTest<contenttest::ContentWorld> {
-protected:
-    void SetUp() override {
-        StageGLTest::SetUp();
-        if (IsSkipped()) return;
-        PxG::cameras->reset();
-        PxG::camera->bgColor = 0xFF000000;
-        stage->addChild(PxG::camera->flashSprite);
-    }
-};
+using AlphabetMenuRenderTest = contenttest::ContentRenderTest;
 
 TEST_F(AlphabetMenuRenderTest, RowsOfBoldGlyphsSitInTheirSlots) {
     std::vector<rt::Ref<Alphabet>> rows;

@@ -1,13 +1,15 @@
 // The widgets that follow a sprite: value texts, tracking labels and check
 // boxes, over the generated atlases and fonts.
-#include "GeneratedContent.h"
+#include "GeneratedContentGL.h"
 
 #include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
 #include "platform/text/Font.h"
 #include "source/AttachedText.h"
 #include "source/CheckboxThingie.h"
 #include "source/TrackerPxText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -121,6 +123,34 @@ TEST_F(AttachedWidgetsTest, CheckBoxAnimatesBetweenItsStates) {
     EXPECT_TRUE(rt::getProperty(rt::Dynamic(box), "daValue").asBool());
     rt::setProperty(rt::Dynamic(box), "daValue", rt::Dynamic(false));
     expectShows(*box, "unchecking", 25, 28);
+}
+
+// Each animation has a frame size and drawing offset of its own; the box
+// itself must stay on one spot while they take turns.
+using CheckBoxRenderTest = contenttest::ContentRenderTest;
+
+TEST_F(CheckBoxRenderTest, TheBoxStaysInPlaceThroughEveryAnimation) {
+    struct Shown {
+        const char* name;
+        double ox, oy;
+    } shown[] = {{"unchecked", 0, 2}, {"checking", 34, 25}, {"checked", 3, 12}, {"unchecking", 25, 28}};
+    int firstLeft = -1, firstTop = -1;
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.name);
+        auto box = rt::make<CheckboxThingie>(200, 200);
+        box->animation->play(std::string(s.name), true);
+        box->offset->set(s.ox, s.oy);
+        auto px = gameFrame(*stage, [&] { box->draw(); });
+        // The box's white face: its top-left corner.
+        int left = 1280, top = 720;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if ((at(px, x, y) & 0xFFFFFF) == 0xFFFFFF) left = std::min(left, x), top = std::min(top, y);
+        ASSERT_LT(left, 1280);
+        if (firstLeft < 0) firstLeft = left, firstTop = top;
+        EXPECT_NEAR(left, firstLeft, 1);
+        EXPECT_NEAR(top, firstTop, 1);
+    }
 }
 
 } // namespace

@@ -28,10 +28,13 @@ struct Layout {
     int size;
     double boxX, boxY;
 };
+// The sprite keeps the first frame's centre as its origin, so a corner at
+// (bx, by) lands at (0.9 bx - ox, 0.9 by - oy) plus a constant for drawing
+// offset (ox, oy): each corner below is (0.9 × 5 + ox, 0.9 × 5 - 2 + oy) / 0.9.
 constexpr Layout kUnchecked{100, 5, 5};
-constexpr Layout kChecked{130, 7, 14};
-constexpr Layout kChecking{170, 39, 27};
-constexpr Layout kUnchecking{150, 30, 31};
+constexpr Layout kChecked{130, 7.5 / 0.9, 14.5 / 0.9};
+constexpr Layout kChecking{170, 38.5 / 0.9, 27.5 / 0.9};
+constexpr Layout kUnchecking{150, 29.5 / 0.9, 30.5 / 0.9};
 
 // The tick as two strokes, in box units (0..1 across the box).
 constexpr double kTickPoints[3][2] = {{0.2, 0.5}, {0.42, 0.76}, {1.12, -0.02}};
