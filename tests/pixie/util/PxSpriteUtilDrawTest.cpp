@@ -230,6 +230,17 @@ TEST_F(SpriteUtilDraw, TheDefaultCircleIsTheLargestOneCentredInTheFrame) {
     U::drawCircle(left, 5, -1, 3);
     EXPECT_EQ(at(left, 5, 10), kWhite);
     EXPECT_EQ(at(left, 20, 10), kClear);
+
+    // Frames of 20 × 20 cut from a 40 × 40 graphic: the frame sizes the
+    // circle, which lands on the first frame's area of the graphic.
+    auto strip = rt::make<PxSprite>();
+    strip->loadGraphic(rt::Dynamic(rt::make<platform::BitmapData>(40, 40, true, kClear)), true, 20, 20, true);
+    ASSERT_EQ(strip->frameWidth, 20);
+    U::drawCircle(strip);
+    EXPECT_EQ(at(strip, 10, 10), kWhite);
+    EXPECT_EQ(at(strip, 1, 10), kWhite);
+    EXPECT_EQ(at(strip, 20, 10), kClear) << "centred on the frame, not the whole graphic";
+    EXPECT_EQ(at(strip, 10, 20), kClear) << "radius of the frame";
 }
 
 TEST_F(SpriteUtilDraw, PolygonOutlineStaysOpenWhileItsFillClosesAndTheListIsUntouched) {
