@@ -55,6 +55,10 @@ TEST_F(SpriteUtilDraw, EachShapeLandsInTheSpriteGraphicAndMarksItDirty) {
          {{0, 0}, {39, 39}}},
         {"round rect complex", [](auto& s) { U::drawRoundRectComplex(s, 0, 0, 40, 40, 0, 12, 0, 12); },
          {{0, 0}, {0, 39}}, {{39, 0}, {39, 39}}},
+        // Four different radii in the order top-left, top-right, bottom-left,
+        // bottom-right: each corner's pixels fit only its own radius.
+        {"round rect complex order", [](auto& s) { U::drawRoundRectComplex(s, 0, 0, 40, 40, 0, 16, 8, 4); },
+         {{0, 0}, {3, 36}, {37, 37}}, {{36, 3}, {1, 38}, {39, 39}}},
         // Apex at the top centre, the base as wide as the height.
         {"triangle", [](auto& s) { U::drawTriangle(s, 0, 0, 40); }, {{20, 2}, {1, 38}, {38, 38}}, {{5, 5}, {35, 5}}},
         {"curve filled", [](auto& s) { U::drawCurve(s, 0, 30, 20, 0, 40, 30, kWhite); }, {{20, 20}, {20, 16}},
@@ -132,6 +136,54 @@ TEST_F(SpriteUtilDraw, OutlinesDefaultToBlackAndLinesToWhiteWithDefaultsWrittenB
     EXPECT_EQ(at(plain, 4, 4), 0xFF0000FFu);
 }
 
+TEST_F(SpriteUtilDraw, LineStyleRecordsReachTheSurfaceByNameOrIndex) {
+    using platform::CapsStyle;
+    using platform::JointStyle;
+    using platform::LineScaleMode;
+    struct Case {
+        const char* name;
+        rt::Dynamic record;
+        double thickness;
+        uint32_t rgb;
+        double alpha;
+        bool hinting;
+        LineScaleMode scale;
+        CapsStyle caps;
+        JointStyle joints;
+        double miter;
+    } cases[] = {
+        {"empty", record({}), 1, 0x000000, 1, false, LineScaleMode::NORMAL, CapsStyle::ROUND, JointStyle::ROUND, 3},
+        {"by name",
+         record({{"thickness", rt::Dynamic(2.5)}, {"color", color(0x80FF8000)}, {"pixelHinting", rt::Dynamic(true)},
+                 {"scaleMode", rt::Dynamic("vertical")}, {"capsStyle", rt::Dynamic("square")},
+                 {"jointStyle", rt::Dynamic("bevel")}, {"miterLimit", rt::Dynamic(6)}}),
+         2.5, 0xFF8000, 128 / 255.0, true, LineScaleMode::VERTICAL, CapsStyle::SQUARE, JointStyle::BEVEL, 6},
+        {"by index",
+         record({{"scaleMode", rt::Dynamic(1)}, {"capsStyle", rt::Dynamic(0)}, {"jointStyle", rt::Dynamic(0)}}), 1,
+         0x000000, 1, false, LineScaleMode::NONE, CapsStyle::NONE, JointStyle::MITER, 3},
+        // Unknown values leave the platform's own defaults.
+        {"unknown",
+         record({{"scaleMode", rt::Dynamic("sideways")}, {"capsStyle", rt::Dynamic(7)}, {"jointStyle", rt::Dynamic(-1)}}),
+         1, 0x000000, 1, false, LineScaleMode::NORMAL, CapsStyle::ROUND, JointStyle::ROUND, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        U::beginDraw(PxColor::TRANSPARENT, c.record);
+        const auto& cmds = U::flashGfx().commands();
+        ASSERT_EQ(cmds.size(), 1u);
+        ASSERT_EQ(cmds[0].kind, platform::Graphics::CmdKind::LINE_STYLE);
+        const platform::Graphics::LineStyle& l = U::flashGfx().lineStyleAt(cmds[0].fill);
+        EXPECT_DOUBLE_EQ(l.thickness, c.thickness);
+        EXPECT_EQ(l.color, c.rgb);
+        EXPECT_DOUBLE_EQ(l.alpha, c.alpha);
+        EXPECT_EQ(l.pixelHinting, c.hinting);
+        EXPECT_EQ(l.scaleMode, c.scale);
+        EXPECT_EQ(l.caps, c.caps);
+        EXPECT_EQ(l.joints, c.joints);
+        EXPECT_DOUBLE_EQ(l.miterLimit, c.miter);
+    }
+}
+
 TEST_F(SpriteUtilDraw, OnlyTheValueZeroSkipsTheFill) {
     auto countFills = [] {
         int fills = 0;
@@ -178,6 +230,17 @@ TEST_F(SpriteUtilDraw, TheDefaultCircleIsTheLargestOneCentredInTheFrame) {
     U::drawCircle(left, 5, -1, 3);
     EXPECT_EQ(at(left, 5, 10), kWhite);
     EXPECT_EQ(at(left, 20, 10), kClear);
+
+    // Frames of 20 × 20 cut from a 40 × 40 graphic: the frame sizes the
+    // circle, which lands on the first frame's area of the graphic.
+    auto strip = rt::make<PxSprite>();
+    strip->loadGraphic(rt::Dynamic(rt::make<platform::BitmapData>(40, 40, true, kClear)), true, 20, 20, true);
+    ASSERT_EQ(strip->frameWidth, 20);
+    U::drawCircle(strip);
+    EXPECT_EQ(at(strip, 10, 10), kWhite);
+    EXPECT_EQ(at(strip, 1, 10), kWhite);
+    EXPECT_EQ(at(strip, 20, 10), kClear) << "centred on the frame, not the whole graphic";
+    EXPECT_EQ(at(strip, 10, 20), kClear) << "radius of the frame";
 }
 
 TEST_F(SpriteUtilDraw, PolygonOutlineStaysOpenWhileItsFillClosesAndTheListIsUntouched) {
