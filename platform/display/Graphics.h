@@ -194,7 +194,6 @@ public:
 
 private:
     Fill& newFill(FillKind kind);
-    void growBounds(double x0, double y0, double x1, double y1);
     void pushShape(CmdKind kind, std::initializer_list<double> numbers);
 
     std::vector<Cmd> cmds_;
@@ -207,9 +206,6 @@ private:
     std::vector<LineStyle> lines_;
     size_t vectorCount_ = 0;
     double penX_ = 0, penY_ = 0;
-    // Bounds kept up to date while recording.
-    bool hasBounds_ = false;
-    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
 
 } // namespace platform
