@@ -126,17 +126,13 @@ Point DisplayObject::globalToLocal(const Point& p) const {
     return concatenatedMatrix().inverted().transformPoint(p);
 }
 
-double DisplayObject::mouseX() const {
-    const Stage* s = stage_;
-    if (!s) return 0;
-    return globalToLocal({s->stageMouseX(), s->stageMouseY()}).x;
+Point DisplayObject::mouseLocal() const {
+    if (!stage_) return {0, 0};
+    return globalToLocal({stage_->stageMouseX(), stage_->stageMouseY()});
 }
 
-double DisplayObject::mouseY() const {
-    const Stage* s = stage_;
-    if (!s) return 0;
-    return globalToLocal({s->stageMouseX(), s->stageMouseY()}).y;
-}
+double DisplayObject::mouseX() const { return mouseLocal().x; }
+double DisplayObject::mouseY() const { return mouseLocal().y; }
 
 bool DisplayObject::boundsIn(const Matrix& toTarget, Rectangle& out) const {
     // toTarget maps this object's content space (after its scroll offset)
