@@ -1,9 +1,7 @@
 #include "platform/display/Graphics.h"
 
 #include "platform/bitmap/BitmapData.h"
-#include "platform/display/DisplayObject.h"
 #include "platform/display/Shader.h"
-#include "platform/gl/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,10 +340,6 @@ bool Graphics::bounds(Rectangle& out) const {
     if (!extent.any) return false;
     out = Rectangle(extent.minX, extent.minY, extent.maxX - extent.minX, extent.maxY - extent.minY);
     return true;
-}
-
-void Graphics::render(Renderer& renderer, const RenderState& state) const {
-    renderer.drawGraphics(*this, state);
 }
 
 } // namespace platform

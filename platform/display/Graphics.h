@@ -26,9 +26,6 @@
 
 namespace platform {
 
-class Renderer;
-struct RenderState;
-
 enum class TriangleCulling { NONE, POSITIVE, NEGATIVE };
 enum class GradientType { LINEAR };
 enum class SpreadMethod { PAD, REFLECT, REPEAT };
@@ -122,8 +119,6 @@ public:
     bool hasVectorContent() const { return vectorCount_ > 0; }
     // Extent of what has been drawn, in the owner's space; false when empty.
     bool bounds(Rectangle& out) const;
-    // Replays the commands (called by the renderer).
-    void render(Renderer& renderer, const RenderState& state) const;
 
     // Recording internals, shared with the renderer.
     enum class FillKind : uint8_t { NONE, SOLID, BITMAP, SHADER, GRADIENT };
