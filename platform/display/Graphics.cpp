@@ -137,7 +137,8 @@ void Graphics::pushShape(CmdKind kind, std::initializer_list<double> numbers) {
     c.a = static_cast<uint32_t>(data_.size());
     data_.insert(data_.end(), numbers);
     cmds_.push_back(c);
-    ++vectorCount_;
+    // Rectangles are the one shape the GL renderer draws itself.
+    if (kind != CmdKind::RECT) ++vectorCount_;
 }
 
 void Graphics::moveTo(double x, double y) {
@@ -194,11 +195,7 @@ void Graphics::overrideBlendMode(BlendMode mode) {
 }
 
 void Graphics::drawRect(double x, double y, double width, double height) {
-    Cmd c{};
-    c.kind = CmdKind::RECT;
-    c.a = static_cast<uint32_t>(data_.size());
-    data_.insert(data_.end(), {x, y, width, height});
-    cmds_.push_back(c);
+    pushShape(CmdKind::RECT, {x, y, width, height});
 }
 
 void Graphics::drawQuads(const double* rects, size_t rectsLength, const int* indices,
