@@ -151,8 +151,8 @@ bool DisplayObject::boundsIn(const Matrix& toTarget, Rectangle& out) const {
             m.concat(toTarget);
             Rectangle r;
             if (child->boundsIn(m, r)) {
-                acc = any ? acc.unite(r) : r;
-                if (any && acc.isEmpty()) acc = r;
+                // An empty rectangle gives way to the other (acc starts empty).
+                acc = acc.unite(r);
                 any = true;
             }
         }
