@@ -126,17 +126,13 @@ Point DisplayObject::globalToLocal(const Point& p) const {
     return concatenatedMatrix().inverted().transformPoint(p);
 }
 
-double DisplayObject::mouseX() const {
-    const Stage* s = stage_;
-    if (!s) return 0;
-    return globalToLocal({s->stageMouseX(), s->stageMouseY()}).x;
+Point DisplayObject::mouseLocal() const {
+    if (!stage_) return {0, 0};
+    return globalToLocal({stage_->stageMouseX(), stage_->stageMouseY()});
 }
 
-double DisplayObject::mouseY() const {
-    const Stage* s = stage_;
-    if (!s) return 0;
-    return globalToLocal({s->stageMouseX(), s->stageMouseY()}).y;
-}
+double DisplayObject::mouseX() const { return mouseLocal().x; }
+double DisplayObject::mouseY() const { return mouseLocal().y; }
 
 bool DisplayObject::boundsIn(const Matrix& toTarget, Rectangle& out) const {
     // toTarget maps this object's content space (after its scroll offset)
@@ -155,8 +151,8 @@ bool DisplayObject::boundsIn(const Matrix& toTarget, Rectangle& out) const {
             m.concat(toTarget);
             Rectangle r;
             if (child->boundsIn(m, r)) {
-                acc = any ? acc.unite(r) : r;
-                if (any && acc.isEmpty()) acc = r;
+                // An empty rectangle gives way to the other (acc starts empty).
+                acc = acc.unite(r);
                 any = true;
             }
         }

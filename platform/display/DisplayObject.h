@@ -75,7 +75,6 @@ public:
     const std::vector<rt::Ref<BitmapFilter>>& filters() const { return filters_; }
     void setFilters(std::vector<rt::Ref<BitmapFilter>> filters);
 
-    bool cacheAsBitmap = false; // accepted, not used
     bool mouseEnabled = true;
 
     DisplayObjectContainer* parent() const { return parent_; }
@@ -118,6 +117,7 @@ private:
     friend class DisplayObjectContainer;
     friend class Stage;
     void updateMatrix();
+    Point mouseLocal() const;
     void setStageRecursive(Stage* stage);
 
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;

@@ -50,12 +50,6 @@ public:
     bool propagationStopped() const { return propagationStopped_; }
     bool immediatePropagationStopped() const { return immediateStopped_; }
 
-    // Lets one event object be dispatched again (the app reuses its events).
-    void resetFlags() {
-        propagationStopped_ = immediateStopped_ = defaultPrevented_ = false;
-        target = currentTarget = nullptr;
-    }
-
 private:
     bool propagationStopped_ = false;
     bool immediateStopped_ = false;

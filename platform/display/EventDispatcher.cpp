@@ -37,28 +37,18 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, EventListene
     return entry->id;
 }
 
-bool EventDispatcher::removeEventListener(ListenerId id) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if ((*it)->id == id) {
-            (*it)->removed = true;
-            entries_.erase(it);
-            return true;
-        }
-    }
-    return false;
+bool EventDispatcher::removeListener(ListenerId id, const std::string_view* type) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [&](const std::shared_ptr<Entry>& e) { return e->id == id; });
+    if (it == entries_.end() || (type && (*it)->type != *type)) return false;
+    (*it)->removed = true;
+    entries_.erase(it);
+    return true;
 }
 
-bool EventDispatcher::removeEventListener(std::string_view type, ListenerId id) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if ((*it)->id == id) {
-            if ((*it)->type != type) return false;
-            (*it)->removed = true;
-            entries_.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
+bool EventDispatcher::removeEventListener(ListenerId id) { return removeListener(id, nullptr); }
+
+bool EventDispatcher::removeEventListener(std::string_view type, ListenerId id) { return removeListener(id, &type); }
 
 void EventDispatcher::removeAllEventListeners() {
     for (auto& e : entries_) e->removed = true;

@@ -46,6 +46,9 @@ protected:
 private:
     struct Entry;
     void invoke(Event& event);
+    // Removes the listener with this id, when it listens for *type (any type
+    // for null).
+    bool removeListener(ListenerId id, const std::string_view* type);
 
     std::vector<std::shared_ptr<Entry>> entries_;
 };

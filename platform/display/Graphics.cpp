@@ -1,13 +1,10 @@
 #include "platform/display/Graphics.h"
 
 #include "platform/bitmap/BitmapData.h"
-#include "platform/display/DisplayObject.h"
 #include "platform/display/Shader.h"
-#include "platform/gl/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace platform {
 
@@ -140,7 +137,8 @@ void Graphics::pushShape(CmdKind kind, std::initializer_list<double> numbers) {
     c.a = static_cast<uint32_t>(data_.size());
     data_.insert(data_.end(), numbers);
     cmds_.push_back(c);
-    ++vectorCount_;
+    // Rectangles are the one shape the GL renderer draws itself.
+    if (kind != CmdKind::RECT) ++vectorCount_;
 }
 
 void Graphics::moveTo(double x, double y) {
@@ -197,11 +195,7 @@ void Graphics::overrideBlendMode(BlendMode mode) {
 }
 
 void Graphics::drawRect(double x, double y, double width, double height) {
-    Cmd c{};
-    c.kind = CmdKind::RECT;
-    c.a = static_cast<uint32_t>(data_.size());
-    data_.insert(data_.end(), {x, y, width, height});
-    cmds_.push_back(c);
+    pushShape(CmdKind::RECT, {x, y, width, height});
 }
 
 void Graphics::drawQuads(const double* rects, size_t rectsLength, const int* indices,
@@ -254,44 +248,51 @@ void Graphics::drawTriangles(const std::vector<double>& vertices, const std::vec
                   uvtData ? uvtData->size() : 0, culling);
 }
 
-void Graphics::growBounds(double x0, double y0, double x1, double y1) {
-    // A shape with a NaN or infinite number covers nothing.
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-    if (!hasBounds_) {
-        minX_ = x0;
-        minY_ = y0;
-        maxX_ = x1;
-        maxY_ = y1;
-        hasBounds_ = true;
-        return;
+namespace {
+// The box around everything measured so far.
+struct Extent {
+    bool any = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+    void grow(double x0, double y0, double x1, double y1) {
+        // A shape with a NaN or infinite number covers nothing.
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+        if (!any) {
+            minX = x0;
+            minY = y0;
+            maxX = x1;
+            maxY = y1;
+            any = true;
+            return;
+        }
+        minX = std::min(minX, x0);
+        minY = std::min(minY, y0);
+        maxX = std::max(maxX, x1);
+        maxY = std::max(maxY, y1);
     }
-    minX_ = std::min(minX_, x0);
-    minY_ = std::min(minY_, y0);
-    maxX_ = std::max(maxX_, x1);
-    maxY_ = std::max(maxY_, y1);
-}
+};
+} // namespace
 
 bool Graphics::bounds(Rectangle& out) const {
     // Worked out on demand: recording stays cheap, and bounds are rarely asked.
-    auto* self = const_cast<Graphics*>(this);
-    self->hasBounds_ = false;
+    Extent extent;
     for (const Cmd& c : cmds_) {
         switch (c.kind) {
         case CmdKind::MOVE_TO: {
             const double* p = data_.data() + c.a;
-            self->growBounds(p[0], p[1], p[0], p[1]);
+            extent.grow(p[0], p[1], p[0], p[1]);
             break;
         }
         case CmdKind::LINE_TO: {
             const double* p = data_.data() + c.a;
-            self->growBounds(std::min(p[0], p[2]), std::min(p[1], p[3]), std::max(p[0], p[2]),
+            extent.grow(std::min(p[0], p[2]), std::min(p[1], p[3]), std::max(p[0], p[2]),
                              std::max(p[1], p[3]));
             break;
         }
         case CmdKind::CURVE_TO: {
             // The control point bounds the curve together with its ends.
             const double* p = data_.data() + c.a;
-            self->growBounds(std::min({p[0], p[2], p[4]}), std::min({p[1], p[3], p[5]}),
+            extent.grow(std::min({p[0], p[2], p[4]}), std::min({p[1], p[3], p[5]}),
                              std::max({p[0], p[2], p[4]}), std::max({p[1], p[3], p[5]}));
             break;
         }
@@ -302,7 +303,7 @@ bool Graphics::bounds(Rectangle& out) const {
             const double* r = data_.data() + c.a;
             double x0 = std::min(r[0], r[0] + r[2]), x1 = std::max(r[0], r[0] + r[2]);
             double y0 = std::min(r[1], r[1] + r[3]), y1 = std::max(r[1], r[1] + r[3]);
-            self->growBounds(x0, y0, x1, y1);
+            extent.grow(x0, y0, x1, y1);
             break;
         }
         case CmdKind::QUADS: {
@@ -321,25 +322,21 @@ bool Graphics::bounds(Rectangle& out) const {
                 if (full) m = Matrix(tr[q * 6], tr[q * 6 + 1], tr[q * 6 + 2], tr[q * 6 + 3], tr[q * 6 + 4], tr[q * 6 + 5]);
                 else if (offsets) m = Matrix(1, 0, 0, 1, tr[q * 2], tr[q * 2 + 1]);
                 Rectangle r = m.transformRect(Rectangle(0, 0, w, h));
-                self->growBounds(r.x, r.y, r.right(), r.bottom());
+                extent.grow(r.x, r.y, r.right(), r.bottom());
             }
             break;
         }
         case CmdKind::TRIANGLES: {
             const double* v = data_.data() + c.a;
-            for (uint32_t i = 0; i + 1 < c.n0; i += 2) self->growBounds(v[i], v[i + 1], v[i], v[i + 1]);
+            for (uint32_t i = 0; i + 1 < c.n0; i += 2) extent.grow(v[i], v[i + 1], v[i], v[i + 1]);
             break;
         }
         default: break;
         }
     }
-    if (!hasBounds_) return false;
-    out = Rectangle(minX_, minY_, maxX_ - minX_, maxY_ - minY_);
+    if (!extent.any) return false;
+    out = Rectangle(extent.minX, extent.minY, extent.maxX - extent.minX, extent.maxY - extent.minY);
     return true;
-}
-
-void Graphics::render(Renderer& renderer, const RenderState& state) const {
-    renderer.drawGraphics(*this, state);
 }
 
 } // namespace platform

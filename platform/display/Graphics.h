@@ -26,9 +26,6 @@
 
 namespace platform {
 
-class Renderer;
-struct RenderState;
-
 enum class TriangleCulling { NONE, POSITIVE, NEGATIVE };
 enum class GradientType { LINEAR };
 enum class SpreadMethod { PAD, REFLECT, REPEAT };
@@ -122,8 +119,6 @@ public:
     bool hasVectorContent() const { return vectorCount_ > 0; }
     // Extent of what has been drawn, in the owner's space; false when empty.
     bool bounds(Rectangle& out) const;
-    // Replays the commands (called by the renderer).
-    void render(Renderer& renderer, const RenderState& state) const;
 
     // Recording internals, shared with the renderer.
     enum class FillKind : uint8_t { NONE, SOLID, BITMAP, SHADER, GRADIENT };
@@ -194,7 +189,6 @@ public:
 
 private:
     Fill& newFill(FillKind kind);
-    void growBounds(double x0, double y0, double x1, double y1);
     void pushShape(CmdKind kind, std::initializer_list<double> numbers);
 
     std::vector<Cmd> cmds_;
@@ -207,9 +201,6 @@ private:
     std::vector<LineStyle> lines_;
     size_t vectorCount_ = 0;
     double penX_ = 0, penY_ = 0;
-    // Bounds kept up to date while recording.
-    bool hasBounds_ = false;
-    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
 
 } // namespace platform

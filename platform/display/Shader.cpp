@@ -2,6 +2,7 @@
 
 #include "platform/bitmap/BitmapData.h"
 #include "platform/gl/Renderer.h"
+#include "runtime/Text.h"
 
 #include <cctype>
 
@@ -87,28 +88,14 @@ void Shader::setGlVertexSource(std::string source) {
     ++sourceVersion_;
 }
 
-namespace {
-void replaceAll(std::string& s, std::string_view what, const std::string& with) {
-    size_t pos = 0;
-    while ((pos = s.find(what, pos)) != std::string::npos) {
-        s.replace(pos, what.size(), with);
-        pos += with.size();
-    }
-}
-} // namespace
-
 std::string Shader::expandedFragmentSource() const {
-    std::string s = fragmentSource_.empty() ? std::string(defaultFragmentSource) : fragmentSource_;
-    replaceAll(s, "#pragma header", glFragmentHeader);
-    replaceAll(s, "#pragma body", glFragmentBody);
-    return s;
+    const std::string_view s = fragmentSource_.empty() ? std::string_view(defaultFragmentSource) : fragmentSource_;
+    return rt::replaceAll(rt::replaceAll(s, "#pragma header", glFragmentHeader), "#pragma body", glFragmentBody);
 }
 
 std::string Shader::expandedVertexSource() const {
-    std::string s = vertexSource_.empty() ? std::string(defaultVertexSource) : vertexSource_;
-    replaceAll(s, "#pragma header", glVertexHeader);
-    replaceAll(s, "#pragma body", glVertexBody);
-    return s;
+    const std::string_view s = vertexSource_.empty() ? std::string_view(defaultVertexSource) : vertexSource_;
+    return rt::replaceAll(rt::replaceAll(s, "#pragma header", glVertexHeader), "#pragma body", glVertexBody);
 }
 
 namespace {
@@ -267,14 +254,10 @@ ShaderParameter<bool>* Shader::boolParameter(std::string_view name) const {
 }
 
 ShaderInput* Shader::input(std::string_view name) const {
-    // Not through inputs(): scan() calls this while building the list.
-    for (auto& i : inputs_)
+    // scan() asks this while it builds the list; it has marked itself done
+    // by then, so inputs() hands over the list so far.
+    for (auto& i : inputs())
         if (i->name == name) return i.get();
-    if (scannedVersion_ != sourceVersion_) {
-        scan();
-        for (auto& i : inputs_)
-            if (i->name == name) return i.get();
-    }
     return nullptr;
 }
 

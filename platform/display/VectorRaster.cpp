@@ -22,6 +22,15 @@ bool finite(const double* v, int n) {
     return true;
 }
 
+// Recorded alphas are kept as given; drawing reads them as 0..1, with a bad
+// number as nothing.
+double unitAlpha(double alpha) { return std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0.0; }
+
+// Cairo takes no limit below 1; a bad number keeps the default of 3.
+double miterLimitOf(const Graphics::LineStyle& line) {
+    return std::isfinite(line.miterLimit) ? std::max(1.0, line.miterLimit) : 3.0;
+}
+
 double srgbToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 double linearToSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
 
@@ -36,9 +45,8 @@ std::vector<Stop> gradientStops(const Graphics::Fill& f) {
     std::vector<Stop> stops;
     for (size_t i = 0; i < f.colors.size(); ++i) {
         const uint32_t c = f.colors[i];
-        const double alpha = std::isfinite(f.alphas[i]) ? std::clamp(f.alphas[i], 0.0, 1.0) : 0.0;
         stops.push_back({std::clamp(f.ratios[i], 0, 255) / 255.0, ((c >> 16) & 0xFF) / 255.0,
-                         ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, alpha});
+                         ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, unitAlpha(f.alphas[i])});
     }
     std::stable_sort(stops.begin(), stops.end(), [](const Stop& x, const Stop& y) { return x.offset < y.offset; });
     return stops;
@@ -90,9 +98,8 @@ cairo_pattern_t* gradientPattern(const Graphics::Fill& f) {
 }
 
 void setRgba(cairo_t* cr, uint32_t rgb, double alpha) {
-    if (!std::isfinite(alpha)) alpha = 0;
     cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
-                          std::clamp(alpha, 0.0, 1.0));
+                          unitAlpha(alpha));
 }
 
 void ellipsePath(cairo_t* cr, double x, double y, double w, double h) {
@@ -317,7 +324,7 @@ private:
         cairo_set_line_join(cr_, line->joints == JointStyle::MITER   ? CAIRO_LINE_JOIN_MITER
                                  : line->joints == JointStyle::BEVEL ? CAIRO_LINE_JOIN_BEVEL
                                                                      : CAIRO_LINE_JOIN_ROUND);
-        cairo_set_miter_limit(cr_, std::isfinite(line->miterLimit) ? std::max(1.0, line->miterLimit) : 3.0);
+        cairo_set_miter_limit(cr_, miterLimitOf(*line));
         const bool hairline = !(line->thickness > 0 && std::isfinite(line->thickness));
         if (!hairline && line->scaleMode == LineScaleMode::NORMAL && !line->pixelHinting) {
             cairo_set_line_width(cr_, line->thickness);
@@ -363,7 +370,7 @@ double lineMargin(const Graphics& g, const Matrix& matrix, double& devicePixels)
         if (c.kind != CmdKind::LINE_STYLE) continue;
         const Graphics::LineStyle& l = g.lineStyleAt(c.fill);
         if (std::isfinite(l.thickness) && l.thickness > 0) {
-            const double miter = std::isfinite(l.miterLimit) ? std::max(1.0, l.miterLimit) : 3.0;
+            const double miter = miterLimitOf(l);
             if (l.scaleMode == LineScaleMode::NORMAL) {
                 m = std::max(m, l.thickness / 2 * miter);
             } else {

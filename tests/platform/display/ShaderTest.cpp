@@ -77,8 +77,15 @@ TEST(Shader, ValuesStartNullAndSurviveARescan) {
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->value.has_value());
     t->value = std::vector<double>{2.5};
+    s.bitmap()->filter = ShaderFilterMode::LINEAR;
     const auto version = s.sourceVersion();
     s.setGlFragmentSource("#pragma header\nuniform float uTime;\nuniform float other;\nvoid main(void) {}\n");
+    // The first look-up after the change already sees the new sources: an
+    // input of the old list would be gone once they are scanned.
+    ShaderInput* in = s.bitmap();
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in, s.inputs()[0].get());
+    EXPECT_EQ(in->filter, ShaderFilterMode::LINEAR);
     EXPECT_GT(s.sourceVersion(), version);
     ASSERT_NE(s.floatParameter("other"), nullptr);
     EXPECT_EQ(s.floatParameter("uTime")->value, std::vector<double>{2.5});

@@ -1,5 +1,6 @@
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/VectorPicture.h"
 #include "platform/display/VectorRaster.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,31 @@ TEST(VectorRaster, LineScaleModesAndPixelHinting) {
             }
         }
     }
+}
+
+// The loading screen's picture comes from the same drawing as a bitmap draw:
+// placed at the whole pixel at or before the shapes, it shows exactly the
+// pixels BitmapData::draw gives.
+TEST(VectorRaster, APictureOfTheShapesMatchesADrawIntoABitmap) {
+    Shape s;
+    EXPECT_EQ(pictureOfVectorGraphics(s.graphics()), nullptr) << "nothing drawn";
+    s.graphics().beginFill(0xFF8000, 0.75);
+    s.graphics().drawCircle(7.5, 6.25, 4.5);
+    s.graphics().endFill();
+    auto picture = pictureOfVectorGraphics(s.graphics());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->x(), 3);
+    EXPECT_EQ(picture->y(), 1);
+    const BitmapData& pixels = *picture->bitmapData();
+    EXPECT_EQ(pixels.width(), 9);
+    EXPECT_EQ(pixels.height(), 10);
+    BitmapData whole = drawn(s, 16, 16);
+    EXPECT_GT(alphaOf(whole.getPixel32(7, 6)), 0u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = x >= 3 && y >= 1 && x < 3 + pixels.width() && y < 1 + pixels.height();
+            EXPECT_EQ(inside ? pixels.getPixel32(x - 3, y - 1) : kClear, whole.getPixel32(x, y)) << x << "," << y;
+        }
 }
 
 TEST(VectorRaster, BadNumbersDrawNothingAndNeverFail) {
