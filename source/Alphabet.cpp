@@ -25,8 +25,6 @@ constexpr double kTypedRowStep = 55;
 constexpr double kWrapShare = 0.65;
 constexpr double kTypingWait = 0.1;
 
-bool contains(const std::string& set, const std::string& c) { return !c.empty() && set.find(c) != std::string::npos; }
-
 void playTypingSound(rt::Ref<PxSound>& current) {
     if (current) current->stop();
     if (!PxG::sound || !Alphabet::soundDialog) return;
@@ -53,14 +51,15 @@ void Alphabet::layOut(double speed) {
 bool Alphabet::isSpace(const std::string& c) const { return c == " " || (isBold && c == "_"); }
 
 bool Alphabet::hasGlyph(const std::string& c) const {
-    const bool known = contains(AlphaCharacter::numbers, c) || contains(AlphaCharacter::symbols, c) ||
-                       contains(AlphaCharacter::alphabet, rt::toLower(c));
-    return known && !isSpace(c);
+    // The empty text, which every set contains, is no character.
+    if (c.empty() || isSpace(c)) return false;
+    return rt::contains(AlphaCharacter::numbers, c) || rt::contains(AlphaCharacter::symbols, c) ||
+           rt::contains(AlphaCharacter::alphabet, rt::toLower(c));
 }
 
 rt::Ref<AlphaCharacter> Alphabet::makeGlyph(const std::string& c, double gx, double gy, int32_t glyphRow) {
-    const bool number = contains(AlphaCharacter::numbers, c);
-    const bool symbol = contains(AlphaCharacter::symbols, c);
+    const bool number = rt::contains(AlphaCharacter::numbers, c);
+    const bool symbol = rt::contains(AlphaCharacter::symbols, c);
     auto glyph = rt::make<AlphaCharacter>(gx, gy, textSize);
     glyph->row = glyphRow;
     if (isBold) {
@@ -75,15 +74,7 @@ rt::Ref<AlphaCharacter> Alphabet::makeGlyph(const std::string& c, double gx, dou
     return glyph;
 }
 
-void Alphabet::doSplitWords() {
-    splitWords.clear();
-    size_t start = 0;
-    rt::forEachCodePoint(_finalText, [&](char32_t, size_t at) {
-        if (at > start) splitWords.push_back(_finalText.substr(start, at - start));
-        start = at;
-    });
-    if (start < _finalText.size()) splitWords.push_back(_finalText.substr(start));
-}
+void Alphabet::doSplitWords() { splitWords = rt::split(_finalText, ""); }
 
 void Alphabet::addText() {
     doSplitWords();
