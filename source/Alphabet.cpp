@@ -25,8 +25,6 @@ constexpr double kTypedRowStep = 55;
 constexpr double kWrapShare = 0.65;
 constexpr double kTypingWait = 0.1;
 
-bool contains(const std::string& set, const std::string& c) { return !c.empty() && set.find(c) != std::string::npos; }
-
 void playTypingSound(rt::Ref<PxSound>& current) {
     if (current) current->stop();
     if (!PxG::sound || !Alphabet::soundDialog) return;
@@ -41,24 +39,27 @@ Alphabet::Alphabet(double x, double y, const std::string& text_, bool bold, bool
     text = text_;
     typed = typed_;
     isBold = bold;
+    layOut(speed);
+}
+
+void Alphabet::layOut(double speed) {
     if (text.empty()) finishedText = true;
     else if (typed) startTypedText(speed);
     else addText();
 }
 
-void Alphabet::layOut() {
-    if (text.empty()) finishedText = true;
-    else if (typed) startTypedText(typingSpeed);
-    else addText();
-}
-
 bool Alphabet::isSpace(const std::string& c) const { return c == " " || (isBold && c == "_"); }
 
+bool Alphabet::hasGlyph(const std::string& c) const {
+    // The empty text, which every set contains, is no character.
+    if (c.empty() || isSpace(c)) return false;
+    return rt::contains(AlphaCharacter::numbers, c) || rt::contains(AlphaCharacter::symbols, c) ||
+           rt::contains(AlphaCharacter::alphabet, rt::toLower(c));
+}
+
 rt::Ref<AlphaCharacter> Alphabet::makeGlyph(const std::string& c, double gx, double gy, int32_t glyphRow) {
-    const bool number = contains(AlphaCharacter::numbers, c);
-    const bool symbol = contains(AlphaCharacter::symbols, c);
-    const bool letter = contains(AlphaCharacter::alphabet, rt::toLower(c));
-    if ((!number && !symbol && !letter) || isSpace(c)) return nullptr;
+    const bool number = rt::contains(AlphaCharacter::numbers, c);
+    const bool symbol = rt::contains(AlphaCharacter::symbols, c);
     auto glyph = rt::make<AlphaCharacter>(gx, gy, textSize);
     glyph->row = glyphRow;
     if (isBold) {
@@ -73,30 +74,20 @@ rt::Ref<AlphaCharacter> Alphabet::makeGlyph(const std::string& c, double gx, dou
     return glyph;
 }
 
-void Alphabet::doSplitWords() {
-    splitWords.clear();
-    size_t start = 0;
-    rt::forEachCodePoint(_finalText, [&](char32_t, size_t at) {
-        if (at > start) splitWords.push_back(_finalText.substr(start, at - start));
-        start = at;
-    });
-    if (start < _finalText.size()) splitWords.push_back(_finalText.substr(start));
-}
+void Alphabet::doSplitWords() { splitWords = rt::split(_finalText, ""); }
 
 void Alphabet::addText() {
     doSplitWords();
     double p = 0;
     for (const std::string& c : splitWords) {
         if (isSpace(c)) ++consecutiveSpaces;
-        // Probe first: a character without a glyph takes no room.
-        rt::Ref<AlphaCharacter> glyph = makeGlyph(c, 0, 0, 0);
-        if (!glyph) continue;
+        if (!hasGlyph(c)) continue;
         if (lastSprite) p = lastSprite->x - x + lastSprite->get_width();
         if (consecutiveSpaces >= 1) {
             p += kSpaceWidth * consecutiveSpaces * textSize;
             consecutiveSpaces = 0;
         }
-        glyph->set_x(glyph->x + p);
+        rt::Ref<AlphaCharacter> glyph = makeGlyph(c, p, 0, 0);
         add(glyph.get());
         lettersArray->push(glyph);
         lastSprite = glyph;
@@ -124,7 +115,7 @@ void Alphabet::changeText(const std::string& newText, double newTypingSpeed) {
     _finalText = newText;
     text = newText;
     if (newTypingSpeed != -1) typingSpeed = newTypingSpeed;
-    layOut();
+    layOut(typingSpeed);
     set_x(lastX);
 }
 
@@ -173,7 +164,7 @@ void Alphabet::timerCheck(PxTimer* timer) {
     const std::string c = at(loopNum);
     if (!c.empty()) {
         if (isSpace(c)) ++consecutiveSpaces;
-        if (rt::Ref<AlphaCharacter> glyph = makeGlyph(c, 0, 0, curRow)) {
+        if (hasGlyph(c)) {
             if (lastSprite && !xPosResetted) {
                 lastSprite->updateHitbox();
                 xPos += lastSprite->get_width() + kTypedGap;
@@ -184,11 +175,8 @@ void Alphabet::timerCheck(PxTimer* timer) {
                 xPos += kTypedSpaceWidth * consecutiveSpaces * textSize;
                 consecutiveSpaces = 0;
             }
-            // Made at (0, 0) to probe for a glyph; placed as if made at
-            // (xPos, 55 × row), keeping the nudges its create operation made
-            // (the normal set replaced the y already).
-            glyph->set_x(glyph->x + xPos + kTypedIndent);
-            if (isBold) glyph->set_y(glyph->y + kTypedRowStep * yMulti);
+            rt::Ref<AlphaCharacter> glyph = makeGlyph(c, xPos, kTypedRowStep * yMulti, curRow);
+            glyph->set_x(glyph->x + kTypedIndent);
             if (timer) playTypingSound(dialogueSound);
             add(glyph.get());
             lastSprite = glyph;

@@ -81,12 +81,13 @@ public:
     void update(double elapsed) override;
 
 private:
-    // The glyph for one character (null when it has none), created but not
-    // yet placed in the group.
+    // A character without a glyph is dropped without taking room.
+    bool hasGlyph(const std::string& character) const;
+    // The glyph of a character that has one, not yet added to the group.
     rt::Ref<AlphaCharacter> makeGlyph(const std::string& character, double x, double y, int32_t row);
     bool isSpace(const std::string& character) const;
     // Lays out the text as the constructor and changeText do.
-    void layOut();
+    void layOut(double speed);
     // After the first wait: a timer repeating at the typing speed.
     void startTicking(PxTimer* wait);
     double tickSpeed_ = 0.05;

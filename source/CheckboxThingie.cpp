@@ -29,8 +29,9 @@ CheckboxThingie::CheckboxThingie(double x, double y, bool checked) : PxSprite(x,
 }
 
 bool CheckboxThingie::showing(const char* shown, const char* heading) const {
-    const std::optional<std::string> name = animation ? animation->get_name() : std::nullopt;
-    return animation && animation->get_curAnim() && (name == shown || name == heading);
+    if (!animation || !animation->get_curAnim()) return false;
+    const std::optional<std::string> name = animation->get_name();
+    return name == shown || name == heading;
 }
 
 void CheckboxThingie::playAt(const char* animationName, double ox, double oy) {

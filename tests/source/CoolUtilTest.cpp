@@ -1,5 +1,7 @@
 #include "source/CoolUtil.h"
 
+#include "GameFolder.h"
+
 #include "pixie/PxSprite.h"
 #include "pixie/SpriteFixture.h"
 #include "platform/assets/AssetLibrary.h"
@@ -11,8 +13,6 @@
 #include "source/PlayState.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -65,23 +65,18 @@ TEST_F(CoolUtilTest, TrimmedLines) {
     for (const auto& c : cases) EXPECT_EQ(CoolUtil::listFromString(c.text), c.lines) << c.text;
 
     // Paths are relative to the game folder, the working folder.
-    const std::filesystem::path oldCwd = std::filesystem::current_path();
-    const std::filesystem::path game =
-        std::filesystem::path(testing::TempDir()) / ("coolutil_game_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(game / "data");
-    std::filesystem::current_path(game);
+    const contenttest::GameFolder folder("coolutil");
+    std::filesystem::create_directories("data");
     ASSERT_TRUE(platform::files::writeAtomic("data/lines.txt", std::string("  one\n  two\n\n")));
     ASSERT_TRUE(platform::files::writeAtomic("../coolutil_outside.txt", std::string("secret")));
     EXPECT_EQ(CoolUtil::coolTextFile("data/lines.txt"), (Lines{"one", "two"}));
     // Scripts reach this too: nothing outside the game folder is read.
-    for (const std::string& outside :
-         {(game / "data/lines.txt").string(), std::string("../coolutil_outside.txt"), std::string("data/../../coolutil_outside.txt")})
+    for (const std::string& outside : {(folder.root() / "game/data/lines.txt").string(),
+                                       std::string("../coolutil_outside.txt"),
+                                       std::string("data/../../coolutil_outside.txt")})
         EXPECT_TRUE(CoolUtil::coolTextFile(outside).empty()) << outside;
     platform::files::remove("data/lines.txt");
     EXPECT_TRUE(CoolUtil::coolTextFile("data/lines.txt").empty());
-    platform::files::remove("../coolutil_outside.txt");
-    std::filesystem::current_path(oldCwd);
-    std::filesystem::remove_all(game);
 }
 
 TEST_F(CoolUtilTest, BoundsAndRanges) {

@@ -1,5 +1,6 @@
 #include "source/Paths.h"
 
+#include "GameFolder.h"
 #include "GeneratedContent.h"
 
 #include "runtime/Reflect.h"
@@ -23,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,12 +55,8 @@ class PathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world_.setUp();
-        oldCwd_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("tamblo_paths_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "game");
-        fs::current_path(root_ / "game");
+        folder_.emplace(std::string("tamblo_paths_") +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         for (const char* name : {"default", "week1", "week2", "shared", "songs"})
             saved_.emplace_back(name, platform::assets::getLibrary(name));
         platform::assets::clearLibraries();
@@ -72,8 +70,7 @@ protected:
         platform::assets::clearLibraries();
         for (auto& [name, lib] : saved_)
             if (lib) platform::assets::registerLibrary(name, lib);
-        fs::current_path(oldCwd_);
-        fs::remove_all(root_);
+        folder_.reset();
         world_.tearDown();
     }
     static void resetPaths() { contenttest::ContentWorld::resetPaths(); }
@@ -89,7 +86,7 @@ protected:
     }
 
     pixietest::SpriteWorld world_;
-    fs::path oldCwd_, root_;
+    std::optional<contenttest::GameFolder> folder_;
     std::vector<std::pair<std::string, std::shared_ptr<platform::AssetLibrary>>> saved_;
 };
 
@@ -190,7 +187,7 @@ TEST_F(PathsTest, KeysNeverLeaveTheGameFolders) {
     EXPECT_EQ(Paths::returnSound("..", "../x"), nullptr);
 
     // A level named by an absolute path makes the library paths absolute.
-    const std::string level = (root_ / "lvl").string();
+    const std::string level = (folder_->root() / "lvl").string();
     writeText(level + ":assets/" + level + "/data/s.txt", "secret");
     Paths::currentLevel = level;
     EXPECT_EQ(Paths::getTextFromFile("data/s.txt"), std::nullopt);

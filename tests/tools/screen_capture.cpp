@@ -45,7 +45,7 @@ bool grab(Display* display, int& width, int& height, std::vector<uint32_t>& argb
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: screen_capture <output.png> [delay ms]\n");
+        std::fprintf(stderr, "usage: screen_capture <output.png> [delay ms] [longest wait ms]\n");
         return 2;
     }
     if (argc > 2) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));

@@ -25,11 +25,9 @@ void Canvas::blend(int x, int y, uint32_t argb, double coverage) {
     pixels_[index(x, y)] = uint32_t(std::lround(oa * 255)) << 24 | channel(16) | channel(8) | channel(0);
 }
 
-void Canvas::fill(uint32_t argb, const std::function<double(double, double)>& distance, int x0, int y0, int x1,
-                  int y1) {
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) blend(x, y, argb, std::clamp(0.5 - distance(x + 0.5, y + 0.5), 0.0, 1.0));
+void Canvas::fill(uint32_t argb, const std::function<double(double, double)>& distance) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) blend(x, y, argb, std::clamp(0.5 - distance(x + 0.5, y + 0.5), 0.0, 1.0));
 }
 
 void Canvas::blendMask(const std::vector<uint8_t>& mask, int w, int h, int x, int y, uint32_t argb) {

@@ -12,7 +12,6 @@ namespace content {
 
 class Canvas {
 public:
-    Canvas() = default;
     Canvas(int width, int height, uint32_t fill = 0);
 
     int width() const { return width_; }
@@ -25,11 +24,8 @@ public:
     void blend(int x, int y, uint32_t argb, double coverage);
     // Fills a shape: `distance(px, py)` is the signed distance of a pixel
     // centre from the shape's edge (negative inside). The edge is smoothed
-    // over one pixel. Only pixels in [x0, x1) × [y0, y1) are visited.
-    void fill(uint32_t argb, const std::function<double(double, double)>& distance, int x0, int y0, int x1, int y1);
-    void fill(uint32_t argb, const std::function<double(double, double)>& distance) {
-        fill(argb, distance, 0, 0, width_, height_);
-    }
+    // over one pixel.
+    void fill(uint32_t argb, const std::function<double(double, double)>& distance);
     // Lays a coverage mask (one byte a pixel, w × h) in one colour over the
     // canvas with its top-left corner at (x, y).
     void blendMask(const std::vector<uint8_t>& mask, int w, int h, int x, int y, uint32_t argb);

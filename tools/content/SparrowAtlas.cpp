@@ -25,23 +25,21 @@ std::string escapeXml(const std::string& text) {
     return out;
 }
 
-} // namespace
-
 std::string sequenceName(const std::string& prefix, int index) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", index);
     return prefix + digits;
 }
 
+} // namespace
+
 int SparrowAtlas::addRegion(Canvas picture) {
     regions_.push_back({std::move(picture)});
     return int(regions_.size()) - 1;
 }
 
-void SparrowAtlas::addFrame(const std::string& name, int region) { frames_.push_back({name, region}); }
-
 void SparrowAtlas::addSequence(const std::string& prefix, const std::vector<int>& regions) {
-    for (size_t i = 0; i < regions.size(); ++i) addFrame(sequenceName(prefix, int(i)), regions[i]);
+    for (size_t i = 0; i < regions.size(); ++i) frames_.push_back({sequenceName(prefix, int(i)), regions[i]});
 }
 
 Canvas SparrowAtlas::packImage() {

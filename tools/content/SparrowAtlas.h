@@ -15,19 +15,17 @@ class SparrowAtlas {
 public:
     // The index of the new region.
     int addRegion(Canvas picture);
-    void addFrame(const std::string& name, int region);
-    // "name" + a four-digit index for each region, in order: the naming
-    // that prefix lookups sort by number.
+    // Frames "prefix" + a four-digit index, one per region in order: the
+    // naming that prefix lookups sort by number.
     void addSequence(const std::string& prefix, const std::vector<int>& regions);
 
     // Writes <key>.png and <key>.xml under images/ ("images/alphabet").
     void write(Output& out, const std::string& key);
 
-    // The packed image and its description (write calls these).
+private:
     Canvas packImage();
     std::string xml(const std::string& imagePath) const;
 
-private:
     struct Region {
         Canvas picture;
         int x = 0, y = 0;
@@ -39,8 +37,5 @@ private:
     std::vector<Region> regions_;
     std::vector<Frame> frames_;
 };
-
-// The frame names a prefix lookup sees for one prefix: prefix + 0000, 0001...
-std::string sequenceName(const std::string& prefix, int index);
 
 } // namespace content

@@ -1,5 +1,6 @@
 // Runs the built programs as a player or the build would: the game binary
 // (window, frame loop, start-up errors) and the content generator.
+#include "platform/assets/Files.h"
 #include "platform/assets/Manifest.h"
 #include "platform/bitmap/BitmapData.h"
 
@@ -17,7 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -257,10 +258,8 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
     auto load = [&](const char* name) {
-        std::ifstream in(out / "manifest" / (std::string(name) + ".json"));
-        std::stringstream text;
-        text << in.rdbuf();
-        return platform::Manifest::parse(text.str());
+        return platform::Manifest::parse(
+            platform::files::readText((out / "manifest" / (std::string(name) + ".json")).string()).value_or(""));
     };
     using E = platform::AssetEntry;
     platform::Manifest def = load("default");
@@ -297,13 +296,12 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     const fs::path again = root / "again";
     r = run({generator.string(), again.string(), src.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    auto bytes = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     for (const char* file : {"assets/images/alphabet.png", "assets/images/alphabet.xml", "assets/images/checkboxanim.xml",
-                             "assets/sounds/dialogue.ogg", "manifest/default.json"})
-        EXPECT_EQ(bytes(out / file), bytes(again / file)) << file;
+                             "assets/sounds/dialogue.ogg", "manifest/default.json"}) {
+        const std::optional<std::string> first = platform::files::readText((out / file).string());
+        ASSERT_TRUE(first) << file;
+        EXPECT_TRUE(first == platform::files::readText((again / file).string())) << file;
+    }
     fs::remove_all(root);
 }
 
