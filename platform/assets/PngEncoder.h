@@ -2,7 +2,8 @@
 // A small PNG writer for generated pictures: 8-bit RGBA, no filtering,
 // deflate "stored" blocks (no compression). It is constexpr so that built-in
 // images can be drawn by code and land in the executable as finished PNG
-// bytes; the content generator uses the same writer at run time.
+// bytes. Tests and the screen-capture tool use its run-time form; the
+// content generator writes compressed PNG through stb_image_write instead.
 #include <array>
 #include <cstddef>
 #include <cstdint>
