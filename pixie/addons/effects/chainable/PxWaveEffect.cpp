@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
 // sin(pi x), from a polynomial on -1..1 after folding x into that range by
 // whole turns.
 double fastSinPi(double x) {
@@ -42,7 +41,7 @@ double PxWaveEffect::calculateOffset(double p, int32_t) const {
     double t = 0;
     if (interlaceOffset != 0 && interlaceOffset != 1 && std::isfinite(p) &&
         static_cast<int64_t>(std::fmod(std::trunc(p), 2.0)) != 0)
-        t = 2 * kPi * interlaceOffset;
+        t = 2 * std::numbers::pi * interlaceOffset;
     return fastSinPi((p / wavelength + _time + t) * 0.3183098862);
 }
 
