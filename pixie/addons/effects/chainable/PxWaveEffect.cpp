@@ -109,8 +109,10 @@ const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& inp
 rt::Ref<platform::BitmapData> PxWaveEffect::apply(const rt::Ref<platform::BitmapData>& bitmap) {
     if (!bitmap) return nullptr;
     render(*bitmap);
+    // Copied before the input goes: the input may be the work bitmap itself.
+    rt::Ref<platform::BitmapData> out = _pixels->clone();
     bitmap->dispose();
-    return _pixels->clone();
+    return out;
 }
 
 void PxWaveEffect::destroy() {
