@@ -323,11 +323,8 @@ PxSpriteUtil::SpriteRef onCamera(const PxSpriteUtil::SpriteRef& sprite, PxCamera
     if (!camera) return sprite;
     rt::Ref<PxRect> bounds = sprite->getScreenBounds(nullptr, camera);
     rt::Ref<PxRect> view = camera->getViewRect();
-    const double scrollX = camera->scroll->x(), scrollY = camera->scroll->y();
     // A view position p puts the sprite at p + shift.
-    const double shiftX = scrollX + (sprite->x - bounds->x - scrollX);
-    const double shiftY = scrollY + (sprite->y - bounds->y - scrollY);
-    rule(*bounds, *view, shiftX, shiftY);
+    rule(*bounds, *view, sprite->x - bounds->x, sprite->y - bounds->y);
     bounds->put();
     view->put();
     return sprite;
