@@ -46,13 +46,6 @@ std::optional<E> styleConstant(const rt::Dynamic& v, const std::array<const char
     return std::nullopt;
 }
 
-// The object form of a platform value type (PxMatrix is a platform matrix;
-// a value of another kind counts as none).
-template <class T>
-const T* platformValue(const rt::Dynamic& v) {
-    return dynamic_cast<const T*>(v.asObject());
-}
-
 } // namespace
 
 const rt::Ref<platform::Sprite>& PxSpriteUtil::flashGfxSprite() {
@@ -112,22 +105,17 @@ PxSpriteUtil::SpriteRef PxSpriteUtil::updateSpriteGraphic(const SpriteRef& sprit
     if (!pixels) return sprite;
 
     platform::Rectangle clip;
-    const platform::Rectangle* clipRect = nullptr;
     const rt::Dynamic clipValue = draw.get("clipRect");
-    if (auto* r = dynamic_cast<const PxRect*>(clipValue.asObject())) {
-        clip = platform::Rectangle(r->x, r->y, r->width, r->height);
-        clipRect = &clip;
-    } else if (auto* pr = platformValue<platform::Rectangle>(clipValue)) {
-        clip = *pr;
-        clipRect = &clip;
-    }
+    const platform::Rectangle* clipRect = clipValue.as<platform::Rectangle>();
+    if (auto* r = clipValue.as<PxRect>()) clipRect = &r->copyToFlash(clip);
     const rt::Dynamic blendValue = draw.get("blendMode");
     platform::BlendMode blend = platform::BlendMode::NORMAL;
     if (blendValue.isString()) blend = platform::blendModeFromString(blendValue.asString());
     else if (blendValue.isInt() && blendValue.asInt() >= 0 && blendValue.asInt() <= int(platform::BlendMode::SUBTRACT))
         blend = static_cast<platform::BlendMode>(blendValue.asInt());
-    pixels->draw(*flashGfxSprite(), platformValue<platform::Matrix>(draw.get("matrix")),
-                 platformValue<platform::ColorTransform>(draw.get("colorTransform")), blend, clipRect,
+    // PxMatrix is a platform matrix; a value of another kind counts as none.
+    pixels->draw(*flashGfxSprite(), draw.get("matrix").as<platform::Matrix>(),
+                 draw.get("colorTransform").as<platform::ColorTransform>(), blend, clipRect,
                  draw.get("smoothing").asBool());
     sprite->dirty = true;
     return sprite;
@@ -240,7 +228,7 @@ PxSpriteUtil::SpriteRef PxSpriteUtil::drawPolygon(const SpriteRef& sprite, const
     return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](platform::Graphics& gfx) {
         bool first = true;
         for (size_t i = 0; i < n; ++i) {
-            auto* p = dynamic_cast<const PxBasePoint*>(vertices->items[i].asObject());
+            auto* p = vertices->items[i].as<PxBasePoint>();
             if (!p) continue;
             if (first) gfx.moveTo(p->x(), p->y());
             else gfx.lineTo(p->x(), p->y());

@@ -15,7 +15,7 @@ void eachEffect(const rt::Ref<rt::Array>& effects, F&& fn) {
     rt::Ref<rt::Array> list = effects;
     for (int32_t i = 0; list && i < list->length(); ++i) {
         rt::Dynamic item = list->get(i);
-        if (auto* effect = dynamic_cast<IPxEffect*>(item.asObject())) fn(*effect);
+        if (auto* effect = item.as<IPxEffect>()) fn(*effect);
     }
 }
 } // namespace
