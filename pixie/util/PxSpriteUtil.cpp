@@ -23,10 +23,6 @@ using platform::CapsStyle;
 using platform::JointStyle;
 using platform::LineScaleMode;
 
-// Colours travel through records as signed ints.
-rt::Dynamic colorValue(uint32_t color) { return rt::Dynamic(static_cast<int32_t>(color)); }
-uint32_t colorOf(const rt::Dynamic& v) { return static_cast<uint32_t>(rt::fromDynamic<int32_t>(v)); }
-
 // A field that is absent or null counts as missing alike: scripts write
 // either.
 bool missing(const rt::Anon& record, std::string_view name) { return record.get(name).isNull(); }
@@ -60,7 +56,7 @@ platform::Graphics& PxSpriteUtil::flashGfx() { return flashGfxSprite()->graphics
 void PxSpriteUtil::setLineStyle(const rt::Dynamic& lineStyle) {
     rt::Anon* line = lineStyle.asAnon();
     if (!line) return;
-    const uint32_t color = missing(*line, "color") ? PxColor::BLACK : colorOf(line->get("color"));
+    const uint32_t color = missing(*line, "color") ? PxColor::BLACK : rt::fromDynamic<uint32_t>(line->get("color"));
     defaultTo(*line, "thickness", rt::Dynamic(1));
     defaultTo(*line, "pixelHinting", rt::Dynamic(false));
     defaultTo(*line, "miterLimit", rt::Dynamic(3));
@@ -75,11 +71,10 @@ void PxSpriteUtil::setLineStyle(const rt::Dynamic& lineStyle) {
 }
 
 rt::Dynamic PxSpriteUtil::getDefaultLineStyle(const rt::Dynamic& lineStyle) {
-    rt::Dynamic line = lineStyle.asAnon() ? lineStyle : rt::newAnon({{"thickness", rt::Dynamic(1)},
-                                                                     {"color", colorValue(PxColor::WHITE)}});
+    rt::Dynamic line = lineStyle.asAnon() ? lineStyle : rt::newAnon();
     rt::Anon& record = *line.asAnon();
     defaultTo(record, "thickness", rt::Dynamic(1));
-    defaultTo(record, "color", colorValue(PxColor::WHITE));
+    defaultTo(record, "color", rt::toDynamic(PxColor::WHITE));
     return line;
 }
 
