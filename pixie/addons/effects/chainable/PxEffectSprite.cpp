@@ -87,8 +87,7 @@ void PxEffectSprite::destroy() {
     effects = nullptr;
     _effectOffset = PxDestroyUtil::put(_effectOffset);
     target = nullptr;
-    if (_frameCopy) _frameCopy->dispose();
-    _frameCopy = nullptr;
+    _frameCopy = PxDestroyUtil::dispose(_frameCopy.get());
     _shown = nullptr;
     PxSprite::destroy();
 }

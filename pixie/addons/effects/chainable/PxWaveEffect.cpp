@@ -63,8 +63,7 @@ const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& inp
     const int64_t needW = w + 2 * hS, needH = h + 2 * vS;
     if (offset) offset->set(double(-hS), double(-vS));
     if (!_pixels || _pixels->width() < needW || _pixels->height() < needH) {
-        if (_pixels) _pixels->dispose();
-        _pixels = nullptr;
+        _pixels = PxDestroyUtil::dispose(_pixels.get());
         auto side = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, INT32_MAX)); };
         _pixels = rt::make<platform::BitmapData>(side(needW), side(needH), true, 0x00000000);
     } else {
@@ -117,10 +116,8 @@ rt::Ref<platform::BitmapData> PxWaveEffect::apply(const rt::Ref<platform::Bitmap
 
 void PxWaveEffect::destroy() {
     offset = PxDestroyUtil::put(offset);
-    if (_pixels) _pixels->dispose();
-    _pixels = nullptr;
-    if (_ownInput) _ownInput->dispose();
-    _ownInput = nullptr;
+    _pixels = PxDestroyUtil::dispose(_pixels.get());
+    _ownInput = PxDestroyUtil::dispose(_ownInput.get());
 }
 
 PX_REGISTER(PxWaveEffect, "pixie.addons.effects.chainable.PxWaveEffect") {
