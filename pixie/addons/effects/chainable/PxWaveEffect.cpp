@@ -70,10 +70,10 @@ const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& inp
         _pixels->fillRect(_pixels->rect(), 0x00000000);
     }
     const int lines = horizontal ? h : w;
+    const double split = center * lines;
     for (int p = 0; p < lines;) {
         int n = 1;
         double local = s;
-        const double split = center * lines;
         if (mode == PxWaveMode::START) {
             if (p <= split) {
                 local = split > 0 ? (1 - p / split) * s : s;
