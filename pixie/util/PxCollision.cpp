@@ -14,7 +14,6 @@
 #include "runtime/Error.h"
 #include "runtime/Num.h"
 
-#include <algorithm>
 #include <cmath>
 
 rt::Ref<PxRect> PxCollision::boundsA = rt::make<PxRect>();
@@ -38,10 +37,8 @@ BitmapRef transformed(const PxSprite& sprite, const platform::BitmapData& pixels
     m.translate(-sprite.origin->x(), -sprite.origin->y());
     m.scale(sprite.scale->x(), sprite.scale->y());
     m.rotate(PxAngle::asRadians(sprite.angle));
-    const double w = pixels.width(), h = pixels.height();
-    const double left = std::min({m.transformX(0, 0), m.transformX(w, 0), m.transformX(0, h), m.transformX(w, h)});
-    const double top = std::min({m.transformY(0, 0), m.transformY(w, 0), m.transformY(0, h), m.transformY(w, h)});
-    m.translate(-left, -top);
+    const platform::Rectangle box = m.transformRect(pixels.rect());
+    m.translate(-box.x, -box.y);
     BitmapRef canvas = PxBitmapDataPool::get(rt::toInt(std::floor(bounds.width)), rt::toInt(std::floor(bounds.height)),
                                              true, PxColor::TRANSPARENT, false);
     canvas->draw(pixels, &m, nullptr, platform::BlendMode::NORMAL, nullptr, false);
