@@ -34,7 +34,6 @@ rt::Ref<PxSprite> PxGridOverlay::create(int32_t cellWidth, int32_t cellHeight, i
     auto grid = createGrid(cellWidth, cellHeight, width, height, alternate, color1, color2);
     auto sprite = rt::make<PxSprite>();
     sprite->set_pixels(grid);
-    sprite->dirty = true;
     return sprite;
 }
 
@@ -45,8 +44,7 @@ rt::Ref<PxSprite> PxGridOverlay::overlay(const rt::Ref<PxSprite>& sprite, int32_
     auto grid = createGrid(cellWidth, cellHeight, width, height, alternate, color1, color2);
     if (sprite) {
         if (rt::Ref<platform::BitmapData> pixels = sprite->get_pixels())
-            pixels->copyPixels(*grid, platform::Rectangle(0, 0, width, height), platform::Point(0, 0), nullptr,
-                               nullptr, true);
+            pixels->copyPixels(*grid, grid->rect(), platform::Point(0, 0), nullptr, nullptr, true);
     }
     return sprite;
 }
