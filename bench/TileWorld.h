@@ -3,6 +3,7 @@
 // through a fresh camera front end's default camera, which is returned.
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
+#include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 
 namespace bench {
@@ -15,5 +16,16 @@ inline rt::Ref<PxCamera> tileWorld() {
     PxG::cameras = rt::make<CameraFrontEnd>();
     PxG::cameras->reset();
     return PxG::camera;
+}
+
+// One frame as the game draws it: draws() queues onto the cameras, which
+// then render; the draw call count starts from 0 for the frame.
+template <class F>
+void drawFrame(F&& draws) {
+    PxDrawBaseItem::drawCalls = 0;
+    PxG::cameras->lock();
+    draws();
+    PxG::cameras->render();
+    PxG::cameras->unlock();
 }
 }  // namespace bench

@@ -73,13 +73,6 @@ struct World {
         for (int i = 0; i < kStamped; ++i) brushes[i]->set_x(std::fmod(tick * 3 + i * 30, 620));
         return x;
     }
-    template <class F>
-    void frame(F&& draws) {
-        PxG::cameras->lock();
-        draws();
-        PxG::cameras->render();
-        PxG::cameras->unlock();
-    }
 };
 
 World& world() {
@@ -93,7 +86,7 @@ void BM_DirectCopies(benchmark::State& state) {
     bench::measure(state, [&] {
         for (int i = kCopies - 1; i > 0; --i) xs[i] = xs[i - 1];
         xs[0] = w.step();
-        w.frame([&] {
+        bench::drawFrame([&] {
             for (int i = 0; i < kCopies; ++i) {
                 w.copies[i]->set_x(xs[i]);
                 w.copies[i]->set_y(100);
@@ -108,7 +101,7 @@ void BM_Trail(benchmark::State& state) {
     bench::measure(state, [&] {
         w.step();
         w.trail->update(1.0 / 60);
-        w.frame([&] { w.trail->draw(); });
+        bench::drawFrame([&] { w.trail->draw(); });
     });
 }
 
@@ -132,7 +125,7 @@ void BM_TrailArea(benchmark::State& state) {
     World& w = world();
     bench::measure(state, [&] {
         w.step();
-        w.frame([&] { w.area->draw(); });
+        bench::drawFrame([&] { w.area->draw(); });
     });
 }
 
@@ -156,7 +149,7 @@ void BM_WaveSprite(benchmark::State& state) {
     World& w = world();
     bench::measure(state, [&] {
         w.waveSprite->update(1.0 / 60);
-        w.frame([&] { w.waveSprite->draw(); });
+        bench::drawFrame([&] { w.waveSprite->draw(); });
     });
 }
 

@@ -71,11 +71,9 @@ struct World {
             if (s->y > 720) s->set_y(s->y - 752);
             else if (s->y < -32) s->set_y(s->y + 752);
         }
-        PxDrawBaseItem::drawCalls = 0;
-        PxG::cameras->lock();
-        for (auto& s : sprites) s->draw();
-        PxG::cameras->render();
-        PxG::cameras->unlock();
+        bench::drawFrame([&] {
+            for (auto& s : sprites) s->draw();
+        });
     }
 };
 
@@ -101,17 +99,15 @@ void BM_DirectQuads(benchmark::State& state) {
     platform::Matrix m;
     platform::ColorTransform t;
     bench::measure(state, [&] {
-        PxDrawBaseItem::drawCalls = 0;
-        PxG::cameras->lock();
-        for (int i = 0; i < kSprites; ++i) {
-            angles[i] += 60 * kStep;
-            const double r = angles[i] * 3.14159265358979323846 / 180, c = std::cos(r), s = std::sin(r);
-            m.setTo(c, s, -s, c, xs[i] + 16 - 16 * c + 16 * s, ys[i] + 16 - 16 * s - 16 * c);
-            t.alphaMultiplier = 0.25 + (i % 4) * 0.25;
-            w.camera->drawPixels(frame, nullptr, m, &t);
-        }
-        PxG::cameras->render();
-        PxG::cameras->unlock();
+        bench::drawFrame([&] {
+            for (int i = 0; i < kSprites; ++i) {
+                angles[i] += 60 * kStep;
+                const double r = angles[i] * 3.14159265358979323846 / 180, c = std::cos(r), s = std::sin(r);
+                m.setTo(c, s, -s, c, xs[i] + 16 - 16 * c + 16 * s, ys[i] + 16 - 16 * s - 16 * c);
+                t.alphaMultiplier = 0.25 + (i % 4) * 0.25;
+                w.camera->drawPixels(frame, nullptr, m, &t);
+            }
+        });
     });
     report(state);
 }

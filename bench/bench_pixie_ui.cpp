@@ -76,15 +76,13 @@ void BM_DirectBarQuads(benchmark::State& state) {
         const double length = std::floor(w.nextHealth() / 2 * 100 + 0.5);
         rect->set(100 - length, 0, length, 10);
         front->clipTo(rect, clipped);
-        PxDrawBaseItem::drawCalls = 0;
-        PxG::cameras->lock();
-        for (int i = 0; i < kBars; ++i) {
-            m.setTo(1, 0, 0, 1, xs[i], ys[i]);
-            w.camera->drawPixels(back, nullptr, m, &t);
-            w.camera->drawPixels(clipped.get(), nullptr, m, &t);
-        }
-        PxG::cameras->render();
-        PxG::cameras->unlock();
+        bench::drawFrame([&] {
+            for (int i = 0; i < kBars; ++i) {
+                m.setTo(1, 0, 0, 1, xs[i], ys[i]);
+                w.camera->drawPixels(back, nullptr, m, &t);
+                w.camera->drawPixels(clipped.get(), nullptr, m, &t);
+            }
+        });
     });
     state.SetItemsProcessed(state.iterations() * kBars);
 }
@@ -94,11 +92,9 @@ void BM_FollowingBars(benchmark::State& state) {
     bench::measure(state, [&] {
         w.parent->set("health", rt::Dynamic(w.nextHealth()));
         for (auto& b : w.bars) b->update(1.0 / 60);
-        PxDrawBaseItem::drawCalls = 0;
-        PxG::cameras->lock();
-        for (auto& b : w.bars) b->draw();
-        PxG::cameras->render();
-        PxG::cameras->unlock();
+        bench::drawFrame([&] {
+            for (auto& b : w.bars) b->draw();
+        });
     });
     state.SetItemsProcessed(state.iterations() * kBars);
 }

@@ -3,6 +3,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
+#include "pixie/math/PxAngle.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxMatrix.h"
 #include "pixie/math/PxRect.h"
@@ -13,7 +14,6 @@
 #include "runtime/Error.h"
 #include "runtime/Num.h"
 
-#include <algorithm>
 #include <cmath>
 
 rt::Ref<PxRect> PxCollision::boundsA = rt::make<PxRect>();
@@ -24,7 +24,6 @@ rt::Ref<PxMatrix> PxCollision::matrixB = rt::make<PxMatrix>();
 rt::Ref<PxMatrix> PxCollision::testMatrix = rt::make<PxMatrix>();
 
 namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 using BitmapRef = rt::Ref<platform::BitmapData>;
 
 // The sprite's frame as it appears on screen, scaled then turned about its
@@ -37,11 +36,9 @@ BitmapRef transformed(const PxSprite& sprite, const platform::BitmapData& pixels
     m.identity();
     m.translate(-sprite.origin->x(), -sprite.origin->y());
     m.scale(sprite.scale->x(), sprite.scale->y());
-    m.rotate(sprite.angle * kDegToRad);
-    const double w = pixels.width(), h = pixels.height();
-    const double left = std::min({m.transformX(0, 0), m.transformX(w, 0), m.transformX(0, h), m.transformX(w, h)});
-    const double top = std::min({m.transformY(0, 0), m.transformY(w, 0), m.transformY(0, h), m.transformY(w, h)});
-    m.translate(-left, -top);
+    m.rotate(PxAngle::asRadians(sprite.angle));
+    const platform::Rectangle box = m.transformRect(pixels.rect());
+    m.translate(-box.x, -box.y);
     BitmapRef canvas = PxBitmapDataPool::get(rt::toInt(std::floor(bounds.width)), rt::toInt(std::floor(bounds.height)),
                                              true, PxColor::TRANSPARENT, false);
     canvas->draw(pixels, &m, nullptr, platform::BlendMode::NORMAL, nullptr, false);

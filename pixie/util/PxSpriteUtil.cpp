@@ -23,10 +23,6 @@ using platform::CapsStyle;
 using platform::JointStyle;
 using platform::LineScaleMode;
 
-// Colours travel through records as signed ints.
-rt::Dynamic colorValue(uint32_t color) { return rt::Dynamic(static_cast<int32_t>(color)); }
-uint32_t colorOf(const rt::Dynamic& v) { return static_cast<uint32_t>(rt::fromDynamic<int32_t>(v)); }
-
 // A field that is absent or null counts as missing alike: scripts write
 // either.
 bool missing(const rt::Anon& record, std::string_view name) { return record.get(name).isNull(); }
@@ -46,13 +42,6 @@ std::optional<E> styleConstant(const rt::Dynamic& v, const std::array<const char
     return std::nullopt;
 }
 
-// The object form of a platform value type (PxMatrix is a platform matrix;
-// a value of another kind counts as none).
-template <class T>
-const T* platformValue(const rt::Dynamic& v) {
-    return dynamic_cast<const T*>(v.asObject());
-}
-
 } // namespace
 
 const rt::Ref<platform::Sprite>& PxSpriteUtil::flashGfxSprite() {
@@ -67,7 +56,7 @@ platform::Graphics& PxSpriteUtil::flashGfx() { return flashGfxSprite()->graphics
 void PxSpriteUtil::setLineStyle(const rt::Dynamic& lineStyle) {
     rt::Anon* line = lineStyle.asAnon();
     if (!line) return;
-    const uint32_t color = missing(*line, "color") ? PxColor::BLACK : colorOf(line->get("color"));
+    const uint32_t color = missing(*line, "color") ? PxColor::BLACK : rt::fromDynamic<uint32_t>(line->get("color"));
     defaultTo(*line, "thickness", rt::Dynamic(1));
     defaultTo(*line, "pixelHinting", rt::Dynamic(false));
     defaultTo(*line, "miterLimit", rt::Dynamic(3));
@@ -82,11 +71,10 @@ void PxSpriteUtil::setLineStyle(const rt::Dynamic& lineStyle) {
 }
 
 rt::Dynamic PxSpriteUtil::getDefaultLineStyle(const rt::Dynamic& lineStyle) {
-    rt::Dynamic line = lineStyle.asAnon() ? lineStyle : rt::newAnon({{"thickness", rt::Dynamic(1)},
-                                                                     {"color", colorValue(PxColor::WHITE)}});
+    rt::Dynamic line = lineStyle.asAnon() ? lineStyle : rt::newAnon();
     rt::Anon& record = *line.asAnon();
     defaultTo(record, "thickness", rt::Dynamic(1));
-    defaultTo(record, "color", colorValue(PxColor::WHITE));
+    defaultTo(record, "color", rt::toDynamic(PxColor::WHITE));
     return line;
 }
 
@@ -112,22 +100,17 @@ PxSpriteUtil::SpriteRef PxSpriteUtil::updateSpriteGraphic(const SpriteRef& sprit
     if (!pixels) return sprite;
 
     platform::Rectangle clip;
-    const platform::Rectangle* clipRect = nullptr;
     const rt::Dynamic clipValue = draw.get("clipRect");
-    if (auto* r = dynamic_cast<const PxRect*>(clipValue.asObject())) {
-        clip = platform::Rectangle(r->x, r->y, r->width, r->height);
-        clipRect = &clip;
-    } else if (auto* pr = platformValue<platform::Rectangle>(clipValue)) {
-        clip = *pr;
-        clipRect = &clip;
-    }
+    const platform::Rectangle* clipRect = clipValue.as<platform::Rectangle>();
+    if (auto* r = clipValue.as<PxRect>()) clipRect = &r->copyToFlash(clip);
     const rt::Dynamic blendValue = draw.get("blendMode");
     platform::BlendMode blend = platform::BlendMode::NORMAL;
     if (blendValue.isString()) blend = platform::blendModeFromString(blendValue.asString());
     else if (blendValue.isInt() && blendValue.asInt() >= 0 && blendValue.asInt() <= int(platform::BlendMode::SUBTRACT))
         blend = static_cast<platform::BlendMode>(blendValue.asInt());
-    pixels->draw(*flashGfxSprite(), platformValue<platform::Matrix>(draw.get("matrix")),
-                 platformValue<platform::ColorTransform>(draw.get("colorTransform")), blend, clipRect,
+    // PxMatrix is a platform matrix; a value of another kind counts as none.
+    pixels->draw(*flashGfxSprite(), draw.get("matrix").as<platform::Matrix>(),
+                 draw.get("colorTransform").as<platform::ColorTransform>(), blend, clipRect,
                  draw.get("smoothing").asBool());
     sprite->dirty = true;
     return sprite;
@@ -240,7 +223,7 @@ PxSpriteUtil::SpriteRef PxSpriteUtil::drawPolygon(const SpriteRef& sprite, const
     return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](platform::Graphics& gfx) {
         bool first = true;
         for (size_t i = 0; i < n; ++i) {
-            auto* p = dynamic_cast<const PxBasePoint*>(vertices->items[i].asObject());
+            auto* p = vertices->items[i].as<PxBasePoint>();
             if (!p) continue;
             if (first) gfx.moveTo(p->x(), p->y());
             else gfx.lineTo(p->x(), p->y());
@@ -323,11 +306,8 @@ PxSpriteUtil::SpriteRef onCamera(const PxSpriteUtil::SpriteRef& sprite, PxCamera
     if (!camera) return sprite;
     rt::Ref<PxRect> bounds = sprite->getScreenBounds(nullptr, camera);
     rt::Ref<PxRect> view = camera->getViewRect();
-    const double scrollX = camera->scroll->x(), scrollY = camera->scroll->y();
     // A view position p puts the sprite at p + shift.
-    const double shiftX = scrollX + (sprite->x - bounds->x - scrollX);
-    const double shiftY = scrollY + (sprite->y - bounds->y - scrollY);
-    rule(*bounds, *view, shiftX, shiftY);
+    rule(*bounds, *view, sprite->x - bounds->x, sprite->y - bounds->y);
     bounds->put();
     view->put();
     return sprite;

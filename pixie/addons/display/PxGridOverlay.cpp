@@ -18,19 +18,12 @@ rt::Ref<platform::BitmapData> PxGridOverlay::createGrid(int32_t cellWidth, int32
                                                         uint32_t color2) {
     auto grid = rt::make<platform::BitmapData>(width, height, true);
     if (cellWidth < 1 || cellHeight < 1) return grid;
-    auto other = [&](uint32_t c) { return c == color1 ? color2 : color1; };
-    uint32_t color = color1, rowColor = color1;
     // 64-bit steps: a position past the last cell must not wrap around.
-    for (int64_t y = 0; y <= height; y += cellHeight) {
-        if (y > 0) {
-            if (alternate && color == rowColor) color = other(color);
-            else if (!alternate && color != rowColor) color = color == color2 ? color1 : color2;
-        }
-        for (int64_t x = 0; x <= width; x += cellWidth) {
-            if (x == 0) rowColor = color;
-            grid->fillRect(platform::Rectangle(double(x), double(y), cellWidth, cellHeight), color);
-            color = other(color);
-        }
+    bool oddRow = false;
+    for (int64_t y = 0; y <= height; y += cellHeight, oddRow = !oddRow) {
+        bool second = alternate && oddRow;
+        for (int64_t x = 0; x <= width; x += cellWidth, second = !second)
+            grid->fillRect(platform::Rectangle(double(x), double(y), cellWidth, cellHeight), second ? color2 : color1);
     }
     return grid;
 }
@@ -41,7 +34,6 @@ rt::Ref<PxSprite> PxGridOverlay::create(int32_t cellWidth, int32_t cellHeight, i
     auto grid = createGrid(cellWidth, cellHeight, width, height, alternate, color1, color2);
     auto sprite = rt::make<PxSprite>();
     sprite->set_pixels(grid);
-    sprite->dirty = true;
     return sprite;
 }
 
@@ -52,8 +44,7 @@ rt::Ref<PxSprite> PxGridOverlay::overlay(const rt::Ref<PxSprite>& sprite, int32_
     auto grid = createGrid(cellWidth, cellHeight, width, height, alternate, color1, color2);
     if (sprite) {
         if (rt::Ref<platform::BitmapData> pixels = sprite->get_pixels())
-            pixels->copyPixels(*grid, platform::Rectangle(0, 0, width, height), platform::Point(0, 0), nullptr,
-                               nullptr, true);
+            pixels->copyPixels(*grid, grid->rect(), platform::Point(0, 0), nullptr, nullptr, true);
     }
     return sprite;
 }

@@ -66,13 +66,13 @@ void PxTrail::changeGraphic(const rt::Dynamic& image) {
 template <class T>
 void PxTrail::cache(std::vector<T>& list, const T& value) {
     list.insert(list.begin(), value);
-    if (list.size() > static_cast<size_t>(_trailLength)) list.resize(static_cast<size_t>(std::max(_trailLength, 0)));
+    // Signed: a length a script set below 0 empties the list.
+    if (static_cast<int64_t>(list.size()) > _trailLength)
+        list.resize(static_cast<size_t>(std::max(_trailLength, 0)));
 }
 
 void PxTrail::cacheValue(const rt::Ref<rt::Array>& array, const rt::Dynamic& value) {
-    if (!array) return;
-    array->items.insert(array->items.begin(), value);
-    if (array->length() > _trailLength) array->items.resize(static_cast<size_t>(std::max(_trailLength, 0)));
+    if (array) cache(array->items, value);
 }
 
 void PxTrail::cachePoint(std::vector<PointRef>& list, double px, double py) {

@@ -1,13 +1,9 @@
 #include "pixie/addons/effects/PxTrailArea.h"
 
 #include "pixie/PxG.h"
+#include "pixie/math/PxAngle.h"
 #include "platform/bitmap/BitmapData.h"
 
-#include <cmath>
-
-namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-}
 
 PxTrailArea::PxTrailArea(int32_t newX, int32_t newY, int32_t newWidth, int32_t newHeight, double newAlphaMultiplier,
                          int32_t newDelay, bool newSimpleRender, bool newAntialiasing,
@@ -75,7 +71,7 @@ void PxTrailArea::stamp(PxSprite& member) {
     if (scaled || rotated) {
         _stampMatrix.translate(-member.origin->x(), -member.origin->y());
         if (scaled) _stampMatrix.scale(member.scale->x(), member.scale->y());
-        if (rotated) _stampMatrix.rotate(member.angle * kDegToRad);
+        if (rotated) _stampMatrix.rotate(PxAngle::asRadians(member.angle));
         _stampMatrix.translate(member.origin->x(), member.origin->y());
     }
     _stampMatrix.translate(finalX, finalY);

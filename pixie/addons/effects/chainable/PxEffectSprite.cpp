@@ -15,7 +15,7 @@ void eachEffect(const rt::Ref<rt::Array>& effects, F&& fn) {
     rt::Ref<rt::Array> list = effects;
     for (int32_t i = 0; list && i < list->length(); ++i) {
         rt::Dynamic item = list->get(i);
-        if (auto* effect = dynamic_cast<IPxEffect*>(item.asObject())) fn(*effect);
+        if (auto* effect = item.as<IPxEffect>()) fn(*effect);
     }
 }
 } // namespace
@@ -87,8 +87,7 @@ void PxEffectSprite::destroy() {
     effects = nullptr;
     _effectOffset = PxDestroyUtil::put(_effectOffset);
     target = nullptr;
-    if (_frameCopy) _frameCopy->dispose();
-    _frameCopy = nullptr;
+    _frameCopy = PxDestroyUtil::dispose(_frameCopy.get());
     _shown = nullptr;
     PxSprite::destroy();
 }

@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
 // sin(pi x), from a polynomial on -1..1 after folding x into that range by
 // whole turns.
 double fastSinPi(double x) {
@@ -42,7 +41,7 @@ double PxWaveEffect::calculateOffset(double p, int32_t) const {
     double t = 0;
     if (interlaceOffset != 0 && interlaceOffset != 1 && std::isfinite(p) &&
         static_cast<int64_t>(std::fmod(std::trunc(p), 2.0)) != 0)
-        t = 2 * kPi * interlaceOffset;
+        t = 2 * std::numbers::pi * interlaceOffset;
     return fastSinPi((p / wavelength + _time + t) * 0.3183098862);
 }
 
@@ -64,18 +63,17 @@ const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& inp
     const int64_t needW = w + 2 * hS, needH = h + 2 * vS;
     if (offset) offset->set(double(-hS), double(-vS));
     if (!_pixels || _pixels->width() < needW || _pixels->height() < needH) {
-        if (_pixels) _pixels->dispose();
-        _pixels = nullptr;
+        _pixels = PxDestroyUtil::dispose(_pixels.get());
         auto side = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, INT32_MAX)); };
         _pixels = rt::make<platform::BitmapData>(side(needW), side(needH), true, 0x00000000);
     } else {
         _pixels->fillRect(_pixels->rect(), 0x00000000);
     }
     const int lines = horizontal ? h : w;
+    const double split = center * lines;
     for (int p = 0; p < lines;) {
         int n = 1;
         double local = s;
-        const double split = center * lines;
         if (mode == PxWaveMode::START) {
             if (p <= split) {
                 local = split > 0 ? (1 - p / split) * s : s;
@@ -110,16 +108,16 @@ const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& inp
 rt::Ref<platform::BitmapData> PxWaveEffect::apply(const rt::Ref<platform::BitmapData>& bitmap) {
     if (!bitmap) return nullptr;
     render(*bitmap);
+    // Copied before the input goes: the input may be the work bitmap itself.
+    rt::Ref<platform::BitmapData> out = _pixels->clone();
     bitmap->dispose();
-    return _pixels->clone();
+    return out;
 }
 
 void PxWaveEffect::destroy() {
     offset = PxDestroyUtil::put(offset);
-    if (_pixels) _pixels->dispose();
-    _pixels = nullptr;
-    if (_ownInput) _ownInput->dispose();
-    _ownInput = nullptr;
+    _pixels = PxDestroyUtil::dispose(_pixels.get());
+    _ownInput = PxDestroyUtil::dispose(_ownInput.get());
 }
 
 PX_REGISTER(PxWaveEffect, "pixie.addons.effects.chainable.PxWaveEffect") {

@@ -116,6 +116,12 @@ TEST(PxWaveEffectTest, ApplyDisposesItsInputAndTheWorkBitmapOnlyGrows) {
     EXPECT_EQ(markAt(*small, 20), -1) << "cleared between uses";
     EXPECT_FALSE(out->disposed());
     EXPECT_EQ(wave.apply(nullptr), nullptr);
+
+    // The work bitmap handed back in (a script can reach it) is waved again
+    // before it goes, not read after.
+    BitmapRef again = wave.apply(wave._pixels);
+    EXPECT_EQ(again->width(), 140);
+    EXPECT_EQ(markAt(*again, 0), 20) << "the mark moved by the strength twice";
 }
 
 TEST(PxWaveEffectTest, AStrengthNoBitmapCanHoldIsRefused) {
