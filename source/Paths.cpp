@@ -10,10 +10,10 @@
 #include "platform/assets/Manifest.h"
 #include "platform/audio/Sound.h"
 #include "platform/bitmap/BitmapData.h"
+#include "runtime/Text.h"
 #include "runtime/Trace.h"
 
 #include <algorithm>
-#include <cctype>
 
 std::string Paths::SOUND_EXT = "ogg";
 std::string Paths::VIDEO_EXT = "mp4";
@@ -61,11 +61,6 @@ Paths::SoundRef soundFromFile(const std::string& path) {
     auto bytes = platform::files::readBytes(path);
     if (!bytes) return nullptr;
     return platform::Sound::fromOgg(bytes->data(), bytes->size());
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Drops a graphic from the engine's cache and frees it; sprites that still
@@ -168,12 +163,12 @@ std::string Paths::font(const Text& key) {
 }
 
 std::string Paths::formatToSongPath(const Text& path) {
-    std::string out = lower(str(path));
+    std::string out = rt::toLower(str(path));
     std::replace(out.begin(), out.end(), ' ', '-');
     return out;
 }
 
-void Paths::setCurrentLevel(const Text& name) { currentLevel = name ? Text(lower(*name)) : std::nullopt; }
+void Paths::setCurrentLevel(const Text& name) { currentLevel = name ? Text(rt::toLower(*name)) : std::nullopt; }
 
 // --- mods ------------------------------------------------------------------------------
 
