@@ -114,10 +114,8 @@ void CoolUtil::precacheMusic(const std::string& sound, const std::optional<std::
 }
 
 void CoolUtil::precacheSoundFile(const rt::Dynamic& file) {
-    if (!file.isString()) return;
-    const std::string id = file.asString();
-    if (platform::assets::exists(id, "SOUND") || platform::assets::exists(id, "MUSIC"))
-        platform::assets::getSound(id, true);
+    // The registry itself passes over ids that are no sound or music.
+    if (file.isString()) platform::assets::getSound(file.asString(), true);
 }
 
 PX_REGISTER(CoolUtil, "CoolUtil") {
