@@ -6,11 +6,11 @@
 #include "platform/assets/Manifest.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/system/Url.h"
+#include "runtime/Text.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 #include <utility>
 
@@ -19,15 +19,6 @@ std::string CoolUtil::defaultDifficulty = "Normal";
 std::vector<std::string> CoolUtil::difficulties;
 
 namespace {
-
-bool isTrimmed(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string trim(const std::string& s) {
-    size_t begin = 0, end = s.size();
-    while (begin < end && isTrimmed(s[begin])) ++begin;
-    while (end > begin && isTrimmed(s[end - 1])) --end;
-    return s.substr(begin, end - begin);
-}
 
 const std::string* difficultyAt(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= CoolUtil::difficulties.size()) return nullptr;
@@ -54,24 +45,15 @@ std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
 }
 
 std::vector<std::string> CoolUtil::listFromString(const std::string& string) {
-    std::vector<std::string> lines;
-    const std::string whole = trim(string);
-    size_t start = 0;
-    while (true) {
-        size_t end = whole.find('\n', start);
-        lines.push_back(trim(whole.substr(start, end == std::string::npos ? std::string::npos : end - start)));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    std::vector<std::string> lines = rt::split(rt::trimView(string), "\n");
+    for (std::string& line : lines) line = rt::trim(line);
     return lines;
 }
 
 std::string CoolUtil::difficultyString() {
     const std::string* name = difficultyAt(PlayState::storyDifficulty);
     if (!name) return {};
-    std::string out = *name;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return rt::toUpper(*name);
 }
 
 std::string CoolUtil::getDifficultyFilePath(std::optional<int32_t> num) {
@@ -132,10 +114,8 @@ void CoolUtil::precacheMusic(const std::string& sound, const std::optional<std::
 }
 
 void CoolUtil::precacheSoundFile(const rt::Dynamic& file) {
-    if (!file.isString()) return;
-    const std::string id = file.asString();
-    if (platform::assets::exists(id, "SOUND") || platform::assets::exists(id, "MUSIC"))
-        platform::assets::getSound(id, true);
+    // The registry itself passes over ids that are no sound or music.
+    if (file.isString()) platform::assets::getSound(file.asString(), true);
 }
 
 PX_REGISTER(CoolUtil, "CoolUtil") {

@@ -10,10 +10,10 @@
 #include "platform/assets/Manifest.h"
 #include "platform/audio/Sound.h"
 #include "platform/bitmap/BitmapData.h"
+#include "runtime/Text.h"
 #include "runtime/Trace.h"
 
 #include <algorithm>
-#include <cctype>
 
 std::string Paths::SOUND_EXT = "ogg";
 std::string Paths::VIDEO_EXT = "mp4";
@@ -63,11 +63,6 @@ Paths::SoundRef soundFromFile(const std::string& path) {
     return platform::Sound::fromOgg(bytes->data(), bytes->size());
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Drops a graphic from the engine's cache and frees it; sprites that still
 // hold it draw nothing from then on.
 void releaseGraphic(const std::string& key, const Paths::GraphicRef& graphic) {
@@ -106,6 +101,19 @@ rt::Ref<PxAtlasFrames> loadAtlas(const Paths::Text& key, const Paths::Text& libr
     return fromDescription(rt::Dynamic(graphic), description);
 }
 
+// The current level's library path of a file, then the shared library's:
+// the first that `found` accepts; none without a current level.
+template <class Found>
+std::optional<std::string> levelLibraryPath(const Paths::Text& file, Found&& found) {
+    if (!Paths::currentLevel) return std::nullopt;
+    if (*Paths::currentLevel != "shared") {
+        std::string levelPath = Paths::getLibraryPathForce(file, Paths::currentLevel);
+        if (found(levelPath)) return levelPath;
+    }
+    std::string sharedPath = Paths::getLibraryPathForce(file, std::string("shared"));
+    if (found(sharedPath)) return sharedPath;
+    return std::nullopt;
+}
 } // namespace
 
 // --- path builders ---------------------------------------------------------------
@@ -124,14 +132,7 @@ std::string Paths::getLibraryPath(const Text& file, const Text& library) {
 
 std::string Paths::getPath(const Text& file, const Text& type, const Text& library) {
     if (library) return getLibraryPath(file, library);
-    if (currentLevel) {
-        if (*currentLevel != "shared") {
-            std::string levelPath = getLibraryPathForce(file, currentLevel);
-            if (registryHas(levelPath, type)) return levelPath;
-        }
-        std::string sharedPath = getLibraryPathForce(file, std::string("shared"));
-        if (registryHas(sharedPath, type)) return sharedPath;
-    }
+    if (auto found = levelLibraryPath(file, [&](const std::string& p) { return registryHas(p, type); })) return *found;
     return getPreloadPath(file);
 }
 
@@ -168,12 +169,12 @@ std::string Paths::font(const Text& key) {
 }
 
 std::string Paths::formatToSongPath(const Text& path) {
-    std::string out = lower(str(path));
+    std::string out = rt::toLower(str(path));
     std::replace(out.begin(), out.end(), ' ', '-');
     return out;
 }
 
-void Paths::setCurrentLevel(const Text& name) { currentLevel = name ? Text(lower(*name)) : std::nullopt; }
+void Paths::setCurrentLevel(const Text& name) { currentLevel = name ? Text(rt::toLower(*name)) : std::nullopt; }
 
 // --- mods ------------------------------------------------------------------------------
 
@@ -224,14 +225,7 @@ Paths::Text Paths::getTextFromFile(const Text& key, bool ignoreMods) {
     }
     std::string preload = "assets/" + str(key);
     if (onDisk(preload)) return readDisk(preload);
-    if (currentLevel) {
-        if (*currentLevel != "shared") {
-            std::string levelPath = getLibraryPathForce(key, currentLevel);
-            if (onDisk(levelPath)) return readDisk(levelPath);
-        }
-        std::string sharedPath = getLibraryPathForce(key, std::string("shared"));
-        if (onDisk(sharedPath)) return readDisk(sharedPath);
-    }
+    if (auto found = levelLibraryPath(key, onDisk)) return readDisk(*found);
     return platform::assets::getText(getPath(key, std::string("TEXT")));
 }
 
