@@ -202,7 +202,7 @@ TEST_F(KeyboardTest, KeyListsAnswerEveryNameByReflection) {
     down(PxKey::SCROLL_LOCK);
     step();
     for (const PxKeyName& k : PxKey::keys())
-        EXPECT_EQ(rt::getProperty(keys().pressed.get(), k.name).asBool(), k.code == PxKey::SCROLL_LOCK) << k.name;
+        EXPECT_EQ(rt::getProperty(keys().pressed.get(), k.name).asBool(), k.value == PxKey::SCROLL_LOCK) << k.name;
     EXPECT_TRUE(rt::getProperty(keys().justPressed.get(), "ANY").asBool());
     EXPECT_TRUE(rt::getProperty(rt::getProperty(PxG::keys.get(), "released"), "ENTER").asBool());
     EXPECT_EQ(keys()._keyListArray.size(), 99u);
