@@ -48,15 +48,13 @@ void PxKeyManager::stopListening() {
 void PxKeyManager::onKeyDown(platform::KeyboardEvent& event) {
     int32_t code = resolveKeyCode(event);
     handlePreventDefaultKeys(code, event);
-    if (!enabled) return;
-    if (PxInput* key = getKey(code)) key->press();
+    if (enabled) updateKeyStates(code, true);
 }
 
 void PxKeyManager::onKeyUp(platform::KeyboardEvent& event) {
     int32_t code = resolveKeyCode(event);
     handlePreventDefaultKeys(code, event);
-    if (!enabled) return;
-    if (PxInput* key = getKey(code)) key->release();
+    if (enabled) updateKeyStates(code, false);
 }
 
 int32_t PxKeyManager::resolveKeyCode(const platform::KeyboardEvent& event) { return event.keyCode; }
@@ -102,16 +100,8 @@ bool PxKeyManager::checkStatusUnsafe(int32_t keyCode, int32_t status) const {
 
 bool PxKeyManager::checkKeyArrayState(const rt::Ref<rt::Array>& keys, int32_t state) const {
     if (!keys) return false;
-    PxBaseKeyList* list = listFor(state);
-    for (const rt::Dynamic& entry : keys->items) {
-        if (!entry.isNumber()) continue;
-        int32_t code = entry.asInt();
-        if (code == PxKey::ANY || code == PxKey::NONE) {
-            if (list && (code == PxKey::ANY ? list->get_ANY() : list->get_NONE())) return true;
-        } else if (checkStatusUnsafe(code, state)) {
-            return true;
-        }
-    }
+    for (const rt::Dynamic& entry : keys->items)
+        if (entry.isNumber() && checkStatus(entry.asInt(), state)) return true;
     return false;
 }
 

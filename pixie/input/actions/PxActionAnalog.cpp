@@ -41,12 +41,6 @@ bool PxActionAnalog::check() {
     return result;
 }
 
-void PxActionAnalog::update() {
-    _x.reset();
-    _y.reset();
-    check();
-}
-
 void PxActionAnalog::destroy() {
     callback = nullptr;
     PxAction::destroy();

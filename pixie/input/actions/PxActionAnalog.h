@@ -31,8 +31,6 @@ public:
     PxActionAnalog* addMousePosition(int32_t trigger, int32_t axis = AnalogAxis::EITHER_AXIS);
 
     bool check() override;
-    // Clears the values, then evaluates.
-    void update() override;
     void destroy() override;
     std::string toString() const override;
 };

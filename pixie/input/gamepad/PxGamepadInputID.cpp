@@ -1,9 +1,6 @@
 #include "pixie/input/gamepad/PxGamepadInputID.h"
 
-#include "pixie/input/gamepad/PxNamedInts.h"
-#include "runtime/Text.h"
-
-#include <utility>
+#include "pixie/input/PxNamedInts.h"
 
 namespace {
 
@@ -32,20 +29,9 @@ constexpr PxNamedInt kInputs[] = {
 
 constexpr PxNamedInt kPseudo[] = {{"ANY", G::ANY}, {"NONE", G::NONE}};
 
-// ANY first, then the inputs in table order. Built on first use and kept for
-// the whole run.
-std::pair<rt::Ref<rt::Map>, rt::Ref<rt::Map>>& maps() {
-    static std::pair<rt::Ref<rt::Map>, rt::Ref<rt::Map>> m = [] {
-        auto from = rt::make<rt::Map>(rt::Map::KeyKind::String);
-        auto to = rt::make<rt::Map>(rt::Map::KeyKind::Int);
-        auto put = [&](const PxNamedInt& n) {
-            from->set(rt::Dynamic(n.name), rt::Dynamic(n.value));
-            to->set(rt::Dynamic(n.value), rt::Dynamic(n.name));
-        };
-        put(kPseudo[0]);
-        for (const PxNamedInt& n : kInputs) put(n);
-        return std::make_pair(from, to);
-    }();
+// ANY first, then the inputs in table order.
+const PxNameMaps& maps() {
+    static const PxNameMaps m({std::span(kPseudo).first(1), kInputs});
     return m;
 }
 
@@ -53,19 +39,11 @@ std::pair<rt::Ref<rt::Map>, rt::Ref<rt::Map>>& maps() {
 
 std::span<const PxNamedInt, PxGamepadInputID::NUM_INPUTS> PxGamepadInputID::inputs() { return kInputs; }
 
-const rt::Ref<rt::Map>& PxGamepadInputID::get_fromStringMap() { return maps().first; }
-const rt::Ref<rt::Map>& PxGamepadInputID::get_toStringMap() { return maps().second; }
+const rt::Ref<rt::Map>& PxGamepadInputID::get_fromStringMap() { return maps().fromString; }
+const rt::Ref<rt::Map>& PxGamepadInputID::get_toStringMap() { return maps().toString; }
 
-int32_t PxGamepadInputID::fromString(std::string_view text) {
-    rt::Dynamic id = get_fromStringMap()->get(rt::Dynamic(rt::toUpper(text)));
-    return id.isNull() ? NONE : id.asInt();
-}
-
-std::optional<std::string> PxGamepadInputID::toString(int32_t id) {
-    rt::Dynamic name = get_toStringMap()->get(rt::Dynamic(id));
-    if (name.isNull()) return std::nullopt;
-    return name.toString();
-}
+int32_t PxGamepadInputID::fromString(std::string_view text) { return maps().valueOf(text, NONE); }
+std::optional<std::string> PxGamepadInputID::toString(int32_t id) { return maps().nameOf(id); }
 
 PX_REGISTER(PxGamepadInputID, "pixie.input.gamepad.PxGamepadInputID") {
     r.staticOnly();

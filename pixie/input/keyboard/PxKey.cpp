@@ -1,9 +1,5 @@
 #include "pixie/input/keyboard/PxKey.h"
 
-#include "runtime/Text.h"
-
-#include <utility>
-
 namespace {
 
 constexpr std::array<PxKeyName, 99> kKeys = {{
@@ -38,55 +34,28 @@ constexpr std::array<PxKeyName, 99> kKeys = {{
     {"NUMPADMULTIPLY", PxKey::NUMPADMULTIPLY}, {"NUMPADSLASH", PxKey::NUMPADSLASH},
 }};
 
-// Both maps hold ANY first, then the keys in table order. Built on first
-// use (never during static initialisation) and kept for the whole run.
-std::pair<rt::Ref<rt::Map>, rt::Ref<rt::Map>>& maps() {
-    static std::pair<rt::Ref<rt::Map>, rt::Ref<rt::Map>> m = [] {
-        auto from = rt::make<rt::Map>(rt::Map::KeyKind::String);
-        auto to = rt::make<rt::Map>(rt::Map::KeyKind::Int);
-        from->set(rt::Dynamic("ANY"), rt::Dynamic(PxKey::ANY));
-        to->set(rt::Dynamic(PxKey::ANY), rt::Dynamic("ANY"));
-        for (const PxKeyName& k : kKeys) {
-            from->set(rt::Dynamic(k.name), rt::Dynamic(k.code));
-            to->set(rt::Dynamic(k.code), rt::Dynamic(k.name));
-        }
-        return std::make_pair(from, to);
-    }();
-    return m;
-}
+constexpr PxNamedInt kPseudo[] = {{"ANY", PxKey::ANY}, {"NONE", PxKey::NONE}};
 
-template <size_t I>
-int32_t codeAt() {
-    return kKeys[I].code;
-}
-template <class B, size_t... I>
-void registerConstants(B& r, std::index_sequence<I...>) {
-    (r.staticProperty(kKeys[I].name, &codeAt<I>), ...);
+// Both maps hold ANY first, then the keys in table order.
+const PxNameMaps& maps() {
+    static const PxNameMaps m({std::span(kPseudo).first(1), kKeys});
+    return m;
 }
 
 } // namespace
 
 const std::array<PxKeyName, 99>& PxKey::keys() { return kKeys; }
 
-const rt::Ref<rt::Map>& PxKey::get_fromStringMap() { return maps().first; }
-const rt::Ref<rt::Map>& PxKey::get_toStringMap() { return maps().second; }
+const rt::Ref<rt::Map>& PxKey::get_fromStringMap() { return maps().fromString; }
+const rt::Ref<rt::Map>& PxKey::get_toStringMap() { return maps().toString; }
 
-int32_t PxKey::fromString(std::string_view text) {
-    rt::Dynamic code = get_fromStringMap()->get(rt::Dynamic(rt::toUpper(text)));
-    return code.isNull() ? NONE : code.asInt();
-}
-
-std::optional<std::string> PxKey::toString(int32_t code) {
-    rt::Dynamic name = get_toStringMap()->get(rt::Dynamic(code));
-    if (name.isNull()) return std::nullopt;
-    return name.toString();
-}
+int32_t PxKey::fromString(std::string_view text) { return maps().valueOf(text, NONE); }
+std::optional<std::string> PxKey::toString(int32_t code) { return maps().nameOf(code); }
 
 PX_REGISTER(PxKey, "pixie.input.keyboard.PxKey") {
     r.staticOnly();
-    r.staticProperty("ANY", +[] { return PxKey::ANY; });
-    r.staticProperty("NONE", +[] { return PxKey::NONE; });
-    registerConstants(r, std::make_index_sequence<99>{});
+    pxRegisterNamedInts<kPseudo>(r);
+    pxRegisterNamedInts<kKeys>(r);
     r.staticProperty("fromStringMap", +[] { return PxKey::get_fromStringMap(); });
     r.staticProperty("toStringMap", +[] { return PxKey::get_toStringMap(); });
     r.staticMethod("fromString", +[](const rt::Dynamic& text) {

@@ -3,6 +3,7 @@
 // keyboard's correction), each of the 99 keys with a name, plus the
 // pseudo-codes ANY (-2) and NONE (-1). Bindings everywhere are lists of these
 // codes and menus show keys by these names.
+#include "pixie/input/PxNamedInts.h"
 #include "runtime/Reflect.h"
 
 #include <array>
@@ -11,10 +12,8 @@
 #include <string>
 #include <string_view>
 
-struct PxKeyName {
-    const char* name;
-    int32_t code;
-};
+// A key's name and code.
+using PxKeyName = PxNamedInt;
 
 class PxKey : public rt::Object {
     PX_CLASS(PxKey, rt::Object)

@@ -8,7 +8,7 @@
 
 template <size_t I>
 bool PxKeyList::keyAt() const {
-    return check(PxKey::keys()[I].code);
+    return check(PxKey::keys()[I].value);
 }
 
 namespace {

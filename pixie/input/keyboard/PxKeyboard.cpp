@@ -41,7 +41,7 @@ PxKeyboard::PxKeyboard()
     : PxKeyManager([](int32_t status, PxKeyManager* manager) -> rt::Ref<PxBaseKeyList> {
           return rt::make<PxKeyList>(status, manager);
       }) {
-    for (const PxKeyName& k : PxKey::keys()) addKey(rt::make<PxInput>(k.code));
+    for (const PxKeyName& k : PxKey::keys()) addKey(rt::make<PxInput>(k.value));
     _nativeCorrection = makeCorrectionTable();
 }
 

@@ -121,13 +121,8 @@ bool PxMouse::set_visible(bool value) {
 }
 
 bool PxMouse::set_useSystemCursor(bool value) {
-    if (value) {
-        setContainerVisible(false);
-        showMouse();
-    } else {
-        hideMouse();
-        if (visible) setContainerVisible(true);
-    }
+    if (value) showSystemCursor();
+    else hideSystemCursor();
     useSystemCursor = value;
     return value;
 }

@@ -108,13 +108,9 @@ PxObject* PxMouseEventManager::remove(PxObject* object) {
 }
 
 void PxMouseEventManager::removeAll() {
-    if (_list) {
-        ListRef old = _list;
-        _list = newList();
-        PxDestroyUtil::destroyArray(old);
-    } else {
-        _list = newList();
-    }
+    ListRef old = _list;
+    _list = newList();
+    PxDestroyUtil::destroyArray(old);
     _overList = newList();
     _downList = newList();
     _clickList = newList();

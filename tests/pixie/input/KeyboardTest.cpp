@@ -1,4 +1,4 @@
-#include "../game/GameHarness.h"
+#include "InputHarness.h"
 
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/input/keyboard/PxKeyboard.h"
@@ -24,24 +24,10 @@ rt::Ref<rt::Array> codes(std::initializer_list<int> list) {
     return a;
 }
 
-class KeyboardTest : public GameHarness {
+class KeyboardTest : public inputtest::InputHarness {
 protected:
-    void SetUp() override {
-        GameHarness::SetUp();
-        start<PxState>();
-        frame(17);
-    }
-    // A key event as the platform delivers it: letters and digits carry
-    // their character, other keys none, unless a charCode is given.
-    void key(const char* type, int keyCode, int charCode = -1) {
-        const bool typed = (keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z');
-        KeyboardEvent e(type, keyCode, charCode >= 0 ? charCode : typed ? keyCode : 0);
-        stage->dispatchEvent(e);
-    }
     void down(int keyCode, int charCode = -1) { key(KeyboardEvent::KEY_DOWN, keyCode, charCode); }
     void up(int keyCode, int charCode = -1) { key(KeyboardEvent::KEY_UP, keyCode, charCode); }
-    // One game step of the 60-a-second loop.
-    void step() { frame(17); }
     int32_t state(int code) { return PxG::keys->getKey(code)->current; }
     PxKeyboard& keys() { return *PxG::keys; }
 };
@@ -202,7 +188,7 @@ TEST_F(KeyboardTest, KeyListsAnswerEveryNameByReflection) {
     down(PxKey::SCROLL_LOCK);
     step();
     for (const PxKeyName& k : PxKey::keys())
-        EXPECT_EQ(rt::getProperty(keys().pressed.get(), k.name).asBool(), k.code == PxKey::SCROLL_LOCK) << k.name;
+        EXPECT_EQ(rt::getProperty(keys().pressed.get(), k.name).asBool(), k.value == PxKey::SCROLL_LOCK) << k.name;
     EXPECT_TRUE(rt::getProperty(keys().justPressed.get(), "ANY").asBool());
     EXPECT_TRUE(rt::getProperty(rt::getProperty(PxG::keys.get(), "released"), "ENTER").asBool());
     EXPECT_EQ(keys()._keyListArray.size(), 99u);

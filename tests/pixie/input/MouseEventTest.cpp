@@ -1,4 +1,4 @@
-#include "../game/GameHarness.h"
+#include "InputHarness.h"
 
 #include "pixie/PxSprite.h"
 #include "pixie/input/mouse/PxMouseEvent.h"
@@ -13,18 +13,15 @@
 
 namespace {
 
-using gametest::GameHarness;
 using platform::MouseEvent;
 using Callback = PxMouseEvent::Callback;
 
 // Two 100 x 100 boxes in the state, B at (100, 100) and A drawn over it at
 // (150, 150); callbacks write "<event> <name>" into `seen`.
-class MouseEventTest : public GameHarness {
+class MouseEventTest : public inputtest::InputHarness {
 protected:
     void SetUp() override {
-        GameHarness::SetUp();
-        start<PxState>();
-        frame(17);
+        InputHarness::SetUp();
         b = box(100, 100, "B");
         a = box(150, 150, "A");
     }
@@ -47,11 +44,6 @@ protected:
         manager().setMouseWheelCallback(s, record("wheel"));
     }
     PxMouseEventManager& manager() { return *PxMouseEvent::globalManager; }
-    void mouseAt(double x, double y) { stage->setMousePosition(x, y); }
-    void send(const char* type, int delta = 0) {
-        MouseEvent e(type, stage->stageMouseX(), stage->stageMouseY(), delta);
-        stage->dispatchEvent(e);
-    }
     std::vector<std::string> step() {
         seen.clear();
         frame(17);

@@ -1,4 +1,4 @@
-#include "../game/GameHarness.h"
+#include "InputHarness.h"
 
 #include "pixie/PxObject.h"
 #include "pixie/group/PxGroup.h"
@@ -14,22 +14,10 @@
 
 namespace {
 
-using gametest::GameHarness;
 using platform::MouseEvent;
 
-class MouseTest : public GameHarness {
+class MouseTest : public inputtest::InputHarness {
 protected:
-    void SetUp() override {
-        GameHarness::SetUp();
-        start<PxState>();
-        frame(17);
-    }
-    void mouseAt(double x, double y) { stage->setMousePosition(x, y); }
-    void send(const char* type, int delta = 0) {
-        MouseEvent e(type, stage->stageMouseX(), stage->stageMouseY(), delta);
-        stage->dispatchEvent(e);
-    }
-    void step() { frame(17); }
     PxMouse& mouse() { return *PxG::mouse; }
     platform::DisplayObjectContainer& container() { return *game->_inputContainer; }
 };

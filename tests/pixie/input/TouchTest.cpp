@@ -1,4 +1,4 @@
-#include "../game/GameHarness.h"
+#include "InputHarness.h"
 
 #include "pixie/PxObject.h"
 #include "pixie/input/PxSwipe.h"
@@ -11,16 +11,13 @@
 
 namespace {
 
-using gametest::GameHarness;
 using platform::TouchEvent;
 using S = PxInputStatus;
 
-class TouchTest : public GameHarness {
+class TouchTest : public inputtest::InputHarness {
 protected:
     void SetUp() override {
-        GameHarness::SetUp();
-        start<PxState>();
-        frame(17);
+        InputHarness::SetUp();
         // Per step: the swipes the step saw, as "ID start->end t0".
         PxG::signals->postUpdate->add(rt::Callback<void()>([this] {
             std::string s;
@@ -39,7 +36,6 @@ protected:
         TouchEvent e(type, id, x, y, pressure);
         stage->dispatchEvent(e);
     }
-    void step() { frame(17); }
     PxTouchManager& touches() { return *PxG::touches; }
     int32_t state(int id) {
         PxTouch* t = touches().getByID(id);

@@ -2,7 +2,7 @@
 
 #include "pixie/input/gamepad/PxGamepad.h"
 #include "pixie/input/gamepad/PxGamepadInputID.h"
-#include "pixie/input/gamepad/PxNamedInts.h"
+#include "pixie/input/PxNamedInts.h"
 #include "pixie/input/gamepad/mappings/PxGamepadMapping.h"
 #include "runtime/Callback.h"
 

@@ -2,7 +2,7 @@
 // A running game with the keyboard, the mouse and the gamepad manager, plus
 // helpers that inject their input: keys and mouse events through the stage,
 // gamepads as devices of the platform's game-input list.
-#include "../../game/GameHarness.h"
+#include "../InputHarness.h"
 
 #include "pixie/input/PxInputStatus.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
@@ -18,30 +18,17 @@ namespace actionstest {
 
 using S = PxInputStatus;
 
-class ActionsFixture : public gametest::GameHarness {
+class ActionsFixture : public inputtest::InputHarness {
 protected:
-    void SetUp() override {
-        GameHarness::SetUp();
-        start<PxState>();
-        step();
-    }
     void TearDown() override {
         for (const auto& pad : pads) platform::GameInput::removeDevice(pad.get());
         pads.clear();
-        GameHarness::TearDown();
+        InputHarness::TearDown();
     }
-
-    // One frame event of one 60-a-second game step.
-    void step() { frame(17); }
 
     void keyDown(int code) { key(platform::KeyboardEvent::KEY_DOWN, code); }
     void keyUp(int code) { key(platform::KeyboardEvent::KEY_UP, code); }
-
-    void mouseAt(double x, double y) { stage->setMousePosition(x, y); }
-    void mouseEvent(const char* type, int delta = 0) {
-        platform::MouseEvent e(type, stage->stageMouseX(), stage->stageMouseY(), delta);
-        stage->dispatchEvent(e);
-    }
+    void mouseEvent(const char* type, int delta = 0) { send(type, delta); }
 
     // A connected pad; its buttons and axes are set directly.
     platform::GameInputDevice& addPad(const char* name = "Xbox 360 Controller") {
@@ -53,13 +40,6 @@ protected:
     void removePad(platform::GameInputDevice& pad) { platform::GameInput::removeDevice(&pad); }
 
     std::vector<rt::Ref<platform::GameInputDevice>> pads;
-
-private:
-    void key(const char* type, int code) {
-        const bool typed = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z');
-        platform::KeyboardEvent e(type, code, typed ? code : 0);
-        stage->dispatchEvent(e);
-    }
 };
 
 // Game-input button numbers (the platform's order).
