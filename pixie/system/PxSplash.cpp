@@ -13,7 +13,7 @@
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/util/PxTimer.h"
-#include "platform/assets/AssetLibrary.h"
+#include "platform/audio/Sound.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
@@ -71,7 +71,7 @@ void PxSplash::create() {
     if (stage) onResize(stage->stageWidth(), stage->stageHeight());
 
     if (!muted && PxG::sound)
-        if (rt::Ref<platform::Sound> jingle = platform::assets::getSound("pixie/sounds/pixie.ogg"))
+        if (rt::Ref<platform::Sound> jingle = PxAssets::getSound("pixie/sounds/pixie"))
             if (PxSound* sound = PxG::sound->load(rt::Dynamic(jingle))) sound->play();
 }
 
