@@ -3,6 +3,9 @@
 #include "../game/GameHarness.h"
 #include "pixie/input/keyboard/PxKeyboard.h"
 #include "pixie/system/PxSplash.h"
+#include "platform/bitmap/BitmapData.h"
+#include "platform/display/Sprite.h"
+#include "platform/geom/Matrix.h"
 #include "platform/text/TextField.h"
 
 namespace {
@@ -105,6 +108,23 @@ TEST_F(Splash, ShownOnceBeforeTheFirstStateAndSettingsRestored) {
     frame(16);
     EXPECT_NE(dynamic_cast<First*>(game->_state.get()), nullptr);
     EXPECT_EQ(events(), (std::vector<std::string>{"first created"}));
+}
+
+TEST_F(Splash, ItsShapesMakeTheLogoCentredOnTheSprite) {
+    startWithSplash();
+    for (int clock = 0; clock < 640; clock += 10) frame(10);
+    ASSERT_NE(splash(), nullptr);
+    ASSERT_EQ(splash()->_curPart, 5);
+    auto pixels = rt::make<platform::BitmapData>(100, 100, true, 0);
+    const platform::Matrix toCorner(1, 0, 0, 1, 50, 50);
+    pixels->draw(*splash()->_sprite, &toCorner);
+    struct Case {
+        int x, y;
+        uint32_t argb;
+    };
+    for (const Case& c : {Case{50, 50, 0xFF00B922u}, Case{5, 5, 0xFFFFC132u}, Case{94, 5, 0xFFF5274Eu},
+                          Case{5, 94, 0xFF3641FFu}, Case{94, 94, 0xFF04CDFBu}, Case{50, 3, 0u}})
+        EXPECT_EQ(pixels->getPixel32(c.x, c.y), c.argb) << c.x << "," << c.y;
 }
 
 TEST_F(Splash, EndedEarlyItStillGivesTheSettingsBack) {
