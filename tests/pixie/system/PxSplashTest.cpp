@@ -7,6 +7,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/geom/Matrix.h"
 #include "platform/text/TextField.h"
+#include "tests/pixie/system/LogoSamples.h"
 
 namespace {
 
@@ -118,13 +119,7 @@ TEST_F(Splash, ItsShapesMakeTheLogoCentredOnTheSprite) {
     auto pixels = rt::make<platform::BitmapData>(100, 100, true, 0);
     const platform::Matrix toCorner(1, 0, 0, 1, 50, 50);
     pixels->draw(*splash()->_sprite, &toCorner);
-    struct Case {
-        int x, y;
-        uint32_t argb;
-    };
-    for (const Case& c : {Case{50, 50, 0xFF00B922u}, Case{5, 5, 0xFFFFC132u}, Case{94, 5, 0xFFF5274Eu},
-                          Case{5, 94, 0xFF3641FFu}, Case{94, 94, 0xFF04CDFBu}, Case{50, 3, 0u}})
-        EXPECT_EQ(pixels->getPixel32(c.x, c.y), c.argb) << c.x << "," << c.y;
+    logotest::expectLogoSamples(*pixels);
 }
 
 TEST_F(Splash, EndedEarlyItStillGivesTheSettingsBack) {
