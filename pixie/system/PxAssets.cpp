@@ -5,6 +5,9 @@
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/Graphics.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 rt::Ref<platform::BitmapData> asBitmap(const rt::Ref<rt::Object>& object) {
     return rt::Ref<platform::BitmapData>(dynamic_cast<platform::BitmapData*>(object.get()));
@@ -35,28 +38,33 @@ std::string PxAssets::resolveKey(const rt::Dynamic& source, const std::string& k
     return {};
 }
 
+namespace {
+struct LogoShape {
+    uint32_t color;
+    std::initializer_list<std::pair<double, double>> points;
+};
+
+const LogoShape kLogoShapes[PxAssets::LOGO_SHAPES] = {
+    {0x00B922, {{50, 13}, {51, 13}, {87, 50}, {87, 51}, {51, 87}, {50, 87}, {13, 51}, {13, 50}, {50, 13}}},
+    {0xFFC132, {{0, 0}, {25, 0}, {50, 13}, {13, 50}, {0, 25}, {0, 0}}},
+    {0xF5274E, {{100, 0}, {75, 0}, {51, 13}, {87, 50}, {100, 25}, {100, 0}}},
+    {0x3641FF, {{0, 100}, {25, 100}, {50, 87}, {13, 51}, {0, 75}, {0, 100}}},
+    {0x04CDFB, {{100, 100}, {75, 100}, {51, 87}, {87, 51}, {100, 75}, {100, 100}}},
+};
+} // namespace
+
 void PxAssets::drawLogo(platform::Graphics& graphics) {
-    struct Shape {
-        uint32_t color;
-        std::initializer_list<std::pair<double, double>> points;
-    };
-    static const Shape shapes[] = {
-        {0x00B922, {{50, 13}, {51, 13}, {87, 50}, {87, 51}, {51, 87}, {50, 87}, {13, 51}, {13, 50}, {50, 13}}},
-        {0xFFC132, {{0, 0}, {25, 0}, {50, 13}, {13, 50}, {0, 25}, {0, 0}}},
-        {0xF5274E, {{100, 0}, {75, 0}, {51, 13}, {87, 50}, {100, 25}, {100, 0}}},
-        {0x3641FF, {{0, 100}, {25, 100}, {50, 87}, {13, 51}, {0, 75}, {0, 100}}},
-        {0x04CDFB, {{100, 100}, {75, 100}, {51, 87}, {87, 51}, {100, 75}, {100, 100}}},
-    };
-    for (const Shape& shape : shapes) drawPolygon(graphics, shape.color, shape.points);
+    for (int shape = 0; shape < LOGO_SHAPES; ++shape) drawLogoShape(graphics, shape);
 }
 
-void PxAssets::drawPolygon(platform::Graphics& graphics, uint32_t color,
-                           std::initializer_list<std::pair<double, double>> points) {
-    graphics.beginFill(color, 1);
+uint32_t PxAssets::logoColor(int shape) { return kLogoShapes[shape].color; }
+
+void PxAssets::drawLogoShape(platform::Graphics& graphics, int shape, double x, double y) {
+    graphics.beginFill(kLogoShapes[shape].color, 1);
     bool first = true;
-    for (const auto& [x, y] : points) {
-        if (first) graphics.moveTo(x, y);
-        else graphics.lineTo(x, y);
+    for (const auto& [px, py] : kLogoShapes[shape].points) {
+        if (first) graphics.moveTo(x + px, y + py);
+        else graphics.lineTo(x + px, y + py);
         first = false;
     }
     graphics.endFill();

@@ -8,9 +8,7 @@
 #include "runtime/Reflect.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <utility>
 
 namespace platform {
 class Sound;
@@ -39,10 +37,11 @@ public:
     static rt::Ref<platform::Sound> getSound(const std::string& id);
     // The engine logo: five filled shapes on a 100 × 100 square.
     static void drawLogo(platform::Graphics& graphics);
-    // One filled polygon: a fill, a move to the first point, lines through
-    // the rest, the fill's end (the splash draws its shapes this way too).
-    static void drawPolygon(platform::Graphics& graphics, uint32_t color,
-                            std::initializer_list<std::pair<double, double>> points);
+    // The logo's shapes one at a time, in drawing order (the splash shows
+    // them so), with the square's corner at (x, y).
+    static constexpr int LOGO_SHAPES = 5;
+    static uint32_t logoColor(int shape);
+    static void drawLogoShape(platform::Graphics& graphics, int shape, double x = 0, double y = 0);
 
 private:
     PxAssets() = default;

@@ -13,7 +13,7 @@
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/util/PxTimer.h"
-#include "platform/assets/AssetLibrary.h"
+#include "platform/audio/Sound.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
@@ -48,7 +48,8 @@ void PxSplash::create() {
     changedSettings_ = true;
 
     _times = {0.041, 0.184, 0.334, 0.495, 0.636};
-    _colors = {0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB};
+    _colors.clear();
+    for (int shape = 0; shape < PxAssets::LOGO_SHAPES; ++shape) _colors.push_back(PxAssets::logoColor(shape));
     _functions = {rt::bindMethod(this, &PxSplash::drawGreen), rt::bindMethod(this, &PxSplash::drawYellow),
                   rt::bindMethod(this, &PxSplash::drawRed), rt::bindMethod(this, &PxSplash::drawBlue),
                   rt::bindMethod(this, &PxSplash::drawLightBlue)};
@@ -71,7 +72,7 @@ void PxSplash::create() {
     if (stage) onResize(stage->stageWidth(), stage->stageHeight());
 
     if (!muted && PxG::sound)
-        if (rt::Ref<platform::Sound> jingle = platform::assets::getSound("pixie/sounds/pixie.ogg"))
+        if (rt::Ref<platform::Sound> jingle = PxAssets::getSound("pixie/sounds/pixie"))
             if (PxSound* sound = PxG::sound->load(rt::Dynamic(jingle))) sound->play();
 }
 
@@ -149,36 +150,18 @@ void PxSplash::refreshPicture() {
     if (picture_) _sprite->addChild(picture_);
 }
 
-void PxSplash::drawGreen() {
+void PxSplash::drawShape(int shape) {
     if (!_gfx) return;
-    PxAssets::drawPolygon(*_gfx, 0x00B922,
-                          {{0, -37}, {1, -37}, {37, 0}, {37, 1}, {1, 37}, {0, 37}, {-37, 1}, {-37, 0}, {0, -37}});
+    // The logo centred on the sprite.
+    PxAssets::drawLogoShape(*_gfx, shape, -50, -50);
     refreshPicture();
 }
 
-void PxSplash::drawYellow() {
-    if (!_gfx) return;
-    PxAssets::drawPolygon(*_gfx, 0xFFC132, {{-50, -50}, {-25, -50}, {0, -37}, {-37, 0}, {-50, -25}, {-50, -50}});
-    refreshPicture();
-}
-
-void PxSplash::drawRed() {
-    if (!_gfx) return;
-    PxAssets::drawPolygon(*_gfx, 0xF5274E, {{50, -50}, {25, -50}, {1, -37}, {37, 0}, {50, -25}, {50, -50}});
-    refreshPicture();
-}
-
-void PxSplash::drawBlue() {
-    if (!_gfx) return;
-    PxAssets::drawPolygon(*_gfx, 0x3641FF, {{-50, 50}, {-25, 50}, {0, 37}, {-37, 1}, {-50, 25}, {-50, 50}});
-    refreshPicture();
-}
-
-void PxSplash::drawLightBlue() {
-    if (!_gfx) return;
-    PxAssets::drawPolygon(*_gfx, 0x04CDFB, {{50, 50}, {25, 50}, {1, 37}, {37, 1}, {50, 25}, {50, 50}});
-    refreshPicture();
-}
+void PxSplash::drawGreen() { drawShape(0); }
+void PxSplash::drawYellow() { drawShape(1); }
+void PxSplash::drawRed() { drawShape(2); }
+void PxSplash::drawBlue() { drawShape(3); }
+void PxSplash::drawLightBlue() { drawShape(4); }
 
 PX_REGISTER(PxSplash, "pixie.system.PxSplash") {
     r.staticField("muted", &PxSplash::muted);

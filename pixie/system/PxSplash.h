@@ -53,6 +53,8 @@ public:
 private:
     // The shapes drawn so far, as pixels the GL renderer can show.
     void refreshPicture();
+    // One of the logo's shapes, then the picture again.
+    void drawShape(int shape);
     // Restores what create changed and takes the shapes and name off the
     // stage, once: at the end of the fade, or when the splash goes earlier.
     void giveBack();

@@ -18,9 +18,6 @@
 #include <cmath>
 
 namespace {
-// Round halves up, as the engine rounds pixels.
-double roundHalfUp(double v) { return std::floor(v + 0.5); }
-
 bool isHorizontal(PxBarFillDirection d) {
     return d == PxBarFillDirection::LEFT_TO_RIGHT || d == PxBarFillDirection::RIGHT_TO_LEFT ||
            d == PxBarFillDirection::HORIZONTAL_INSIDE_OUT || d == PxBarFillDirection::HORIZONTAL_OUTSIDE_IN;
@@ -270,7 +267,7 @@ void PxBar::updateFilledBar() {
     const double maxScale = _fillHorizontal ? barWidth : barHeight;
     const double interval = maxScale / numDivisions;
     // Snapped down to a whole step, then to a whole pixel.
-    const double length = roundHalfUp(std::trunc(fraction * maxScale / interval) * interval);
+    const double length = rt::roundHalfUp(std::trunc(fraction * maxScale / interval) * interval);
     if (_fillHorizontal) r.width = length;
     else r.height = length;
     if (percent > 0) {
@@ -302,7 +299,8 @@ void PxBar::updateFilledBar() {
             break;
         }
         if (frontFrames && _filledPxRect) {
-            _filledPxRect->set(roundHalfUp(r.x), roundHalfUp(r.y), roundHalfUp(r.width), roundHalfUp(r.height));
+            _filledPxRect->set(rt::roundHalfUp(r.x), rt::roundHalfUp(r.y), rt::roundHalfUp(r.width),
+                               rt::roundHalfUp(r.height));
             PxFrame* source = frontFrames->get_frame();
             if (std::trunc(percent) > 0 && source) _frontFrame = source->clipTo(_filledPxRect, _frontFrame);
         }

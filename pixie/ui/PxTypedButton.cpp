@@ -109,9 +109,7 @@ void PxTypedButton::destroy() {
     onDown = PxDestroyUtil::destroy(onDown);
     onOver = PxDestroyUtil::destroy(onOver);
     onOut = PxDestroyUtil::destroy(onOut);
-    for (const PointRef& p : labelOffsets)
-        if (p) p->put();
-    labelOffsets.clear();
+    PxDestroyUtil::putArray(labelOffsets);
     labelAlphas.clear();
     currentInput = nullptr;
     input = nullptr;

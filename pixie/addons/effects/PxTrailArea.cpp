@@ -2,6 +2,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/math/PxAngle.h"
+#include "pixie/util/PxDestroyUtil.h"
 #include "platform/bitmap/BitmapData.h"
 
 
@@ -105,8 +106,7 @@ void PxTrailArea::draw() {
 }
 
 void PxTrailArea::destroy() {
-    if (group) group->destroy();
-    group = nullptr;
+    group = PxDestroyUtil::destroy(group);
     blendMode = std::nullopt;
     if (_areaPixels && _areaPixels != get_pixels()) _areaPixels->dispose();
     _areaPixels = nullptr;

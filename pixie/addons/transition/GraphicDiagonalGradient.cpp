@@ -1,6 +1,5 @@
 #include "pixie/addons/transition/GraphicDiagonalGradient.h"
 
-#include "pixie/addons/transition/TransitionEffect.h"
 #include "platform/assets/EngineImages.h"
 
 std::string GraphicDiagonalGradient::resourceName = platform::engine_images::kDiagonalGradientResource;
@@ -8,7 +7,7 @@ std::string GraphicDiagonalGradient::resourceName = platform::engine_images::kDi
 GraphicDiagonalGradient::GraphicDiagonalGradient(int, int, bool transparent, uint32_t fillColor)
     : platform::BitmapData(platform::engine_images::kDiagonalGradientSize,
                            platform::engine_images::kDiagonalGradientSize, transparent, fillColor) {
-    TransitionEffect::fillFromResource(*this, resourceName, transparent);
+    copyResourcePixels(resourceName.c_str());
 }
 
 PX_REGISTER(GraphicDiagonalGradient, "pixie.addons.transition._TransitionFade.GraphicDiagonalGradient") {

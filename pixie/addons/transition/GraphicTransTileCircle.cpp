@@ -1,6 +1,5 @@
 #include "pixie/addons/transition/GraphicTransTileCircle.h"
 
-#include "pixie/addons/transition/TransitionEffect.h"
 #include "platform/assets/EngineImages.h"
 
 std::string GraphicTransTileCircle::resourceName = platform::engine_images::kTransTileCircleResource;
@@ -8,7 +7,7 @@ std::string GraphicTransTileCircle::resourceName = platform::engine_images::kTra
 GraphicTransTileCircle::GraphicTransTileCircle(int, int, bool transparent, uint32_t fillColor)
     : platform::BitmapData(platform::engine_images::kTransTileSize * platform::engine_images::kTransTileFrames,
                            platform::engine_images::kTransTileSize, transparent, fillColor) {
-    TransitionEffect::fillFromResource(*this, resourceName, transparent);
+    copyResourcePixels(resourceName.c_str());
 }
 
 PX_REGISTER(GraphicTransTileCircle, "pixie.addons.transition.GraphicTransTileCircle") {

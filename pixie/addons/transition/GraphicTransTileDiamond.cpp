@@ -1,6 +1,5 @@
 #include "pixie/addons/transition/GraphicTransTileDiamond.h"
 
-#include "pixie/addons/transition/TransitionEffect.h"
 #include "platform/assets/EngineImages.h"
 
 std::string GraphicTransTileDiamond::resourceName = platform::engine_images::kTransTileDiamondResource;
@@ -8,7 +7,7 @@ std::string GraphicTransTileDiamond::resourceName = platform::engine_images::kTr
 GraphicTransTileDiamond::GraphicTransTileDiamond(int, int, bool transparent, uint32_t fillColor)
     : platform::BitmapData(platform::engine_images::kTransTileSize * platform::engine_images::kTransTileFrames,
                            platform::engine_images::kTransTileSize, transparent, fillColor) {
-    TransitionEffect::fillFromResource(*this, resourceName, transparent);
+    copyResourcePixels(resourceName.c_str());
 }
 
 PX_REGISTER(GraphicTransTileDiamond, "pixie.addons.transition.GraphicTransTileDiamond") {

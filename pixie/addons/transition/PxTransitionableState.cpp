@@ -11,12 +11,6 @@ bool PxTransitionableState::skipNextTransOut = false;
 
 namespace {
 bool shows(const rt::Ref<TransitionData>& data) { return data && data->type != "none"; }
-
-// The state owns its transition, whose effect holds the finish callback:
-// the callback must not own the state back.
-rt::Callback<void()> weakCall(PxTransitionableState* state, void (PxTransitionableState::*method)()) {
-    return rt::weakMethod(state, method);
-}
 } // namespace
 
 PxTransitionableState::PxTransitionableState(rt::Ref<TransitionData> in, rt::Ref<TransitionData> out)
@@ -68,7 +62,9 @@ void PxTransitionableState::transitionIn() {
         finishTransIn();
         return;
     }
-    openTransition(transIn, TransitionPhase::FULL, weakCall(this, &PxTransitionableState::finishTransIn),
+    // The state owns its transition, whose effect holds the finish
+    // callback: the callback must not own the state back.
+    openTransition(transIn, TransitionPhase::FULL, rt::weakMethod(this, &PxTransitionableState::finishTransIn),
                    TransitionPhase::OUT);
 }
 
@@ -77,8 +73,8 @@ void PxTransitionableState::finishTransIn() { closeSubState(); }
 void PxTransitionableState::transitionOut(rt::Callback<void()> onExit) {
     _onExit = onExit;
     if (get_hasTransOut()) {
-        openTransition(transOut, TransitionPhase::EMPTY, weakCall(this, &PxTransitionableState::finishTransOut),
-                       TransitionPhase::IN);
+        openTransition(transOut, TransitionPhase::EMPTY,
+                       rt::weakMethod(this, &PxTransitionableState::finishTransOut), TransitionPhase::IN);
     } else if (onExit) {
         onExit();
     }

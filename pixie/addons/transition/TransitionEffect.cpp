@@ -5,8 +5,6 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/util/PxTimer.h"
-#include "platform/assets/Resources.h"
-#include "platform/bitmap/BitmapData.h"
 
 // Made by name without a record, an effect describes the default fade.
 TransitionEffect::TransitionEffect(const rt::Ref<TransitionData>& data)
@@ -39,14 +37,6 @@ void TransitionEffect::onFinish(PxTimer*) {
 void TransitionEffect::destroy() {
     PxSpriteGroup::destroy();
     finishCallback = nullptr;
-}
-
-void TransitionEffect::fillFromResource(platform::BitmapData& target, const std::string& resourceName,
-                                        bool transparent) {
-    const platform::EmbeddedResource* png = platform::findResource(resourceName);
-    if (!png) return;
-    rt::Ref<platform::BitmapData> image = platform::BitmapData::fromBytes(png->data(), png->size(), transparent);
-    if (image) target.copyPixels(*image, image->rect(), platform::Point(0, 0));
 }
 
 PX_REGISTER(TransitionEffect, "pixie.addons.transition.TransitionEffect") {

@@ -6,11 +6,6 @@
 #include "pixie/group/PxSpriteGroup.h"
 #include "runtime/Callback.h"
 
-#include <string>
-
-namespace platform {
-class BitmapData;
-}
 class PxTimer;
 
 class TransitionEffect : public PxSpriteGroup {
@@ -30,8 +25,4 @@ public:
     virtual void setStatus(int32_t status);
     void delayThenFinish();
     void onFinish(PxTimer* timer);
-
-    // Decodes an embedded picture into a bitmap made for it (the pictures'
-    // classes share this); a missing resource leaves the fill.
-    static void fillFromResource(platform::BitmapData& target, const std::string& resourceName, bool transparent);
 };

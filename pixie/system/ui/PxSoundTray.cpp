@@ -6,14 +6,13 @@
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
-#include "platform/assets/AssetLibrary.h"
+#include "platform/audio/Sound.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Stage.h"
 #include "platform/text/TextField.h"
 #include "platform/text/TextFormat.h"
-
-#include <cmath>
+#include "runtime/Num.h"
 
 PxSoundTray::PxSoundTray() {
     setVisible(false);
@@ -73,8 +72,7 @@ void PxSoundTray::update(double milliseconds) {
 void PxSoundTray::show(bool up) {
     SoundFrontEnd* fe = PxG::sound.get();
     if (!silent && fe) {
-        const std::string id = (up ? volumeUpSound : volumeDownSound) + ".ogg";
-        if (rt::Ref<platform::Sound> beep = platform::assets::getSound(id))
+        if (rt::Ref<platform::Sound> beep = PxAssets::getSound(up ? volumeUpSound : volumeDownSound))
             if (PxSound* s = fe->load(rt::Dynamic(beep))) s->play();
     }
     _timer = 1;
@@ -83,7 +81,7 @@ void PxSoundTray::show(bool up) {
     active = true;
 
     int lit = 0;
-    if (fe && !fe->muted) lit = static_cast<int>(std::floor(fe->volume * 10 + 0.5));
+    if (fe && !fe->muted) lit = static_cast<int>(rt::roundHalfUp(fe->volume * 10));
     for (int i = 0; i < static_cast<int>(_bars.size()); ++i) _bars[size_t(i)]->setAlpha(i < lit ? 1.0 : 0.5);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/Stage.h"
 #include "platform/text/TextField.h"
+#include "tests/pixie/system/LogoSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -123,13 +124,7 @@ TEST(EngineLogo, FiveColouredShapesOnAHundredSquare) {
     PxAssets::drawLogo(sprite->graphics());
     auto pixels = rt::make<platform::BitmapData>(100, 100, true, 0);
     pixels->draw(*sprite);
-    struct Case {
-        int x, y;
-        uint32_t argb;
-    };
-    for (const Case& c : {Case{50, 50, 0xFF00B922u}, Case{5, 5, 0xFFFFC132u}, Case{94, 5, 0xFFF5274Eu},
-                          Case{5, 94, 0xFF3641FFu}, Case{94, 94, 0xFF04CDFBu}, Case{50, 3, 0u}})
-        EXPECT_EQ(pixels->getPixel32(c.x, c.y), c.argb) << c.x << "," << c.y;
+    logotest::expectLogoSamples(*pixels);
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 #include "../game/GameHarness.h"
 #include "pixie/input/keyboard/PxKeyboard.h"
 #include "pixie/system/PxSplash.h"
+#include "platform/bitmap/BitmapData.h"
+#include "platform/display/Sprite.h"
+#include "platform/geom/Matrix.h"
 #include "platform/text/TextField.h"
+#include "tests/pixie/system/LogoSamples.h"
 
 namespace {
 
@@ -105,6 +109,17 @@ TEST_F(Splash, ShownOnceBeforeTheFirstStateAndSettingsRestored) {
     frame(16);
     EXPECT_NE(dynamic_cast<First*>(game->_state.get()), nullptr);
     EXPECT_EQ(events(), (std::vector<std::string>{"first created"}));
+}
+
+TEST_F(Splash, ItsShapesMakeTheLogoCentredOnTheSprite) {
+    startWithSplash();
+    for (int clock = 0; clock < 640; clock += 10) frame(10);
+    ASSERT_NE(splash(), nullptr);
+    ASSERT_EQ(splash()->_curPart, 5);
+    auto pixels = rt::make<platform::BitmapData>(100, 100, true, 0);
+    const platform::Matrix toCorner(1, 0, 0, 1, 50, 50);
+    pixels->draw(*splash()->_sprite, &toCorner);
+    logotest::expectLogoSamples(*pixels);
 }
 
 TEST_F(Splash, EndedEarlyItStillGivesTheSettingsBack) {

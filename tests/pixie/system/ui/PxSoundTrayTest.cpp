@@ -9,13 +9,11 @@
 #include "pixie/util/PxSharedObject.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/display/Bitmap.h"
+#include "tests/pixie/util/UserDataFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -32,10 +30,7 @@ protected:
     void SetUp() override {
         GameHarness::SetUp();
         if (!platform::audio::openLoopback(audiotest::kRate)) GTEST_SKIP() << "no loopback audio device";
-        root = fs::temp_directory_path() / ("tamblo_tray_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        if (const char* old = std::getenv("XDG_DATA_HOME")) oldXdg = old;
-        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+        folder.emplace("tamblo_tray_");
         PxSharedObject::resetCache();
         platform::Manifest m{"default", {{"pixie/sounds/beep.ogg", "SOUND", "", "__ASSET__:file___ASSET__pixie_sounds_beep_ogg"}}};
         platform::assets::registerLibrary("default", std::make_shared<platform::AssetLibrary>(m, "./"));
@@ -51,9 +46,7 @@ protected:
         GameHarness::TearDown();
         platform::assets::unregisterLibrary("default");
         PxSharedObject::resetCache();
-        if (oldXdg) ::setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root);
+        folder.reset();
         platform::audio::close();
     }
 
@@ -64,8 +57,8 @@ protected:
     }
     bool anythingSaved() const {
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(folder->root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             if (it->is_regular_file()) return true;
         return false;
     }
@@ -81,8 +74,7 @@ protected:
     }
 
     rt::Ref<PxSoundTray> tray;
-    fs::path root;
-    std::optional<std::string> oldXdg;
+    std::optional<UserDataFolder> folder;
 };
 
 } // namespace
@@ -139,7 +131,7 @@ TEST_F(SoundTrayTest, HoldsASecondThenSlidesAwayAndSavesOnce) {
     EXPECT_NEAR(rt::fromDynamic<double>(PxG::save->data->get("volume")), 1.0, 1e-9);
 
     // Hidden, it writes nothing more.
-    fs::remove_all(root);
+    fs::remove_all(folder->root);
     for (int i = 0; i < 60; ++i) frame(16);
     EXPECT_FALSE(anythingSaved());
 }
