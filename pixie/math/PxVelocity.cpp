@@ -81,8 +81,7 @@ void PxVelocity::accelerateTowardsPoint(PxSprite* source, const rt::Ref<PxPoint>
 
 rt::Ref<PxPoint> PxVelocity::velocityFromFacing(PxSprite* parent, double speed) {
     if (!parent) throw rt::Error("Null sprite argument");
-    const double a = PxAngle::asRadians(PxDirectionFlags::get_degrees(parent->facing));
-    return PxPoint::get(speed * std::cos(a), speed * std::sin(a));
+    return velocityFromAngle(PxDirectionFlags::get_degrees(parent->facing), speed);
 }
 
 PX_REGISTER(PxVelocity, "pixie.math.PxVelocity") {
