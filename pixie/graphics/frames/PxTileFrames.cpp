@@ -2,6 +2,7 @@
 
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/math/PxMath.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/util/PxDestroyUtil.h"
@@ -15,9 +16,7 @@
 namespace {
 using TilesRef = PxTileFrames::TilesRef;
 
-constexpr double kEpsilon = 1e-7;
-
-bool near(double a, double b) { return std::abs(a - b) <= kEpsilon; }
+bool near(double a, double b) { return PxMath::equal(a, b); }
 bool samePoint(const PxPoint& p, double x, double y) { return near(p.x(), x) && near(p.y(), y); }
 
 BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
