@@ -186,10 +186,7 @@ void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& list, co
 void PxAnimationController::byPrefixHelper(std::vector<int32_t>& target, std::vector<rt::Ref<PxFrame>>& list,
                                            const std::string& prefix) const {
     if (list.empty() || !list[0]) return;
-    const std::string& first = list[0]->name;
-    const size_t dot = prefix.size() <= first.size() ? first.find('.', prefix.size()) : std::string::npos;
-    const size_t postfixLength = dot == std::string::npos ? 0 : first.size() - dot;
-    PxFrame::sort(list, static_cast<int32_t>(prefix.size()), static_cast<int32_t>(postfixLength));
+    PxFrame::sortByPrefix(list, prefix);
     for (const rt::Ref<PxFrame>& frame : list) target.push_back(getFrameIndex(frame.get()));
 }
 

@@ -151,10 +151,7 @@ TilesRef PxTileFrames::fromAtlasByPrefix(PxAtlasFrames* atlas, const std::string
     for (const auto& frame : atlas->frames->items)
         if (frame && frame->name.starts_with(prefix)) taken.push_back(frame);
     if (taken.empty()) return nullptr;
-    const std::string& name = taken[0]->name;
-    const size_t dot = name.find('.', prefix.size());
-    const size_t postfix = dot == std::string::npos ? 0 : name.size() - dot;
-    PxFrame::sort(taken, static_cast<int32_t>(prefix.size()), static_cast<int32_t>(postfix));
+    PxFrame::sortByPrefix(taken, prefix);
     return fromFrames(rt::make<PxArray<PxFrame>>(std::move(taken)));
 }
 
