@@ -10,6 +10,7 @@
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/math/PxAngle.h"
 #include "pixie/util/PxBitmapDataUtil.h"
+#include "pixie/util/PxColor.h"
 #include "pixie/util/PxColorTransformUtil.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
@@ -374,12 +375,8 @@ void PxSprite::updateColorTransform() {
 
 void PxSprite::setColorTransform(double rm, double gm, double bm, double am, int32_t ro, int32_t go, int32_t bo,
                                  int32_t ao) {
-    auto channel = [](double m) {
-        // NaN multipliers count as 0 rather than reaching an undefined cast.
-        const double v = std::clamp(rt::roundHalfUp(m * 255), 0.0, 255.0);
-        return std::isnan(v) ? 0u : static_cast<uint32_t>(v);
-    };
-    set_color(channel(rm) << 16 | channel(gm) << 8 | channel(bm));
+    // An alpha of 0 leaves the colour's own alpha byte clear.
+    set_color(PxColor::fromRGBFloat(rm, gm, bm, 0));
     set_alpha(am);
     PxColorTransformUtil::setMultipliers(colorTransform, rm, gm, bm, am);
     PxColorTransformUtil::setOffsets(colorTransform, ro, go, bo, ao);
