@@ -301,10 +301,7 @@ void PxAtlasFrames::texturePackerHelper(const std::string& frameName, const rt::
 
 rt::Dynamic PxAtlasFrames::getDimensions(const std::string& line) {
     const Pair pair = dimensions(line);
-    auto result = rt::make<rt::Anon>();
-    result->set("x", rt::Dynamic(pair.x));
-    result->set("y", rt::Dynamic(pair.y));
-    return rt::Dynamic(result);
+    return rt::newAnon({{"x", rt::Dynamic(pair.x)}, {"y", rt::Dynamic(pair.y)}});
 }
 
 rt::Ref<PxFramesCollection> PxAtlasFrames::addBorder(PointArg extra) {
