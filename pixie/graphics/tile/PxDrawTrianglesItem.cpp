@@ -65,9 +65,7 @@ void PxDrawTrianglesItem::addTriangles(const std::vector<double>& newVertices, c
         else inflateBounds(bounds, x, y);
     }
 
-    const PxRect& b = *bounds;
-    const bool visible = n > 0 && view->x < b.x + b.width && view->x + view->width > b.x &&
-                         view->y < b.y + b.height && view->y + view->height > b.y;
+    const bool visible = n > 0 && view->overlaps(bounds);
     if (visible) {
         uvtData.insert(uvtData.end(), newUvtData.begin(), newUvtData.end());
         for (int32_t index : newIndices) indices.push_back(index + base);
