@@ -367,8 +367,8 @@ void PxSprite::updateTrig() {
 void PxSprite::updateColorTransform() {
     useColorTransform = alpha != 1 || color != 0x00FFFFFF;
     if (useColorTransform)
-        PxColorTransformUtil::setMultipliers(colorTransform, ((color >> 16) & 0xFF) / 255.0,
-                                             ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0, alpha);
+        PxColorTransformUtil::setMultipliers(colorTransform, PxColor::get_redFloat(color),
+                                             PxColor::get_greenFloat(color), PxColor::get_blueFloat(color), alpha);
     else PxColorTransformUtil::setMultipliers(colorTransform, 1, 1, 1, 1);
     dirty = true;
 }
