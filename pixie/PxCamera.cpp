@@ -27,6 +27,30 @@ rt::Ref<PxDrawTrianglesItem> PxCamera::_storageTrianglesHead;
 
 namespace {
 double maxFollowLerp() { return 60.0 / (PxG::updateFramerate > 0 ? PxG::updateFramerate : 60); }
+
+// A pooled batch, or a new one when the pool is empty. Pooled items were
+// reset by clearDrawStack on their way in.
+template <class Item>
+rt::Ref<Item> takePooled(rt::Ref<Item>& pool) {
+    if (!pool) return rt::make<Item>();
+    rt::Ref<Item> item = pool;
+    pool = rt::Ref<Item>(static_cast<Item*>(item->nextTyped.get()));
+    return item;
+}
+
+// Resets a frame's batches of one kind and files them in the pool.
+template <class Item>
+void returnToPool(rt::Ref<Item>& head, rt::Ref<Item>& pool) {
+    rt::Ref<Item> item = std::move(head);
+    while (item) {
+        rt::Ref<Item> nextItem(static_cast<Item*>(item->nextTyped.get()));
+        item->reset();
+        item->nextTyped = pool;
+        pool = item;
+        item = nextItem;
+    }
+    head = nullptr;
+}
 } // namespace
 
 double PxCamera::scaleModeX() { return PxG::scaleMode && PxG::scaleMode->scale ? PxG::scaleMode->scale->x() : 1.0; }
@@ -583,14 +607,7 @@ PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool
         _headTiles->antialiasing == smooth && _headTiles->shader.get() == shader)
         return _headTiles.get();
 
-    rt::Ref<PxDrawQuadsItem> item;
-    if (_storageTilesHead) {
-        // Pooled items were reset by clearDrawStack on their way in.
-        item = _storageTilesHead;
-        _storageTilesHead = rt::Ref<PxDrawQuadsItem>(item->get_nextTypedQuads());
-    } else {
-        item = rt::make<PxDrawQuadsItem>();
-    }
+    rt::Ref<PxDrawQuadsItem> item = takePooled(_storageTilesHead);
     item->graphics = graphic;
     item->antialiasing = smooth;
     item->colored = colored;
@@ -623,14 +640,7 @@ PxDrawTrianglesItem* PxCamera::startTrianglesBatch(PxGraphic* graphic, bool smoo
 
 PxDrawTrianglesItem* PxCamera::getNewDrawTrianglesItem(PxGraphic* graphic, bool smoothing, bool isColored,
                                                        platform::BlendMode blend) {
-    rt::Ref<PxDrawTrianglesItem> item;
-    if (_storageTrianglesHead) {
-        item = _storageTrianglesHead;
-        _storageTrianglesHead = rt::Ref<PxDrawTrianglesItem>(static_cast<PxDrawTrianglesItem*>(item->nextTyped.get()));
-        item->reset();
-    } else {
-        item = rt::make<PxDrawTrianglesItem>();
-    }
+    rt::Ref<PxDrawTrianglesItem> item = takePooled(_storageTrianglesHead);
     item->graphics = graphic;
     item->antialiasing = smoothing;
     item->colored = isColored;
@@ -691,26 +701,10 @@ void PxCamera::copyPixels(PxFrame* frame, platform::BitmapData* pixels, const Px
 }
 
 void PxCamera::clearDrawStack() {
-    rt::Ref<PxDrawQuadsItem> item = _headTiles;
-    while (item) {
-        rt::Ref<PxDrawQuadsItem> nextItem(item->get_nextTypedQuads());
-        item->reset();
-        item->nextTyped = _storageTilesHead;
-        _storageTilesHead = item;
-        item = nextItem;
-    }
-    rt::Ref<PxDrawTrianglesItem> triangles = _headTriangles;
-    while (triangles) {
-        rt::Ref<PxDrawTrianglesItem> nextItem(static_cast<PxDrawTrianglesItem*>(triangles->nextTyped.get()));
-        triangles->reset();
-        triangles->nextTyped = _storageTrianglesHead;
-        _storageTrianglesHead = triangles;
-        triangles = nextItem;
-    }
+    returnToPool(_headTiles, _storageTilesHead);
+    returnToPool(_headTriangles, _storageTrianglesHead);
     _currentDrawItem = nullptr;
     _headOfDrawStack = nullptr;
-    _headTiles = nullptr;
-    _headTriangles = nullptr;
 }
 
 void PxCamera::render() {

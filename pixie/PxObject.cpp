@@ -246,10 +246,6 @@ void sweptBox(PxObject* o, bool horizontal, double delta, PxRect& r) {
         r.height = o->get_height() + std::fabs(delta);
     }
 }
-
-bool boxesOverlap(const PxRect& a, const PxRect& b) {
-    return a.x + a.width > b.x && a.x < b.x + b.width && a.y + a.height > b.y && a.y < b.y + b.height;
-}
 } // namespace
 
 double PxObject::computeOverlap(PxObject* object1, PxObject* object2, bool checkMaxOverlap, bool horizontal) {
@@ -257,11 +253,11 @@ double PxObject::computeOverlap(PxObject* object1, PxObject* object2, bool check
     if (!object1 || !object2 || !object1->last || !object2->last) return 0;
     const double d1 = axisDelta(object1, horizontal), d2 = axisDelta(object2, horizontal);
     if (d1 == d2) return 0;
-    PxRect& r1 = *_firstSeparatePxRect();
-    PxRect& r2 = *_secondSeparatePxRect();
-    sweptBox(object1, horizontal, d1, r1);
-    sweptBox(object2, horizontal, d2, r2);
-    if (!boxesOverlap(r1, r2)) return 0;
+    const RectRef& r1 = _firstSeparatePxRect();
+    const RectRef& r2 = _secondSeparatePxRect();
+    sweptBox(object1, horizontal, d1, *r1);
+    sweptBox(object2, horizontal, d2, *r2);
+    if (!r1->overlaps(r2)) return 0;
 
     const double maxOverlap = checkMaxOverlap ? std::fabs(d1) + std::fabs(d2) + SEPARATE_BIAS : 0;
     const int32_t forward = horizontal ? RIGHT : DOWN, backward = horizontal ? LEFT : UP;

@@ -8,7 +8,9 @@
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/frames/PxTileFrames.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "pixie/math/PxAngle.h"
 #include "pixie/util/PxBitmapDataUtil.h"
+#include "pixie/util/PxColor.h"
 #include "pixie/util/PxColorTransformUtil.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
@@ -21,8 +23,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-
 PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
 } // namespace
 
@@ -358,7 +358,7 @@ bool PxSprite::isSimpleRenderBlit(PxCamera* camera) {
 
 void PxSprite::updateTrig() {
     if (!_angleChanged) return;
-    const double radians = angle * kDegToRad;
+    const double radians = PxAngle::asRadians(angle);
     _sinAngle = std::sin(radians);
     _cosAngle = std::cos(radians);
     _angleChanged = false;
@@ -367,20 +367,16 @@ void PxSprite::updateTrig() {
 void PxSprite::updateColorTransform() {
     useColorTransform = alpha != 1 || color != 0x00FFFFFF;
     if (useColorTransform)
-        PxColorTransformUtil::setMultipliers(colorTransform, ((color >> 16) & 0xFF) / 255.0,
-                                             ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0, alpha);
+        PxColorTransformUtil::setMultipliers(colorTransform, PxColor::get_redFloat(color),
+                                             PxColor::get_greenFloat(color), PxColor::get_blueFloat(color), alpha);
     else PxColorTransformUtil::setMultipliers(colorTransform, 1, 1, 1, 1);
     dirty = true;
 }
 
 void PxSprite::setColorTransform(double rm, double gm, double bm, double am, int32_t ro, int32_t go, int32_t bo,
                                  int32_t ao) {
-    auto channel = [](double m) {
-        // NaN multipliers count as 0 rather than reaching an undefined cast.
-        const double v = std::clamp(rt::roundHalfUp(m * 255), 0.0, 255.0);
-        return std::isnan(v) ? 0u : static_cast<uint32_t>(v);
-    };
-    set_color(channel(rm) << 16 | channel(gm) << 8 | channel(bm));
+    // An alpha of 0 leaves the colour's own alpha byte clear.
+    set_color(PxColor::fromRGBFloat(rm, gm, bm, 0));
     set_alpha(am);
     PxColorTransformUtil::setMultipliers(colorTransform, rm, gm, bm, am);
     PxColorTransformUtil::setOffsets(colorTransform, ro, go, bo, ao);
@@ -484,17 +480,20 @@ bool PxSprite::set_useFramePixels(bool value) {
 
 // --- pixels -----------------------------------------------------------------------------
 
-PxObject::PointRef PxSprite::transformScreenToPixels(PointArg screenPoint, PxCamera* camera, PointArg given) {
-    PointRef result = getScreenPosition(given, camera);
-    result->set(screenPoint->x() - result->x() + offset->x() - origin->x(),
-                screenPoint->y() - result->y() + offset->y() - origin->y());
+PxObject::PointRef PxSprite::pointToFrame(PointArg point, const PointRef& position) {
+    position->set(point->x() - position->x() + offset->x() - origin->x(),
+                  point->y() - position->y() + offset->y() - origin->y());
     // Undo the drawing's turn before its scale: the camera scales first,
     // so with an uneven scale the other order misses the drawn picture.
-    result->set_degrees(result->get_degrees() - angle);
-    result->scale(1 / scale->x(), 1 / scale->y());
-    result->add(origin->x(), origin->y());
-    screenPoint->putWeak();
-    return result;
+    position->set_degrees(position->get_degrees() - angle);
+    position->scale(1 / scale->x(), 1 / scale->y());
+    position->add(origin->x(), origin->y());
+    point->putWeak();
+    return position;
+}
+
+PxObject::PointRef PxSprite::transformScreenToPixels(PointArg screenPoint, PxCamera* camera, PointArg given) {
+    return pointToFrame(screenPoint, getScreenPosition(given, camera));
 }
 
 PxObject::PointRef PxSprite::transformWorldToPixels(PointArg worldPoint, PxCamera* camera, PointArg result) {
@@ -506,16 +505,7 @@ PxObject::PointRef PxSprite::transformWorldToPixels(PointArg worldPoint, PxCamer
 }
 
 PxObject::PointRef PxSprite::transformWorldToPixelsSimple(PointArg worldPoint, PointArg given) {
-    PointRef result = getPosition(given);
-    result->set(worldPoint->x() - result->x() + offset->x() - origin->x(),
-                worldPoint->y() - result->y() + offset->y() - origin->y());
-    // Undo the drawing's turn before its scale: the camera scales first,
-    // so with an uneven scale the other order misses the drawn picture.
-    result->set_degrees(result->get_degrees() - angle);
-    result->scale(1 / scale->x(), 1 / scale->y());
-    result->add(origin->x(), origin->y());
-    worldPoint->putWeak();
-    return result;
+    return pointToFrame(worldPoint, getPosition(given));
 }
 
 namespace {
@@ -573,7 +563,7 @@ void PxSprite::stamp(const SpriteRef& brush, int32_t bx, int32_t by) {
         _matrix->identity();
         _matrix->translate(-brush->origin->x(), -brush->origin->y());
         _matrix->scale(brush->scale->x(), brush->scale->y());
-        if (brush->angle != 0) _matrix->rotate(brush->angle * kDegToRad);
+        if (brush->angle != 0) _matrix->rotate(PxAngle::asRadians(brush->angle));
         _matrix->translate(bx + fx + brush->origin->x(), by + fy + brush->origin->y());
         graphic->bitmap->draw(source, _matrix.get(), nullptr, brush->blend.value_or(platform::BlendMode::NORMAL),
                               nullptr, brush->antialiasing);

@@ -222,4 +222,7 @@ private:
     void screenBoundsInto(PxRect& rect, PxCamera* camera);
     // The frame of `frames` at the controller's frame index (null outside).
     FrameRef currentIndexedFrame() const;
+    // The point in frame pixels, given the sprite's position in the point's
+    // space (screen or world); that position's point is the result.
+    PointRef pointToFrame(PointArg point, const PointRef& position);
 };

@@ -4,23 +4,13 @@
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/math/PxRandom.h"
+#include "runtime/Convert.h"
 #include "runtime/Num.h"
+#include "runtime/Text.h"
 
 #include <string_view>
 
 namespace {
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-bool endsWith(std::string_view text, std::string_view postfix) {
-    return text.size() >= postfix.size() && text.compare(text.size() - postfix.size(), postfix.size(), postfix) == 0;
-}
-rt::Ref<rt::Array> toArray(const std::vector<int32_t>& indices) {
-    auto list = rt::make<rt::Array>();
-    list->items.reserve(indices.size());
-    for (int32_t i : indices) list->push(rt::Dynamic(i));
-    return list;
-}
 void pushAll(const rt::Ref<rt::Array>& target, const std::vector<int32_t>& indices) {
     if (!target) return;
     for (int32_t i : indices) target->push(rt::Dynamic(i));
@@ -84,7 +74,7 @@ void PxAnimationController::makePrerotated(PxAnimationController* controller) {
 void PxAnimationController::store(const std::string& name, const std::vector<int32_t>& indices, double frameRate,
                                   bool looped, bool flipX, bool flipY) {
     if (indices.empty()) return;
-    _animations[name] = rt::make<PxAnimation>(this, name, toArray(indices), frameRate, looped, flipX, flipY);
+    _animations[name] = rt::make<PxAnimation>(this, name, rt::toDynamic(indices).asArray(), frameRate, looped, flipX, flipY);
 }
 
 void PxAnimationController::appendIndices(PxAnimation& anim, const std::vector<int32_t>& indices) {
@@ -190,16 +180,13 @@ void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& list, co
     PxFramesCollection* c = collection();
     if (!c || !c->frames) return;
     for (const rt::Ref<PxFrame>& frame : c->frames->items)
-        if (frame && !frame->name.empty() && startsWith(frame->name, prefix)) list.push_back(frame);
+        if (frame && !frame->name.empty() && rt::startsWith(frame->name, prefix)) list.push_back(frame);
 }
 
 void PxAnimationController::byPrefixHelper(std::vector<int32_t>& target, std::vector<rt::Ref<PxFrame>>& list,
                                            const std::string& prefix) const {
     if (list.empty() || !list[0]) return;
-    const std::string& first = list[0]->name;
-    const size_t dot = prefix.size() <= first.size() ? first.find('.', prefix.size()) : std::string::npos;
-    const size_t postfixLength = dot == std::string::npos ? 0 : first.size() - dot;
-    PxFrame::sort(list, static_cast<int32_t>(prefix.size()), static_cast<int32_t>(postfixLength));
+    PxFrame::sortByPrefix(list, prefix);
     for (const rt::Ref<PxFrame>& frame : list) target.push_back(getFrameIndex(frame.get()));
 }
 
@@ -212,7 +199,7 @@ int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_
         const PxFrame* frame = c->frames->at(i);
         if (!frame) continue;
         std::string_view n = frame->name;
-        if (n.size() < prefix.size() + postfix.size() || !startsWith(n, prefix) || !endsWith(n, postfix)) continue;
+        if (n.size() < prefix.size() + postfix.size() || !rt::startsWith(n, prefix) || !rt::endsWith(n, postfix)) continue;
         int32_t number;
         if (rt::parseInt(n.substr(prefix.size(), n.size() - postfix.size() - prefix.size()), number) &&
             number == index)

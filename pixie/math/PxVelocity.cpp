@@ -58,10 +58,12 @@ void PxVelocity::moveTowardsTouch(PxObject* source, PxTouch* touch, double speed
 
 void PxVelocity::moveTowardsPoint(PxSprite* source, const rt::Ref<PxPoint>& target, double speed, int32_t maxTime) {
     if (!target) throw rt::Error("Null point argument");
-    // Both reads take a plain copy, so a weak target is given back once.
-    auto copy = rt::make<PxPoint>(target->x(), target->y());
+    // Both reads take a pooled copy, so a weak target is given back once
+    // and a call every frame allocates nothing.
+    rt::Ref<PxPoint> copy = PxPoint::get(target->x(), target->y());
     const double a = PxAngle::radiansBetweenPoint(source, copy);
     const int32_t distance = maxTime > 0 ? PxMath::distanceToPoint(source, copy) : 0;
+    copy->put();
     target->putWeak();
     move(source, a, speed, maxTime, distance);
 }
@@ -81,8 +83,7 @@ void PxVelocity::accelerateTowardsPoint(PxSprite* source, const rt::Ref<PxPoint>
 
 rt::Ref<PxPoint> PxVelocity::velocityFromFacing(PxSprite* parent, double speed) {
     if (!parent) throw rt::Error("Null sprite argument");
-    const double a = PxAngle::asRadians(PxDirectionFlags::get_degrees(parent->facing));
-    return PxPoint::get(speed * std::cos(a), speed * std::sin(a));
+    return velocityFromAngle(PxDirectionFlags::get_degrees(parent->facing), speed);
 }
 
 PX_REGISTER(PxVelocity, "pixie.math.PxVelocity") {

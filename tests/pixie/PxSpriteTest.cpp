@@ -187,6 +187,8 @@ TEST_F(SpriteTest, ColourAndAlphaDecideTheColourTransform) {
     EXPECT_FALSE(s->useColorTransform);
     s->setColorTransform(1, 1, 1, 1, 10);
     EXPECT_TRUE(s->useColorTransform) << "a colour offset needs the transform";
+    s->setColorTransform(std::nan(""), 0.5, -1);
+    EXPECT_EQ(s->color, 0x00008000u) << "NaN and negative multipliers give 0, halves round up";
 
     // By name the setters run: a script's alpha is clamped too.
     rt::setProperty(s.get(), "alpha", rt::Dynamic(3.0));

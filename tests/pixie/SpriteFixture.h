@@ -83,6 +83,13 @@ inline rt::Ref<PxSprite> spriteWithFrames(int n) {
     return sprite;
 }
 
+// A sprite whose pivot (position plus origin) is (x + originX, y + originY).
+inline rt::Ref<PxSprite> pivotAt(double x, double y, double originX, double originY) {
+    auto s = rt::make<PxSprite>(x, y);
+    s->origin->set(originX, originY);
+    return s;
+}
+
 class SpriteFixture : public ::testing::Test {
 protected:
     void SetUp() override { world_.setUp(); }

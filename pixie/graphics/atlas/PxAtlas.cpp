@@ -17,6 +17,7 @@
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 #include "runtime/Callback.h"
+#include "runtime/Convert.h"
 #include "runtime/Num.h"
 
 #include <algorithm>
@@ -378,19 +379,13 @@ PxAtlas* PxAtlas::addNodes(const std::vector<BitmapRef>& bitmaps, const std::vec
 
 PxAtlas* PxAtlas::addNodesByName(const rt::Dynamic& bitmaps, const rt::Dynamic& keys) {
     if (!bitmaps.isArray() || !keys.isArray()) return nullptr;
-    std::vector<BitmapRef> b;
-    std::vector<std::string> k;
-    for (const rt::Dynamic& d : bitmaps.asArray()->items)
-        b.emplace_back(dynamic_cast<platform::BitmapData*>(d.asObject()));
-    for (const rt::Dynamic& d : keys.asArray()->items) k.push_back(d.isNull() ? std::string() : d.toString());
-    return addNodes(b, k);
+    return addNodes(rt::fromDynamic<std::vector<BitmapRef>>(bitmaps), rt::fromDynamic<std::vector<std::string>>(keys));
 }
 
 namespace {
 PxAtlas::QueueRecord recordOf(const rt::Dynamic& record) {
-    const rt::Dynamic key = record.field("keyStr");
-    return {PxAtlas::BitmapRef(dynamic_cast<platform::BitmapData*>(record.field("bmd").asObject())),
-            key.isNull() ? std::string() : key.toString()};
+    return {rt::fromDynamic<PxAtlas::BitmapRef>(record.field("bmd")),
+            rt::fromDynamic<std::string>(record.field("keyStr"))};
 }
 } // namespace
 

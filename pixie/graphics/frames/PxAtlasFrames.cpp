@@ -4,6 +4,7 @@
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "platform/assets/AssetLibrary.h"
 #include "runtime/Callback.h"
+#include "runtime/Convert.h"
 #include "runtime/Json.h"
 #include "runtime/Num.h"
 #include "runtime/Text.h"
@@ -264,7 +265,7 @@ PxAtlasFrames::AtlasRef PxAtlasFrames::fromTexturePackerJson(const rt::Dynamic& 
             for (size_t i = 0; i < list->items.size(); ++i) {
                 const rt::Dynamic& frame = list->items[i];
                 const rt::Dynamic name = frame.field("filename");
-                texturePackerHelper(name.isNull() ? std::string() : name.toString(), frame, &atlas);
+                texturePackerHelper(rt::fromDynamic<std::string>(name), frame, &atlas);
             }
         } else if (const rt::Anon* byName = frames.asAnon()) {
             for (const auto& [name, frame] : byName->fields()) texturePackerHelper(name, frame, &atlas);
@@ -300,10 +301,7 @@ void PxAtlasFrames::texturePackerHelper(const std::string& frameName, const rt::
 
 rt::Dynamic PxAtlasFrames::getDimensions(const std::string& line) {
     const Pair pair = dimensions(line);
-    auto result = rt::make<rt::Anon>();
-    result->set("x", rt::Dynamic(pair.x));
-    result->set("y", rt::Dynamic(pair.y));
-    return rt::Dynamic(result);
+    return rt::newAnon({{"x", rt::Dynamic(pair.x)}, {"y", rt::Dynamic(pair.y)}});
 }
 
 rt::Ref<PxFramesCollection> PxAtlasFrames::addBorder(PointArg extra) {

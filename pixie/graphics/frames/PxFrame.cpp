@@ -387,6 +387,14 @@ void PxFrame::sort(std::vector<FrameRef>& frames, int32_t prefixLength, int32_t 
     });
 }
 
+void PxFrame::sortByPrefix(std::vector<FrameRef>& frames, const std::string& prefix) {
+    if (frames.empty() || !frames[0]) return;
+    const std::string& first = frames[0]->name;
+    const size_t dot = first.find('.', prefix.size());
+    const size_t postfixLength = dot == std::string::npos ? 0 : first.size() - dot;
+    sort(frames, static_cast<int32_t>(prefix.size()), static_cast<int32_t>(postfixLength));
+}
+
 namespace {
 using F = PxFrame;
 // Scripts sort script arrays of frames.

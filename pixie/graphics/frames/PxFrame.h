@@ -127,6 +127,9 @@ public:
     static void sort(std::vector<FrameRef>& frames, int32_t prefixLength, int32_t postfixLength);
     static int32_t sortByName(const PxFrame* frame1, const PxFrame* frame2, int32_t prefixLength,
                               int32_t postfixLength);
+    // sort for frames named prefix + number + postfix, where the postfix is
+    // whatever follows the first '.' after the prefix in the first name.
+    static void sortByPrefix(std::vector<FrameRef>& frames, const std::string& prefix);
 
 private:
     void setFrameMatrix(std::vector<double>& out, bool blit);

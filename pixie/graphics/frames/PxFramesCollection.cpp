@@ -7,7 +7,6 @@
 #include "runtime/Callback.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 // Engine code never passes null here; a script that does gets an error it
@@ -108,7 +107,7 @@ PxFramesCollection::RectArg PxFramesCollection::checkFrame(RectArg rect, const s
 }
 
 bool PxFramesCollection::hasBorder(double x, double y) const noexcept {
-    return border && std::abs(border->x() - x) <= 1e-7 && std::abs(border->y() - y) <= 1e-7;
+    return border && PxMath::equal(border->x(), x) && PxMath::equal(border->y(), y);
 }
 
 void PxFramesCollection::pushBorderedFrames(PxFramesCollection& into, double x, double y) const {

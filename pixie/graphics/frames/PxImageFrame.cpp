@@ -2,21 +2,18 @@
 
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/math/PxMath.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Callback.h"
 
-#include <cmath>
-
 namespace {
-constexpr double kEpsilon = 1e-7;
-
 // A value comparison that leaves weak arguments alone: a region handed to
 // fromGraphic is looked up first and kept as the frame's rectangle after.
 bool sameRect(const PxRect& a, const PxRect& b) {
-    return std::abs(a.x - b.x) <= kEpsilon && std::abs(a.y - b.y) <= kEpsilon &&
-           std::abs(a.width - b.width) <= kEpsilon && std::abs(a.height - b.height) <= kEpsilon;
+    return PxMath::equal(a.x, b.x) && PxMath::equal(a.y, b.y) && PxMath::equal(a.width, b.width) &&
+           PxMath::equal(a.height, b.height);
 }
 
 BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }

@@ -2,6 +2,7 @@
 
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/math/PxMath.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/util/PxDestroyUtil.h"
@@ -15,9 +16,7 @@
 namespace {
 using TilesRef = PxTileFrames::TilesRef;
 
-constexpr double kEpsilon = 1e-7;
-
-bool near(double a, double b) { return std::abs(a - b) <= kEpsilon; }
+bool near(double a, double b) { return PxMath::equal(a, b); }
 bool samePoint(const PxPoint& p, double x, double y) { return near(p.x(), x) && near(p.y(), y); }
 
 BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
@@ -152,10 +151,7 @@ TilesRef PxTileFrames::fromAtlasByPrefix(PxAtlasFrames* atlas, const std::string
     for (const auto& frame : atlas->frames->items)
         if (frame && frame->name.starts_with(prefix)) taken.push_back(frame);
     if (taken.empty()) return nullptr;
-    const std::string& name = taken[0]->name;
-    const size_t dot = name.find('.', prefix.size());
-    const size_t postfix = dot == std::string::npos ? 0 : name.size() - dot;
-    PxFrame::sort(taken, static_cast<int32_t>(prefix.size()), static_cast<int32_t>(postfix));
+    PxFrame::sortByPrefix(taken, prefix);
     return fromFrames(rt::make<PxArray<PxFrame>>(std::move(taken)));
 }
 

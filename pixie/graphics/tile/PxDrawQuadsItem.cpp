@@ -8,11 +8,8 @@
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
-
 PxDrawQuadsItem::PxDrawQuadsItem() { type = PxDrawItemType::TILES; }
 PxDrawQuadsItem::~PxDrawQuadsItem() = default;
-
-PxDrawQuadsItem* PxDrawQuadsItem::get_nextTypedQuads() const { return static_cast<PxDrawQuadsItem*>(nextTyped.get()); }
 
 void PxDrawQuadsItem::reset() {
     PxDrawBaseItem::reset();

@@ -40,7 +40,5 @@ public:
     void render(PxCamera* camera) override;
     void addQuad(PxFrame* frame, const platform::Matrix& matrix, const platform::ColorTransform* transform) override;
 
-    PxDrawQuadsItem* get_nextTypedQuads() const;
-
     static void setParameterValue(platform::ShaderParameter<bool>* parameter, bool value);
 };

@@ -10,6 +10,7 @@
 #include "pixie/util/PxColor.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
+#include "runtime/Convert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,9 +65,7 @@ void PxDrawTrianglesItem::addTriangles(const std::vector<double>& newVertices, c
         else inflateBounds(bounds, x, y);
     }
 
-    const PxRect& b = *bounds;
-    const bool visible = n > 0 && view->x < b.x + b.width && view->x + view->width > b.x &&
-                         view->y < b.y + b.height && view->y + view->height > b.y;
+    const bool visible = n > 0 && view->overlaps(bounds);
     if (visible) {
         uvtData.insert(uvtData.end(), newUvtData.begin(), newUvtData.end());
         for (int32_t index : newIndices) indices.push_back(index + base);
@@ -156,14 +155,6 @@ namespace {
 using T = PxDrawTrianglesItem;
 
 template <class V>
-rt::Ref<rt::Array> toArray(const V& values) {
-    auto array = rt::make<rt::Array>();
-    array->items.reserve(values.size());
-    for (auto v : values) array->items.emplace_back(v);
-    return array;
-}
-
-template <class V>
 void fromArray(const rt::Dynamic& source, V& out) {
     out.clear();
     if (!source.isArray()) return;
@@ -174,10 +165,10 @@ void fromArray(const rt::Dynamic& source, V& out) {
 
 } // namespace
 
-rt::Ref<rt::Array> T::get_vertices() const { return toArray(vertices); }
-rt::Ref<rt::Array> T::get_indices() const { return toArray(indices); }
-rt::Ref<rt::Array> T::get_uvtData() const { return toArray(uvtData); }
-rt::Ref<rt::Array> T::get_colors() const { return toArray(colors); }
+rt::Ref<rt::Array> T::get_vertices() const { return rt::toDynamic(vertices).asArray(); }
+rt::Ref<rt::Array> T::get_indices() const { return rt::toDynamic(indices).asArray(); }
+rt::Ref<rt::Array> T::get_uvtData() const { return rt::toDynamic(uvtData).asArray(); }
+rt::Ref<rt::Array> T::get_colors() const { return rt::toDynamic(colors).asArray(); }
 
 void T::addTrianglesByName(const rt::Dynamic& newVertices, const rt::Dynamic& newIndices,
                            const rt::Dynamic& newUvtData, const rt::Dynamic& newColors,

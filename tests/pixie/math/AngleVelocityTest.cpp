@@ -1,6 +1,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
+#include "pixie/SpriteFixture.h"
 #include "pixie/PxSprite.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/touch/PxTouch.h"
@@ -17,15 +18,10 @@
 #include <tuple>
 
 namespace {
+using pixietest::pivotAt;
 constexpr double kPi = std::numbers::pi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-rt::Ref<PxSprite> pivotAt(double x, double y, double originX, double originY) {
-    auto s = rt::make<PxSprite>(x, y);
-    s->origin->set(originX, originY);
-    return s;
-}
 
 // The default camera scrolled by (100, 0), a mouse and a touch, put back
 // when the test ends.

@@ -1,4 +1,5 @@
 // Distances measured from sprites' pivots (position plus origin).
+#include "pixie/SpriteFixture.h"
 #include "pixie/PxSprite.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxPoint.h"
@@ -7,12 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-rt::Ref<PxSprite> pivotAt(double x, double y, double originX, double originY) {
-    auto s = rt::make<PxSprite>(x, y);
-    s->origin->set(originX, originY);
-    return s;
-}
+using pixietest::pivotAt;
 
 TEST(SpriteDistance, MeasuresBetweenPivotsNotCorners) {
     // Corners 100 apart on x; pivots (10, 10) and (40, 50): 30, 40 → 50.
