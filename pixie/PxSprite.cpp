@@ -636,7 +636,7 @@ int32_t PxSprite::set_facing(int32_t direction) {
 double PxSprite::set_alpha(double value) {
     if (value == alpha) return value;
     // NaN stays NaN through clamp; such a sprite is treated as transparent.
-    alpha = std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
+    alpha = rt::unitClamp(value);
     updateColorTransform();
     return alpha;
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -24,6 +25,8 @@ int32_t imod(int32_t a, int32_t b) {
 double fmod(double a, double b) noexcept { return std::fmod(a, b); }
 
 double roundHalfUp(double x) noexcept { return std::floor(x + 0.5); }
+
+double unitClamp(double x) noexcept { return std::isnan(x) ? 0 : std::clamp(x, 0.0, 1.0); }
 
 std::string numberToString(double value) {
     if (std::isnan(value)) return "NaN";

@@ -20,6 +20,10 @@ double fmod(double a, double b) noexcept;
 // "Halves up": floor(x + 0.5).
 double roundHalfUp(double x) noexcept;
 
+// A factor from 0 to 1 (alphas, volumes); NaN reads 0 so a bad value from a
+// script silences or hides rather than spreading.
+double unitClamp(double x) noexcept;
+
 // A number's text form: integral values without a point, otherwise at most
 // 15 significant digits as "%.15g" prints; also "NaN", "Infinity", "-Infinity".
 std::string numberToString(double value);

@@ -5,6 +5,7 @@
 #include "pixie/math/PxCallbackPoint.h"
 #include "platform/bitmap/BitmapData.h"
 #include "pixie/util/PxDestroyUtil.h"
+#include "runtime/Num.h"
 #include "runtime/Callback.h"
 #include "runtime/Trace.h"
 
@@ -490,7 +491,7 @@ int32_t PxTypedSpriteGroupBase::set_facing(int32_t direction) {
 
 double PxTypedSpriteGroupBase::set_alpha(double value) {
     // As for a sprite: NaN counts as transparent.
-    value = std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
+    value = rt::unitClamp(value);
     if (exists && alpha != value) {
         const double old = alpha;
         if (directAlpha || old == 0) transformChildren(&G::directAlphaTransform, value);

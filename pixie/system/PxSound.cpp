@@ -11,6 +11,7 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
+#include "runtime/Num.h"
 #include "platform/audio/SoundTransform.h"
 
 #include <algorithm>
@@ -188,8 +189,7 @@ double PxSound::set_time(double time) {
 }
 
 double PxSound::set_volume(double value) {
-    _volume = std::clamp(value, 0.0, 1.0);
-    if (!(_volume == _volume)) _volume = 0;
+    _volume = rt::unitClamp(value);
     updateTransform();
     return value;
 }

@@ -675,7 +675,7 @@ double PxText::set_borderSize(double value) {
 
 double PxText::set_borderQuality(double value) {
     // NaN counts as 0, which still draws one pass.
-    value = std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
+    value = rt::unitClamp(value);
     if (value != borderQuality && borderStyle != PxTextBorderStyle::NONE) _regen = true;
     return borderQuality = value;
 }

@@ -65,6 +65,13 @@ TEST(Num, HalvesUpIsFloorOfPlusHalf) {
     EXPECT_EQ(rt::roundHalfUp(-2.6), -3);
 }
 
+TEST(Num, UnitClampKeepsFactorsWithinZeroAndOne) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> cases[] = {{0.25, 0.25}, {-0.5, 0}, {1.5, 1}, {inf, 1}, {-inf, 0},
+                                               {std::nan(""), 0}};
+    for (auto [in, out] : cases) EXPECT_EQ(rt::unitClamp(in), out) << in;
+}
+
 TEST(Num, NumberText) {
     const std::pair<double, const char*> cases[] = {
         {0.1 + 0.2, "0.3"},

@@ -9,6 +9,7 @@
 #include "pixie/system/PxSoundGroup.h"
 #include "pixie/system/ui/PxSoundTray.h"
 #include "pixie/util/PxSave.h"
+#include "runtime/Num.h"
 #include "platform/assets/AssetLibrary.h"
 
 #include <algorithm>
@@ -174,8 +175,7 @@ void SoundFrontEnd::update(double elapsed) {
 }
 
 double SoundFrontEnd::set_volume(double value) {
-    value = std::clamp(value, 0.0, 1.0);
-    if (!(value == value)) value = 0;
+    value = rt::unitClamp(value);
     if (volumeHandler) volumeHandler(muted ? 0.0 : value);
     return volume = value;
 }

@@ -1,6 +1,7 @@
 #include "pixie/addons/effects/chainable/PxWaveEffect.h"
 
 #include "pixie/util/PxDestroyUtil.h"
+#include "runtime/Num.h"
 #include "platform/bitmap/BitmapData.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ PxWaveEffect::PxWaveEffect(PxWaveMode newMode, int32_t newStrength, double newCe
 }
 
 double PxWaveEffect::set_interlaceOffset(double value) {
-    interlaceOffset = std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
+    interlaceOffset = rt::unitClamp(value);
     return interlaceOffset;
 }
 
