@@ -114,8 +114,10 @@ bool PxMath::equal(double a, double b, double diff) { return std::abs(a - b) <= 
 
 double PxMath::fastSin(double n) {
     n *= 0.3183098862;
-    if (n > 1) n -= rt::toInt(std::ceil(n)) & ~1;
-    else if (n < -1) n += rt::toInt(std::ceil(-n)) & ~1;
+    // Whole turns come off in floating point: an int would wrap past 2^31
+    // and leave n outside the polynomial's range. Infinity folds to NaN.
+    if (n > 1) n -= std::floor(std::ceil(n) / 2) * 2;
+    else if (n < -1) n += std::floor(std::ceil(-n) / 2) * 2;
     if (n > 0) return n * (3.1 + n * (0.5 + n * (-7.2 + n * 3.6)));
     return n * (3.1 - n * (0.5 + n * (7.2 + n * 3.6)));
 }

@@ -54,6 +54,10 @@ TEST(PxMath, FastSineAndCosine) {
     EXPECT_NEAR(PxMath::fastSin(3 * kPi / 2), -1, 1e-9);
     EXPECT_NEAR(PxMath::fastCos(0), 1, 1e-9);
     for (double n = -20; n <= 20; n += 0.37) EXPECT_NEAR(PxMath::fastSin(n), std::sin(n), 0.0012) << n;
+    // Beyond the int range the turns still come off (the folded phase, not
+    // sin itself: the turn constant is short of 1/pi at that size).
+    for (double n : {1e10, -1e10, 123456789012.5}) EXPECT_LE(std::abs(PxMath::fastSin(n)), 1.0) << n;
+    EXPECT_TRUE(std::isnan(PxMath::fastSin(std::numeric_limits<double>::infinity())));
 }
 
 TEST(PxMath, BoundsAndComparisons) {

@@ -1,5 +1,6 @@
 #include "pixie/addons/effects/chainable/PxWaveEffect.h"
 
+#include "pixie/math/PxMath.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "runtime/Num.h"
 #include "platform/bitmap/BitmapData.h"
@@ -8,20 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-
-namespace {
-// sin(pi x), from a polynomial on -1..1 after folding x into that range by
-// whole turns.
-double fastSinPi(double x) {
-    if (!std::isfinite(x)) return 0;
-    // Whole turns: the even integer at or below ceil(|x|). Beyond 2^52 no
-    // fraction is left, and the phase is as good as any.
-    if (std::abs(x) > 4503599627370496.0) return 0;
-    if (x > 1) x -= std::floor(std::ceil(x) / 2) * 2;
-    else if (x < -1) x += std::floor(std::ceil(-x) / 2) * 2;
-    return x > 0 ? x * (3.1 + x * (0.5 + x * (-7.2 + 3.6 * x))) : x * (3.1 - x * (0.5 + x * (7.2 + 3.6 * x)));
-}
-} // namespace
 
 PxWaveEffect::PxWaveEffect(PxWaveMode newMode, int32_t newStrength, double newCenter, double newSpeed,
                            int32_t newWavelength, PxWaveDirection newDirection, double newInterlaceOffset)
@@ -43,7 +30,9 @@ double PxWaveEffect::calculateOffset(double p, int32_t) const {
     if (interlaceOffset != 0 && interlaceOffset != 1 && std::isfinite(p) &&
         static_cast<int64_t>(std::fmod(std::trunc(p), 2.0)) != 0)
         t = 2 * std::numbers::pi * interlaceOffset;
-    return fastSinPi((p / wavelength + _time + t) * 0.3183098862);
+    // A non-finite phase (a wavelength of 0) reads as no shift.
+    const double shift = PxMath::fastSin(p / wavelength + _time + t);
+    return std::isnan(shift) ? 0 : shift;
 }
 
 const platform::BitmapData& PxWaveEffect::render(const platform::BitmapData& input) {
