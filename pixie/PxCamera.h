@@ -230,10 +230,11 @@ public:
     rt::Ref<PxObject> get_target() const;
     rt::Ref<PxObject> set_target(const rt::Ref<PxObject>& t);
 
-private:
     // The scale mode's scale, (1, 1) while the window has the game's size.
     static double scaleModeX();
     static double scaleModeY();
+
+private:
     void dispatchResized();
     // The batch a mesh goes to; null when the camera cannot draw it.
     PxDrawTrianglesItem* trianglesBatchFor(PxGraphic* graphic, bool smoothing, bool isColored,

@@ -5,7 +5,6 @@
 #include "pixie/PxObject.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxDebugText.h"
-#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "runtime/Num.h"
 #include "runtime/Callback.h"
 
@@ -91,13 +90,8 @@ bool PxPointer::overlaps(PxBasic* objectOrGroup, PxCamera* camera) const {
 }
 
 void PxPointer::setGlobalFromLocal(double localX, double localY) {
-    double sx = 1, sy = 1;
-    if (PxG::scaleMode && PxG::scaleMode->scale) {
-        sx = PxG::scaleMode->scale->x();
-        sy = PxG::scaleMode->scale->y();
-    }
-    _globalScreenX = rt::toInt(localX / sx);
-    _globalScreenY = rt::toInt(localY / sy);
+    _globalScreenX = rt::toInt(localX / PxCamera::scaleModeX());
+    _globalScreenY = rt::toInt(localY / PxCamera::scaleModeY());
 }
 
 void PxPointer::setGlobalScreenPositionUnsafe(double newX, double newY) {

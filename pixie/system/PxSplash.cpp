@@ -6,9 +6,9 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/system/PxAssets.h"
 #include "pixie/system/PxSound.h"
+#include "pixie/PxCamera.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
-#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/tweens/PxEase.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/misc/NumTween.h"
@@ -26,8 +26,6 @@ constexpr const char* kName = "Vantorhelm";
 
 platform::Stage* mainStage() { return PxG::game ? PxG::game->stage() : nullptr; }
 
-double scaleX() { return PxG::scaleMode && PxG::scaleMode->scale ? PxG::scaleMode->scale->x() : 1.0; }
-double scaleY() { return PxG::scaleMode && PxG::scaleMode->scale ? PxG::scaleMode->scale->y() : 1.0; }
 } // namespace
 
 const rt::ClassInfo* PxSplash::nextState = nullptr;
@@ -117,7 +115,7 @@ void PxSplash::onComplete(PxTween*) {
 
 void PxSplash::onResize(int width, int height) {
     if (!_sprite || !_text) return;
-    const double sx = scaleX(), sy = scaleY();
+    const double sx = PxCamera::scaleModeX(), sy = PxCamera::scaleModeY();
     _sprite->setX(width / 2.0);
     _sprite->setY(height / 2.0 - 20 * sy);
     _text->setWidth(width / sx);
