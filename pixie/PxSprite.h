@@ -67,35 +67,52 @@ public:
     explicit PxSprite(rt::EmptyInit e);
     ~PxSprite() override;
 
-    // --- fields, in the order scripts list them ----------------------------
+    // --- fields (scripts list them in registration order) ---------------------
+    // What every draw reads first (see PxObject), then the rest.
+    FrameRef _frame;
+    rt::Ref<PxMatrix> _matrix;
     rt::Ref<PxAnimationController> animation;
-    BitmapRef framePixels;
-    bool useFramePixels = false;
-    bool antialiasing = false;
-    bool dirty = true;
-    FrameRef frame;
+    PxPointField scale;
+    PxPointField origin;
+    PxPointField offset;
+    // What a draw needs of _frame, kept here whenever the sprite refills
+    // _frame: following the frame to its matrix list and its rectangle is a
+    // chain of dependent memory reads for every sprite drawn. (_frame is the
+    // sprite's own copy: change what is shown through `frame`.)
+    struct DrawnFrame {
+        const PxFrame* source = nullptr; // null: draw through _frame
+        PxGraphic* graphic = nullptr;
+        double matrix[6] = {1, 0, 0, 1, 0, 0};
+        double rect[4] = {0, 0, 0, 0};
+        bool flipX = false;
+        bool flipY = false;
+    } _drawn;
+    double alpha = 1;
+    double bakedRotationAngle = 0;
+    double _sinAngle = 0;
+    double _cosAngle = 1;
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
-    int32_t numFrames = 0;
-    CollectionRef frames;
-    GraphicRef graphic;
-    double bakedRotationAngle = 0;
-    double alpha = 1;
-    int32_t facing = PxDirectionFlags::RIGHT;
+    bool _angleChanged = true;
+    bool dirty = true;
+    bool useFramePixels = false;
+    bool antialiasing = false;
     bool flipX = false;
     bool flipY = false;
-    PointRef origin;
-    PointRef offset;
-    PointRef scale;
     // Unset: drawn normally.
     std::optional<platform::BlendMode> blend;
+    platform::ColorTransform colorTransform;
+    BitmapRef framePixels;
+    rt::Ref<PxGraphicsShader> shader;
+    FrameRef frame;
+    int32_t numFrames = 0;
+    int32_t facing = PxDirectionFlags::RIGHT;
+    CollectionRef frames;
+    GraphicRef graphic;
     // Tint 0xRRGGBB; an alpha byte counts as a tint too (updateColorTransform).
     uint32_t color = 0xFFFFFF;
-    platform::ColorTransform colorTransform;
     bool useColorTransform = false;
     RectRef clipRect;
-    rt::Ref<PxGraphicsShader> shader;
-    FrameRef _frame;
     GraphicRef _frameGraphic;
     int32_t _facingHorizontalMult = 1;
     int32_t _facingVerticalMult = 1;
@@ -103,12 +120,8 @@ public:
     platform::Rectangle _flashRect;
     platform::Rectangle _flashRect2;
     platform::Point _flashPointZero;
-    rt::Ref<PxMatrix> _matrix;
     PointRef _halfSize;
     PointRef _scaledOrigin;
-    double _sinAngle = 0;
-    double _cosAngle = 1;
-    bool _angleChanged = true;
     // Flips (x, y) per facing direction.
     std::unordered_map<int32_t, std::pair<bool, bool>> _facingFlip;
 
@@ -218,8 +231,12 @@ protected:
 
 private:
     void initSpriteVars();
-    // getScreenBounds without the handle traffic of its rectangle.
-    void screenBoundsInto(PxRect& rect, PxCamera* camera);
+    void keepDrawnFrame();
+    struct ScreenBox {
+        double x = 0, y = 0, width = 0, height = 0;
+    };
+    // getScreenBounds in plain numbers.
+    void screenBoundsInto(ScreenBox& box, PxCamera* camera);
     // The frame of `frames` at the controller's frame index (null outside).
     FrameRef currentIndexedFrame() const;
     // The point in frame pixels, given the sprite's position in the point's
