@@ -83,12 +83,12 @@ void PxSprite::updateAnimation(double elapsed) {
 void PxSprite::draw() {
     // Destroyed: nothing left to draw with.
     if (!_matrix) return;
-    // The drawn frame and the controller (its flips) are other allocations:
-    // ask for them while the bounds are worked out.
-    __builtin_prefetch(_frame.get());
+    // The controller (its flips) is another allocation: ask for it while
+    // the bounds are worked out.
     __builtin_prefetch(animation.get());
     if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
-    if (alpha == 0 || !_frame || _frame->type == PxFrameKind::EMPTY) return;
+    if (alpha == 0 || !_frame) return;
+    if (_drawn.source == _frame.get() ? _drawn.empty : _frame->type == PxFrameKind::EMPTY) return;
     if (dirty) calcFrame(useFramePixels);
     rt::Ref<PxCameraList> cameras = get_cameras();
     if (!cameras) return;
@@ -336,6 +336,7 @@ void PxSprite::keepDrawnFrame() {
     _drawn.rect[3] = r.height;
     _drawn.flipX = f->flipX;
     _drawn.flipY = f->flipY;
+    _drawn.empty = f->type == PxFrameKind::EMPTY;
 }
 
 void PxSprite::drawComplex(PxCamera* camera) {

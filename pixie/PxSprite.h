@@ -86,6 +86,7 @@ public:
         double rect[4] = {0, 0, 0, 0};
         bool flipX = false;
         bool flipY = false;
+        bool empty = false;
     } _drawn;
     double alpha = 1;
     double bakedRotationAngle = 0;
