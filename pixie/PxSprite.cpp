@@ -70,22 +70,25 @@ void PxSprite::initSpriteVars() {
 // --- life cycle ---------------------------------------------------------------------
 
 void PxSprite::update(double elapsed) {
-    // The controller is another allocation: ask for it while motion runs.
-    __builtin_prefetch(animation.get());
     PxObject::update(elapsed);
     updateAnimation(elapsed);
 }
 
 void PxSprite::updateAnimation(double elapsed) {
+    if (!_animationActive) return;
     if (rt::Ref<PxAnimationController> controller = animation) controller->update(elapsed);
+}
+
+rt::Ref<PxAnimationController> PxSprite::read_animation() const { return animation; }
+
+void PxSprite::write_animation(const rt::Ref<PxAnimationController>& controller) {
+    animation = controller;
+    _animationActive = true;
 }
 
 void PxSprite::draw() {
     // Destroyed: nothing left to draw with.
     if (!_matrix) return;
-    // The controller (its flips) is another allocation: ask for it while
-    // the bounds are worked out.
-    __builtin_prefetch(animation.get());
     if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
     if (alpha == 0 || !_frame) return;
     if (_drawn.source == _frame.get() ? _drawn.empty : _frame->type == PxFrameKind::EMPTY) return;
@@ -346,7 +349,7 @@ void PxSprite::drawComplex(PxCamera* camera) {
     const bool kept = _drawn.source == _frame.get() && _drawn.graphic &&
                       (_drawn.graphic == graphic.get() || _drawn.graphic == _frameGraphic.get());
     bool animationFlipX = false, animationFlipY = false;
-    if (animation && animation->_curAnim) {
+    if (_animationActive && animation && animation->_curAnim) {
         animationFlipX = animation->_curAnim->flipX;
         animationFlipY = animation->_curAnim->flipY;
     }
@@ -646,7 +649,7 @@ double PxSprite::set_angle(double value) {
     PxObject::set_angle(value);
     if (changed) {
         _angleChanged = true;
-        if (animation) animation->update(0);
+        if (_animationActive && animation) animation->update(0);
     }
     return angle;
 }
@@ -775,7 +778,7 @@ rt::Ref<rt::Map> PxSprite::get__facingFlip() const {
 PX_REGISTER(PxSprite, "pixie.PxSprite") {
     using S = PxSprite;
     rt::Dynamic none, f(false), t(true), zero(0), one(1);
-    r.field("animation", &S::animation);
+    r.storedProperty("animation", &S::read_animation, &S::write_animation);
     r.field("framePixels", &S::framePixels);
     r.property("useFramePixels", &S::useFramePixels, nullptr, &S::set_useFramePixels);
     r.property("antialiasing", &S::antialiasing, nullptr, &S::set_antialiasing);

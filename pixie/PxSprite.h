@@ -95,6 +95,9 @@ public:
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
     bool _angleChanged = true;
+    // Whether animation has a clip or a prerotated set to run (kept by the
+    // controller): without one, steps and draws leave it untouched.
+    bool _animationActive = false;
     bool dirty = true;
     bool useFramePixels = false;
     bool antialiasing = false;
@@ -219,6 +222,10 @@ public:
     virtual bool set_flipY(bool value);
     bool set_antialiasing(bool value) { return antialiasing = value; }
     bool set_useFramePixels(bool value);
+
+    // The controller by name; one set from outside is always asked.
+    rt::Ref<PxAnimationController> read_animation() const;
+    void write_animation(const rt::Ref<PxAnimationController>& controller);
 
     // Script view of _facingFlip: direction → {x, y}.
     rt::Ref<rt::Map> get__facingFlip() const;

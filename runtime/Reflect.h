@@ -302,11 +302,13 @@ public:
         return *this;
     }
     // Property whose storage only member functions reach (the value lives
-    // outside the object's own members): plain reads and writes go through
-    // read and write, property writes through the setter.
-    template <class R, class W, class S>
-    ClassBuilder& storedProperty(std::string name, R read, W write, S setter) {
-        MemberInfo& m = info_.addMember(name, MemberKind::Property);
+    // outside the object's own members, or a write must be seen): plain
+    // reads and writes go through read and write, property writes through
+    // the setter. Without a setter it lists as a plain field.
+    template <class R, class W, class S = std::nullptr_t>
+    ClassBuilder& storedProperty(std::string name, R read, W write, S setter = nullptr) {
+        MemberInfo& m =
+            info_.addMember(name, std::is_null_pointer_v<S> ? MemberKind::Field : MemberKind::Property);
         // The getter slot is free (no get_ accessor): it keeps the writer.
         detail::storePtr(m.storagePtr, read);
         detail::storePtr(m.getterPtr, write);
