@@ -67,21 +67,24 @@ public:
     ~PxObject() override;
 
     // --- fields (scripts list them in registration order) -----------------
-    // Declared by how often a frame touches them: what every update and
-    // draw reads comes first, so one object's per-frame values share a few
-    // cache lines; the point fields keep their coordinates inline.
-    double x = 0;
-    double y = 0;
-    double angle = 0; // degrees
-    bool moves = true;
-    // Round the screen position down to whole pixels.
-    bool pixelPerfectPosition = true;
-    // Unset: follow the camera's pixelPerfectRender.
-    std::optional<bool> pixelPerfectRender;
+    // Declared by when a frame touches them: first what it never does, then
+    // what the motion step reads, then what both the step and the draw read,
+    // so that a subclass's per-frame fields follow on and one object's
+    // per-frame values share as few cache lines as they can. Point fields
+    // keep their coordinates inline.
+    double width = 0;
+    double height = 0;
+    int32_t allowCollisions = ANY;
+    CollisionDragMode collisionXDrag = CollisionDragMode::DRAG_BY_IMMOVABLE;
+    CollisionDragMode collisionYDrag = CollisionDragMode::NO_DRAG;
     bool immovable = false;
-    int32_t touching = NONE;
-    int32_t wasTouching = NONE;
-    PxPointField scrollFactor;
+    double mass = 1;
+    double elasticity = 0;
+    double health = 1;
+    // Scratch values of the screen queries: getBoundingBox returns _rect.
+    PointRef _point;
+    RectRef _rect;
+
     PxPointField last; // position at the start of the current update
     PxPointField velocity;
     PxPointField acceleration;
@@ -94,17 +97,18 @@ public:
     double angularDrag = 0;
     double maxAngular = 10000;
     rt::Ref<PxPath> path;
-    double width = 0;
-    double height = 0;
-    int32_t allowCollisions = ANY;
-    CollisionDragMode collisionXDrag = CollisionDragMode::DRAG_BY_IMMOVABLE;
-    CollisionDragMode collisionYDrag = CollisionDragMode::NO_DRAG;
-    double mass = 1;
-    double elasticity = 0;
-    double health = 1;
-    // Scratch values of the screen queries: getBoundingBox returns _rect.
-    PointRef _point;
-    RectRef _rect;
+    int32_t touching = NONE;
+    int32_t wasTouching = NONE;
+    bool moves = true;
+
+    // Round the screen position down to whole pixels.
+    bool pixelPerfectPosition = true;
+    // Unset: follow the camera's pixelPerfectRender.
+    std::optional<bool> pixelPerfectRender;
+    double x = 0;
+    double y = 0;
+    double angle = 0; // degrees
+    PxPointField scrollFactor;
 
     // --- life cycle ------------------------------------------------------
     virtual void initVars();

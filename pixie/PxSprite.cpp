@@ -91,7 +91,7 @@ void PxSprite::draw() {
     if (!_matrix) return;
     if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
     if (alpha == 0 || !_frame) return;
-    if (_drawn.source == _frame.get() ? _drawn.empty : _frame->type == PxFrameKind::EMPTY) return;
+    if (_frameKept ? _drawn.empty : _frame->type == PxFrameKind::EMPTY) return;
     if (dirty) calcFrame(useFramePixels);
     rt::Ref<PxCameraList> cameras = get_cameras();
     if (!cameras) return;
@@ -116,6 +116,7 @@ void PxSprite::destroy() {
     set_frames(nullptr);
     set_graphic(nullptr);
     _frame = PxDestroyUtil::destroy(_frame);
+    _frameKept = false;
     _frameGraphic = PxDestroyUtil::destroy(_frameGraphic);
     shader = nullptr;
 }
@@ -325,11 +326,15 @@ bool PxSprite::checkFlipY() const {
 
 // --- drawing --------------------------------------------------------------------------------
 
+void PxSprite::write__frame(const FrameRef& value) {
+    _frame = value;
+    keepDrawnFrame();
+}
+
 void PxSprite::keepDrawnFrame() {
-    _drawn.source = nullptr;
     PxFrame* f = _frame.get();
-    if (!f || !f->frame || f->tileMatrix.size() < 6) return;
-    _drawn.source = f;
+    _frameKept = f && f->frame && f->tileMatrix.size() >= 6;
+    if (!_frameKept) return;
     _drawn.graphic = f->get_parent();
     std::copy_n(f->tileMatrix.begin(), 6, _drawn.matrix);
     const PxRect& r = *f->frame;
@@ -344,9 +349,9 @@ void PxSprite::keepDrawnFrame() {
 
 void PxSprite::drawComplex(PxCamera* camera) {
     if (!camera || !_frame || !_matrix) return;
-    // The kept copy serves while _frame is the frame it came from and its
-    // graphic one this sprite holds (so it is alive).
-    const bool kept = _drawn.source == _frame.get() && _drawn.graphic &&
+    // The kept copy serves while its graphic is one this sprite holds (so
+    // it is alive).
+    const bool kept = _frameKept && _drawn.graphic &&
                       (_drawn.graphic == graphic.get() || _drawn.graphic == _frameGraphic.get());
     bool animationFlipX = false, animationFlipY = false;
     if (_animationActive && animation && animation->_curAnim) {
@@ -803,7 +808,7 @@ PX_REGISTER(PxSprite, "pixie.PxSprite") {
     r.field("useColorTransform", &S::useColorTransform);
     r.property("clipRect", &S::clipRect, nullptr, &S::set_clipRect);
     r.field("shader", &S::shader);
-    r.field("_frame", &S::_frame);
+    r.storedProperty("_frame", &S::read__frame, &S::write__frame);
     r.field("_frameGraphic", &S::_frameGraphic);
     r.field("_facingHorizontalMult", &S::_facingHorizontalMult);
     r.field("_facingVerticalMult", &S::_facingVerticalMult);

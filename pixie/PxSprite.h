@@ -70,17 +70,31 @@ public:
     // --- fields (scripts list them in registration order) ---------------------
     // What every draw reads first (see PxObject), then the rest.
     FrameRef _frame;
+    GraphicRef graphic;
+    GraphicRef _frameGraphic;
     rt::Ref<PxMatrix> _matrix;
     rt::Ref<PxAnimationController> animation;
+    bool _angleChanged = true;
+    // Whether animation has a clip or a prerotated set to run (kept by the
+    // controller): without one, steps and draws leave it untouched.
+    bool _animationActive = false;
+    bool dirty = true;
+    bool useFramePixels = false;
+    bool antialiasing = false;
+    bool flipX = false;
+    bool flipY = false;
+    // Whether _drawn holds what a draw needs of _frame.
+    bool _frameKept = false;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
     PxPointField scale;
     PxPointField origin;
     PxPointField offset;
-    // What a draw needs of _frame, kept here whenever the sprite refills
-    // _frame: following the frame to its matrix list and its rectangle is a
-    // chain of dependent memory reads for every sprite drawn. (_frame is the
-    // sprite's own copy: change what is shown through `frame`.)
+    // What a draw needs of _frame, kept here whenever _frame is set or
+    // refilled: following the frame to its matrix list and its rectangle is
+    // a chain of dependent memory reads for every sprite drawn. (_frame is
+    // the sprite's own copy: change what is shown through `frame`.)
     struct DrawnFrame {
-        const PxFrame* source = nullptr; // null: draw through _frame
         PxGraphic* graphic = nullptr;
         double matrix[6] = {1, 0, 0, 1, 0, 0};
         double rect[4] = {0, 0, 0, 0};
@@ -92,32 +106,19 @@ public:
     double bakedRotationAngle = 0;
     double _sinAngle = 0;
     double _cosAngle = 1;
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
-    bool _angleChanged = true;
-    // Whether animation has a clip or a prerotated set to run (kept by the
-    // controller): without one, steps and draws leave it untouched.
-    bool _animationActive = false;
-    bool dirty = true;
-    bool useFramePixels = false;
-    bool antialiasing = false;
-    bool flipX = false;
-    bool flipY = false;
     // Unset: drawn normally.
     std::optional<platform::BlendMode> blend;
-    platform::ColorTransform colorTransform;
     BitmapRef framePixels;
     rt::Ref<PxGraphicsShader> shader;
+    platform::ColorTransform colorTransform;
     FrameRef frame;
     int32_t numFrames = 0;
     int32_t facing = PxDirectionFlags::RIGHT;
     CollectionRef frames;
-    GraphicRef graphic;
     // Tint 0xRRGGBB; an alpha byte counts as a tint too (updateColorTransform).
     uint32_t color = 0xFFFFFF;
     bool useColorTransform = false;
     RectRef clipRect;
-    GraphicRef _frameGraphic;
     int32_t _facingHorizontalMult = 1;
     int32_t _facingVerticalMult = 1;
     platform::Point _flashPoint;
@@ -225,6 +226,10 @@ public:
 
     // The controller by name; one set from outside is always asked.
     rt::Ref<PxAnimationController> read_animation() const;
+    // _frame by name: a drawn frame set from outside is kept as the
+    // sprite's own would be.
+    FrameRef read__frame() const { return _frame; }
+    void write__frame(const FrameRef& value);
     void write_animation(const rt::Ref<PxAnimationController>& controller);
 
     // Script view of _facingFlip: direction → {x, y}.

@@ -86,9 +86,10 @@ private:
     void assign(const PointRef& point);
     void release() noexcept;
 
+    // The flag beside the coordinates: a read touches the first 24 bytes.
+    bool local_ = false;
     double xy_[2] = {0, 0};
     PointRef point_;
-    bool local_ = false;
 };
 
 namespace rt {

@@ -510,12 +510,16 @@ TEST_F(SpriteOnCameraTest, TheDrawFollowsFrameChangesFlipsAndAReplacedDrawnFrame
     EXPECT_EQ(rectQueued(), (std::vector<double>{8, 0, 8, 8}));
     EXPECT_EQ(queued(), (std::vector<double>{1, 0, 0, 1, 10, 20}));
 
-    // A drawn frame swapped in by name is drawn as it is.
+    // A drawn frame set by name is drawn as it is when set.
     auto other = spriteWithFrames(3);
     other->animation->set_frameIndex(1);
     ASSERT_TRUE(rt::setField(s.get(), "_frame", rt::Dynamic(other->_frame)));
     EXPECT_EQ(rectQueued(), (std::vector<double>{8, 0, 8, 8}));
-    other->_frame->set_frame(PxRect::get(0, 0, 8, 4));
+    auto cut = rt::make<PxFrame>(other->graphic.get());
+    cut->set_frame(PxRect::get(0, 0, 8, 4));
+    cut->sourceSize->set(8, 4);
+    cut->cacheFrameMatrix();
+    ASSERT_TRUE(rt::setProperty(s.get(), "_frame", rt::Dynamic(cut)));
     EXPECT_EQ(rectQueued(), (std::vector<double>{0, 0, 8, 4}));
 }
 
