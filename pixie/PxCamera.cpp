@@ -681,14 +681,20 @@ void PxCamera::drawTrianglesByName(PxGraphic* graphic, const rt::Dynamic& vertic
 void PxCamera::drawPixels(PxFrame* frame, platform::BitmapData*, const platform::Matrix& matrix,
                           const platform::ColorTransform* transform, platform::BlendMode blend, bool smoothing,
                           PxGraphicsShader* shader) {
-    // A destroyed camera (no canvas) collects nothing it could never show.
-    if (!frame || !frame->frame || !canvas) return;
-    PxGraphic* graphic = frame->get_parent();
-    // A frame of a freed or destroyed graphic has nothing to show.
-    if (!graphic || !graphic->get_isLoaded()) return;
+    if (!frame || !frame->frame) return;
+    const PxRect& r = *frame->frame;
+    drawQuad(frame->get_parent(), {r.x, r.y, r.width, r.height}, matrix, transform, blend, smoothing, shader);
+}
+
+void PxCamera::drawQuad(PxGraphic* graphic, const double (&frameRect)[4], const platform::Matrix& matrix,
+                        const platform::ColorTransform* transform, platform::BlendMode blend, bool smoothing,
+                        PxGraphicsShader* shader) {
+    // A destroyed camera (no canvas) collects nothing it could never show;
+    // a freed or destroyed graphic has nothing to show.
+    if (!canvas || !graphic || !graphic->get_isLoaded()) return;
     const bool colored = transform && PxColorTransformUtil::hasRGBMultipliers(*transform);
     const bool hasColorOffsets = transform && PxColorTransformUtil::hasRGBAOffsets(*transform);
-    startQuadBatch(graphic, colored, hasColorOffsets, blend, smoothing, shader)->addQuad(frame, matrix, transform);
+    startQuadBatch(graphic, colored, hasColorOffsets, blend, smoothing, shader)->addQuad(frameRect, matrix, transform);
 }
 
 void PxCamera::copyPixels(PxFrame* frame, platform::BitmapData* pixels, const PxRect*, double destX, double destY,

@@ -199,6 +199,12 @@ public:
                     const platform::ColorTransform* transform = nullptr,
                     platform::BlendMode blend = platform::BlendMode::NORMAL, bool smoothing = false,
                     PxGraphicsShader* shader = nullptr);
+    // The same for the frame rectangle (x, y, width, height) of a loaded
+    // graphic, for callers that keep what they draw beside them.
+    void drawQuad(PxGraphic* graphic, const double (&frameRect)[4], const platform::Matrix& matrix,
+                  const platform::ColorTransform* transform = nullptr,
+                  platform::BlendMode blend = platform::BlendMode::NORMAL, bool smoothing = false,
+                  PxGraphicsShader* shader = nullptr);
     void copyPixels(PxFrame* frame, platform::BitmapData* pixels, const PxRect* sourceRect, double destX,
                     double destY, const platform::ColorTransform* transform = nullptr,
                     platform::BlendMode blend = platform::BlendMode::NORMAL, bool smoothing = false,

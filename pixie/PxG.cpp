@@ -27,6 +27,7 @@
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
 #include "pixie/system/scaleModes/RatioScaleMode.h"
 #include "pixie/util/PxSave.h"
+#include "platform/system/Memory.h"
 #include "platform/app/Application.h"
 #include "pixie/PxSprite.h"
 #include "pixie/util/PxCollision.h"
@@ -84,6 +85,7 @@ rt::Ref<SoundFrontEnd> PxG::sound;
 void PxG::staticInit() {
     if (initialised_) return;
     initialised_ = true;
+    platform::preferLargePages();
     timeScale = 1.0;
     autoPause = true;
     fixedTimestep = true;

@@ -58,11 +58,7 @@ void PxObject::update(double elapsed) {
     // A destroyed object has given its points back; a script may still
     // update it, which then does nothing.
     if (!last) return;
-    // The setters alone: the point's own set() hands back a handle, whose
-    // count, written and undone every frame for every object, costs a cache
-    // line of its own.
-    last->set_x(x);
-    last->set_y(y);
+    last.set(x, y);
     // A path that ends lets go of this object, possibly dropping the last
     // handle on itself mid-update: it stays alive until its update returns.
     if (rt::Ref<PxPath> running = path; running && running->active) running->update(elapsed);
@@ -79,27 +75,26 @@ void PxObject::updateMotion(double elapsed) {
     set_angle(angle + angularVelocity * elapsed);
     angularVelocity += d;
 
-    const double vx = velocity->x();
-    d = (PxVelocity::computeVelocity(vx, acceleration->x(), drag->x(), maxVelocity->x(), elapsed) - vx) * 0.5;
-    velocity->set_x(vx + d);
-    double p = velocity->x() * elapsed;
-    velocity->set_x(velocity->x() + d);
+    const double vx = velocity.x();
+    d = (PxVelocity::computeVelocity(vx, acceleration.x(), drag.x(), maxVelocity.x(), elapsed) - vx) * 0.5;
+    velocity.set_x(vx + d);
+    double p = velocity.x() * elapsed;
+    velocity.set_x(velocity.x() + d);
     set_x(x + p);
 
-    const double vy = velocity->y();
-    d = (PxVelocity::computeVelocity(vy, acceleration->y(), drag->y(), maxVelocity->y(), elapsed) - vy) * 0.5;
-    velocity->set_y(vy + d);
-    p = velocity->y() * elapsed;
-    velocity->set_y(velocity->y() + d);
+    const double vy = velocity.y();
+    d = (PxVelocity::computeVelocity(vy, acceleration.y(), drag.y(), maxVelocity.y(), elapsed) - vy) * 0.5;
+    velocity.set_y(vy + d);
+    p = velocity.y() * elapsed;
+    velocity.set_y(velocity.y() + d);
     set_y(y + p);
 }
 
 void PxObject::destroy() {
     PxBasic::destroy();
-    for (PointRef* point : {&velocity, &acceleration, &drag, &maxVelocity, &scrollFactor, &last, &_point}) {
-        if (*point) (*point)->put();
-        *point = nullptr;
-    }
+    for (PxPointField* point : {&velocity, &acceleration, &drag, &maxVelocity, &scrollFactor, &last}) point->put();
+    if (_point) _point->put();
+    _point = nullptr;
     if (_rect) _rect->put();
     _rect = nullptr;
 }
@@ -377,21 +372,31 @@ bool PxObject::updateTouchingFlags(PxObject* object1, PxObject* object2) {
 
 PxObject::PointRef PxObject::getScreenPosition(PointArg point, PxCamera* camera) {
     PointRef result = point ? point : PxPoint::get();
-    screenPositionAt(x, y, result.get(), orDefault(camera));
+    double sx, sy;
+    screenPosition(orDefault(camera), sx, sy);
+    result->set(sx, sy);
     return result;
 }
 
-void PxObject::screenPositionAt(double atX, double atY, PxPoint* result, PxCamera* camera) const {
-    double sx = atX, sy = atY;
+void PxObject::screenPosition(PxCamera* camera, double& sx, double& sy) { screenPositionOf(x, y, camera, sx, sy); }
+
+void PxObject::screenPositionOf(double atX, double atY, PxCamera* camera, double& sx, double& sy) const {
+    sx = atX;
+    sy = atY;
     if (pixelPerfectPosition) {
         sx = std::floor(sx);
         sy = std::floor(sy);
     }
     // The scroll term is not rounded.
     if (camera && scrollFactor) {
-        sx -= camera->scroll->x() * scrollFactor->x();
-        sy -= camera->scroll->y() * scrollFactor->y();
+        sx -= camera->scroll->x() * scrollFactor.x();
+        sy -= camera->scroll->y() * scrollFactor.y();
     }
+}
+
+void PxObject::screenPositionAt(double atX, double atY, PxPoint* result, PxCamera* camera) const {
+    double sx, sy;
+    screenPositionOf(atX, atY, camera, sx, sy);
     result->set(sx, sy);
 }
 
@@ -517,7 +522,7 @@ std::string PxObject::toString() const {
                         {"w", width},
                         {"h", height},
                         {"visible", visible},
-                        {"velocity", rt::Dynamic(velocity)}});
+                        {"velocity", rt::Dynamic(velocity.ref())}});
 }
 
 // --- registration -----------------------------------------------------------------

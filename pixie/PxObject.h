@@ -14,6 +14,7 @@
 // own constructor.
 #include "pixie/PxBasic.h"
 #include "pixie/math/PxPoint.h"
+#include "pixie/math/PxPointField.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxDirectionFlags.h"
@@ -65,43 +66,49 @@ public:
     explicit PxObject(rt::EmptyInit e);
     ~PxObject() override;
 
-    // --- fields, in the order scripts list them --------------------------
-    double x = 0;
-    double y = 0;
+    // --- fields (scripts list them in registration order) -----------------
+    // Declared by when a frame touches them: first what it never does, then
+    // what the motion step reads, then what both the step and the draw read,
+    // so that a subclass's per-frame fields follow on and one object's
+    // per-frame values share as few cache lines as they can. Point fields
+    // keep their coordinates inline.
     double width = 0;
     double height = 0;
-    // Unset: follow the camera's pixelPerfectRender.
-    std::optional<bool> pixelPerfectRender;
-    // Round the screen position down to whole pixels.
-    bool pixelPerfectPosition = true;
-    double angle = 0; // degrees
-    bool moves = true;
+    int32_t allowCollisions = ANY;
+    CollisionDragMode collisionXDrag = CollisionDragMode::DRAG_BY_IMMOVABLE;
+    CollisionDragMode collisionYDrag = CollisionDragMode::NO_DRAG;
     bool immovable = false;
-    PointRef scrollFactor;
-    PointRef velocity;
-    PointRef acceleration;
-    // Applied only while the axis's acceleration is 0.
-    PointRef drag;
-    // 0 on an axis means no limit.
-    PointRef maxVelocity;
-    // Position at the start of the current update.
-    PointRef last;
     double mass = 1;
     double elasticity = 0;
+    double health = 1;
+    // Scratch values of the screen queries: getBoundingBox returns _rect.
+    PointRef _point;
+    RectRef _rect;
+
+    PxPointField last; // position at the start of the current update
+    PxPointField velocity;
+    PxPointField acceleration;
+    // Applied only while the axis's acceleration is 0.
+    PxPointField drag;
+    // 0 on an axis means no limit.
+    PxPointField maxVelocity;
     double angularVelocity = 0;
     double angularAcceleration = 0;
     double angularDrag = 0;
     double maxAngular = 10000;
-    double health = 1;
+    rt::Ref<PxPath> path;
     int32_t touching = NONE;
     int32_t wasTouching = NONE;
-    int32_t allowCollisions = ANY;
-    CollisionDragMode collisionXDrag = CollisionDragMode::DRAG_BY_IMMOVABLE;
-    CollisionDragMode collisionYDrag = CollisionDragMode::NO_DRAG;
-    rt::Ref<PxPath> path;
-    // Scratch values of the screen queries: getBoundingBox returns _rect.
-    PointRef _point;
-    RectRef _rect;
+    bool moves = true;
+
+    // Round the screen position down to whole pixels.
+    bool pixelPerfectPosition = true;
+    // Unset: follow the camera's pixelPerfectRender.
+    std::optional<bool> pixelPerfectRender;
+    double x = 0;
+    double y = 0;
+    double angle = 0; // degrees
+    PxPointField scrollFactor;
 
     // --- life cycle ------------------------------------------------------
     virtual void initVars();
@@ -200,4 +207,10 @@ private:
                           PxCamera* camera);
     // The screen-position rule applied to (atX, atY); camera may be null.
     void screenPositionAt(double atX, double atY, PxPoint* result, PxCamera* camera) const;
+    void screenPositionOf(double atX, double atY, PxCamera* camera, double& sx, double& sy) const;
+
+protected:
+    // Where getScreenPosition places this object, without a point: the draw
+    // path asks every frame. Subclasses that draw elsewhere override this.
+    virtual void screenPosition(PxCamera* camera, double& sx, double& sy);
 };

@@ -75,14 +75,23 @@ void PxSprite::update(double elapsed) {
 }
 
 void PxSprite::updateAnimation(double elapsed) {
+    if (!_animationActive) return;
     if (rt::Ref<PxAnimationController> controller = animation) controller->update(elapsed);
+}
+
+rt::Ref<PxAnimationController> PxSprite::read_animation() const { return animation; }
+
+void PxSprite::write_animation(const rt::Ref<PxAnimationController>& controller) {
+    animation = controller;
+    _animationActive = true;
 }
 
 void PxSprite::draw() {
     // Destroyed: nothing left to draw with.
     if (!_matrix) return;
     if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
-    if (alpha == 0 || !_frame || _frame->type == PxFrameKind::EMPTY) return;
+    if (alpha == 0 || !_frame) return;
+    if (_frameKept ? _drawn.empty : _frame->type == PxFrameKind::EMPTY) return;
     if (dirty) calcFrame(useFramePixels);
     rt::Ref<PxCameraList> cameras = get_cameras();
     if (!cameras) return;
@@ -98,7 +107,8 @@ void PxSprite::draw() {
 void PxSprite::destroy() {
     PxObject::destroy();
     animation = PxDestroyUtil::destroy(animation);
-    for (PointRef* point : {&offset, &origin, &scale, &_halfSize, &_scaledOrigin}) *point = PxDestroyUtil::put(*point);
+    for (PxPointField* point : {&offset, &origin, &scale}) point->put();
+    for (PointRef* point : {&_halfSize, &_scaledOrigin}) *point = PxDestroyUtil::put(*point);
     framePixels = PxDestroyUtil::dispose(framePixels.get());
     _matrix = nullptr;
     colorTransform = platform::ColorTransform();
@@ -106,6 +116,7 @@ void PxSprite::destroy() {
     set_frames(nullptr);
     set_graphic(nullptr);
     _frame = PxDestroyUtil::destroy(_frame);
+    _frameKept = false;
     _frameGraphic = PxDestroyUtil::destroy(_frameGraphic);
     shader = nullptr;
 }
@@ -315,29 +326,73 @@ bool PxSprite::checkFlipY() const {
 
 // --- drawing --------------------------------------------------------------------------------
 
+void PxSprite::write__frame(const FrameRef& value) {
+    _frame = value;
+    keepDrawnFrame();
+}
+
+void PxSprite::keepDrawnFrame() {
+    PxFrame* f = _frame.get();
+    _frameKept = f && f->frame && f->tileMatrix.size() >= 6;
+    if (!_frameKept) return;
+    _drawn.graphic = f->get_parent();
+    std::copy_n(f->tileMatrix.begin(), 6, _drawn.matrix);
+    const PxRect& r = *f->frame;
+    _drawn.rect[0] = r.x;
+    _drawn.rect[1] = r.y;
+    _drawn.rect[2] = r.width;
+    _drawn.rect[3] = r.height;
+    _drawn.flipX = f->flipX;
+    _drawn.flipY = f->flipY;
+    _drawn.empty = f->type == PxFrameKind::EMPTY;
+}
+
 void PxSprite::drawComplex(PxCamera* camera) {
     if (!camera || !_frame || !_matrix) return;
-    _frame->prepareMatrix(_matrix, 0, checkFlipX(), checkFlipY());
-    _matrix->translate(-origin->x(), -origin->y());
-    _matrix->scale(scale->x(), scale->y());
+    // The kept copy serves while its graphic is one this sprite holds (so
+    // it is alive).
+    const bool kept = _frameKept && _drawn.graphic &&
+                      (_drawn.graphic == graphic.get() || _drawn.graphic == _frameGraphic.get());
+    bool animationFlipX = false, animationFlipY = false;
+    if (_animationActive && animation && animation->_curAnim) {
+        animationFlipX = animation->_curAnim->flipX;
+        animationFlipY = animation->_curAnim->flipY;
+    }
+    // A matrix in locals: the sprite's own is one more object to write.
+    platform::Matrix m;
+    // Mirrored only where the sprite's and the animation's flips differ.
+    if (kept && !PxG::renderBlit && flipX == animationFlipX && flipY == animationFlipY) {
+        const double* t = _drawn.matrix;
+        m.setTo(t[0], t[1], t[2], t[3], t[4], t[5]);
+    } else {
+        _frame->prepareMatrix(_matrix, 0, checkFlipX(), checkFlipY());
+        m = *_matrix;
+    }
+    const double ox = origin.x(), oy = origin.y();
+    m.translate(-ox, -oy);
+    m.scale(scale.x(), scale.y());
     if (bakedRotationAngle <= 0) {
         updateTrig();
-        if (angle != 0) _matrix->rotateWithTrig(_cosAngle, _sinAngle);
+        if (angle != 0) PxMatrix::rotateWithTrig(m, _cosAngle, _sinAngle);
     }
-    getScreenPosition(_point, camera);
-    _matrix->translate(_point->x() - offset->x() + origin->x(), _point->y() - offset->y() + origin->y());
+    double sx, sy;
+    screenPosition(camera, sx, sy);
+    m.translate(sx - offset.x() + ox, sy - offset.y() + oy);
     if (isPixelPerfectRender(camera)) {
-        _matrix->tx = std::floor(_matrix->tx);
-        _matrix->ty = std::floor(_matrix->ty);
+        m.tx = std::floor(m.tx);
+        m.ty = std::floor(m.ty);
     }
-    camera->drawPixels(_frame.get(), framePixels.get(), *_matrix, &colorTransform,
-                       blend.value_or(platform::BlendMode::NORMAL), antialiasing, shader.get());
+    const platform::BlendMode mode = blend.value_or(platform::BlendMode::NORMAL);
+    if (kept) camera->drawQuad(_drawn.graphic, _drawn.rect, m, &colorTransform, mode, antialiasing, shader.get());
+    else camera->drawPixels(_frame.get(), framePixels.get(), m, &colorTransform, mode, antialiasing, shader.get());
 }
 
 void PxSprite::drawSimple(PxCamera* camera) {
     if (!camera || !_frame) return;
-    getScreenPosition(_point, camera);
-    double px = _point->x() - offset->x(), py = _point->y() - offset->y();
+    double px, py;
+    screenPosition(camera, px, py);
+    px -= offset.x();
+    py -= offset.y();
     if (isPixelPerfectRender(camera)) {
         px = std::floor(px);
         py = std::floor(py);
@@ -351,7 +406,7 @@ bool PxSprite::isSimpleRender(PxCamera* camera) { return !PxG::renderTile && isS
 
 bool PxSprite::isSimpleRenderBlit(PxCamera* camera) {
     const bool upright = angle == 0 || bakedRotationAngle > 0;
-    const bool unscaled = scale && scale->x() == 1 && scale->y() == 1;
+    const bool unscaled = scale && scale.x() == 1 && scale.y() == 1;
     const bool pixelPerfect = camera ? isPixelPerfectRender(camera) : pixelPerfectRender.value_or(false);
     return upright && unscaled && !blend && pixelPerfect;
 }
@@ -387,7 +442,9 @@ void PxSprite::setColorTransform(double rm, double gm, double bm, double am, int
 bool PxSprite::isOnScreen(PxCamera* camera) {
     camera = orDefault(camera);
     if (!camera || !_rect || !scale) return false;
-    PxRect& bounds = *_rect;
+    // Bounds in locals: the draw of every sprite asks this on every camera,
+    // and the shared scratch rectangle would be one more object to touch.
+    ScreenBox bounds;
     screenBoundsInto(bounds, camera);
     return camera->viewOffsetX < bounds.x + bounds.width && bounds.x < camera->viewOffsetWidth &&
            camera->viewOffsetY < bounds.y + bounds.height && bounds.y < camera->viewOffsetHeight;
@@ -396,25 +453,33 @@ bool PxSprite::isOnScreen(PxCamera* camera) {
 PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
     camera = orDefault(camera);
     RectRef result = rect ? rect : PxRect::get();
-    if (scale) screenBoundsInto(*result, camera); // else destroyed
+    if (!scale) return result; // destroyed
+    ScreenBox bounds;
+    screenBoundsInto(bounds, camera);
+    result->set(bounds.x, bounds.y, bounds.width, bounds.height);
+    if (_scaledOrigin) _scaledOrigin->set(origin.x() * scale.x(), origin.y() * scale.y());
     return result;
 }
 
-void PxSprite::screenBoundsInto(PxRect& result, PxCamera* camera) {
-    // Worked out in locals and written once: this runs for every sprite on
-    // every camera each frame.
-    const double sx = scale->x(), sy = scale->y(), ox = origin->x(), oy = origin->y();
+void PxSprite::screenBoundsInto(ScreenBox& result, PxCamera* camera) {
+    const double sx = scale.x(), sy = scale.y(), ox = origin.x(), oy = origin.y();
     const double sox = ox * sx, soy = oy * sy;
-    _scaledOrigin->set_x(sox);
-    _scaledOrigin->set_y(soy);
+    // Rounded as PxRect.floor rounds.
+    auto floorInt = [](double v) { return static_cast<double>(rt::toInt(std::floor(v))); };
     result.x = x;
     result.y = y;
-    if (pixelPerfectPosition) result.floor();
-    const double scrollX = camera ? camera->scroll->x() * scrollFactor->x() : 0;
-    const double scrollY = camera ? camera->scroll->y() * scrollFactor->y() : 0;
-    result.x += -rt::toInt(scrollX) - offset->x() + ox - sox;
-    result.y += -rt::toInt(scrollY) - offset->y() + oy - soy;
-    if (isPixelPerfectRender(camera)) result.floor();
+    if (pixelPerfectPosition) {
+        result.x = floorInt(result.x);
+        result.y = floorInt(result.y);
+    }
+    const double scrollX = camera ? camera->scroll->x() * scrollFactor.x() : 0;
+    const double scrollY = camera ? camera->scroll->y() * scrollFactor.y() : 0;
+    result.x += -rt::toInt(scrollX) - offset.x() + ox - sox;
+    result.y += -rt::toInt(scrollY) - offset.y() + oy - soy;
+    if (isPixelPerfectRender(camera)) {
+        result.x = floorInt(result.x);
+        result.y = floorInt(result.y);
+    }
     result.width = std::abs(sx) * frameWidth;
     result.height = std::abs(sy) * frameHeight;
     // Whole turns leave the box as it is, exactly.
@@ -460,6 +525,7 @@ PxSprite::BitmapRef PxSprite::updateFramePixels() {
         PxDestroyUtil::destroy(_frameGraphic);
         _frameGraphic = PxGraphic::fromBitmapData(framePixels, false, {}, false);
         _frame = _frameGraphic->get_imageFrame()->get_frame()->copyTo(_frame);
+        keepDrawnFrame();
     }
     dirty = false;
     return framePixels;
@@ -588,7 +654,7 @@ double PxSprite::set_angle(double value) {
     PxObject::set_angle(value);
     if (changed) {
         _angleChanged = true;
-        if (animation) animation->update(0);
+        if (_animationActive && animation) animation->update(0);
     }
     return angle;
 }
@@ -621,6 +687,7 @@ PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
     }
     if (PxG::renderTile) _frameGraphic = PxDestroyUtil::destroy(_frameGraphic);
     _frame = clipRect ? frame->clipTo(clipRect, _frame) : frame->copyTo(_frame);
+    keepDrawnFrame();
     return frame;
 }
 
@@ -716,7 +783,7 @@ rt::Ref<rt::Map> PxSprite::get__facingFlip() const {
 PX_REGISTER(PxSprite, "pixie.PxSprite") {
     using S = PxSprite;
     rt::Dynamic none, f(false), t(true), zero(0), one(1);
-    r.field("animation", &S::animation);
+    r.storedProperty("animation", &S::read_animation, &S::write_animation);
     r.field("framePixels", &S::framePixels);
     r.property("useFramePixels", &S::useFramePixels, nullptr, &S::set_useFramePixels);
     r.property("antialiasing", &S::antialiasing, nullptr, &S::set_antialiasing);
@@ -741,7 +808,7 @@ PX_REGISTER(PxSprite, "pixie.PxSprite") {
     r.field("useColorTransform", &S::useColorTransform);
     r.property("clipRect", &S::clipRect, nullptr, &S::set_clipRect);
     r.field("shader", &S::shader);
-    r.field("_frame", &S::_frame);
+    r.storedProperty("_frame", &S::read__frame, &S::write__frame);
     r.field("_frameGraphic", &S::_frameGraphic);
     r.field("_facingHorizontalMult", &S::_facingHorizontalMult);
     r.field("_facingVerticalMult", &S::_facingVerticalMult);

@@ -67,48 +67,66 @@ public:
     explicit PxSprite(rt::EmptyInit e);
     ~PxSprite() override;
 
-    // --- fields, in the order scripts list them ----------------------------
+    // --- fields (scripts list them in registration order) ---------------------
+    // What every draw reads first (see PxObject), then the rest.
+    FrameRef _frame;
+    GraphicRef graphic;
+    GraphicRef _frameGraphic;
+    rt::Ref<PxMatrix> _matrix;
     rt::Ref<PxAnimationController> animation;
-    BitmapRef framePixels;
+    bool _angleChanged = true;
+    // Whether animation has a clip or a prerotated set to run (kept by the
+    // controller): without one, steps and draws leave it untouched.
+    bool _animationActive = false;
+    bool dirty = true;
     bool useFramePixels = false;
     bool antialiasing = false;
-    bool dirty = true;
-    FrameRef frame;
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
-    int32_t numFrames = 0;
-    CollectionRef frames;
-    GraphicRef graphic;
-    double bakedRotationAngle = 0;
-    double alpha = 1;
-    int32_t facing = PxDirectionFlags::RIGHT;
     bool flipX = false;
     bool flipY = false;
-    PointRef origin;
-    PointRef offset;
-    PointRef scale;
+    // Whether _drawn holds what a draw needs of _frame.
+    bool _frameKept = false;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    PxPointField scale;
+    PxPointField origin;
+    PxPointField offset;
+    // What a draw needs of _frame, kept here whenever _frame is set or
+    // refilled: following the frame to its matrix list and its rectangle is
+    // a chain of dependent memory reads for every sprite drawn. (_frame is
+    // the sprite's own copy: change what is shown through `frame`.)
+    struct DrawnFrame {
+        PxGraphic* graphic = nullptr;
+        double matrix[6] = {1, 0, 0, 1, 0, 0};
+        double rect[4] = {0, 0, 0, 0};
+        bool flipX = false;
+        bool flipY = false;
+        bool empty = false;
+    } _drawn;
+    double alpha = 1;
+    double bakedRotationAngle = 0;
+    double _sinAngle = 0;
+    double _cosAngle = 1;
     // Unset: drawn normally.
     std::optional<platform::BlendMode> blend;
+    BitmapRef framePixels;
+    rt::Ref<PxGraphicsShader> shader;
+    platform::ColorTransform colorTransform;
+    FrameRef frame;
+    int32_t numFrames = 0;
+    int32_t facing = PxDirectionFlags::RIGHT;
+    CollectionRef frames;
     // Tint 0xRRGGBB; an alpha byte counts as a tint too (updateColorTransform).
     uint32_t color = 0xFFFFFF;
-    platform::ColorTransform colorTransform;
     bool useColorTransform = false;
     RectRef clipRect;
-    rt::Ref<PxGraphicsShader> shader;
-    FrameRef _frame;
-    GraphicRef _frameGraphic;
     int32_t _facingHorizontalMult = 1;
     int32_t _facingVerticalMult = 1;
     platform::Point _flashPoint;
     platform::Rectangle _flashRect;
     platform::Rectangle _flashRect2;
     platform::Point _flashPointZero;
-    rt::Ref<PxMatrix> _matrix;
     PointRef _halfSize;
     PointRef _scaledOrigin;
-    double _sinAngle = 0;
-    double _cosAngle = 1;
-    bool _angleChanged = true;
     // Flips (x, y) per facing direction.
     std::unordered_map<int32_t, std::pair<bool, bool>> _facingFlip;
 
@@ -206,6 +224,14 @@ public:
     bool set_antialiasing(bool value) { return antialiasing = value; }
     bool set_useFramePixels(bool value);
 
+    // The controller by name; one set from outside is always asked.
+    rt::Ref<PxAnimationController> read_animation() const;
+    // _frame by name: a drawn frame set from outside is kept as the
+    // sprite's own would be.
+    FrameRef read__frame() const { return _frame; }
+    void write__frame(const FrameRef& value);
+    void write_animation(const rt::Ref<PxAnimationController>& controller);
+
     // Script view of _facingFlip: direction → {x, y}.
     rt::Ref<rt::Map> get__facingFlip() const;
 
@@ -218,8 +244,12 @@ protected:
 
 private:
     void initSpriteVars();
-    // getScreenBounds without the handle traffic of its rectangle.
-    void screenBoundsInto(PxRect& rect, PxCamera* camera);
+    void keepDrawnFrame();
+    struct ScreenBox {
+        double x = 0, y = 0, width = 0, height = 0;
+    };
+    // getScreenBounds in plain numbers.
+    void screenBoundsInto(ScreenBox& box, PxCamera* camera);
     // The frame of `frames` at the controller's frame index (null outside).
     FrameRef currentIndexedFrame() const;
     // The point in frame pixels, given the sprite's position in the point's

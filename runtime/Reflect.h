@@ -301,6 +301,28 @@ public:
         accessorMethods(name, getter, setter); // may move m: pass our own copy of the name
         return *this;
     }
+    // Property whose storage only member functions reach (the value lives
+    // outside the object's own members, or a write must be seen): plain
+    // reads and writes go through read and write, property writes through
+    // the setter. Without a setter it lists as a plain field.
+    template <class R, class W, class S = std::nullptr_t>
+    ClassBuilder& storedProperty(std::string name, R read, W write, S setter = nullptr) {
+        MemberInfo& m =
+            info_.addMember(name, std::is_null_pointer_v<S> ? MemberKind::Field : MemberKind::Property);
+        // The getter slot is free (no get_ accessor): it keeps the writer.
+        detail::storePtr(m.storagePtr, read);
+        detail::storePtr(m.getterPtr, write);
+        m.read = [](const MemberInfo& mi, Object* o) -> Dynamic {
+            return toDynamic((static_cast<T*>(o)->*detail::loadPtr<R>(mi.storagePtr))());
+        };
+        m.write = [](const MemberInfo& mi, Object* o, const Dynamic& v) {
+            using Arg = std::tuple_element_t<0, typename detail::FnTraits<W>::Args>;
+            (static_cast<T*>(o)->*detail::loadPtr<W>(mi.getterPtr))(fromDynamic<Arg>(v));
+        };
+        accessors(m, nullptr, setter);
+        accessorMethods(name, nullptr, setter);
+        return *this;
+    }
     // Property without storage (computed); setter may be nullptr.
     template <class G, class S = std::nullptr_t>
     ClassBuilder& property(std::string name, G getter, S setter = nullptr) {

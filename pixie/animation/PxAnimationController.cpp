@@ -47,10 +47,12 @@ void PxAnimationController::clearAnimations() {
     for (auto& [name, anim] : old)
         if (anim) anim->destroy();
     _curAnim = nullptr;
+    noteActivity();
 }
 
 void PxAnimationController::clearPrerotated() {
     if (rt::Ref<PxPrerotatedAnimation> old = std::move(_prerotated)) old->destroy();
+    noteActivity();
 }
 
 void PxAnimationController::destroyAnimations() {
@@ -66,7 +68,22 @@ void PxAnimationController::createPrerotated(PxAnimationController* controller) 
 void PxAnimationController::makePrerotated(PxAnimationController* controller) {
     const double baked = controller->_sprite ? controller->_sprite->bakedRotationAngle : 0;
     _prerotated = rt::make<PxPrerotatedAnimation>(controller, baked);
+    noteActivity();
     if (_sprite) _prerotated->set_angle(_sprite->angle);
+}
+
+void PxAnimationController::noteActivity() {
+    if (_sprite) _sprite->_animationActive = _curAnim || _prerotated;
+}
+
+void PxAnimationController::write_curAnim(const AnimRef& anim) {
+    _curAnim = anim;
+    noteActivity();
+}
+
+void PxAnimationController::write_prerotated(const rt::Ref<PxPrerotatedAnimation>& prerotated) {
+    _prerotated = prerotated;
+    noteActivity();
 }
 
 // --- building clips ---------------------------------------------------------------
@@ -242,6 +259,7 @@ void PxAnimationController::play(const std::optional<std::string>& name, bool fo
     if (!name) {
         if (_curAnim) _curAnim->stop();
         _curAnim = nullptr;
+        noteActivity();
         return;
     }
     auto it = _animations.find(*name);
@@ -255,6 +273,7 @@ void PxAnimationController::play(const std::optional<std::string>& name, bool fo
     // Held here: a callback run by play may replace or remove the clip.
     AnimRef anim = it->second;
     _curAnim = anim;
+    noteActivity();
     anim->play(force, reversed, frame);
     if (_sprite && (oldFlipX != anim->flipX || oldFlipY != anim->flipY)) _sprite->dirty = true;
 }
@@ -265,6 +284,7 @@ PxAnimationController::AnimRef PxAnimationController::set_curAnim(const AnimRef&
         if (anim) anim->play();
     }
     _curAnim = anim;
+    noteActivity();
     return anim;
 }
 
@@ -290,6 +310,7 @@ void PxAnimationController::reverse() {
 void PxAnimationController::randomFrame() {
     if (_curAnim) _curAnim->stop();
     _curAnim = nullptr;
+    noteActivity();
     set_frameIndex(PxG::random->int_(0, get_frames() - 1));
 }
 
@@ -323,6 +344,7 @@ std::optional<std::string> PxAnimationController::set_frameName(const std::optio
     if (!frame) return name;
     if (_curAnim) _curAnim->stop();
     _curAnim = nullptr;
+    noteActivity();
     set_frameIndex(getFrameIndex(frame));
     return name;
 }
@@ -376,7 +398,10 @@ void PxAnimationController::remove(const std::string& name) {
     if (it == _animations.end()) return;
     AnimRef anim = it->second;
     _animations.erase(it);
-    if (anim == _curAnim) _curAnim = nullptr;
+    if (anim == _curAnim) {
+        _curAnim = nullptr;
+        noteActivity();
+    }
     if (anim) anim->destroy();
 }
 
@@ -482,9 +507,9 @@ PX_REGISTER(PxAnimationController, "pixie.animation.PxAnimationController") {
     r.field("callback", &C::callback);
     r.field("finishCallback", &C::finishCallback);
     r.field("_sprite", &C::_sprite);
-    r.field("_curAnim", &C::_curAnim);
+    r.storedProperty("_curAnim", &C::read_curAnim, &C::write_curAnim);
     r.property("_animations", &C::get__animations);
-    r.field("_prerotated", &C::_prerotated);
+    r.storedProperty("_prerotated", &C::read_prerotated, &C::write_prerotated);
     r.method("destroy", &C::destroy);
     r.method("clearAnimations", &C::clearAnimations);
     r.method("clearPrerotated", &C::clearPrerotated);

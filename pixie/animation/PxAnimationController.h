@@ -54,6 +54,16 @@ public:
     std::unordered_map<std::string, AnimRef> _animations;
     rt::Ref<PxPrerotatedAnimation> _prerotated;
 
+    // Tells the sprite whether its step and draw must ask this controller (a
+    // clip is current or a prerotated set is made): a sprite without either
+    // never follows the handle to it. Run after every change of the two.
+    void noteActivity();
+    // Writes of the two by name, seen as any other change.
+    void write_curAnim(const AnimRef& anim);
+    void write_prerotated(const rt::Ref<PxPrerotatedAnimation>& prerotated);
+    AnimRef read_curAnim() const { return _curAnim; }
+    rt::Ref<PxPrerotatedAnimation> read_prerotated() const { return _prerotated; }
+
     // --- teardown ------------------------------------------------------------
     void destroy() override;
     void clearAnimations();

@@ -57,7 +57,7 @@ rt::Ref<PxCallbackPoint> PxTypedSpriteGroupBase::makePoint(void (G::*listener)(P
 }
 
 void PxTypedSpriteGroupBase::releasePoints() {
-    for (PointRef* point : {&offset, &origin, &scale, &scrollFactor}) {
+    for (PxPointField* point : {&offset, &origin, &scale, &scrollFactor}) {
         if (auto* callbackPoint = dynamic_cast<PxCallbackPoint*>(point->get())) callbackPoint->destroy();
     }
 }
@@ -67,9 +67,9 @@ void PxTypedSpriteGroupBase::initVars() {
     // What the object's constructor (or an earlier call) made goes back
     // first; a group keeps no previous position.
     releasePoints();
-    for (PointRef* point : {&last, &offset, &origin, &scale, &scrollFactor, &velocity, &acceleration, &drag,
-                            &maxVelocity})
-        *point = PxDestroyUtil::put(*point);
+    for (PxPointField* point : {&last, &offset, &origin, &scale, &scrollFactor, &velocity, &acceleration, &drag,
+                                &maxVelocity})
+        point->put();
     offset = makePoint(&G::offsetCallback);
     origin = makePoint(&G::originCallback);
     scale = makePoint(&G::scaleCallback);

@@ -54,8 +54,8 @@ void PxBasePoint::put() {
     pool()->putUnsafe(self());
 }
 
-double PxBasePoint::set_x(double value) { return x_ = value; }
-double PxBasePoint::set_y(double value) { return y_ = value; }
+double PxBasePoint::set_x(double value) { return xy_[0] = value; }
+double PxBasePoint::set_y(double value) { return xy_[1] = value; }
 
 PxBasePoint::PointRef PxBasePoint::setBoth(double x, double y) {
     set_x(x);
@@ -65,12 +65,12 @@ PxBasePoint::PointRef PxBasePoint::setBoth(double x, double y) {
 
 bool PxBasePoint::equals(PointArg point) {
     if (!point) throw rt::Error("Null point argument");
-    bool result = std::abs(x_ - point->x_) <= kEps && std::abs(y_ - point->y_) <= kEps;
+    bool result = std::abs(xy_[0] - point->xy_[0]) <= kEps && std::abs(xy_[1] - point->xy_[1]) <= kEps;
     point->putWeak();
     return result;
 }
 
-std::string PxBasePoint::toString() const { return pxDebugText({{"x", x_}, {"y", y_}}); }
+std::string PxBasePoint::toString() const { return pxDebugText({{"x", xy_[0]}, {"y", xy_[1]}}); }
 
 namespace {
 // Never freed, like the pool; a null written by name is replaced.
@@ -91,47 +91,47 @@ rt::Ref<PxBasePoint>& PxBasePoint::_point3() { return scratchSlot(s_point3); }
 // --- operators ---------------------------------------------------------------
 
 PxBasePoint::PointRef PxBasePoint::plusOp(PointArg a, PointArg b) {
-    PointRef r = get(a->x_ + b->x_, a->y_ + b->y_);
+    PointRef r = get(a->xy_[0] + b->xy_[0], a->xy_[1] + b->xy_[1]);
     a->putWeak();
     b->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::minusOp(PointArg a, PointArg b) {
-    PointRef r = get(a->x_ - b->x_, a->y_ - b->y_);
+    PointRef r = get(a->xy_[0] - b->xy_[0], a->xy_[1] - b->xy_[1]);
     a->putWeak();
     b->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::scaleOp(PointArg a, double k) {
-    PointRef r = get(a->x_ * k, a->y_ * k);
+    PointRef r = get(a->xy_[0] * k, a->xy_[1] * k);
     a->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::divideOp(PointArg a, double k) {
-    PointRef r = get(a->x_ / k, a->y_ / k);
+    PointRef r = get(a->xy_[0] / k, a->xy_[1] / k);
     a->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::plusFlashOp(PointArg a, const platform::Point& b) {
-    PointRef r = get(a->x_ + b.x, a->y_ + b.y);
+    PointRef r = get(a->xy_[0] + b.x, a->xy_[1] + b.y);
     a->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::minusFlashOp(PointArg a, const platform::Point& b) {
-    PointRef r = get(a->x_ - b.x, a->y_ - b.y);
+    PointRef r = get(a->xy_[0] - b.x, a->xy_[1] - b.y);
     a->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::minusFlashOp2(const platform::Point& a, PointArg b) {
-    PointRef r = get(a.x - b->x_, a.y - b->y_);
+    PointRef r = get(a.x - b->xy_[0], a.y - b->xy_[1]);
     b->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::plusEqualFlashOp(PointArg a, const platform::Point& b) {
-    return a->set(a->x_ + b.x, a->y_ + b.y);
+    return a->set(a->xy_[0] + b.x, a->xy_[1] + b.y);
 }
 PxBasePoint::PointRef PxBasePoint::minusEqualFlashOp(PointArg a, const platform::Point& b) {
-    return a->set(a->x_ - b.x, a->y_ - b.y);
+    return a->set(a->xy_[0] - b.x, a->xy_[1] - b.y);
 }
 
 // --- setting, arithmetic and copies -------------------------------------------
@@ -141,76 +141,76 @@ PxBasePoint::PointRef PxBasePoint::set(double newX, double newY) {
     set_y(newY);
     return self();
 }
-PxBasePoint::PointRef PxBasePoint::add(double a, double b) { return set(x_ + a, y_ + b); }
+PxBasePoint::PointRef PxBasePoint::add(double a, double b) { return set(xy_[0] + a, xy_[1] + b); }
 PxBasePoint::PointRef PxBasePoint::addPoint(PointArg q) {
-    double nx = x_ + q->x_, ny = y_ + q->y_;
+    double nx = xy_[0] + q->xy_[0], ny = xy_[1] + q->xy_[1];
     q->putWeak();
     return set(nx, ny);
 }
-PxBasePoint::PointRef PxBasePoint::subtract(double a, double b) { return set(x_ - a, y_ - b); }
+PxBasePoint::PointRef PxBasePoint::subtract(double a, double b) { return set(xy_[0] - a, xy_[1] - b); }
 PxBasePoint::PointRef PxBasePoint::subtractPoint(PointArg q) {
-    double nx = x_ - q->x_, ny = y_ - q->y_;
+    double nx = xy_[0] - q->xy_[0], ny = xy_[1] - q->xy_[1];
     q->putWeak();
     return set(nx, ny);
 }
 PxBasePoint::PointRef PxBasePoint::scale(double kx, double ky) {
-    set_x(x_ * kx);
-    set_y(y_ * ky);
+    set_x(xy_[0] * kx);
+    set_y(xy_[1] * ky);
     return self();
 }
 PxBasePoint::PointRef PxBasePoint::scalePoint(PointArg q) {
-    double kx = q->x_, ky = q->y_;
+    double kx = q->xy_[0], ky = q->xy_[1];
     q->putWeak();
     return scale(kx, ky);
 }
 PxBasePoint::PointRef PxBasePoint::scaleNew(double k) { return copyTo()->scale(k); }
 PxBasePoint::PointRef PxBasePoint::addNew(PointArg q) {
-    PointRef r = get(x_ + q->x_, y_ + q->y_);
+    PointRef r = get(xy_[0] + q->xy_[0], xy_[1] + q->xy_[1]);
     q->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::subtractNew(PointArg q) {
-    PointRef r = get(x_ - q->x_, y_ - q->y_);
+    PointRef r = get(xy_[0] - q->xy_[0], xy_[1] - q->xy_[1]);
     q->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::copyFrom(PointArg q) {
-    double nx = q->x_, ny = q->y_;
+    double nx = q->xy_[0], ny = q->xy_[1];
     q->putWeak();
     return set(nx, ny);
 }
 PxBasePoint::PointRef PxBasePoint::copyFromFlash(const platform::Point& q) { return setBoth(q.x, q.y); }
 PxBasePoint::PointRef PxBasePoint::copyTo(PointArg q) {
     PointRef target = q ? q : get();
-    target->set(x_, y_);
+    target->set(xy_[0], xy_[1]);
     return target;
 }
-platform::Point PxBasePoint::copyToFlash() const { return platform::Point(x_, y_); }
+platform::Point PxBasePoint::copyToFlash() const { return platform::Point(xy_[0], xy_[1]); }
 platform::Point& PxBasePoint::copyToFlash(platform::Point& target) const {
-    target.x = x_;
-    target.y = y_;
+    target.x = xy_[0];
+    target.y = xy_[1];
     return target;
 }
 platform::Point& PxBasePoint::addToFlash(platform::Point& target) const {
-    target.x += x_;
-    target.y += y_;
+    target.x += xy_[0];
+    target.y += xy_[1];
     return target;
 }
 platform::Point& PxBasePoint::subtractFromFlash(platform::Point& target) const {
-    target.x -= x_;
-    target.y -= y_;
+    target.x -= xy_[0];
+    target.y -= xy_[1];
     return target;
 }
 
 // --- rounding and containment ------------------------------------------------
 
-PxBasePoint::PointRef PxBasePoint::floor() { return set(intOf(std::floor(x_)), intOf(std::floor(y_))); }
-PxBasePoint::PointRef PxBasePoint::ceil() { return set(intOf(std::ceil(x_)), intOf(std::ceil(y_))); }
+PxBasePoint::PointRef PxBasePoint::floor() { return set(intOf(std::floor(xy_[0])), intOf(std::floor(xy_[1]))); }
+PxBasePoint::PointRef PxBasePoint::ceil() { return set(intOf(std::ceil(xy_[0])), intOf(std::ceil(xy_[1]))); }
 PxBasePoint::PointRef PxBasePoint::round() {
-    return set(intOf(std::floor(x_ + 0.5)), intOf(std::floor(y_ + 0.5)));
+    return set(intOf(std::floor(xy_[0] + 0.5)), intOf(std::floor(xy_[1] + 0.5)));
 }
 bool PxBasePoint::inCoords(double left, double top, double width, double height) const {
-    return x_ >= left && x_ <= left + width && y_ >= top && y_ <= top + height;
+    return xy_[0] >= left && xy_[0] <= left + width && xy_[1] >= top && xy_[1] <= top + height;
 }
 bool PxBasePoint::inRect(const rt::Ref<PxRect>& rect) const {
     return inCoords(rect->x, rect->y, rect->width, rect->height);
@@ -220,14 +220,14 @@ bool PxBasePoint::inRect(const rt::Ref<PxRect>& rect) const {
 
 PxBasePoint::PointRef PxBasePoint::rotateByRadians(double r) {
     double s = std::sin(r), c = std::cos(r);
-    double ox = x_, oy = y_;
+    double ox = xy_[0], oy = xy_[1];
     set_x(ox * c - oy * s);
     set_y(ox * s + oy * c);
     return self();
 }
 PxBasePoint::PointRef PxBasePoint::rotateByDegrees(double d) { return rotateByRadians(d * kToRad); }
 PxBasePoint::PointRef PxBasePoint::rotateWithTrig(double sin, double cos) {
-    double ox = x_, oy = y_;
+    double ox = xy_[0], oy = xy_[1];
     set_x(ox * cos - oy * sin);
     set_y(oy * cos + ox * sin);
     return self();
@@ -236,17 +236,17 @@ PxBasePoint::PointRef PxBasePoint::rotateWithTrig(double sin, double cos) {
 // rotated and its length kept).
 PxBasePoint::PointRef PxBasePoint::pivotRadians(PointArg pivot, double r) {
     PxBasePoint& v = scratch1();
-    double px = pivot->x_, py = pivot->y_;
-    v.set(x_ - px, y_ - py);
+    double px = pivot->xy_[0], py = pivot->xy_[1];
+    v.set(xy_[0] - px, xy_[1] - py);
     v.set_radians(v.get_radians() + r);
-    set_x(px + v.x_);
-    set_y(py + v.y_);
+    set_x(px + v.xy_[0]);
+    set_y(py + v.xy_[1]);
     pivot->putWeak();
     return self();
 }
 PxBasePoint::PointRef PxBasePoint::pivotDegrees(PointArg pivot, double d) { return pivotRadians(pivot, d * kToRad); }
 PxBasePoint::PointRef PxBasePoint::transform(const platform::Matrix& m) {
-    double ox = x_, oy = y_;
+    double ox = xy_[0], oy = xy_[1];
     set_x(ox * m.a + oy * m.c + m.tx);
     set_y(ox * m.b + oy * m.d + m.ty);
     return self();
@@ -254,13 +254,13 @@ PxBasePoint::PointRef PxBasePoint::transform(const platform::Matrix& m) {
 
 // --- angles and distances ----------------------------------------------------
 
-double PxBasePoint::radiansTo(PointArg q) const { return std::atan2(q->y_ - y_, q->x_ - x_); }
-double PxBasePoint::radiansFrom(PointArg q) const { return std::atan2(y_ - q->y_, x_ - q->x_); }
+double PxBasePoint::radiansTo(PointArg q) const { return std::atan2(q->xy_[1] - xy_[1], q->xy_[0] - xy_[0]); }
+double PxBasePoint::radiansFrom(PointArg q) const { return std::atan2(xy_[1] - q->xy_[1], xy_[0] - q->xy_[0]); }
 double PxBasePoint::degreesTo(PointArg q) const { return radiansTo(q) * kToDeg; }
 double PxBasePoint::degreesFrom(PointArg q) const { return radiansFrom(q) * kToDeg; }
 
 double PxBasePoint::angleBetween(PointArg q) const {
-    double dx = q->x_ - x_, dy = q->y_ - y_;
+    double dx = q->xy_[0] - xy_[0], dy = q->xy_[1] - xy_[1];
     double angle = 0;
     if (dx != 0 || dy != 0) {
         double c1 = kPi * 0.25, c2 = 3 * c1, ay = std::abs(dy);
@@ -275,18 +275,18 @@ double PxBasePoint::angleBetween(PointArg q) const {
     return angle;
 }
 double PxBasePoint::radiansBetween(PointArg q) const {
-    double r = std::acos((x_ * q->x_ + y_ * q->y_) / (q->get_length() * get_length()));
+    double r = std::acos((xy_[0] * q->xy_[0] + xy_[1] * q->xy_[1]) / (q->get_length() * get_length()));
     q->putWeak();
     return r;
 }
 double PxBasePoint::degreesBetween(PointArg q) const { return radiansBetween(q) * kToDeg; }
 double PxBasePoint::distanceTo(PointArg q) const {
-    double dx = q->x_ - x_, dy = q->y_ - y_;
+    double dx = q->xy_[0] - xy_[0], dy = q->xy_[1] - xy_[1];
     q->putWeak();
     return std::sqrt(dx * dx + dy * dy);
 }
 double PxBasePoint::distSquared(PointArg q) const {
-    double dx = q->x_ - x_, dy = q->y_ - y_;
+    double dx = q->xy_[0] - xy_[0], dy = q->xy_[1] - xy_[1];
     q->putWeak();
     return dx * dx + dy * dy;
 }
@@ -298,28 +298,28 @@ double PxBasePoint::dotProduct(PointArg q) const {
     q->putWeak();
     return r;
 }
-double PxBasePoint::dotProductWeak(PointArg q) const { return x_ * q->x_ + y_ * q->y_; }
+double PxBasePoint::dotProductWeak(PointArg q) const { return xy_[0] * q->xy_[0] + xy_[1] * q->xy_[1]; }
 double PxBasePoint::dotProdWithNormalizing(PointArg q) const {
     PxBasePoint& n = scratch1();
-    n.set(q->x_, q->y_);
+    n.set(q->xy_[0], q->xy_[1]);
     n.normalize();
     q->putWeak();
-    return x_ * n.x_ + y_ * n.y_;
+    return xy_[0] * n.xy_[0] + xy_[1] * n.xy_[1];
 }
 double PxBasePoint::crossProductLength(PointArg q) const {
     double r = crossProductLengthWeak(q);
     q->putWeak();
     return r;
 }
-double PxBasePoint::crossProductLengthWeak(PointArg q) const { return x_ * q->y_ - y_ * q->x_; }
+double PxBasePoint::crossProductLengthWeak(PointArg q) const { return xy_[0] * q->xy_[1] - xy_[1] * q->xy_[0]; }
 double PxBasePoint::perpProduct(PointArg q) const {
     double r = perpProductWeak(q);
     q->putWeak();
     return r;
 }
-double PxBasePoint::perpProductWeak(PointArg q) const { return y_ * q->x_ - x_ * q->y_; }
+double PxBasePoint::perpProductWeak(PointArg q) const { return xy_[1] * q->xy_[0] - xy_[0] * q->xy_[1]; }
 bool PxBasePoint::isPerpendicular(PointArg q) const {
-    bool r = std::abs(x_ * q->x_ + y_ * q->y_) < kEps2;
+    bool r = std::abs(xy_[0] * q->xy_[0] + xy_[1] * q->xy_[1]) < kEps2;
     q->putWeak();
     return r;
 }
@@ -328,10 +328,10 @@ bool PxBasePoint::isParallel(PointArg q) const {
     q->putWeak();
     return r;
 }
-bool PxBasePoint::isParallelWeak(PointArg q) const { return std::abs(x_ * q->y_ - y_ * q->x_) < kEps2; }
-bool PxBasePoint::isZero() const { return std::abs(x_) < kEps && std::abs(y_) < kEps; }
-bool PxBasePoint::isNormalized() const { return std::abs(x_ * x_ + y_ * y_ - 1) < kEps2; }
-bool PxBasePoint::isValid() const { return std::isfinite(x_) && std::isfinite(y_); }
+bool PxBasePoint::isParallelWeak(PointArg q) const { return std::abs(xy_[0] * q->xy_[1] - xy_[1] * q->xy_[0]) < kEps2; }
+bool PxBasePoint::isZero() const { return std::abs(xy_[0]) < kEps && std::abs(xy_[1]) < kEps; }
+bool PxBasePoint::isNormalized() const { return std::abs(xy_[0] * xy_[0] + xy_[1] * xy_[1] - 1) < kEps2; }
+bool PxBasePoint::isValid() const { return std::isfinite(xy_[0]) && std::isfinite(xy_[1]); }
 
 // --- length and direction --------------------------------------------------------
 
@@ -348,7 +348,7 @@ PxBasePoint::PointRef PxBasePoint::truncate(double max) {
     double len = get_length();
     double l = std::isnan(max) ? max : std::min(max, len);
     if (!isZero()) {
-        double a = std::atan2(y_, x_);
+        double a = std::atan2(xy_[1], xy_[0]);
         set(l * std::cos(a), l * std::sin(a));
     }
     return self();
@@ -358,20 +358,20 @@ PxBasePoint::PointRef PxBasePoint::setPolarRadians(double length, double r) {
 }
 PxBasePoint::PointRef PxBasePoint::setPolarDegrees(double length, double d) { return setPolarRadians(length, d * kToRad); }
 PxBasePoint::PointRef PxBasePoint::rightNormal(PointArg result) const {
-    double nx = -y_, ny = x_;
+    double nx = -xy_[1], ny = xy_[0];
     PointRef target = result ? result : get();
     return target->set(nx, ny);
 }
 PxBasePoint::PointRef PxBasePoint::leftNormal(PointArg result) const {
-    double nx = y_, ny = -x_;
+    double nx = xy_[1], ny = -xy_[0];
     PointRef target = result ? result : get();
     return target->set(nx, ny);
 }
-PxBasePoint::PointRef PxBasePoint::negate() { return set(x_ * -1, y_ * -1); }
+PxBasePoint::PointRef PxBasePoint::negate() { return set(xy_[0] * -1, xy_[1] * -1); }
 PxBasePoint::PointRef PxBasePoint::negateNew() const { return const_cast<PxBasePoint*>(this)->copyTo()->negate(); }
 PxBasePoint::PointRef PxBasePoint::projectTo(PointArg v, PointArg result) const {
-    double vx = v->x_, vy = v->y_;
-    double s = (x_ * vx + y_ * vy) / (vx * vx + vy * vy);
+    double vx = v->xy_[0], vy = v->xy_[1];
+    double s = (xy_[0] * vx + xy_[1] * vy) / (vx * vx + vy * vy);
     PointRef target = result ? result : get();
     target->set(s * vx, s * vy);
     v->putWeak();
@@ -383,8 +383,8 @@ PxBasePoint::PointRef PxBasePoint::projectToNormalized(PointArg v, PointArg resu
     return target;
 }
 PxBasePoint::PointRef PxBasePoint::projectToNormalizedWeak(PointArg v, PointArg result) const {
-    double vx = v->x_, vy = v->y_;
-    double s = x_ * vx + y_ * vy;
+    double vx = v->xy_[0], vy = v->xy_[1];
+    double s = xy_[0] * vx + xy_[1] * vy;
     PointRef target = result ? result : get();
     return target->set(s * vx, s * vy);
 }
@@ -394,8 +394,8 @@ PxBasePoint::PointRef PxBasePoint::projectToNormalizedWeak(PointArg v, PointArg 
 double PxBasePoint::ratioWeak(PointArg a, PointArg b, PointArg v) const {
     if (noCrossing(*this, *v)) return kNaN;
     PxBasePoint& d = scratch1();
-    d.set(b->x_ - a->x_, b->y_ - a->y_);
-    return (v->x_ * d.y_ - v->y_ * d.x_) / (v->x_ * y_ - v->y_ * x_);
+    d.set(b->xy_[0] - a->xy_[0], b->xy_[1] - a->xy_[1]);
+    return (v->xy_[0] * d.xy_[1] - v->xy_[1] * d.xy_[0]) / (v->xy_[0] * xy_[1] - v->xy_[1] * xy_[0]);
 }
 double PxBasePoint::ratio(PointArg a, PointArg b, PointArg v) const {
     double t = ratioWeak(a, b, v);
@@ -408,7 +408,7 @@ PxBasePoint::PointRef PxBasePoint::findIntersection(PointArg a, PointArg b, Poin
     double t = ratioWeak(a, b, v);
     PointRef target = result ? result : get();
     if (std::isnan(t)) target->set(kNaN, kNaN);
-    else target->set(a->x_ + t * x_, a->y_ + t * y_);
+    else target->set(a->xy_[0] + t * xy_[0], a->xy_[1] + t * xy_[1]);
     a->putWeak();
     b->putWeak();
     v->putWeak();
@@ -422,11 +422,11 @@ PxBasePoint::PointRef PxBasePoint::findIntersectionInBounds(PointArg a, PointArg
     double t2 = kNaN;
     if (!noCrossing(*this, *v)) {
         PxBasePoint& d = scratch1();
-        d.set(a->x_ - b->x_, a->y_ - b->y_);
-        t2 = (x_ * d.y_ - y_ * d.x_) / (x_ * v->y_ - y_ * v->x_);
+        d.set(a->xy_[0] - b->xy_[0], a->xy_[1] - b->xy_[1]);
+        t2 = (xy_[0] * d.xy_[1] - xy_[1] * d.xy_[0]) / (xy_[0] * v->xy_[1] - xy_[1] * v->xy_[0]);
     }
     bool inside = !std::isnan(t1) && !std::isnan(t2) && t1 > 0 && t1 <= 1 && t2 > 0 && t2 <= 1;
-    if (inside) target->set(a->x_ + t1 * x_, a->y_ + t1 * y_);
+    if (inside) target->set(a->xy_[0] + t1 * xy_[0], a->xy_[1] + t1 * xy_[1]);
     else target->set(kNaN, kNaN);
     a->putWeak();
     b->putWeak();
@@ -434,16 +434,16 @@ PxBasePoint::PointRef PxBasePoint::findIntersectionInBounds(PointArg a, PointArg
     return target;
 }
 int PxBasePoint::sign(PointArg a, PointArg b) const {
-    double s = (a->x_ - x_) * (b->y_ - y_) - (a->y_ - y_) * (b->x_ - x_);
+    double s = (a->xy_[0] - xy_[0]) * (b->xy_[1] - xy_[1]) - (a->xy_[1] - xy_[1]) * (b->xy_[0] - xy_[0]);
     a->putWeak();
     b->putWeak();
     if (s == 0) return 0;
     return rt::toInt(std::floor(s / std::abs(s) + 0.5));
 }
 PxBasePoint::PointRef PxBasePoint::bounce(PointArg normal, double bounceCoeff) {
-    double nx = normal->x_, ny = normal->y_;
-    double d = (x_ * nx + y_ * ny) * (1 + bounceCoeff);
-    set(x_ - d * nx, y_ - d * ny);
+    double nx = normal->xy_[0], ny = normal->xy_[1];
+    double d = (xy_[0] * nx + xy_[1] * ny) * (1 + bounceCoeff);
+    set(xy_[0] - d * nx, xy_[1] - d * ny);
     normal->putWeak();
     return self();
 }
@@ -451,35 +451,35 @@ PxBasePoint::PointRef PxBasePoint::bounceWithFriction(PointArg normal, double bo
     PxBasePoint& tangent = scratch3();
     PxBasePoint& along = scratch1();
     PxBasePoint& across = scratch2();
-    double nx = normal->x_, ny = normal->y_;
+    double nx = normal->xy_[0], ny = normal->xy_[1];
     tangent.set(-ny, nx);
-    double s1 = x_ * tangent.x_ + y_ * tangent.y_;
-    along.set(s1 * tangent.x_, s1 * tangent.y_);
-    double s2 = x_ * nx + y_ * ny;
+    double s1 = xy_[0] * tangent.xy_[0] + xy_[1] * tangent.xy_[1];
+    along.set(s1 * tangent.xy_[0], s1 * tangent.xy_[1]);
+    double s2 = xy_[0] * nx + xy_[1] * ny;
     across.set(s2 * nx, s2 * ny);
-    set(-across.x_ * bounceCoeff + along.x_ * friction, -across.y_ * bounceCoeff + along.y_ * friction);
+    set(-across.xy_[0] * bounceCoeff + along.xy_[0] * friction, -across.xy_[1] * bounceCoeff + along.xy_[1] * friction);
     normal->putWeak();
     return self();
 }
 
 // --- derived properties ------------------------------------------------------------
 
-double PxBasePoint::get_dx() const { return isZero() ? 0 : x_ / get_length(); }
-double PxBasePoint::get_dy() const { return isZero() ? 0 : y_ / get_length(); }
-double PxBasePoint::get_length() const { return std::sqrt(x_ * x_ + y_ * y_); }
+double PxBasePoint::get_dx() const { return isZero() ? 0 : xy_[0] / get_length(); }
+double PxBasePoint::get_dy() const { return isZero() ? 0 : xy_[1] / get_length(); }
+double PxBasePoint::get_length() const { return std::sqrt(xy_[0] * xy_[0] + xy_[1] * xy_[1]); }
 double PxBasePoint::set_length(double l) {
     if (!isZero()) {
-        double a = std::atan2(y_, x_);
+        double a = std::atan2(xy_[1], xy_[0]);
         set(std::cos(a) * l, std::sin(a) * l);
     }
     return l;
 }
-double PxBasePoint::get_degrees() const { return std::atan2(y_, x_) * kToDeg; }
+double PxBasePoint::get_degrees() const { return std::atan2(xy_[1], xy_[0]) * kToDeg; }
 double PxBasePoint::set_degrees(double d) {
     set_radians(d * kToRad);
     return d;
 }
-double PxBasePoint::get_radians() const { return std::atan2(y_, x_); }
+double PxBasePoint::get_radians() const { return std::atan2(xy_[1], xy_[0]); }
 double PxBasePoint::set_radians(double r) {
     double len = get_length();
     set(std::cos(r) * len, std::sin(r) * len);
@@ -491,8 +491,8 @@ double PxBasePoint::set_radians(double r) {
 PX_REGISTER(PxBasePoint, "pixie.math.PxBasePoint") {
     using P = PxBasePoint;
     r.implements<IPxPooled>();
-    r.property("x", &P::x_, nullptr, &P::set_x);
-    r.property("y", &P::y_, nullptr, &P::set_y);
+    r.storedProperty("x", &P::x, &P::writeX, &P::set_x);
+    r.storedProperty("y", &P::y, &P::writeY, &P::set_y);
     r.field("_weak", &P::_weak);
     r.field("_inPool", &P::_inPool);
     r.method("set", &P::setBoth, {rt::Dynamic(0), rt::Dynamic(0)});

@@ -49,6 +49,14 @@ public:
         set_y(y);
     }
     explicit PxBasePoint(rt::EmptyInit e) : rt::Object(e) {}
+    // A copy keeps its coordinates in its own storage, wherever the
+    // original's live.
+    PxBasePoint(const PxBasePoint& o) : rt::Object(o), IPxPooled(o), own_{o.x(), o.y()} {}
+    PxBasePoint& operator=(const PxBasePoint& o) {
+        xy_[0] = o.x();
+        xy_[1] = o.y();
+        return *this;
+    }
 
     // --- taking and giving back -------------------------------------------
     // The pool of points; every get and weak goes through it.
@@ -63,10 +71,14 @@ public:
     void destroy() override {}
 
     // --- coordinates ---------------------------------------------------------
-    double x() const noexcept { return x_; }
-    double y() const noexcept { return y_; }
+    double x() const noexcept { return xy_[0]; }
+    double y() const noexcept { return xy_[1]; }
     virtual double set_x(double value);
     virtual double set_y(double value);
+    // Plain stores, without a subclass's setter (a script's plain field
+    // write).
+    void writeX(double value) noexcept { xy_[0] = value; }
+    void writeY(double value) noexcept { xy_[1] = value; }
     // The object's own set: set_x, set_y, then (on a callback point) the
     // both-listener. The point function set() below skips that listener.
     virtual PointRef setBoth(double x = 0, double y = 0);
@@ -187,15 +199,15 @@ public:
     double get_dy() const;
     double get_length() const;
     double set_length(double l);
-    double get_lengthSquared() const { return x_ * x_ + y_ * y_; }
+    double get_lengthSquared() const { return xy_[0] * xy_[0] + xy_[1] * xy_[1]; }
     double get_degrees() const;
     double set_degrees(double d);
     double get_radians() const;
     double set_radians(double r);
-    double get_rx() const { return -y_; }
-    double get_ry() const { return x_; }
-    double get_lx() const { return y_; }
-    double get_ly() const { return -x_; }
+    double get_rx() const { return -xy_[1]; }
+    double get_ry() const { return xy_[0]; }
+    double get_lx() const { return xy_[1]; }
+    double get_ly() const { return -xy_[0]; }
 
     // Scratch points shared by the functions above; meaningless between calls.
     static PxBasePoint& scratch1() { return *_point1(); }
@@ -205,12 +217,27 @@ public:
     static rt::Ref<PxBasePoint>& _point2();
     static rt::Ref<PxBasePoint>& _point3();
 
-    // Storage of the coordinates: read with x() / y(), write only through
-    // set_x / set_y (public for registration only). Placed before the pool
-    // flags, next to the object's header, so that reading a point every
-    // frame touches one cache line more often than two.
-    double x_ = 0;
-    double y_ = 0;
+    // --- living in a field ----------------------------------------------
+    // A point held by an engine object's point field (PxPointField) keeps
+    // its coordinates in that field, beside the object's other per-frame
+    // values; the field alone moves them in and back out.
+    bool isHosted() const noexcept { return xy_ != own_; }
+    void hostIn(double* storage) noexcept {
+        storage[0] = xy_[0];
+        storage[1] = xy_[1];
+        xy_ = storage;
+    }
+    void unhost() noexcept {
+        own_[0] = xy_[0];
+        own_[1] = xy_[1];
+        xy_ = own_;
+    }
+
+    // Where the coordinates live: own_, or the field hosting this point.
+    // Read with x() / y(), write only through set_x / set_y (public for the
+    // subclass's setters).
+    double* xy_ = own_;
+    double own_[2] = {0, 0};
     bool _weak = false;
     bool _inPool = false;
 

@@ -16,13 +16,13 @@ void PxCallbackPoint::tell(const Listener& listener) {
 }
 
 double PxCallbackPoint::set_x(double value) {
-    x_ = value;
+    xy_[0] = value;
     tell(_setXCallback);
     return value;
 }
 
 double PxCallbackPoint::set_y(double value) {
-    y_ = value;
+    xy_[1] = value;
     tell(_setYCallback);
     return value;
 }

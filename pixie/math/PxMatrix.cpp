@@ -4,16 +4,20 @@
 #include "runtime/Num.h"
 
 PxMatrix* PxMatrix::rotateWithTrig(double cos, double sin) {
-    double a1 = a * cos - b * sin;
-    b = a * sin + b * cos;
-    a = a1;
-    double c1 = c * cos - d * sin;
-    d = c * sin + d * cos;
-    c = c1;
-    double tx1 = tx * cos - ty * sin;
-    ty = tx * sin + ty * cos;
-    tx = tx1;
+    rotateWithTrig(*this, cos, sin);
     return this;
+}
+
+void PxMatrix::rotateWithTrig(platform::Matrix& m, double cos, double sin) {
+    double a1 = m.a * cos - m.b * sin;
+    m.b = m.a * sin + m.b * cos;
+    m.a = a1;
+    double c1 = m.c * cos - m.d * sin;
+    m.d = m.c * sin + m.d * cos;
+    m.c = c1;
+    double tx1 = m.tx * cos - m.ty * sin;
+    m.ty = m.tx * sin + m.ty * cos;
+    m.tx = tx1;
 }
 
 PxMatrix* PxMatrix::rotateBy180() {
@@ -50,7 +54,7 @@ PX_REGISTER(PxMatrix, "pixie.math.PxMatrix") {
     r.field("d", field(&platform::Matrix::d));
     r.field("tx", field(&platform::Matrix::tx));
     r.field("ty", field(&platform::Matrix::ty));
-    r.method("rotateWithTrig", &M::rotateWithTrig);
+    r.method("rotateWithTrig", static_cast<PxMatrix* (M::*)(double, double)>(&M::rotateWithTrig));
     r.method("rotateBy180", &M::rotateBy180);
     r.method("rotateByPositive90", &M::rotateByPositive90);
     r.method("rotateByNegative90", &M::rotateByNegative90);

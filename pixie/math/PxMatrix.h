@@ -16,6 +16,7 @@ public:
 
     // Applied after the existing transform.
     PxMatrix* rotateWithTrig(double cos, double sin); // cosine first
+    static void rotateWithTrig(platform::Matrix& m, double cos, double sin);
     PxMatrix* rotateBy180();
     PxMatrix* rotateByPositive90();
     PxMatrix* rotateByNegative90();

@@ -59,7 +59,7 @@ PxTypedButton::~PxTypedButton() {
 
 rt::Ref<PxSprite> PxTypedButton::set_label(const rt::Ref<PxSprite>& value) {
     if (value && value->scrollFactor != scrollFactor) {
-        if (value->scrollFactor) value->scrollFactor->put();
+        value->scrollFactor.put();
         value->scrollFactor = scrollFactor;
     }
     label = value;

@@ -80,7 +80,8 @@ TEST(PxObject, NewObjectDefaults) {
     EXPECT_FALSE(o->pixelPerfectRender.has_value());
     EXPECT_EQ(o->pixelPerfectPosition, PxObject::defaultPixelPerfectPosition);
     // Every point is a distinct pooled point, never weak.
-    for (const auto& p : {o->velocity, o->acceleration, o->drag, o->maxVelocity, o->last, o->scrollFactor, o->_point})
+    for (PxPoint* p : {o->velocity.get(), o->acceleration.get(), o->drag.get(), o->maxVelocity.get(), o->last.get(),
+                       o->scrollFactor.get(), o->_point.get()})
         EXPECT_FALSE(p->_weak);
 }
 

@@ -15,6 +15,7 @@ namespace {
 using pixietest::frameColor;
 using pixietest::ints;
 using pixietest::makeAtlas;
+using pixietest::spriteWithFrames;
 
 class SpriteTest : public pixietest::SpriteFixture {
 protected:
@@ -467,6 +468,59 @@ TEST_F(SpriteOnCameraTest, TintAlphaBlendSmoothingAndShaderReachTheCamera) {
     EXPECT_EQ(item.shader, shader);
     EXPECT_EQ(item.alphas[0], 0.5);
     EXPECT_DOUBLE_EQ(item.colorMultipliers[1], 128 / 255.0);
+}
+
+TEST_F(SpriteOnCameraTest, TheDrawFollowsFrameChangesFlipsAndAReplacedDrawnFrame) {
+    auto s = spriteWithFrames(3);
+    s->setPosition(10, 20);
+    auto rectQueued = [&] {
+        camera->clearDrawStack();
+        s->draw();
+        return camera->_headTiles ? camera->_headTiles->rects : std::vector<double>{};
+    };
+    EXPECT_EQ(rectQueued(), (std::vector<double>{0, 0, 8, 8}));
+    s->animation->set_frameIndex(2);
+    EXPECT_EQ(rectQueued(), (std::vector<double>{16, 0, 8, 8}));
+
+    // A clip rectangle refills the drawn frame in place.
+    s->set_clipRect(PxRect::get(2, 0, 4, 8));
+    EXPECT_EQ(rectQueued(), (std::vector<double>{18, 0, 4, 8}));
+    s->set_clipRect(nullptr);
+
+    // Mirrored by the sprite or by its animation: the frame's own matrix,
+    // mirrored as the frame would mirror it.
+    auto expectedMatrix = [&](bool fx, bool fy) {
+        auto m = rt::make<PxMatrix>();
+        s->_frame->prepareMatrix(m, 0, fx, fy);
+        m->translate(-s->origin->x(), -s->origin->y());
+        m->translate(10 + s->origin->x(), 20 + s->origin->y());
+        return std::vector<double>{m->a, m->b, m->c, m->d, m->tx, m->ty};
+    };
+    s->set_flipX(true);
+    rectQueued();
+    EXPECT_EQ(queued(), expectedMatrix(true, false));
+    s->set_flipX(false);
+    s->animation->add("upside", ints({1}), 30, true, false, true);
+    s->animation->play("upside");
+    rectQueued();
+    EXPECT_EQ(queued(), expectedMatrix(false, true));
+    s->animation->add("mirrored", ints({1}), 30, true, true, false);
+    s->animation->play("mirrored");
+    s->set_flipX(true); // the two mirrorings cancel out
+    EXPECT_EQ(rectQueued(), (std::vector<double>{8, 0, 8, 8}));
+    EXPECT_EQ(queued(), (std::vector<double>{1, 0, 0, 1, 10, 20}));
+
+    // A drawn frame set by name is drawn as it is when set.
+    auto other = spriteWithFrames(3);
+    other->animation->set_frameIndex(1);
+    ASSERT_TRUE(rt::setField(s.get(), "_frame", rt::Dynamic(other->_frame)));
+    EXPECT_EQ(rectQueued(), (std::vector<double>{8, 0, 8, 8}));
+    auto cut = rt::make<PxFrame>(other->graphic.get());
+    cut->set_frame(PxRect::get(0, 0, 8, 4));
+    cut->sourceSize->set(8, 4);
+    cut->cacheFrameMatrix();
+    ASSERT_TRUE(rt::setProperty(s.get(), "_frame", rt::Dynamic(cut)));
+    EXPECT_EQ(rectQueued(), (std::vector<double>{0, 0, 8, 4}));
 }
 
 } // namespace

@@ -41,7 +41,12 @@ void append(std::vector<double>& list, const double (&values)[N]) {
 
 void PxDrawQuadsItem::addQuad(PxFrame* frame, const platform::Matrix& m, const platform::ColorTransform* t) {
     const PxRect& r = *frame->frame;
-    append(rects, {r.x, r.y, r.width, r.height});
+    addQuad({r.x, r.y, r.width, r.height}, m, t);
+}
+
+void PxDrawQuadsItem::addQuad(const double (&frameRect)[4], const platform::Matrix& m,
+                              const platform::ColorTransform* t) {
+    append(rects, frameRect);
     append(transforms, {m.a, m.b, m.c, m.d, m.tx, m.ty});
     const double a = t ? t->alphaMultiplier : 1.0;
     append(alphas, {a, a, a, a});

@@ -39,6 +39,8 @@ public:
     void dispose() override;
     void render(PxCamera* camera) override;
     void addQuad(PxFrame* frame, const platform::Matrix& matrix, const platform::ColorTransform* transform) override;
+    // The quad of a frame rectangle (x, y, width, height).
+    void addQuad(const double (&frameRect)[4], const platform::Matrix& matrix, const platform::ColorTransform* transform);
 
     static void setParameterValue(platform::ShaderParameter<bool>* parameter, bool value);
 };

@@ -250,4 +250,38 @@ TEST_F(ControllerTest, ScriptsReachTheControllerByName) {
     EXPECT_EQ(names.toString(), "[run]");
 }
 
+TEST_F(ControllerTest, ASpriteStepsItsClipHoweverTheClipOrControllerIsSet) {
+    auto s = pixietest::spriteWithFrames(4);
+    s->animation->add("spin", ints({0, 1, 2, 3}), 10);
+    auto stepped = [&] {
+        const int before = s->animation->frameIndex;
+        s->update(0.15);
+        return s->animation->frameIndex != before;
+    };
+    EXPECT_FALSE(stepped()) << "no clip yet";
+    s->animation->play("spin");
+    EXPECT_TRUE(stepped());
+    s->animation->stop();
+    s->animation->play(std::nullopt);
+    EXPECT_FALSE(stepped());
+
+    // Written by name, past the controller's own operations.
+    rt::Ref<rt::Object> c = s->animation;
+    rt::Dynamic clip(rt::Ref<rt::Object>(s->animation->getByName("spin")));
+    ASSERT_TRUE(rt::setField(c.get(), "_curAnim", clip));
+    s->animation->get_curAnim()->play(true);
+    EXPECT_TRUE(stepped());
+    ASSERT_TRUE(rt::setField(c.get(), "_curAnim", rt::Dynamic()));
+    EXPECT_FALSE(stepped());
+
+    // Another sprite's controller, set by name, is stepped by this sprite.
+    auto other = pixietest::spriteWithFrames(4);
+    other->animation->add("spin", ints({0, 1, 2, 3}), 10);
+    other->animation->play("spin");
+    ASSERT_TRUE(rt::setField(s.get(), "animation", rt::Dynamic(rt::Ref<rt::Object>(other->animation))));
+    const int before = other->animation->frameIndex;
+    s->update(0.15);
+    EXPECT_NE(other->animation->frameIndex, before);
+}
+
 } // namespace

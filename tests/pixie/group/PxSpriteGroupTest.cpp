@@ -297,8 +297,8 @@ TEST_F(SpriteGroupTest, TheGroupIsASpriteOfKindFourWithoutDrawingHelpers) {
     EXPECT_EQ(g->animation, nullptr);
     EXPECT_EQ(g->last, nullptr);
     EXPECT_EQ(g->graphic, nullptr);
-    for (const auto& p : {g->offset, g->origin, g->scale, g->scrollFactor})
-        EXPECT_TRUE(dynamic_cast<PxCallbackPoint*>(p.get()));
+    for (PxPoint* p : {g->offset.get(), g->origin.get(), g->scale.get(), g->scrollFactor.get()})
+        EXPECT_TRUE(dynamic_cast<PxCallbackPoint*>(p));
     EXPECT_EQ(g->scale->x(), 1);
     EXPECT_EQ(g->scrollFactor->y(), 1);
     EXPECT_EQ(g->maxVelocity->x(), 10000);

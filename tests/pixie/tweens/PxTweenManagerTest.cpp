@@ -82,7 +82,7 @@ TEST_F(TweenTest, CompleteAllSkipsLoopsAndPausedTweensAndCompletesInTheNextUpdat
 TEST_F(TweenTest, TweensOfAnObjectAreFoundByObjectAndFieldPath) {
     auto target = rt::make<TweenTarget>();
     rt::Dynamic sprite(target);
-    rt::Dynamic scale(target->scale);
+    rt::Dynamic scale(target->scale.ref());
     auto viaPath = manager->tween(sprite, rt::newAnon({{"scale.x", rt::Dynamic(2)}}));
     auto direct = manager->tween(scale, rt::newAnon({{"x", rt::Dynamic(3)}}));
     auto other = manager->tween(sprite, rt::newAnon({{"x", rt::Dynamic(5)}}));

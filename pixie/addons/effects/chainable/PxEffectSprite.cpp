@@ -76,10 +76,12 @@ void PxEffectSprite::draw() {
     PxSprite::draw();
 }
 
-PxObject::PointRef PxEffectSprite::getScreenPosition(PointArg point, PxCamera* camera) {
-    PointRef result = PxSprite::getScreenPosition(point, camera);
-    if (result && _effectOffset) result->set(result->x() + _effectOffset->x(), result->y() + _effectOffset->y());
-    return result;
+void PxEffectSprite::screenPosition(PxCamera* camera, double& sx, double& sy) {
+    PxSprite::screenPosition(camera, sx, sy);
+    if (_effectOffset) {
+        sx += _effectOffset->x();
+        sy += _effectOffset->y();
+    }
 }
 
 void PxEffectSprite::destroy() {

@@ -25,7 +25,10 @@ public:
     void update(double elapsed) override;
     void draw() override;
     void destroy() override;
-    PointRef getScreenPosition(PointArg point = nullptr, PxCamera* camera = nullptr) override;
+
+protected:
+    // Drawn moved by the effects' offset.
+    void screenPosition(PxCamera* camera, double& sx, double& sy) override;
 
 private:
     // Shows `picture` through a bitmap of its size, reused while the size

@@ -1,0 +1,26 @@
+#include "pixie/math/PxPointField.h"
+
+void PxPointField::assign(const PointRef& point) {
+    if (point.get() == point_.get()) return;
+    PointRef held = point; // the old point may be the only holder of the new
+    release();
+    point_ = std::move(held);
+    // A subclass's setters must hear every write, and a point already living
+    // in another field stays there.
+    if (point_ && &point_->getClass() == &PxBasePoint::staticClass() && !point_->isHosted()) {
+        point_->hostIn(xy_);
+        local_ = true;
+    }
+}
+
+void PxPointField::release() noexcept {
+    if (local_) point_->unhost();
+    local_ = false;
+    point_ = nullptr;
+}
+
+void PxPointField::put() {
+    PointRef point = point_;
+    release();
+    if (point) point->put();
+}

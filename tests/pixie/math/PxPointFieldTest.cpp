@@ -1,0 +1,119 @@
+// Point fields: an object's point (velocity, scale...) keeps its coordinates
+// in the object, and the point handle code and scripts hold stays the same
+// point through every way of reaching it.
+#include "pixie/PxObject.h"
+#include "pixie/math/PxCallbackPoint.h"
+#include "pixie/math/PxPointField.h"
+#include "runtime/Reflect.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using PointRef = rt::Ref<PxPoint>;
+
+TEST(PxPointField, TheHandleAndTheFieldShowTheSameCoordinates) {
+    auto o = rt::make<PxObject>();
+    PointRef v = o->velocity;
+    v->set(3, 4);
+    EXPECT_EQ(o->velocity.x(), 3);
+    EXPECT_EQ(o->velocity.y(), 4);
+    o->velocity.set(5, 6);
+    EXPECT_EQ(v->x(), 5);
+    EXPECT_EQ(v->y(), 6);
+    // The motion step writes the field; the held handle sees the result.
+    o->acceleration->set(60, 0);
+    o->update(0.5);
+    EXPECT_EQ(v->x(), o->velocity.x());
+    EXPECT_NE(v->x(), 5);
+    // By name, scripts reach the same point.
+    EXPECT_EQ(rt::getField(o.get(), "velocity").asObject(), v.get());
+}
+
+TEST(PxPointField, APointOutlivesItsObjectWithItsLastCoordinates) {
+    auto o = rt::make<PxObject>();
+    PointRef scroll = o->scrollFactor;
+    o->scrollFactor.set(0.5, 0.25);
+    o = nullptr;
+    EXPECT_EQ(scroll->x(), 0.5);
+    EXPECT_EQ(scroll->y(), 0.25);
+    scroll->set(2, 3); // its own storage now
+    EXPECT_EQ(scroll->x(), 2);
+
+    // Destroyed: the fields give their points back to the pool with their
+    // coordinates, so a point taken again writes into no object.
+    auto d = rt::make<PxObject>();
+    d->destroy();
+    EXPECT_FALSE(d->velocity);
+    std::vector<PointRef> taken;
+    for (int i = 0; i < 7; ++i) {
+        taken.push_back(PxPoint::get(1, 1));
+        EXPECT_FALSE(taken.back()->isHosted()) << i;
+    }
+    for (auto& p : taken) p->put();
+}
+
+TEST(PxPointField, ASharedPointIsReadThroughItsOwner) {
+    auto button = rt::make<PxObject>();
+    auto label = rt::make<PxObject>();
+    label->scrollFactor = button->scrollFactor;
+    button->scrollFactor.set(0, 0);
+    EXPECT_EQ(label->scrollFactor.x(), 0);
+    label->scrollFactor.set(0.5, 0.5);
+    EXPECT_EQ(button->scrollFactor.x(), 0.5);
+    EXPECT_EQ(label->scrollFactor.get(), button->scrollFactor.get());
+    // The object the point lived in goes; the other keeps the point and
+    // its value.
+    button = nullptr;
+    EXPECT_EQ(label->scrollFactor.x(), 0.5);
+    label->scrollFactor.set(1, 1);
+    EXPECT_EQ(label->scrollFactor->x(), 1);
+}
+
+TEST(PxPointField, ACallbackPointHearsEveryWriteThroughTheField) {
+    auto o = rt::make<PxObject>();
+    int calls = 0;
+    auto watched = rt::make<PxCallbackPoint>(PxCallbackPoint::Listener([&](PxBasePoint*) { ++calls; }));
+    o->velocity = watched;
+    o->velocity.set(10, 0);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(watched->x(), 10);
+    o->update(0.1); // the motion step writes the velocity twice per axis
+    EXPECT_EQ(calls, 6);
+}
+
+TEST(PxPointField, ReplacingAPointLetsTheOldOneGo) {
+    auto o = rt::make<PxObject>();
+    PointRef old = o->drag;
+    o->drag.set(1, 2);
+    PointRef next = PxPoint::get(8, 9);
+    o->drag = next;
+    EXPECT_EQ(o->drag.x(), 8);
+    o->drag.set(0, 0);
+    EXPECT_EQ(next->x(), 0);
+    EXPECT_EQ(old->x(), 1) << "the old point keeps the value it had";
+    old->set(5, 5);
+    EXPECT_EQ(o->drag.x(), 0) << "and no longer writes into the object";
+
+    // By name, with a point or with null.
+    auto byName = rt::make<PxPoint>(4, 4);
+    ASSERT_TRUE(rt::setField(o.get(), "drag", rt::Dynamic(byName)));
+    byName->set_x(6);
+    EXPECT_EQ(o->drag.x(), 6);
+    ASSERT_TRUE(rt::setProperty(o.get(), "drag", rt::Dynamic()));
+    EXPECT_FALSE(o->drag);
+    EXPECT_EQ(byName->x(), 6);
+}
+
+TEST(PxPointField, ACopyOfAPointHasItsOwnCoordinates) {
+    auto o = rt::make<PxObject>();
+    o->last.set(3, 3);
+    PxBasePoint copy(*o->last);
+    o->last.set(4, 4);
+    EXPECT_EQ(copy.x(), 3);
+    EXPECT_FALSE(copy.isHosted());
+}
+
+} // namespace
