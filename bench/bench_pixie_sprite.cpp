@@ -1,7 +1,8 @@
-// A frame of 10,000 moving, turning sprites through one camera: each sprite
-// updates (motion, angle, animation) and draws itself (on-screen test,
-// transform, one quad), then the camera renders its batches. Goal: under
-// 3 ms of CPU per frame and no allocation per frame.
+// A frame of 10,000 moving, turning sprites through one camera, held by a
+// group as a state holds them: each sprite updates (motion, angle,
+// animation) and draws itself (on-screen test, transform, one quad), then
+// the camera renders its batches. Goal: under 3 ms of CPU per frame and no
+// allocation per frame.
 //
 //   BM_DirectQuads:     the baseline: the same quads handed straight to the
 //                       camera, each matrix worked out inline from a
@@ -19,6 +20,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
+#include "pixie/group/PxGroup.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "platform/bitmap/BitmapData.h"
@@ -33,47 +35,47 @@ namespace {
 constexpr int kSprites = 10000;
 constexpr double kStep = 1.0 / 60;
 
+// A sprite that leaves the view comes back on the other side.
+struct WrappingSprite : PxSprite {
+    using PxSprite::PxSprite;
+    void update(double elapsed) override {
+        PxSprite::update(elapsed);
+        if (x > 1280) set_x(x - 1312);
+        else if (x < -32) set_x(x + 1312);
+        if (y > 720) set_y(y - 752);
+        else if (y < -32) set_y(y + 752);
+    }
+};
+
 struct World {
     rt::Ref<PxCamera> camera;
-    std::vector<rt::Ref<PxSprite>> still, animated;
+    rt::Ref<PxGroup> still = rt::make<PxGroup>(), animated = rt::make<PxGroup>();
 
     World() {
         camera = bench::tileWorld();
         auto strip = rt::make<platform::BitmapData>(128, 32, true, 0xFFFFFFFF);
+        for (int i = 0; i < kSprites; ++i) make(i, *still)->makeGraphic(32, 32, 0xFFFFFFFF);
         for (int i = 0; i < kSprites; ++i) {
-            still.push_back(make(i));
-            still.back()->makeGraphic(32, 32, 0xFFFFFFFF);
-        }
-        for (int i = 0; i < kSprites; ++i) {
-            animated.push_back(make(i));
-            animated.back()->loadGraphic(rt::Dynamic(strip), true);
-            auto& controller = *animated.back()->animation;
-            controller.add("spin", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{0, 1, 2, 3}), 24);
-            controller.play("spin", false, false, i % 4);
+            PxSprite* s = make(i, *animated);
+            s->loadGraphic(rt::Dynamic(strip), true);
+            s->animation->add("spin", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{0, 1, 2, 3}), 24);
+            s->animation->play("spin", false, false, i % 4);
         }
     }
 
-    static rt::Ref<PxSprite> make(int i) {
-        auto s = rt::make<PxSprite>((i * 37) % 1248, (i * 53) % 688);
+    static PxSprite* make(int i, PxGroup& group) {
+        auto s = rt::make<WrappingSprite>((i * 37) % 1248, (i * 53) % 688);
         s->velocity->set((i % 7) * 10 - 30, (i % 5) * 10 - 20);
         s->angularVelocity = 45 + i % 90;
         s->set_alpha(0.25 + (i % 4) * 0.25);
-        return s;
+        group.add(s.get());
+        return s.get();
     }
 
-    // One game step and one draw, as the game object runs them; sprites
-    // that leave the view come back on the other side.
-    void frame(std::vector<rt::Ref<PxSprite>>& sprites) {
-        for (auto& s : sprites) {
-            s->update(kStep);
-            if (s->x > 1280) s->set_x(s->x - 1312);
-            else if (s->x < -32) s->set_x(s->x + 1312);
-            if (s->y > 720) s->set_y(s->y - 752);
-            else if (s->y < -32) s->set_y(s->y + 752);
-        }
-        bench::drawFrame([&] {
-            for (auto& s : sprites) s->draw();
-        });
+    // One game step and one draw, as the game object runs them.
+    static void frame(PxGroup& sprites) {
+        sprites.update(kStep);
+        bench::drawFrame([&] { sprites.draw(); });
     }
 };
 
@@ -89,9 +91,11 @@ void report(benchmark::State& state) {
 
 void BM_DirectQuads(benchmark::State& state) {
     World& w = world();
-    PxFrame* frame = w.still[0]->graphic->get_imageFrame()->get_frame();
+    auto* first = static_cast<PxSprite*>(w.still->members->at(0));
+    PxFrame* frame = first->graphic->get_imageFrame()->get_frame();
     std::vector<double> xs, ys, angles;
-    for (auto& s : w.still) {
+    for (int i = 0; i < kSprites; ++i) {
+        auto* s = static_cast<PxSprite*>(w.still->members->at(i));
         xs.push_back(s->x);
         ys.push_back(s->y);
         angles.push_back(s->angle);
@@ -114,13 +118,13 @@ void BM_DirectQuads(benchmark::State& state) {
 
 void BM_SpriteFrame(benchmark::State& state) {
     World& w = world();
-    bench::measure(state, [&] { w.frame(w.still); });
+    bench::measure(state, [&] { w.frame(*w.still); });
     report(state);
 }
 
 void BM_AnimatedSprites(benchmark::State& state) {
     World& w = world();
-    bench::measure(state, [&] { w.frame(w.animated); });
+    bench::measure(state, [&] { w.frame(*w.animated); });
     report(state);
 }
 

@@ -441,7 +441,7 @@ void PxSprite::setColorTransform(double rm, double gm, double bm, double am, int
 
 bool PxSprite::isOnScreen(PxCamera* camera) {
     camera = orDefault(camera);
-    if (!camera || !_rect || !scale) return false;
+    if (!camera || !scale) return false; // destroyed: no scale
     // Bounds in locals: the draw of every sprite asks this on every camera,
     // and the shared scratch rectangle would be one more object to touch.
     ScreenBox bounds;

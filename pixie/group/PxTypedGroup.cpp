@@ -16,6 +16,23 @@ namespace {
 // past the list (scripts can write `length`).
 inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { return list ? list->at(i) : nullptr; }
 
+// Members are separate heap objects visited one after another, each costing
+// a trip to memory when a group is large; asking for the per-frame part of
+// one a few places ahead (a sprite's step and draw read its first dozen
+// cache lines) lets those trips overlap. A hint only: nothing is read.
+// Inlined by force: as a call it has no visible effect, and the optimiser
+// would drop it.
+constexpr int32_t kPrefetchAhead = 8;
+constexpr int kPrefetchLines = 12;
+[[gnu::always_inline]] inline void prefetchMember(const rt::Ref<PxMemberList>& list, int32_t i) noexcept {
+    if (!list || i >= list->length()) return;
+    // Addresses past a small member's end are fine for a hint, but not as
+    // pointer arithmetic: worked out as integers.
+    if (const auto at = reinterpret_cast<uintptr_t>(list->items[static_cast<size_t>(i)].get()))
+        for (int line = 0; line < kPrefetchLines; ++line)
+            __builtin_prefetch(reinterpret_cast<const void*>(at + uintptr_t(64) * line));
+}
+
 bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
     switch (filter) {
     case PxTypedGroupBase::Filter::None: return true;
@@ -376,6 +393,7 @@ void PxTypedGroupBase::update(double elapsed) {
     // Hot path: no allocation; each member is held while it runs, since its
     // update may remove it from the group.
     for (int32_t i = 0; i < length; ++i) {
+        prefetchMember(members, i + kPrefetchAhead);
         PxBasic* b = slot(members, i);
         if (b && b->exists && b->active) {
             rt::Ref<PxBasic> keep(b);
@@ -391,6 +409,7 @@ void PxTypedGroupBase::draw() {
     } restore;
     if (_cameras) PxCamera::_defaultCameras = _cameras;
     for (int32_t i = 0; i < length; ++i) {
+        prefetchMember(members, i + kPrefetchAhead);
         PxBasic* b = slot(members, i);
         if (b && b->exists && b->visible) {
             rt::Ref<PxBasic> keep(b);
