@@ -482,8 +482,9 @@ void PxSprite::screenBoundsInto(ScreenBox& result, PxCamera* camera) {
     }
     result.width = std::abs(sx) * frameWidth;
     result.height = std::abs(sy) * frameHeight;
-    // Whole turns leave the box as it is, exactly.
-    if (angle == 0 || std::fmod(angle, 360.0) == 0) return;
+    // Whole turns leave the box as it is, exactly (only a whole number of
+    // degrees can be one: the remainder is not worked out for the others).
+    if (angle == 0 || (angle == std::floor(angle) && std::fmod(angle, 360.0) == 0)) return;
     // The box turned about (x, y) + the scaled origin, with the cached sine
     // and cosine.
     updateTrig();
