@@ -3,6 +3,8 @@
 #include "pixie/PxCamera.h"
 #include "pixie/math/PxDebugText.h"
 
+#include <algorithm>
+
 int32_t PxBasic::idEnumerator = 0;
 
 PxBasic::PxBasic() : ID(idEnumerator), active(true), visible(true), alive(true), exists(true) {
@@ -58,6 +60,18 @@ rt::Ref<PxCamera> PxBasic::set_camera(const rt::Ref<PxCamera>& camera) {
 rt::Ref<PxCameraList> PxBasic::get_cameras() const { return _cameras ? _cameras : PxCamera::_defaultCameras; }
 
 rt::Ref<PxCameraList> PxBasic::set_cameras(const rt::Ref<PxCameraList>& cameras) { return _cameras = cameras; }
+
+void PxBasic::setFrameParts(const void* stepFirst, const void* stepLast, const void* drawFirst, const void* drawLast) {
+    const auto* base = reinterpret_cast<const char*>(this);
+    auto units = [base](const void* at, size_t roundUp) {
+        const size_t offset = static_cast<size_t>(static_cast<const char*>(at) - base) + roundUp;
+        return static_cast<uint8_t>(std::min<size_t>(offset / 8, 255));
+    };
+    _stepBegin = units(stepFirst, 0);
+    _stepEnd = units(stepLast, 8);
+    _drawBegin = units(drawFirst, 0);
+    _drawEnd = units(drawLast, 8);
+}
 
 std::string PxBasic::toString() const {
     return pxDebugText({{"active", active}, {"visible", visible}, {"alive", alive}, {"exists", exists}});

@@ -63,5 +63,23 @@ public:
     bool alive = false;
     bool exists = false;
     int32_t pixieType = TYPE_BASIC;
+    // The part of this object its update and its draw read every frame
+    // (besides the first cache line), in 8-byte steps from the object's
+    // start, for a group to ask the memory for ahead of the visit. Empty by
+    // default; set by classes whose per-frame fields lie further in.
+    uint8_t _stepBegin = 0;
+    uint8_t _stepEnd = 0;
+    uint8_t _drawBegin = 0;
+    uint8_t _drawEnd = 0;
     rt::Ref<PxCameraList> _cameras;
+
+protected:
+    // Records the two parts from members of this object: [stepFirst,
+    // stepLast] and [drawFirst, drawLast] (addresses of its first and last
+    // byte; parts beyond 2 KB are cut).
+    void setFrameParts(const void* stepFirst, const void* stepLast, const void* drawFirst, const void* drawLast);
+    template <class T>
+    static const void* lastByteOf(const T& member) noexcept {
+        return reinterpret_cast<const char*>(&member + 1) - 1;
+    }
 };

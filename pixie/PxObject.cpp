@@ -34,9 +34,14 @@ PxObject::PxObject(double newX, double newY, double newWidth, double newHeight)
     set_width(newWidth);
     set_height(newHeight);
     initVars();
+    setObjectFrameParts();
 }
 
-PxObject::PxObject(rt::EmptyInit e) : PxBasic(e) {}
+PxObject::PxObject(rt::EmptyInit e) : PxBasic(e) { setObjectFrameParts(); }
+
+void PxObject::setObjectFrameParts() {
+    setFrameParts(&last, lastByteOf(angle), &pixelPerfectPosition, lastByteOf(scrollFactor));
+}
 PxObject::~PxObject() = default;
 
 void PxObject::initVars() {

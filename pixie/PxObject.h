@@ -210,6 +210,7 @@ private:
     void screenPositionOf(double atX, double atY, PxCamera* camera, double& sx, double& sy) const;
 
 protected:
+    void setObjectFrameParts();
     // Where getScreenPosition places this object, without a point: the draw
     // path asks every frame. Subclasses that draw elsewhere override this.
     virtual void screenPosition(PxCamera* camera, double& sx, double& sy);

@@ -34,14 +34,22 @@ PxSprite::PxSprite(double newX, double newY, const rt::Dynamic& simpleGraphic) :
     set_useFramePixels(PxG::renderBlit);
     antialiasing = defaultAntialiasing;
     if (!simpleGraphic.isNull()) loadGraphic(simpleGraphic);
+    setSpriteFrameParts();
 }
 
 PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY) {
     set_useFramePixels(PxG::renderBlit);
     antialiasing = defaultAntialiasing;
+    setSpriteFrameParts();
 }
 
-PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) {}
+PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) { setSpriteFrameParts(); }
+
+void PxSprite::setSpriteFrameParts() {
+    // The step runs from the motion fields to the sprite's flags; the draw
+    // from the screen-position fields to the colour transform.
+    setFrameParts(&last, lastByteOf(_frameKept), &pixelPerfectPosition, lastByteOf(colorTransform));
+}
 PxSprite::~PxSprite() {
     // A script may still hold the controller: it must not reach this sprite.
     if (animation) animation->_sprite = nullptr;

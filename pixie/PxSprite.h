@@ -244,6 +244,7 @@ protected:
 
 private:
     void initSpriteVars();
+    void setSpriteFrameParts();
     void keepDrawnFrame();
     struct ScreenBox {
         double x = 0, y = 0, width = 0, height = 0;

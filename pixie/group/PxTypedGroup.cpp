@@ -17,20 +17,30 @@ namespace {
 inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { return list ? list->at(i) : nullptr; }
 
 // Members are separate heap objects visited one after another, each costing
-// a trip to memory when a group is large; asking for the per-frame part of
-// one a few places ahead (a sprite's step and draw read its first dozen
-// cache lines) lets those trips overlap. A hint only: nothing is read.
-// Inlined by force: as a call it has no visible effect, and the optimiser
-// would drop it.
-constexpr int32_t kPrefetchAhead = 8;
-constexpr int kPrefetchLines = 12;
-[[gnu::always_inline]] inline void prefetchMember(const rt::Ref<PxMemberList>& list, int32_t i) noexcept {
-    if (!list || i >= list->length()) return;
-    // Addresses past a small member's end are fine for a hint, but not as
-    // pointer arithmetic: worked out as integers.
-    if (const auto at = reinterpret_cast<uintptr_t>(list->items[static_cast<size_t>(i)].get()))
-        for (int line = 0; line < kPrefetchLines; ++line)
-            __builtin_prefetch(reinterpret_cast<const void*>(at + uintptr_t(64) * line));
+// a trip to memory when a group is large. The group asks for each member's
+// first cache line well ahead, and, once that has come, for the part of it
+// the visit reads (PxBasic's frame parts), so the trips overlap. Hints only:
+// nothing is read but the member's first line. Inlined by force: as calls
+// without visible effect the optimiser would drop them.
+constexpr int32_t kFirstLineAhead = 16;
+constexpr int32_t kPartAhead = 8;
+
+[[gnu::always_inline]] inline PxBasic* memberAt(const rt::Ref<PxMemberList>& list, int32_t i) noexcept {
+    return list && i < list->length() ? list->items[static_cast<size_t>(i)].get() : nullptr;
+}
+
+[[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxMemberList>& list, int32_t i, bool draw) noexcept {
+    if (PxBasic* far = memberAt(list, i + kFirstLineAhead)) __builtin_prefetch(far);
+    PxBasic* near = memberAt(list, i + kPartAhead);
+    if (!near) return;
+    // Addresses worked out as integers: a hint may point past a small
+    // member's end, which pointer arithmetic may not.
+    const auto base = reinterpret_cast<uintptr_t>(near);
+    const uintptr_t begin = base + 8u * (draw ? near->_drawBegin : near->_stepBegin);
+    const uintptr_t end = base + 8u * (draw ? near->_drawEnd : near->_stepEnd);
+    if (end <= begin) return;
+    for (uintptr_t at = begin; at < end; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at));
+    __builtin_prefetch(reinterpret_cast<const void*>(end - 1));
 }
 
 bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
@@ -393,7 +403,7 @@ void PxTypedGroupBase::update(double elapsed) {
     // Hot path: no allocation; each member is held while it runs, since its
     // update may remove it from the group.
     for (int32_t i = 0; i < length; ++i) {
-        prefetchMember(members, i + kPrefetchAhead);
+        prefetchAhead(members, i, false);
         PxBasic* b = slot(members, i);
         if (b && b->exists && b->active) {
             rt::Ref<PxBasic> keep(b);
@@ -409,7 +419,7 @@ void PxTypedGroupBase::draw() {
     } restore;
     if (_cameras) PxCamera::_defaultCameras = _cameras;
     for (int32_t i = 0; i < length; ++i) {
-        prefetchMember(members, i + kPrefetchAhead);
+        prefetchAhead(members, i, true);
         PxBasic* b = slot(members, i);
         if (b && b->exists && b->visible) {
             rt::Ref<PxBasic> keep(b);
