@@ -42,6 +42,7 @@ PxObject::PxObject(rt::EmptyInit e) : PxBasic(e) { setObjectFrameParts(); }
 void PxObject::setObjectFrameParts() {
     setFrameParts(&last, lastByteOf(angle), &pixelPerfectPosition, lastByteOf(scrollFactor));
 }
+
 PxObject::~PxObject() = default;
 
 void PxObject::initVars() {

@@ -25,13 +25,9 @@ inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { re
 constexpr int32_t kFirstLineAhead = 16;
 constexpr int32_t kPartAhead = 8;
 
-[[gnu::always_inline]] inline PxBasic* memberAt(const rt::Ref<PxMemberList>& list, int32_t i) noexcept {
-    return list && i < list->length() ? list->items[static_cast<size_t>(i)].get() : nullptr;
-}
-
 [[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxMemberList>& list, int32_t i, bool draw) noexcept {
-    if (PxBasic* far = memberAt(list, i + kFirstLineAhead)) __builtin_prefetch(far);
-    PxBasic* near = memberAt(list, i + kPartAhead);
+    if (PxBasic* far = slot(list, i + kFirstLineAhead)) __builtin_prefetch(far);
+    PxBasic* near = slot(list, i + kPartAhead);
     if (!near) return;
     // Addresses worked out as integers: a hint may point past a small
     // member's end, which pointer arithmetic may not.
