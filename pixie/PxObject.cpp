@@ -157,9 +157,9 @@ bool PxObject::overlapsObjectAt(PxObject* object, double atX, double atY, bool a
     PointRef o = object->getScreenPosition(nullptr, camera);
     // At its own position the object places itself (subclasses may
     // override that); elsewhere the same rule applies to the given corner.
-    if (atOwnPosition) getScreenPosition(_point, camera);
-    else screenPositionAt(atX, atY, _point.get(), camera);
-    const double px = _point->x(), py = _point->y();
+    double px, py;
+    if (atOwnPosition) screenPosition(camera, px, py);
+    else screenPositionOf(atX, atY, camera, px, py);
     const bool result = o->x() + object->get_width() > px && o->x() < px + get_width() &&
                         o->y() + object->get_height() > py && o->y() < py + get_height();
     o->put();
@@ -398,12 +398,6 @@ void PxObject::screenPositionOf(double atX, double atY, PxCamera* camera, double
         sx -= camera->scroll->x() * scrollFactor.x();
         sy -= camera->scroll->y() * scrollFactor.y();
     }
-}
-
-void PxObject::screenPositionAt(double atX, double atY, PxPoint* result, PxCamera* camera) const {
-    double sx, sy;
-    screenPositionOf(atX, atY, camera, sx, sy);
-    result->set(sx, sy);
 }
 
 bool PxObject::isOnScreen(PxCamera* camera) {

@@ -206,7 +206,6 @@ private:
     bool overlapsObjectAt(PxObject* object, double atX, double atY, bool atOwnPosition, bool inScreenSpace,
                           PxCamera* camera);
     // The screen-position rule applied to (atX, atY); camera may be null.
-    void screenPositionAt(double atX, double atY, PxPoint* result, PxCamera* camera) const;
     void screenPositionOf(double atX, double atY, PxCamera* camera, double& sx, double& sy) const;
 
 protected:

@@ -320,15 +320,19 @@ PxObject::RectRef PxSprite::getRotatedBounds(RectArg rect) {
 
 void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) { _facingFlip[direction] = {fx, fy}; }
 
+const PxAnimation* PxSprite::currentClip() const {
+    return _animationActive && animation ? animation->_curAnim.get() : nullptr;
+}
+
 bool PxSprite::checkFlipX() const {
     bool result = (_frame && _frame->flipX) != flipX;
-    if (animation && animation->_curAnim) result = result != animation->_curAnim->flipX;
+    if (const PxAnimation* clip = currentClip()) result = result != clip->flipX;
     return result;
 }
 
 bool PxSprite::checkFlipY() const {
     bool result = (_frame && _frame->flipY) != flipY;
-    if (animation && animation->_curAnim) result = result != animation->_curAnim->flipY;
+    if (const PxAnimation* clip = currentClip()) result = result != clip->flipY;
     return result;
 }
 
@@ -361,15 +365,11 @@ void PxSprite::drawComplex(PxCamera* camera) {
     // it is alive).
     const bool kept = _frameKept && _drawn.graphic &&
                       (_drawn.graphic == graphic.get() || _drawn.graphic == _frameGraphic.get());
-    bool animationFlipX = false, animationFlipY = false;
-    if (_animationActive && animation && animation->_curAnim) {
-        animationFlipX = animation->_curAnim->flipX;
-        animationFlipY = animation->_curAnim->flipY;
-    }
+    const PxAnimation* clip = currentClip();
     // A matrix in locals: the sprite's own is one more object to write.
     platform::Matrix m;
     // Mirrored only where the sprite's and the animation's flips differ.
-    if (kept && !PxG::renderBlit && flipX == animationFlipX && flipY == animationFlipY) {
+    if (kept && !PxG::renderBlit && flipX == (clip && clip->flipX) && flipY == (clip && clip->flipY)) {
         const double* t = _drawn.matrix;
         m.setTo(t[0], t[1], t[2], t[3], t[4], t[5]);
     } else {

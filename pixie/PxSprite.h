@@ -44,6 +44,7 @@
 namespace platform {
 class BitmapData;
 }
+class PxAnimation;
 class PxAnimationController;
 class PxFramesCollection;
 class PxGraphic;
@@ -245,6 +246,8 @@ protected:
 private:
     void initSpriteVars();
     void setSpriteFrameParts();
+    // The clip whose mirroring drawing adds: the controller's current one.
+    const PxAnimation* currentClip() const;
     void keepDrawnFrame();
     struct ScreenBox {
         double x = 0, y = 0, width = 0, height = 0;

@@ -65,12 +65,12 @@ PxBasePoint::PointRef PxBasePoint::setBoth(double x, double y) {
 
 bool PxBasePoint::equals(PointArg point) {
     if (!point) throw rt::Error("Null point argument");
-    bool result = std::abs(xy_[0] - point->xy_[0]) <= kEps && std::abs(xy_[1] - point->xy_[1]) <= kEps;
+    bool result = std::abs(x() - point->x()) <= kEps && std::abs(y() - point->y()) <= kEps;
     point->putWeak();
     return result;
 }
 
-std::string PxBasePoint::toString() const { return pxDebugText({{"x", xy_[0]}, {"y", xy_[1]}}); }
+std::string PxBasePoint::toString() const { return pxDebugText({{"x", x()}, {"y", y()}}); }
 
 namespace {
 // Never freed, like the pool; a null written by name is replaced.
@@ -91,47 +91,47 @@ rt::Ref<PxBasePoint>& PxBasePoint::_point3() { return scratchSlot(s_point3); }
 // --- operators ---------------------------------------------------------------
 
 PxBasePoint::PointRef PxBasePoint::plusOp(PointArg a, PointArg b) {
-    PointRef r = get(a->xy_[0] + b->xy_[0], a->xy_[1] + b->xy_[1]);
+    PointRef r = get(a->x() + b->x(), a->y() + b->y());
     a->putWeak();
     b->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::minusOp(PointArg a, PointArg b) {
-    PointRef r = get(a->xy_[0] - b->xy_[0], a->xy_[1] - b->xy_[1]);
+    PointRef r = get(a->x() - b->x(), a->y() - b->y());
     a->putWeak();
     b->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::scaleOp(PointArg a, double k) {
-    PointRef r = get(a->xy_[0] * k, a->xy_[1] * k);
+    PointRef r = get(a->x() * k, a->y() * k);
     a->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::divideOp(PointArg a, double k) {
-    PointRef r = get(a->xy_[0] / k, a->xy_[1] / k);
+    PointRef r = get(a->x() / k, a->y() / k);
     a->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::plusFlashOp(PointArg a, const platform::Point& b) {
-    PointRef r = get(a->xy_[0] + b.x, a->xy_[1] + b.y);
+    PointRef r = get(a->x() + b.x, a->y() + b.y);
     a->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::minusFlashOp(PointArg a, const platform::Point& b) {
-    PointRef r = get(a->xy_[0] - b.x, a->xy_[1] - b.y);
+    PointRef r = get(a->x() - b.x, a->y() - b.y);
     a->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::minusFlashOp2(const platform::Point& a, PointArg b) {
-    PointRef r = get(a.x - b->xy_[0], a.y - b->xy_[1]);
+    PointRef r = get(a.x - b->x(), a.y - b->y());
     b->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::plusEqualFlashOp(PointArg a, const platform::Point& b) {
-    return a->set(a->xy_[0] + b.x, a->xy_[1] + b.y);
+    return a->set(a->x() + b.x, a->y() + b.y);
 }
 PxBasePoint::PointRef PxBasePoint::minusEqualFlashOp(PointArg a, const platform::Point& b) {
-    return a->set(a->xy_[0] - b.x, a->xy_[1] - b.y);
+    return a->set(a->x() - b.x, a->y() - b.y);
 }
 
 // --- setting, arithmetic and copies -------------------------------------------
@@ -141,76 +141,76 @@ PxBasePoint::PointRef PxBasePoint::set(double newX, double newY) {
     set_y(newY);
     return self();
 }
-PxBasePoint::PointRef PxBasePoint::add(double a, double b) { return set(xy_[0] + a, xy_[1] + b); }
+PxBasePoint::PointRef PxBasePoint::add(double a, double b) { return set(x() + a, y() + b); }
 PxBasePoint::PointRef PxBasePoint::addPoint(PointArg q) {
-    double nx = xy_[0] + q->xy_[0], ny = xy_[1] + q->xy_[1];
+    double nx = x() + q->x(), ny = y() + q->y();
     q->putWeak();
     return set(nx, ny);
 }
-PxBasePoint::PointRef PxBasePoint::subtract(double a, double b) { return set(xy_[0] - a, xy_[1] - b); }
+PxBasePoint::PointRef PxBasePoint::subtract(double a, double b) { return set(x() - a, y() - b); }
 PxBasePoint::PointRef PxBasePoint::subtractPoint(PointArg q) {
-    double nx = xy_[0] - q->xy_[0], ny = xy_[1] - q->xy_[1];
+    double nx = x() - q->x(), ny = y() - q->y();
     q->putWeak();
     return set(nx, ny);
 }
 PxBasePoint::PointRef PxBasePoint::scale(double kx, double ky) {
-    set_x(xy_[0] * kx);
-    set_y(xy_[1] * ky);
+    set_x(x() * kx);
+    set_y(y() * ky);
     return self();
 }
 PxBasePoint::PointRef PxBasePoint::scalePoint(PointArg q) {
-    double kx = q->xy_[0], ky = q->xy_[1];
+    double kx = q->x(), ky = q->y();
     q->putWeak();
     return scale(kx, ky);
 }
 PxBasePoint::PointRef PxBasePoint::scaleNew(double k) { return copyTo()->scale(k); }
 PxBasePoint::PointRef PxBasePoint::addNew(PointArg q) {
-    PointRef r = get(xy_[0] + q->xy_[0], xy_[1] + q->xy_[1]);
+    PointRef r = get(x() + q->x(), y() + q->y());
     q->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::subtractNew(PointArg q) {
-    PointRef r = get(xy_[0] - q->xy_[0], xy_[1] - q->xy_[1]);
+    PointRef r = get(x() - q->x(), y() - q->y());
     q->putWeak();
     return r;
 }
 PxBasePoint::PointRef PxBasePoint::copyFrom(PointArg q) {
-    double nx = q->xy_[0], ny = q->xy_[1];
+    double nx = q->x(), ny = q->y();
     q->putWeak();
     return set(nx, ny);
 }
 PxBasePoint::PointRef PxBasePoint::copyFromFlash(const platform::Point& q) { return setBoth(q.x, q.y); }
 PxBasePoint::PointRef PxBasePoint::copyTo(PointArg q) {
     PointRef target = q ? q : get();
-    target->set(xy_[0], xy_[1]);
+    target->set(x(), y());
     return target;
 }
-platform::Point PxBasePoint::copyToFlash() const { return platform::Point(xy_[0], xy_[1]); }
+platform::Point PxBasePoint::copyToFlash() const { return platform::Point(x(), y()); }
 platform::Point& PxBasePoint::copyToFlash(platform::Point& target) const {
-    target.x = xy_[0];
-    target.y = xy_[1];
+    target.x = x();
+    target.y = y();
     return target;
 }
 platform::Point& PxBasePoint::addToFlash(platform::Point& target) const {
-    target.x += xy_[0];
-    target.y += xy_[1];
+    target.x += x();
+    target.y += y();
     return target;
 }
 platform::Point& PxBasePoint::subtractFromFlash(platform::Point& target) const {
-    target.x -= xy_[0];
-    target.y -= xy_[1];
+    target.x -= x();
+    target.y -= y();
     return target;
 }
 
 // --- rounding and containment ------------------------------------------------
 
-PxBasePoint::PointRef PxBasePoint::floor() { return set(intOf(std::floor(xy_[0])), intOf(std::floor(xy_[1]))); }
-PxBasePoint::PointRef PxBasePoint::ceil() { return set(intOf(std::ceil(xy_[0])), intOf(std::ceil(xy_[1]))); }
+PxBasePoint::PointRef PxBasePoint::floor() { return set(intOf(std::floor(x())), intOf(std::floor(y()))); }
+PxBasePoint::PointRef PxBasePoint::ceil() { return set(intOf(std::ceil(x())), intOf(std::ceil(y()))); }
 PxBasePoint::PointRef PxBasePoint::round() {
-    return set(intOf(std::floor(xy_[0] + 0.5)), intOf(std::floor(xy_[1] + 0.5)));
+    return set(intOf(std::floor(x() + 0.5)), intOf(std::floor(y() + 0.5)));
 }
 bool PxBasePoint::inCoords(double left, double top, double width, double height) const {
-    return xy_[0] >= left && xy_[0] <= left + width && xy_[1] >= top && xy_[1] <= top + height;
+    return x() >= left && x() <= left + width && y() >= top && y() <= top + height;
 }
 bool PxBasePoint::inRect(const rt::Ref<PxRect>& rect) const {
     return inCoords(rect->x, rect->y, rect->width, rect->height);
@@ -220,14 +220,14 @@ bool PxBasePoint::inRect(const rt::Ref<PxRect>& rect) const {
 
 PxBasePoint::PointRef PxBasePoint::rotateByRadians(double r) {
     double s = std::sin(r), c = std::cos(r);
-    double ox = xy_[0], oy = xy_[1];
+    double ox = x(), oy = y();
     set_x(ox * c - oy * s);
     set_y(ox * s + oy * c);
     return self();
 }
 PxBasePoint::PointRef PxBasePoint::rotateByDegrees(double d) { return rotateByRadians(d * kToRad); }
 PxBasePoint::PointRef PxBasePoint::rotateWithTrig(double sin, double cos) {
-    double ox = xy_[0], oy = xy_[1];
+    double ox = x(), oy = y();
     set_x(ox * cos - oy * sin);
     set_y(oy * cos + ox * sin);
     return self();
@@ -236,17 +236,17 @@ PxBasePoint::PointRef PxBasePoint::rotateWithTrig(double sin, double cos) {
 // rotated and its length kept).
 PxBasePoint::PointRef PxBasePoint::pivotRadians(PointArg pivot, double r) {
     PxBasePoint& v = scratch1();
-    double px = pivot->xy_[0], py = pivot->xy_[1];
-    v.set(xy_[0] - px, xy_[1] - py);
+    double px = pivot->x(), py = pivot->y();
+    v.set(x() - px, y() - py);
     v.set_radians(v.get_radians() + r);
-    set_x(px + v.xy_[0]);
-    set_y(py + v.xy_[1]);
+    set_x(px + v.x());
+    set_y(py + v.y());
     pivot->putWeak();
     return self();
 }
 PxBasePoint::PointRef PxBasePoint::pivotDegrees(PointArg pivot, double d) { return pivotRadians(pivot, d * kToRad); }
 PxBasePoint::PointRef PxBasePoint::transform(const platform::Matrix& m) {
-    double ox = xy_[0], oy = xy_[1];
+    double ox = x(), oy = y();
     set_x(ox * m.a + oy * m.c + m.tx);
     set_y(ox * m.b + oy * m.d + m.ty);
     return self();
@@ -254,13 +254,13 @@ PxBasePoint::PointRef PxBasePoint::transform(const platform::Matrix& m) {
 
 // --- angles and distances ----------------------------------------------------
 
-double PxBasePoint::radiansTo(PointArg q) const { return std::atan2(q->xy_[1] - xy_[1], q->xy_[0] - xy_[0]); }
-double PxBasePoint::radiansFrom(PointArg q) const { return std::atan2(xy_[1] - q->xy_[1], xy_[0] - q->xy_[0]); }
+double PxBasePoint::radiansTo(PointArg q) const { return std::atan2(q->y() - y(), q->x() - x()); }
+double PxBasePoint::radiansFrom(PointArg q) const { return std::atan2(y() - q->y(), x() - q->x()); }
 double PxBasePoint::degreesTo(PointArg q) const { return radiansTo(q) * kToDeg; }
 double PxBasePoint::degreesFrom(PointArg q) const { return radiansFrom(q) * kToDeg; }
 
 double PxBasePoint::angleBetween(PointArg q) const {
-    double dx = q->xy_[0] - xy_[0], dy = q->xy_[1] - xy_[1];
+    double dx = q->x() - x(), dy = q->y() - y();
     double angle = 0;
     if (dx != 0 || dy != 0) {
         double c1 = kPi * 0.25, c2 = 3 * c1, ay = std::abs(dy);
@@ -275,18 +275,18 @@ double PxBasePoint::angleBetween(PointArg q) const {
     return angle;
 }
 double PxBasePoint::radiansBetween(PointArg q) const {
-    double r = std::acos((xy_[0] * q->xy_[0] + xy_[1] * q->xy_[1]) / (q->get_length() * get_length()));
+    double r = std::acos((x() * q->x() + y() * q->y()) / (q->get_length() * get_length()));
     q->putWeak();
     return r;
 }
 double PxBasePoint::degreesBetween(PointArg q) const { return radiansBetween(q) * kToDeg; }
 double PxBasePoint::distanceTo(PointArg q) const {
-    double dx = q->xy_[0] - xy_[0], dy = q->xy_[1] - xy_[1];
+    double dx = q->x() - x(), dy = q->y() - y();
     q->putWeak();
     return std::sqrt(dx * dx + dy * dy);
 }
 double PxBasePoint::distSquared(PointArg q) const {
-    double dx = q->xy_[0] - xy_[0], dy = q->xy_[1] - xy_[1];
+    double dx = q->x() - x(), dy = q->y() - y();
     q->putWeak();
     return dx * dx + dy * dy;
 }
@@ -298,28 +298,28 @@ double PxBasePoint::dotProduct(PointArg q) const {
     q->putWeak();
     return r;
 }
-double PxBasePoint::dotProductWeak(PointArg q) const { return xy_[0] * q->xy_[0] + xy_[1] * q->xy_[1]; }
+double PxBasePoint::dotProductWeak(PointArg q) const { return x() * q->x() + y() * q->y(); }
 double PxBasePoint::dotProdWithNormalizing(PointArg q) const {
     PxBasePoint& n = scratch1();
-    n.set(q->xy_[0], q->xy_[1]);
+    n.set(q->x(), q->y());
     n.normalize();
     q->putWeak();
-    return xy_[0] * n.xy_[0] + xy_[1] * n.xy_[1];
+    return x() * n.x() + y() * n.y();
 }
 double PxBasePoint::crossProductLength(PointArg q) const {
     double r = crossProductLengthWeak(q);
     q->putWeak();
     return r;
 }
-double PxBasePoint::crossProductLengthWeak(PointArg q) const { return xy_[0] * q->xy_[1] - xy_[1] * q->xy_[0]; }
+double PxBasePoint::crossProductLengthWeak(PointArg q) const { return x() * q->y() - y() * q->x(); }
 double PxBasePoint::perpProduct(PointArg q) const {
     double r = perpProductWeak(q);
     q->putWeak();
     return r;
 }
-double PxBasePoint::perpProductWeak(PointArg q) const { return xy_[1] * q->xy_[0] - xy_[0] * q->xy_[1]; }
+double PxBasePoint::perpProductWeak(PointArg q) const { return y() * q->x() - x() * q->y(); }
 bool PxBasePoint::isPerpendicular(PointArg q) const {
-    bool r = std::abs(xy_[0] * q->xy_[0] + xy_[1] * q->xy_[1]) < kEps2;
+    bool r = std::abs(x() * q->x() + y() * q->y()) < kEps2;
     q->putWeak();
     return r;
 }
@@ -328,10 +328,10 @@ bool PxBasePoint::isParallel(PointArg q) const {
     q->putWeak();
     return r;
 }
-bool PxBasePoint::isParallelWeak(PointArg q) const { return std::abs(xy_[0] * q->xy_[1] - xy_[1] * q->xy_[0]) < kEps2; }
-bool PxBasePoint::isZero() const { return std::abs(xy_[0]) < kEps && std::abs(xy_[1]) < kEps; }
-bool PxBasePoint::isNormalized() const { return std::abs(xy_[0] * xy_[0] + xy_[1] * xy_[1] - 1) < kEps2; }
-bool PxBasePoint::isValid() const { return std::isfinite(xy_[0]) && std::isfinite(xy_[1]); }
+bool PxBasePoint::isParallelWeak(PointArg q) const { return std::abs(x() * q->y() - y() * q->x()) < kEps2; }
+bool PxBasePoint::isZero() const { return std::abs(x()) < kEps && std::abs(y()) < kEps; }
+bool PxBasePoint::isNormalized() const { return std::abs(x() * x() + y() * y() - 1) < kEps2; }
+bool PxBasePoint::isValid() const { return std::isfinite(x()) && std::isfinite(y()); }
 
 // --- length and direction --------------------------------------------------------
 
@@ -348,7 +348,7 @@ PxBasePoint::PointRef PxBasePoint::truncate(double max) {
     double len = get_length();
     double l = std::isnan(max) ? max : std::min(max, len);
     if (!isZero()) {
-        double a = std::atan2(xy_[1], xy_[0]);
+        double a = std::atan2(y(), x());
         set(l * std::cos(a), l * std::sin(a));
     }
     return self();
@@ -358,20 +358,20 @@ PxBasePoint::PointRef PxBasePoint::setPolarRadians(double length, double r) {
 }
 PxBasePoint::PointRef PxBasePoint::setPolarDegrees(double length, double d) { return setPolarRadians(length, d * kToRad); }
 PxBasePoint::PointRef PxBasePoint::rightNormal(PointArg result) const {
-    double nx = -xy_[1], ny = xy_[0];
+    double nx = -y(), ny = x();
     PointRef target = result ? result : get();
     return target->set(nx, ny);
 }
 PxBasePoint::PointRef PxBasePoint::leftNormal(PointArg result) const {
-    double nx = xy_[1], ny = -xy_[0];
+    double nx = y(), ny = -x();
     PointRef target = result ? result : get();
     return target->set(nx, ny);
 }
-PxBasePoint::PointRef PxBasePoint::negate() { return set(xy_[0] * -1, xy_[1] * -1); }
+PxBasePoint::PointRef PxBasePoint::negate() { return set(x() * -1, y() * -1); }
 PxBasePoint::PointRef PxBasePoint::negateNew() const { return const_cast<PxBasePoint*>(this)->copyTo()->negate(); }
 PxBasePoint::PointRef PxBasePoint::projectTo(PointArg v, PointArg result) const {
-    double vx = v->xy_[0], vy = v->xy_[1];
-    double s = (xy_[0] * vx + xy_[1] * vy) / (vx * vx + vy * vy);
+    double vx = v->x(), vy = v->y();
+    double s = (x() * vx + y() * vy) / (vx * vx + vy * vy);
     PointRef target = result ? result : get();
     target->set(s * vx, s * vy);
     v->putWeak();
@@ -383,8 +383,8 @@ PxBasePoint::PointRef PxBasePoint::projectToNormalized(PointArg v, PointArg resu
     return target;
 }
 PxBasePoint::PointRef PxBasePoint::projectToNormalizedWeak(PointArg v, PointArg result) const {
-    double vx = v->xy_[0], vy = v->xy_[1];
-    double s = xy_[0] * vx + xy_[1] * vy;
+    double vx = v->x(), vy = v->y();
+    double s = x() * vx + y() * vy;
     PointRef target = result ? result : get();
     return target->set(s * vx, s * vy);
 }
@@ -394,8 +394,8 @@ PxBasePoint::PointRef PxBasePoint::projectToNormalizedWeak(PointArg v, PointArg 
 double PxBasePoint::ratioWeak(PointArg a, PointArg b, PointArg v) const {
     if (noCrossing(*this, *v)) return kNaN;
     PxBasePoint& d = scratch1();
-    d.set(b->xy_[0] - a->xy_[0], b->xy_[1] - a->xy_[1]);
-    return (v->xy_[0] * d.xy_[1] - v->xy_[1] * d.xy_[0]) / (v->xy_[0] * xy_[1] - v->xy_[1] * xy_[0]);
+    d.set(b->x() - a->x(), b->y() - a->y());
+    return (v->x() * d.y() - v->y() * d.x()) / (v->x() * y() - v->y() * x());
 }
 double PxBasePoint::ratio(PointArg a, PointArg b, PointArg v) const {
     double t = ratioWeak(a, b, v);
@@ -408,7 +408,7 @@ PxBasePoint::PointRef PxBasePoint::findIntersection(PointArg a, PointArg b, Poin
     double t = ratioWeak(a, b, v);
     PointRef target = result ? result : get();
     if (std::isnan(t)) target->set(kNaN, kNaN);
-    else target->set(a->xy_[0] + t * xy_[0], a->xy_[1] + t * xy_[1]);
+    else target->set(a->x() + t * x(), a->y() + t * y());
     a->putWeak();
     b->putWeak();
     v->putWeak();
@@ -422,11 +422,11 @@ PxBasePoint::PointRef PxBasePoint::findIntersectionInBounds(PointArg a, PointArg
     double t2 = kNaN;
     if (!noCrossing(*this, *v)) {
         PxBasePoint& d = scratch1();
-        d.set(a->xy_[0] - b->xy_[0], a->xy_[1] - b->xy_[1]);
-        t2 = (xy_[0] * d.xy_[1] - xy_[1] * d.xy_[0]) / (xy_[0] * v->xy_[1] - xy_[1] * v->xy_[0]);
+        d.set(a->x() - b->x(), a->y() - b->y());
+        t2 = (x() * d.y() - y() * d.x()) / (x() * v->y() - y() * v->x());
     }
     bool inside = !std::isnan(t1) && !std::isnan(t2) && t1 > 0 && t1 <= 1 && t2 > 0 && t2 <= 1;
-    if (inside) target->set(a->xy_[0] + t1 * xy_[0], a->xy_[1] + t1 * xy_[1]);
+    if (inside) target->set(a->x() + t1 * x(), a->y() + t1 * y());
     else target->set(kNaN, kNaN);
     a->putWeak();
     b->putWeak();
@@ -434,16 +434,16 @@ PxBasePoint::PointRef PxBasePoint::findIntersectionInBounds(PointArg a, PointArg
     return target;
 }
 int PxBasePoint::sign(PointArg a, PointArg b) const {
-    double s = (a->xy_[0] - xy_[0]) * (b->xy_[1] - xy_[1]) - (a->xy_[1] - xy_[1]) * (b->xy_[0] - xy_[0]);
+    double s = (a->x() - x()) * (b->y() - y()) - (a->y() - y()) * (b->x() - x());
     a->putWeak();
     b->putWeak();
     if (s == 0) return 0;
     return rt::toInt(std::floor(s / std::abs(s) + 0.5));
 }
 PxBasePoint::PointRef PxBasePoint::bounce(PointArg normal, double bounceCoeff) {
-    double nx = normal->xy_[0], ny = normal->xy_[1];
-    double d = (xy_[0] * nx + xy_[1] * ny) * (1 + bounceCoeff);
-    set(xy_[0] - d * nx, xy_[1] - d * ny);
+    double nx = normal->x(), ny = normal->y();
+    double d = (x() * nx + y() * ny) * (1 + bounceCoeff);
+    set(x() - d * nx, y() - d * ny);
     normal->putWeak();
     return self();
 }
@@ -451,35 +451,35 @@ PxBasePoint::PointRef PxBasePoint::bounceWithFriction(PointArg normal, double bo
     PxBasePoint& tangent = scratch3();
     PxBasePoint& along = scratch1();
     PxBasePoint& across = scratch2();
-    double nx = normal->xy_[0], ny = normal->xy_[1];
+    double nx = normal->x(), ny = normal->y();
     tangent.set(-ny, nx);
-    double s1 = xy_[0] * tangent.xy_[0] + xy_[1] * tangent.xy_[1];
-    along.set(s1 * tangent.xy_[0], s1 * tangent.xy_[1]);
-    double s2 = xy_[0] * nx + xy_[1] * ny;
+    double s1 = x() * tangent.x() + y() * tangent.y();
+    along.set(s1 * tangent.x(), s1 * tangent.y());
+    double s2 = x() * nx + y() * ny;
     across.set(s2 * nx, s2 * ny);
-    set(-across.xy_[0] * bounceCoeff + along.xy_[0] * friction, -across.xy_[1] * bounceCoeff + along.xy_[1] * friction);
+    set(-across.x() * bounceCoeff + along.x() * friction, -across.y() * bounceCoeff + along.y() * friction);
     normal->putWeak();
     return self();
 }
 
 // --- derived properties ------------------------------------------------------------
 
-double PxBasePoint::get_dx() const { return isZero() ? 0 : xy_[0] / get_length(); }
-double PxBasePoint::get_dy() const { return isZero() ? 0 : xy_[1] / get_length(); }
-double PxBasePoint::get_length() const { return std::sqrt(xy_[0] * xy_[0] + xy_[1] * xy_[1]); }
+double PxBasePoint::get_dx() const { return isZero() ? 0 : x() / get_length(); }
+double PxBasePoint::get_dy() const { return isZero() ? 0 : y() / get_length(); }
+double PxBasePoint::get_length() const { return std::sqrt(x() * x() + y() * y()); }
 double PxBasePoint::set_length(double l) {
     if (!isZero()) {
-        double a = std::atan2(xy_[1], xy_[0]);
+        double a = std::atan2(y(), x());
         set(std::cos(a) * l, std::sin(a) * l);
     }
     return l;
 }
-double PxBasePoint::get_degrees() const { return std::atan2(xy_[1], xy_[0]) * kToDeg; }
+double PxBasePoint::get_degrees() const { return std::atan2(y(), x()) * kToDeg; }
 double PxBasePoint::set_degrees(double d) {
     set_radians(d * kToRad);
     return d;
 }
-double PxBasePoint::get_radians() const { return std::atan2(xy_[1], xy_[0]); }
+double PxBasePoint::get_radians() const { return std::atan2(y(), x()); }
 double PxBasePoint::set_radians(double r) {
     double len = get_length();
     set(std::cos(r) * len, std::sin(r) * len);

@@ -199,15 +199,15 @@ public:
     double get_dy() const;
     double get_length() const;
     double set_length(double l);
-    double get_lengthSquared() const { return xy_[0] * xy_[0] + xy_[1] * xy_[1]; }
+    double get_lengthSquared() const { return x() * x() + y() * y(); }
     double get_degrees() const;
     double set_degrees(double d);
     double get_radians() const;
     double set_radians(double r);
-    double get_rx() const { return -xy_[1]; }
-    double get_ry() const { return xy_[0]; }
-    double get_lx() const { return xy_[1]; }
-    double get_ly() const { return -xy_[0]; }
+    double get_rx() const { return -y(); }
+    double get_ry() const { return x(); }
+    double get_lx() const { return y(); }
+    double get_ly() const { return -x(); }
 
     // Scratch points shared by the functions above; meaningless between calls.
     static PxBasePoint& scratch1() { return *_point1(); }

@@ -58,9 +58,7 @@ public:
     operator const PointRef&() const noexcept { return point_; }
     explicit operator bool() const noexcept { return point_ != nullptr; }
     bool operator==(std::nullptr_t) const noexcept { return point_ == nullptr; }
-    bool operator==(const PxBasePoint* p) const noexcept { return point_.get() == p; }
     bool operator==(const PxPointField& o) const noexcept { return point_.get() == o.point_.get(); }
-    bool operator==(const PointRef& p) const noexcept { return point_.get() == p.get(); }
 
     // --- the coordinates (the field must hold a point) -------------------------
     double x() const noexcept { return local_ ? xy_[0] : point_->x(); }
