@@ -313,6 +313,14 @@ Dynamic parse(std::string_view text, const ReadOptions& options) {
     return parseWith<kParseDefaultFlags>(text);
 }
 
+Dynamic parseFile(std::string_view text, std::string_view source, const ReadOptions& options) {
+    try {
+        return parse(text, options);
+    } catch (const JsonError& e) {
+        throw JsonError(std::string(source) + ": " + e.what(), e.offset, e.line, e.column);
+    }
+}
+
 std::string stringify(const Dynamic& value, const std::string& indent) { return stringify(value, Replacer(), indent); }
 
 std::string stringify(const Dynamic& value, const Replacer& replacer, const std::string& indent) {

@@ -35,6 +35,10 @@ struct ReadOptions {
 
 // Throws JsonError on malformed input, and on nesting deeper than kMaxDepth.
 Dynamic parse(std::string_view text, const ReadOptions& options = {});
+// The same for the text of a file: the error's message starts with
+// `source` (the file's path) and ": ", so a player learns which file of a
+// mod is broken; the position is kept.
+Dynamic parseFile(std::string_view text, std::string_view source, const ReadOptions& options = {});
 
 // Called for every value before it is written: first for the whole value
 // with the key "", then for each object field with the field name, each

@@ -240,6 +240,15 @@ bool setProperty(Object* obj, std::string_view name, const Dynamic& value) {
 
 bool hasField(Object* obj, std::string_view name) { return obj && obj->getClass().find(name) != nullptr; }
 
+void setFields(Object* obj, const Anon& fields) {
+    if (!obj) return;
+    const ClassInfo& cls = obj->getClass();
+    for (const auto& [name, value] : fields.fields()) {
+        const MemberInfo* m = cls.find(name);
+        if (m && !m->isStatic() && !m->isMethod()) writeMember(*m, obj, value, false);
+    }
+}
+
 namespace {
 // A member that is not a method is called through the function value it holds.
 Dynamic callHeld(const Dynamic& value, std::string_view name, const std::string& owner, Args args) {

@@ -161,6 +161,10 @@ bool setProperty(Object* obj, std::string_view name, const Dynamic& value);
 // the object is null or the member holds no function (an unset callback).
 Dynamic callMethod(Object* obj, std::string_view name, Args args = {});
 bool hasField(Object* obj, std::string_view name);
+// Plain writes of every field of an anonymous object into the instance
+// fields of the same names (records read from files); names the class
+// lacks, statics and methods are passed over.
+void setFields(Object* obj, const Anon& fields);
 
 // The same on any dynamic value: anonymous objects by their fields,
 // instances by reflection, class values by their statics.

@@ -174,6 +174,12 @@ std::string Paths::formatToSongPath(const Text& path) {
     return out;
 }
 
+bool Paths::keyStaysInside(const std::string& key, std::string_view user) {
+    if (staysInside(key)) return true;
+    PX_TRACE(std::string(user) + ": refused \"" + key + "\", which leaves the mods and assets folders");
+    return false;
+}
+
 void Paths::setCurrentLevel(const Text& name) { currentLevel = name ? Text(rt::toLower(*name)) : std::nullopt; }
 
 // --- mods ------------------------------------------------------------------------------

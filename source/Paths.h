@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +57,12 @@ public:
     static std::string video(const Text& key);
     static std::string font(const Text& key);
     static std::string formatToSongPath(const Text& path);
+    // The one check for a key made from mod, chart or script text (a song,
+    // chart, stage or script name) before it is looked up under "mods/" and
+    // "assets/": true for a relative key without a ".." part, so sub-folders
+    // work and nothing outside the game folders is reached. A refused key is
+    // traced with `user` (who asked) and the caller treats it as missing.
+    static bool keyStaysInside(const std::string& key, std::string_view user);
     static void setCurrentLevel(const Text& name);
 
     // --- mods ------------------------------------------------------------------------

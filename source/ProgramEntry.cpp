@@ -4,11 +4,13 @@
 #include "platform/system/MessageBox.h"
 #include "runtime/EntryGuard.h"
 #include "source/ClientPrefs.h"
+#include "source/Conductor.h"
 
 const std::vector<StaticInitializer>& staticInitializers() {
     static const std::vector<StaticInitializer> list = {
         &PxG::staticInit,
         &ClientPrefs::staticInit,
+        &Conductor::staticInit,
     };
     return list;
 }

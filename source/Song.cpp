@@ -1,0 +1,127 @@
+#include "source/Song.h"
+
+#include "runtime/Json.h"
+#include "runtime/Text.h"
+#include "source/Paths.h"
+#include "source/Section.h"
+#include "source/StageData.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Every way a chart file can fail to give a record reads alike, so callers
+// handle a missing file, a refused name and a file without a chart as one.
+[[noreturn]] void unreadable(const std::string& key, const std::string& why) {
+    throw rt::Error("Could not load the chart \"" + key + "\": " + why);
+}
+
+// The record under the root's "song" key, or null when there is none.
+rt::Ref<Song> songRecord(const rt::Dynamic& root) {
+    rt::Anon* file = root.asAnon();
+    const rt::Dynamic* record = file ? file->getPtr("song") : nullptr;
+    rt::Anon* fields = record ? record->asAnon() : nullptr;
+    if (!fields) return nullptr;
+    auto song = rt::make<Song>(rt::EmptyInit{});
+    rt::setFields(song.get(), *fields);
+    if (!song->notes) song->notes = rt::make<rt::Array>();
+    for (rt::Dynamic& entry : song->notes->items) entry = rt::Dynamic(Section::fromJson(entry));
+    song->validScore = true;
+    return song;
+}
+
+rt::Ref<rt::Array> array(std::initializer_list<rt::Dynamic> items) { return rt::make<rt::Array>(items); }
+
+// Moves the lane -1 rows of one section into `events`, keeping the order of
+// both; one pass, so a section of many event rows stays cheap.
+void moveEventRows(rt::Array& rows, rt::Array& events) {
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.items.size(); ++i) {
+        rt::Array* row = rows.items[i].asArray();
+        const rt::Dynamic lane = row ? row->get(1) : rt::Dynamic();
+        if (lane.isNumber() && lane.asFloat() < 0) {
+            events.push(array({row->get(0), array({array({row->get(2), row->get(3), row->get(4)})})}));
+        } else {
+            if (kept != i) rows.items[kept] = std::move(rows.items[i]);
+            ++kept;
+        }
+    }
+    rows.items.resize(kept);
+}
+
+} // namespace
+
+Song::Song(std::string songName, rt::Ref<rt::Array> sections, double tempo)
+    : song(std::move(songName)), notes(sections ? std::move(sections) : rt::make<rt::Array>()), bpm(tempo),
+      needsVoices(true), speed(1), player1("bf"), player2("dad"), player3("gf"), gfVersion("gf") {}
+
+rt::Ref<Section> Song::section(int32_t index) const {
+    if (!notes || index < 0 || index >= notes->length()) return nullptr;
+    return rt::Ref<Section>(notes->items[static_cast<size_t>(index)].as<Section>());
+}
+
+rt::Ref<Song> Song::loadFromJson(const std::string& jsonInput, const std::string& folder) {
+    const std::string key =
+        "data/" + Paths::formatToSongPath(folder) + "/" + Paths::formatToSongPath(jsonInput) + ".json";
+    std::optional<std::string> raw;
+    if (Paths::keyStaysInside(key, "Song.loadFromJson")) raw = Paths::getTextFromFile(key);
+    if (!raw) unreadable(key, "there is no such file");
+
+    // Whatever trails the root object (blank lines, stray letters, a second
+    // fragment) is cut off.
+    std::string_view text = rt::trimView(*raw);
+    const size_t end = text.rfind('}');
+    text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+
+    rt::Ref<Song> song = songRecord(rt::Json::parseFile(text, key));
+    if (!song) unreadable(key, "it holds no \"song\" record");
+    if (jsonInput != "events") StageData::loadDirectory(song);
+    onLoadJson(song);
+    return song;
+}
+
+rt::Ref<Song> Song::parseJSONshit(const std::string& rawJson) {
+    rt::Ref<Song> song = songRecord(rt::Json::parse(rawJson));
+    if (!song) throw rt::Error("Could not load the chart: it holds no \"song\" record");
+    return song;
+}
+
+void Song::onLoadJson(const rt::Ref<Song>& songJson) {
+    if (!songJson) return;
+    if (!songJson->gfVersion) {
+        songJson->gfVersion = songJson->player3;
+        songJson->player3.reset();
+    }
+    if (!songJson->events) {
+        songJson->events = rt::make<rt::Array>();
+        if (!songJson->notes) return;
+        for (const rt::Dynamic& entry : songJson->notes->items) {
+            Section* section = entry.as<Section>();
+            if (section && section->sectionNotes) moveEventRows(*section->sectionNotes, *songJson->events);
+        }
+    }
+}
+
+PX_REGISTER(Song, "Song") {
+    const rt::Dynamic null;
+    r.field("song", &Song::song);
+    r.field("notes", &Song::notes);
+    r.field("events", &Song::events);
+    r.field("bpm", &Song::bpm);
+    r.field("needsVoices", &Song::needsVoices);
+    r.field("arrowSkin", &Song::arrowSkin);
+    r.field("splashSkin", &Song::splashSkin);
+    r.field("speed", &Song::speed);
+    r.field("stage", &Song::stage);
+    r.field("player1", &Song::player1);
+    r.field("player2", &Song::player2);
+    r.field("player3", &Song::player3);
+    r.field("gfVersion", &Song::gfVersion);
+    r.field("validScore", &Song::validScore);
+    r.staticMethod("loadFromJson", &Song::loadFromJson);
+    r.staticMethod("parseJSONshit", &Song::parseJSONshit);
+    r.staticMethod("onLoadJson", &Song::onLoadJson);
+    r.constructor<std::string, rt::Ref<rt::Array>, double>({rt::Dynamic(std::string()), null, rt::Dynamic(0)});
+}
