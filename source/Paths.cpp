@@ -175,7 +175,9 @@ std::string Paths::formatToSongPath(const Text& path) {
 }
 
 bool Paths::keyStaysInside(const std::string& key, std::string_view user) {
-    if (staysInside(key)) return true;
+    // A NUL would end the name early on its way to the system, after the
+    // check has looked at all of it.
+    if (staysInside(key) && key.find('\0') == std::string::npos) return true;
     PX_TRACE(std::string(user) + ": refused \"" + key + "\", which leaves the mods and assets folders");
     return false;
 }

@@ -40,8 +40,8 @@ void moveEventRows(rt::Array& rows, rt::Array& events) {
     size_t kept = 0;
     for (size_t i = 0; i < rows.items.size(); ++i) {
         rt::Array* row = rows.items[i].asArray();
-        const rt::Dynamic lane = row ? row->get(1) : rt::Dynamic();
-        if (lane.isNumber() && lane.asFloat() < 0) {
+        const rt::Dynamic* lane = row && row->items.size() > 1 ? &row->items[1] : nullptr;
+        if (lane && lane->isNumber() && lane->asFloat() < 0) {
             events.push(array({row->get(0), array({array({row->get(2), row->get(3), row->get(4)})})}));
         } else {
             if (kept != i) rows.items[kept] = std::move(rows.items[i]);

@@ -27,6 +27,7 @@ const content::Family kFamilies[] = {
     {"glyph atlas", &content::glyphAtlas},
     {"check box atlas", &content::checkboxAtlas},
     {"menu sounds", &content::menuSounds},
+    {"charts", &content::charts},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -111,7 +111,9 @@ TEST_F(StageFiles, BadFilesAndNamesOutside) {
     // A name leaving the game folders is missing, with a trace.
     writeText("secret.json", R"({"directory": "x"})");
     writeText(outside() / "far.json", R"({"directory": "x"})");
-    for (const char* name : {"../../secret", "../../../far", "../stages/../../secret"}) {
+    // A NUL would cut the name short after the check.
+    for (const std::string& name : {std::string("../../secret"), std::string("../../../far"),
+                                    std::string("../stages/../../secret"), std::string("..\0", 3)}) {
         contenttest::chartTraces().clear();
         EXPECT_FALSE(StageData::getStageFile(name)) << name;
         EXPECT_TRUE(traced("refused")) << name;

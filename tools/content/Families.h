@@ -20,6 +20,8 @@ void glyphAtlas(Output& out);
 void checkboxAtlas(Output& out);
 // sounds/: the menus' and dialogues' sounds.
 void menuSounds(Output& out);
+// data/<song>/: a chart per default song and difficulty (DefaultSongs.h).
+void charts(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

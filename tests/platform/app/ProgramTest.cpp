@@ -3,6 +3,7 @@
 #include "platform/assets/Files.h"
 #include "platform/assets/Manifest.h"
 #include "platform/bitmap/BitmapData.h"
+#include "tools/content/DefaultSongs.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,18 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     using E = platform::AssetEntry;
     platform::Manifest def = load("default");
     EXPECT_EQ(def.name, "default");
+    // The generated charts (one per default song and difficulty) are taken
+    // out first; the rest is checked entry by entry.
+    size_t charts = 0;
+    std::erase_if(def.assets, [&](const E& e) {
+        const bool chart = e.id.starts_with("assets/data/") && e.id.ends_with(".json");
+        if (chart) {
+            EXPECT_EQ(e.type, "TEXT") << e.id;
+            ++charts;
+        }
+        return chart;
+    });
+    EXPECT_EQ(charts, std::size(content::kDefaultSongs) * std::size(content::kChartDifficulties));
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 12u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
