@@ -1299,6 +1299,9 @@ struct Renderer::Impl {
         for (auto& f : o.filters()) {
             auto* sf = dynamic_cast<const ShaderFilter*>(f.get());
             if (!sf || !sf->shader) continue;
+            // A program that does not build is passed over (its failure is
+            // traced once): the picture so far goes on to the next filter.
+            if (!program(*sf->shader)) continue;
             RenderTexture dst = acquire(w, h);
             pushTexture(dst);
             glDisable(GL_SCISSOR_TEST);

@@ -33,7 +33,8 @@ public:
 
     // The parameters by name, as the programs declare them (null when a
     // subclass's own programs leave one out). Bound again by
-    // bindParameters() after the program texts change.
+    // bindParameters() after the program texts change; a subclass with
+    // parameter fields of its own binds them in its override.
     rt::Ref<platform::ShaderParameter<double>> alpha;
     rt::Ref<platform::ShaderParameter<double>> colorMultiplier;
     rt::Ref<platform::ShaderParameter<double>> colorOffset;
@@ -41,7 +42,7 @@ public:
     rt::Ref<platform::ShaderParameter<bool>> hasTransform;
     rt::Ref<platform::ShaderInput> bitmap;
 
-    void bindParameters();
+    virtual void bindParameters();
 
     std::string get_glFragmentSource() const { return glFragmentSource(); }
     std::string set_glFragmentSource(const std::string& source);
