@@ -20,9 +20,11 @@ namespace pixietest {
 
 using platform::testing::near;
 
-// Writes a 1280 × 720 frame read back from the stage to screenshots/<name>
-// beside the test program, for the pictures worth looking at.
-inline void saveScreenshot(const std::vector<uint32_t>& px, const std::string& name) {
+// Writes a frame read back from the stage (1280 × 720 unless told) to
+// screenshots/<name> beside the test program, for the pictures worth
+// looking at.
+inline void saveScreenshot(const std::vector<uint32_t>& px, const std::string& name, int width = 1280,
+                           int height = 720) {
     std::filesystem::create_directories("screenshots");
     std::vector<uint8_t> rgba(px.size() * 4);
     for (size_t i = 0; i < px.size(); ++i) {
@@ -31,7 +33,7 @@ inline void saveScreenshot(const std::vector<uint32_t>& px, const std::string& n
         rgba[i * 4 + 2] = px[i] & 0xFF;
         rgba[i * 4 + 3] = 0xFF;
     }
-    EXPECT_TRUE(stbi_write_png(("screenshots/" + name).c_str(), 1280, 720, 4, rgba.data(), 1280 * 4));
+    EXPECT_TRUE(stbi_write_png(("screenshots/" + name).c_str(), width, height, 4, rgba.data(), width * 4));
 }
 
 class PixieGLTest : public platform::testing::GLTest {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -419,8 +418,9 @@ std::string dataPath(const std::string& name) {
     return std::string(data ? data : "tests/data") + "/shaders/" + name;
 }
 
-// Golden pixels: the same within 2 per channel but for a few edge pixels.
-// A mismatch writes what was drawn beside the test program.
+// Golden pixels of an opaque picture: the same within 2 per channel but
+// for a few edge pixels. A mismatch writes what was drawn beside the test
+// program.
 void expectGolden(const std::vector<uint32_t>& px, int w, int h, const std::string& name) {
     std::ifstream in(dataPath(name), std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -432,15 +432,7 @@ void expectGolden(const std::vector<uint32_t>& px, int w, int h, const std::stri
                 if (!near(px[static_cast<size_t>(y) * w + x], golden->getPixel32(x, y), 2)) ++off;
     }
     if (golden && off <= w * h / 500) return;
-    std::filesystem::create_directories("screenshots");
-    std::vector<uint8_t> rgba(px.size() * 4);
-    for (size_t i = 0; i < px.size(); ++i) {
-        rgba[i * 4] = (px[i] >> 16) & 0xFF;
-        rgba[i * 4 + 1] = (px[i] >> 8) & 0xFF;
-        rgba[i * 4 + 2] = px[i] & 0xFF;
-        rgba[i * 4 + 3] = px[i] >> 24;
-    }
-    stbi_write_png(("screenshots/" + name).c_str(), w, h, 4, rgba.data(), w * 4);
+    pixietest::saveScreenshot(px, name, w, h);
     ADD_FAILURE() << name << ": " << (golden ? std::to_string(off) + " pixels differ" : "no golden picture")
                   << "; drawn picture in screenshots/" << name;
 }
