@@ -58,9 +58,7 @@ bool registryHas(const std::string& id, const Paths::Text& type) {
 
 Paths::SoundRef soundFromFile(const std::string& path) {
     if (!staysInside(path)) return nullptr;
-    auto bytes = platform::files::readBytes(path);
-    if (!bytes) return nullptr;
-    return platform::Sound::fromOgg(bytes->data(), bytes->size());
+    return platform::Sound::fromFile(path);
 }
 
 // Drops a graphic from the engine's cache and frees it; sprites that still

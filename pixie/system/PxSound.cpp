@@ -11,8 +11,8 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
-#include "runtime/Num.h"
 #include "platform/audio/SoundTransform.h"
+#include "runtime/Num.h"
 
 #include <algorithm>
 
@@ -129,11 +129,20 @@ PxSound* PxSound::stop() {
     return this;
 }
 
+std::optional<platform::SoundLoop> PxSound::channelLoop() const {
+    if (!looped) return std::nullopt;
+    platform::SoundLoop loop;
+    loop.startMs = loopTime;
+    if (endTime) loop.endMs = *endTime;
+    return loop;
+}
+
 void PxSound::startSound(double startTime) {
     if (!_sound) return;
     _time = startTime;
     _paused = false;
-    _channel = _sound->play(_time, _transform.get());
+    const std::optional<platform::SoundLoop> loop = channelLoop();
+    _channel = _sound->play(_time, _transform.get(), loop ? &*loop : nullptr);
     if (_channel) {
         _channel->setPitch(_pitch);
         listenToChannel();
@@ -155,6 +164,27 @@ void PxSound::listenToChannel() {
             s->stopped();
         }
     };
+    _channel->onLoop = [self, channel] {
+        PxSound* s = self.get();
+        if (s && s->_channel.get() == channel) {
+            rt::Ref<PxSound> keep(s);
+            s->wrapped();
+        }
+    };
+}
+
+void PxSound::wrapped() {
+    // The channel already plays on from the loop time, without a gap; the
+    // sound completes as one that restarted there would.
+    platform::SoundChannel* channel = _channel.get();
+    if (onComplete) onComplete();
+    if (looped && _channel.get() == channel) {
+        _time = _channel->position();
+        return;
+    }
+    // The callback stopped, restarted or unlooped the sound: what follows a
+    // completion then decides, as at any end.
+    afterEnd();
 }
 
 void PxSound::cleanup(bool destroySound, bool resetPosition) {
@@ -172,6 +202,10 @@ void PxSound::cleanup(bool destroySound, bool resetPosition) {
 
 void PxSound::stopped() {
     if (onComplete) onComplete();
+    afterEnd();
+}
+
+void PxSound::afterEnd() {
     if (looped) {
         cleanup(false, true);
         if (exists && !get_playing()) startSound(loopTime);
@@ -279,6 +313,11 @@ void PxSound::onFocus() {
 
 void PxSound::update(double elapsed) {
     if (!_channel) return;
+    // Loop points set since the start reach the channel, which applies them
+    // to what it has not queued yet; one that passes the end time anyway
+    // restarts below.
+    const std::optional<platform::SoundLoop> loop = channelLoop();
+    _channel->setLoop(loop ? &*loop : nullptr);
     _time = _channel->position();
     double radial = 1.0;
     if (PxObject* target = _target.get()) {

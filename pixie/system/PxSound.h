@@ -19,6 +19,7 @@ namespace platform {
 class Sound;
 class SoundChannel;
 class SoundTransform;
+struct SoundLoop;
 } // namespace platform
 
 class PxObject;
@@ -124,6 +125,12 @@ private:
     void startSound(double startTime);
     void cleanup(bool destroySound, bool resetPosition = true);
     void stopped();
+    // A looping channel passed the end and plays on from loopTime.
+    void wrapped();
+    // What follows onComplete at an end: loop again or stop.
+    void afterEnd();
+    // The region a looping channel wraps over; none when not looped.
+    std::optional<platform::SoundLoop> channelLoop() const;
     void gotID3();
     void listenToChannel();
 

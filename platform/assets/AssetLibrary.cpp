@@ -95,10 +95,17 @@ rt::Ref<Sound> AssetLibrary::getSound(const std::string& id, bool useCache) {
         if (cached != sounds_.end()) return cached->second;
     }
     if (!exists(id, "SOUND")) return nullptr;
-    std::optional<std::vector<uint8_t>> bytes = getBytes(id);
-    if (!bytes) return nullptr;
+    const AssetEntry* e = find(id);
     std::string reason;
-    rt::Ref<Sound> sound = Sound::fromOgg(bytes->data(), bytes->size(), &reason);
+    rt::Ref<Sound> sound;
+    if (e->resource.empty()) {
+        // From the file itself, so a long sound streams from it.
+        sound = Sound::fromFile(root_ + e->path, &reason);
+    } else {
+        const EmbeddedResource* r = findResource(e->resource);
+        if (!r) return nullptr;
+        sound = Sound::fromOgg(r->data(), r->size(), &reason, id);
+    }
     if (!sound) PX_TRACE("Could not decode sound \"" + id + "\": " + reason);
     if (sound && useCache) sounds_[id] = sound;
     return sound;

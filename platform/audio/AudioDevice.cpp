@@ -2,6 +2,7 @@
 #include "platform/audio/AudioState.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
+#include "platform/audio/Stream.h"
 #include "runtime/Trace.h"
 
 #include <algorithm>
@@ -12,12 +13,9 @@ namespace platform {
 // The device's side of a channel: releasing and finishing happen here.
 struct ChannelAccess {
     static void freeSource(SoundChannel& c) { c.freeSource(); }
-    static bool stoppedByItself(const SoundChannel& c) {
-        ALint st = AL_STOPPED;
-        alGetSourcei(c.source_, AL_SOURCE_STATE, &st);
-        return st == AL_STOPPED;
-    }
+    static bool stoppedByItself(SoundChannel& c) { return c.stoppedByItself(); }
     static void finish(SoundChannel& c) { c.finish(); }
+    static void reportWraps(SoundChannel& c) { c.reportWraps(); }
     // Where the channel was last heard, in frames of its sound.
     static double lastFrame(const SoundChannel& c) { return c.lastMs_ * c.sound_->sampleRate() / 1000.0; }
     static bool start(SoundChannel& c, double frame) { return c.start(frame); }
@@ -47,6 +45,54 @@ void giveSource(ALuint source) {
     s.freeSources.push_back(source);
 }
 
+double mixClockMs() {
+    const State& s = state();
+    if (!s.getInteger64v || !s.device) return -1;
+    ALCint64SOFT ns = 0;
+    s.getInteger64v(s.device, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+    return static_cast<double>(ns) / 1e6;
+}
+
+namespace {
+// The device clock's lead on ours shrinks this fast between updates, so it
+// follows a device slower than our clock (updates push it up again).
+constexpr double kLeadSlack = 0.0005;
+// A device clock this far behind the lead has been reset or stalled for
+// long: the lead starts again from it.
+constexpr double kLeadResetMs = 500;
+} // namespace
+
+double deviceNowMs(double now) {
+    State& s = state();
+    const double mixed = mixClockMs();
+    // An update mixed at device time c was due by then, so c - now bounds
+    // the lead from below; the best bound so far is the lead.
+    const double seen = mixed - now;
+    if (s.clockSeenAt < 0 || now < s.clockSeenAt) {
+        s.clockLead = seen;
+    } else {
+        s.clockLead -= (now - s.clockSeenAt) * kLeadSlack;
+        if (seen > s.clockLead || seen < s.clockLead - kLeadResetMs) s.clockLead = seen;
+    }
+    s.clockSeenAt = now;
+    return now + s.clockLead;
+}
+
+// Mixes on this thread, keeping the queues of streamed and looping channels
+// ahead of the mixer: the loopback and silent outputs have no other filler.
+void mix(float* out, int frames) {
+    State& s = state();
+    // A chunk never uses up what a full queue holds, even at a high pitch.
+    constexpr int kChunk = 1024;
+    while (frames > 0) {
+        const int n = std::min(frames, kChunk);
+        topUpAll();
+        s.renderSamples(s.device, out, n);
+        out += size_t(n) * 2;
+        frames -= n;
+    }
+}
+
 namespace {
 
 template <class F>
@@ -68,6 +114,12 @@ bool finishOpen(Output output) {
     s.latency = alIsExtensionPresent("AL_SOFT_source_latency");
     s.getSourcei64v = s.latency ? proc<LPALGETSOURCEI64VSOFT>("alGetSourcei64vSOFT") : nullptr;
     s.latency = s.getSourcei64v != nullptr;
+    s.getInteger64v = alcIsExtensionPresent(s.device, "ALC_SOFT_device_clock")
+                          ? reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(s.device, "alcGetInteger64vSOFT"))
+                          : nullptr;
+    s.deviceClock = s.latency && s.getInteger64v;
+    s.clockLead = 0;
+    s.clockSeenAt = -1;
     s.deferred = alIsExtensionPresent("AL_SOFT_deferred_updates");
     s.deferUpdates = s.deferred ? proc<LPALDEFERUPDATESSOFT>("alDeferUpdatesSOFT") : nullptr;
     s.processUpdates = s.deferred ? proc<LPALPROCESSUPDATESSOFT>("alProcessUpdatesSOFT") : nullptr;
@@ -164,6 +216,7 @@ bool openLoopback(int sampleRate) {
 void close() {
     detail::State& s = state();
     if (s.output == Output::Closed) return;
+    detail::stopWorker();
     // Copies first: releasing edits the lists.
     std::vector<rt::Ref<SoundChannel>> playing = std::move(s.playing);
     s.playing.clear();
@@ -178,6 +231,8 @@ void close() {
     alcCloseDevice(s.device);
     s.context = nullptr;
     s.device = nullptr;
+    s.getInteger64v = nullptr;
+    s.deviceClock = false;
     s.output = Output::Closed;
     s.disconnect = false;
     s.queue.clear();
@@ -190,7 +245,7 @@ bool hasSourceLatency() { return state().latency; }
 void render(float* out, int frames) {
     detail::State& s = state();
     if (s.output != Output::Loopback || frames <= 0) return;
-    s.renderSamples(s.device, out, frames);
+    detail::mix(out, frames);
 }
 
 void post(std::function<void()> work) { state().queue.push_back(std::move(work)); }
@@ -218,15 +273,19 @@ void pump() {
             s.silentClock += frames * 1000.0 / s.sampleRate;
             frames = std::min(frames, s.sampleRate);
             s.scratch.resize(size_t(frames) * 2);
-            s.renderSamples(s.device, s.scratch.data(), frames);
+            detail::mix(s.scratch.data(), frames);
         }
     }
+    // Every look at the device clock can tighten the estimate of where it
+    // is between updates; the silent output's was just mixed, so exactly.
+    if (s.deviceClock && s.output != Output::Loopback) detail::deviceNowMs(clock().now());
     for (size_t i = 0; i < s.playing.size();) {
         if (ChannelAccess::stoppedByItself(*s.playing[i])) {
             rt::Ref<SoundChannel> done = std::move(s.playing[i]);
             s.playing.erase(s.playing.begin() + static_cast<std::ptrdiff_t>(i));
             ChannelAccess::finish(*done);
         } else {
+            ChannelAccess::reportWraps(*s.playing[i]);
             ++i;
         }
     }

@@ -31,6 +31,14 @@ struct State {
     // the last offset the device reported.
     double periodMs = 0;
     bool latency = false;
+    // ALC_SOFT_device_clock with AL_SAMPLE_OFFSET_CLOCK_SOFT: offsets come
+    // with the device time they were mixed at.
+    bool deviceClock = false;
+    LPALCGETINTEGER64VSOFT getInteger64v = nullptr;
+    // The device clock runs on between mixer updates as clock().now() +
+    // clockLead; the lead is the best bound the updates seen so far give.
+    double clockLead = 0;
+    double clockSeenAt = -1;
     bool deferred = false;
     bool stereoAngles = false;
     bool disconnect = false;
@@ -55,5 +63,10 @@ bool ensureOpen();
 bool moveToDefaultOutput();
 ALuint takeSource();
 void giveSource(ALuint source);
+// The device clock (ms) as of the last mixer update; -1 without the
+// extension. Safe from any thread while the device is open.
+double mixClockMs();
+// The device clock now, continuous between mixer updates. Main thread.
+double deviceNowMs(double now);
 
 } // namespace platform::audio::detail
