@@ -280,12 +280,13 @@ void pump() {
     // is between updates; the silent output's was just mixed, so exactly.
     if (s.deviceClock && s.output != Output::Loopback) detail::deviceNowMs(clock().now());
     for (size_t i = 0; i < s.playing.size();) {
+        // Wraps passed come before an end that follows them.
+        ChannelAccess::reportWraps(*s.playing[i]);
         if (ChannelAccess::stoppedByItself(*s.playing[i])) {
             rt::Ref<SoundChannel> done = std::move(s.playing[i]);
             s.playing.erase(s.playing.begin() + static_cast<std::ptrdiff_t>(i));
             ChannelAccess::finish(*done);
         } else {
-            ChannelAccess::reportWraps(*s.playing[i]);
             ++i;
         }
     }
