@@ -243,7 +243,7 @@ void SoundChannel::advance(const Reading& r) {
 double SoundChannel::frameAt() {
     if (!stream_) return frame_ = startFrame_ + played_;
     std::lock_guard lock(audio::detail::streamMutex());
-    std::deque<Piece>& pieces = stream_->pieces;
+    auto& pieces = stream_->pieces;
     // Pieces behind the position are dropped: it never goes back to them.
     while (!pieces.empty()) {
         Piece& p = pieces.front();
@@ -353,6 +353,9 @@ bool SoundChannel::setLoop(const SoundLoop* loop) {
 }
 
 void SoundChannel::setTransform(const SoundTransform& transform) {
+    // Sounds hand their transform over every frame; the device hears only
+    // changes (each costs an update of every source's properties).
+    if (transform.volume == transform_.volume && transform.pan == transform_.pan) return;
     transform_ = transform;
     applyTransform();
 }
@@ -392,14 +395,16 @@ void SoundChannel::setPitch(double pitch) {
 
 double SoundChannel::peak(int side) {
     if (!source_) return 0;
-    // Both sides in one pass; the other side's read reuses it.
-    const auto cursor = static_cast<size_t>(stream_ ? played_ : frame_);
+    // Both sides in one pass, once per block of frames the cursor enters;
+    // the other side's read and the reads within the block reuse it.
+    constexpr size_t kBlock = audio::detail::kPeakBlock;
+    const size_t cursor = static_cast<size_t>(stream_ ? played_ : frame_) / kBlock;
     if (cursor != peakFrame_) {
         const size_t window = static_cast<size_t>(sound_->sampleRate() / 50 + 1);
         int left = 0, right = 0;
         if (!sound_->streamed()) {
             const size_t frames = sound_->frames();
-            const auto start = static_cast<size_t>(frame_);
+            const size_t start = static_cast<size_t>(frame_) / kBlock * kBlock;
             const size_t end = std::min(frames, start + window);
             const int16_t* pcm = sound_->samples().data();
             const bool stereo = sound_->channels() == 2;
@@ -411,14 +416,15 @@ double SoundChannel::peak(int side) {
             // Streamed frames are gone once queued; their levels were kept
             // per block.
             std::lock_guard lock(audio::detail::streamMutex());
-            const double from = played_, to = played_ + static_cast<double>(window);
-            for (const Piece& p : stream_->pieces) {
+            const auto from = static_cast<double>(cursor * kBlock), to = from + static_cast<double>(window);
+            for (size_t i = 0; i < stream_->pieces.size(); ++i) {
+                const Piece& p = stream_->pieces[i];
                 const auto at = static_cast<double>(p.at);
                 if (at >= to) break;
                 if (at + p.count <= from) continue;
-                const size_t first = from > at ? static_cast<size_t>(from - at) / audio::detail::kPeakBlock : 0;
-                const size_t last = std::min(p.peaks.size() / 2,
-                                             static_cast<size_t>(std::ceil((to - at) / audio::detail::kPeakBlock)));
+                const size_t first = from > at ? static_cast<size_t>(from - at) / kBlock : 0;
+                const size_t blocks = (p.count + kBlock - 1) / kBlock;
+                const size_t last = std::min(blocks, static_cast<size_t>(std::ceil((to - at) / double(kBlock))));
                 for (size_t b = first; b < last; ++b) {
                     left = std::max(left, int(p.peaks[b * 2]));
                     right = std::max(right, int(p.peaks[b * 2 + 1]));

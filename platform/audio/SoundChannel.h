@@ -119,7 +119,7 @@ private:
     double lastMs_ = 0;
     double endMs_ = 0;
     bool stopped_ = false;
-    // The levels of the window at peakFrame_, before volume and pan.
+    // The levels of the window at block peakFrame_, before volume and pan.
     size_t peakFrame_ = size_t(-1);
     double rawPeaks_[2] = {0, 0};
 };

@@ -85,10 +85,8 @@ struct Filler {
             wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping || poked; });
             if (stopping) break;
             poked = false;
-            std::vector<std::shared_ptr<Stream>> list = streams;
             lock.unlock();
-            for (const auto& s : list) topUp(*s);
-            list.clear();
+            topUpAll();
             lock.lock();
         }
     }
@@ -149,16 +147,15 @@ Piece makePiece(uint64_t at, uint64_t frame, size_t count, bool wrap, const int1
     p.frame = frame;
     p.count = uint32_t(count);
     p.wrap = wrap;
-    p.peaks.reserve((count + kPeakBlock - 1) / kPeakBlock * 2);
-    for (size_t b = 0; b < count; b += kPeakBlock) {
+    for (size_t b = 0, i = 0; b < count; b += kPeakBlock, i += 2) {
         const size_t e = std::min(count, b + kPeakBlock);
         int left = 0, right = 0;
         for (size_t f = b; f < e; ++f) {
             left = std::max(left, std::abs(int(pcm[f * size_t(channels)])));
             right = std::max(right, std::abs(int(pcm[f * size_t(channels) + size_t(channels - 1)])));
         }
-        p.peaks.push_back(uint16_t(left));
-        p.peaks.push_back(uint16_t(right));
+        p.peaks[i] = uint16_t(left);
+        p.peaks[i + 1] = uint16_t(right);
     }
     return p;
 }
@@ -177,6 +174,7 @@ Stream::Stream(ALuint source, int channels, int rate, std::unique_ptr<FrameSourc
                uint64_t endFrame)
     : source(source), channels(channels), rate(rate), endFrame(endFrame), frames(std::move(frames)),
       cursor(startFrame) {
+    made.reserve(64);
     buffers.resize(kBuffers);
     alGetError();
     alGenBuffers(kBuffers, buffers.data());
@@ -250,7 +248,8 @@ void topUp(Stream& st) {
             loop = st.loop;
             at = st.queuedEnd;
         }
-        std::vector<Piece> made;
+        std::vector<Piece>& made = st.made;
+        made.clear();
         size_t got = 0;
         bool end = false;
         // Wraps in a row that found nothing to play: a loop over no data.
@@ -295,7 +294,7 @@ void topUp(Stream& st) {
                     st.idle.pop_back();
                     st.queued.push_back(uint32_t(got));
                     st.queuedEnd += got;
-                    for (Piece& p : made) st.pieces.push_back(std::move(p));
+                    for (const Piece& p : made) st.pieces.push_back(p);
                 } else {
                     end = true;
                 }

@@ -18,8 +18,8 @@
 
 #include <AL/al.h>
 
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,7 +60,35 @@ struct Piece {
     // The piece starts a new pass of the loop.
     bool wrap = false;
     // Left and right peak (0..32768) of each kPeakBlock frames.
-    std::vector<uint16_t> peaks;
+    std::array<uint16_t, 2 * kBufferFrames / kPeakBlock> peaks{};
+};
+
+// First in, first out, with a capacity fixed when made: a playing stream
+// allocates nothing. Pushing onto a full ring drops the oldest item.
+template <class T>
+class Ring {
+public:
+    explicit Ring(size_t capacity) : items_(capacity) {}
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // From the oldest.
+    T& operator[](size_t i) { return items_[(head_ + i) % items_.size()]; }
+    const T& operator[](size_t i) const { return items_[(head_ + i) % items_.size()]; }
+    T& front() { return (*this)[0]; }
+    void push_back(const T& item) {
+        if (count_ == items_.size()) pop_front();
+        (*this)[count_++] = item;
+    }
+    void pop_front() {
+        head_ = (head_ + 1) % items_.size();
+        --count_;
+    }
+    void clear() { head_ = count_ = 0; }
+
+private:
+    std::vector<T> items_;
+    size_t head_ = 0;
+    size_t count_ = 0;
 };
 
 // Loop region in frames of the sound, end excluded.
@@ -91,14 +119,17 @@ struct Stream {
     bool wrapNext = false;
     uint64_t cursor;
     std::vector<int16_t> scratch;
+    // The pieces of the buffer being filled.
+    std::vector<Piece> made;
 
     // Under streamMutex().
     std::vector<ALuint> buffers;
     std::vector<ALuint> idle;
     // Frames of each queued buffer, oldest first.
-    std::deque<uint32_t> queued;
-    // Queued pieces not yet passed by the channel's position, oldest first.
-    std::deque<Piece> pieces;
+    Ring<uint32_t> queued{kBuffers};
+    // Queued pieces not yet passed by the channel's position, oldest first
+    // (a buffer holds several where short loops wrap inside it).
+    Ring<Piece> pieces{kBuffers * 24};
     // Timeline frames handed to the source, and those of buffers taken back
     // (the source's sample offset counts from there).
     uint64_t queuedEnd = 0;

@@ -1,0 +1,162 @@
+// The song clock and song loading on OpenAL Soft's null device, which mixes
+// on its own thread in periods paced by the system clock, as a sound card
+// would.
+//
+//   jitter:  a streamed song read once a frame for 20 s at 60 and 240 fps
+//            (real time). Between frames the device plays exactly the
+//            wall time that passed, so |Δposition − Δtime| is the clock's
+//            error: p50/p99/max in ms (goal: p99 under 0.25 ms, max under
+//            2 ms). The baseline is the estimator used where the device
+//            clock extension is missing (offset plus time, capped at one
+//            period past the offset).
+//   start:   main-thread time of loading a five-minute stereo song from its
+//            file and starting it (goal: under 2 ms), the time until it
+//            plays ("toPlayMs", goal: within a frame), and the memory the
+//            playing song holds ("heldMB"). The baseline decodes the whole
+//            song on the main thread, as short sounds are.
+// The song is encoded at start-up into a temporary file (about 5 s).
+#include "platform/app/Clock.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioState.h"
+#include "platform/audio/OggEncoder.h"
+#include "platform/audio/Sound.h"
+#include "platform/audio/SoundChannel.h"
+#include "platform/system/Memory.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The benchmark wants OpenAL Soft's null device, never a sound card.
+const bool kNullDevice = (setenv("ALSOFT_DRIVERS", "null", 0), true);
+
+constexpr int kRate = 44100;
+
+std::vector<int16_t> tune(double seconds) {
+    const auto frames = size_t(seconds * kRate);
+    std::vector<int16_t> pcm(frames * 2);
+    for (size_t f = 0; f < frames; ++f) {
+        const double t = double(f) / kRate;
+        pcm[f * 2] = int16_t(std::lround(9000 * std::sin(2 * M_PI * (220 + 3 * std::fmod(t, 10)) * t)));
+        pcm[f * 2 + 1] = int16_t(std::lround(6000 * std::sin(2 * M_PI * 330 * t)));
+    }
+    return pcm;
+}
+
+// A song file of that length, encoded once per run.
+const std::string& songFile(int seconds) {
+    static std::string paths[2];
+    std::string& path = paths[seconds > 60 ? 1 : 0];
+    if (!path.empty()) return path;
+    const auto pcm = tune(seconds);
+    const auto bytes = platform::ogg::encode(pcm.data(), pcm.size() / 2, 2, kRate, 0.0f);
+    path = (std::filesystem::temp_directory_path() /
+            ("tamblo-bench-song-" + std::to_string(::getpid()) + "-" + std::to_string(seconds) + ".ogg"))
+               .string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::atexit([] {
+        for (const std::string& p : paths)
+            if (!p.empty()) std::remove(p.c_str());
+    });
+    return path;
+}
+
+bool openDevice(benchmark::State& state) {
+    platform::audio::close();
+    if (!platform::audio::open() || platform::audio::output() != platform::audio::Output::Device) {
+        state.SkipWithError("OpenAL Soft's null device is not available");
+        return false;
+    }
+    return true;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void jitter(benchmark::State& state, bool deviceClock) {
+    const double fps = double(state.range(0));
+    if (!openDevice(state)) return;
+    if (!deviceClock) platform::audio::detail::state().deviceClock = false;
+    auto song = platform::Sound::fromFile(songFile(30));
+    std::vector<double> errors;
+    for (auto _ : state) {
+        auto ch = song->play(0, nullptr);
+        const auto interval = std::chrono::duration<double, std::milli>(1000.0 / fps);
+        auto next = Clock::now();
+        // The first second settles the start (the first mixer update after
+        // the call) and is not counted.
+        const int frames = int(fps * 21);
+        double lastPos = 0, lastWall = 0;
+        for (int i = 0; i < frames; ++i) {
+            next += std::chrono::duration_cast<Clock::duration>(interval);
+            std::this_thread::sleep_until(next);
+            platform::audio::pump();
+            const double wall = platform::clock().now();
+            const double pos = ch->position();
+            if (i > fps) errors.push_back(std::abs((pos - lastPos) - (wall - lastWall)));
+            lastPos = pos;
+            lastWall = wall;
+        }
+        ch->stop();
+    }
+    state.counters["p50ms"] = percentile(errors, 0.5);
+    state.counters["p99ms"] = percentile(errors, 0.99);
+    state.counters["maxms"] = percentile(errors, 1.0);
+    platform::audio::close();
+}
+
+void BM_PositionJitter(benchmark::State& state) { jitter(state, true); }
+void BM_PositionJitterBaseline(benchmark::State& state) { jitter(state, false); }
+
+void start(benchmark::State& state, bool stream) {
+    const std::string& path = songFile(300);
+    if (!openDevice(state)) return;
+    const double saved = platform::Sound::streamAboveMs;
+    if (!stream) platform::Sound::streamAboveMs = 1e12;
+    double toPlay = 0, held = 0;
+    for (auto _ : state) {
+        const int64_t before = platform::totalMemory();
+        const auto t0 = Clock::now();
+        auto song = platform::Sound::fromFile(path);
+        auto ch = song->play(0, nullptr);
+        const auto t1 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        while (ch->position() <= 0 && Clock::now() - t1 < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        toPlay += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        held += double(platform::totalMemory() - before) / (1 << 20);
+        ch->stop();
+    }
+    platform::Sound::streamAboveMs = saved;
+    state.counters["toPlayMs"] = benchmark::Counter(toPlay, benchmark::Counter::kAvgIterations);
+    state.counters["heldMB"] = benchmark::Counter(held, benchmark::Counter::kAvgIterations);
+    platform::audio::close();
+}
+
+void BM_StartFiveMinuteSong(benchmark::State& state) { start(state, true); }
+void BM_StartFiveMinuteSongDecodedWhole(benchmark::State& state) { start(state, false); }
+
+} // namespace
+
+BENCHMARK(BM_PositionJitter)->Arg(60)->Arg(240)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionJitterBaseline)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartFiveMinuteSong)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartFiveMinuteSongDecodedWhole)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
