@@ -23,22 +23,12 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "NullAudioDevice.h"
 
 namespace {
 
 constexpr int kSounds = 16;
 
-// The benchmark wants OpenAL Soft's null device, never a sound card.
-const bool kNullDevice = (setenv("ALSOFT_DRIVERS", "null", 0), true);
-
-bool openDevice(benchmark::State& state) {
-    platform::audio::close();
-    if (!platform::audio::open() || platform::audio::output() != platform::audio::Output::Device) {
-        state.SkipWithError("OpenAL Soft's null device is not available");
-        return false;
-    }
-    return true;
-}
 
 std::vector<int16_t> tonePcm() {
     std::vector<int16_t> pcm(44100 * 5);
@@ -47,7 +37,7 @@ std::vector<int16_t> tonePcm() {
 }
 
 void BM_SoundFrontEndUpdate(benchmark::State& state) {
-    if (!openDevice(state)) return;
+    if (!bench::openNullAudioDevice(state)) return;
     PxG::staticInit();
     PxG::sound = rt::make<SoundFrontEnd>();
     auto source = platform::Sound::fromPcm(tonePcm(), 1, 44100);
@@ -64,7 +54,7 @@ void BM_SoundFrontEndUpdate(benchmark::State& state) {
 }
 
 void BM_RawOpenALBaseline(benchmark::State& state) {
-    if (!openDevice(state)) return;
+    if (!bench::openNullAudioDevice(state)) return;
     const auto pcm = tonePcm();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);

@@ -37,12 +37,12 @@
 #include <thread>
 #include <vector>
 
+#include "NullAudioDevice.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The benchmark wants OpenAL Soft's null device, never a sound card.
-const bool kNullDevice = (setenv("ALSOFT_DRIVERS", "null", 0), true);
 
 constexpr int kRate = 44100;
 
@@ -75,15 +75,6 @@ const std::string& songFile(int seconds) {
     return path;
 }
 
-bool openDevice(benchmark::State& state) {
-    platform::audio::close();
-    if (!platform::audio::open() || platform::audio::output() != platform::audio::Output::Device) {
-        state.SkipWithError("OpenAL Soft's null device is not available");
-        return false;
-    }
-    return true;
-}
-
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -92,7 +83,7 @@ double percentile(std::vector<double> v, double p) {
 
 void jitter(benchmark::State& state, bool deviceClock) {
     const double fps = double(state.range(0));
-    if (!openDevice(state)) return;
+    if (!bench::openNullAudioDevice(state)) return;
     if (!deviceClock) platform::audio::detail::state().deviceClock = false;
     auto song = platform::Sound::fromFile(songFile(30));
     std::vector<double> errors;
@@ -127,7 +118,7 @@ void BM_PositionJitterBaseline(benchmark::State& state) { jitter(state, false); 
 
 void start(benchmark::State& state, bool stream) {
     const std::string& path = songFile(300);
-    if (!openDevice(state)) return;
+    if (!bench::openNullAudioDevice(state)) return;
     const double saved = platform::Sound::streamAboveMs;
     if (!stream) platform::Sound::streamAboveMs = 1e12;
     double toPlay = 0, held = 0;

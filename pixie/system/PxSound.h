@@ -8,7 +8,9 @@
 //
 // Times are milliseconds, volumes factors 0..1, pan -1 (left) .. 1 (right).
 // `time` is the channel position copied at each update, so everything read
-// within one frame agrees.
+// within one frame agrees. A looped sound's channel wraps from the end (or
+// endTime) to loopTime itself, without a gap; the sound still completes
+// before each pass, as if it had restarted.
 #include "pixie/PxBasic.h"
 #include "runtime/Callback.h"
 
