@@ -1,15 +1,34 @@
 #pragma once
-// Stand-in: the gameplay state is not built yet; only the chosen
-// difficulty's index, which the shared utilities read, exists so far.
+// Stand-in: the gameplay state is not built yet. Only the statics that the
+// shared utilities, notes, characters, weeks and atlases read exist so far,
+// with the start values the play screen gives them.
 #include "runtime/Reflect.h"
 
 #include <cstdint>
 
+class Song;
+
 class PlayState : public rt::Object {
     PX_CLASS(PlayState, rt::Object)
 public:
+    // Left anchor of the strum lines, and the same with middle scroll on.
+    static int32_t STRUM_X;
+    static int32_t STRUM_X_MIDDLESCROLL;
+    // The stage is pixel art; its sprites are scaled by daPixelZoom.
+    static bool isPixelStage;
+    // The chart being played, or null.
+    static rt::Ref<Song> SONG;
+    // The running play screen, or null.
+    static PlayState* instance;
+    // Playing a week's songs in a row, and that week's index in the list.
+    static bool isStoryMode;
+    static int32_t storyWeek;
+    static double daPixelZoom;
     // Index of the chosen difficulty in CoolUtil::difficulties.
     static int32_t storyDifficulty;
+    // The double-note after-images are on: the setting's built-in default,
+    // taken before saved settings are read.
+    static bool doubleGhostsOn;
 
 private:
     PlayState() = default;
