@@ -28,6 +28,7 @@ const content::Family kFamilies[] = {
     {"check box atlas", &content::checkboxAtlas},
     {"menu sounds", &content::menuSounds},
     {"charts", &content::charts},
+    {"weeks", &content::weeks},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

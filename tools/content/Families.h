@@ -22,6 +22,8 @@ void checkboxAtlas(Output& out);
 void menuSounds(Output& out);
 // data/<song>/: a chart per default song and difficulty (DefaultSongs.h).
 void charts(Output& out);
+// weeks/: the default week listing the default songs, and the week list.
+void weeks(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

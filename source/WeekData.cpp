@@ -1,0 +1,233 @@
+#include "source/WeekData.h"
+
+#include "platform/assets/Files.h"
+#include "platform/assets/Manifest.h"
+#include "runtime/Json.h"
+#include "runtime/Text.h"
+#include "runtime/Trace.h"
+#include "source/CoolUtil.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+std::vector<std::string> WeekData::weeksList;
+rt::Ref<rt::Map> WeekData::weeksLoaded = rt::make<rt::Map>();
+
+namespace {
+
+const char* const kModsList = "modsList.txt";
+// "mods/" and "assets/" come first; folders from here on are mod folders.
+constexpr int32_t kFirstModIndex = 2;
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// One line of the mods list: the folder and what follows the first "|"
+// (null when there is no "|").
+struct ModLine {
+    std::string folder;
+    std::optional<std::string> flag;
+};
+
+// The mods list's lines, blank ones left out. A name that is not one folder
+// name directly under "mods/" would make lookups reach elsewhere (a parent
+// folder, a nested one, "mods/" itself), so it is traced and passed over.
+std::vector<ModLine> modsListLines() {
+    std::vector<ModLine> lines;
+    if (!platform::files::exists(kModsList)) return lines;
+    for (const std::string& line : CoolUtil::coolTextFile(kModsList)) {
+        if (line.empty()) continue;
+        std::vector<std::string> parts = rt::split(line, "|");
+        ModLine entry{parts[0], parts.size() > 1 ? std::optional<std::string>(parts[1]) : std::nullopt};
+        const std::string& f = entry.folder;
+        if (f.empty() || f == "." || f == ".." || f.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
+            PX_TRACE(std::string(kModsList) + ": passed over \"" + f + "\", which is not a folder name");
+            continue;
+        }
+        lines.push_back(std::move(entry));
+    }
+    return lines;
+}
+
+bool visible(const WeekData& week, bool storyMode) { return storyMode ? !week.hideStoryMode : !week.hideFreeplay; }
+
+void store(const rt::Ref<WeekData>& week, const std::string& name) {
+    WeekData::weeksLoaded->set(rt::Dynamic(name), rt::Dynamic(week));
+    WeekData::weeksList.push_back(name);
+}
+
+// A folder of "directories" past the first two is the mod folder inside
+// "mods/<folder>/".
+std::string modFolderOf(const std::string& directory) { return directory.substr(5, directory.size() - 6); }
+
+// The path of a week named in a week list, or "" when the name (mod text)
+// would lead out of the game folders.
+std::string listedWeekPath(const std::string& directory, const std::string& name) {
+    const std::string path = directory + "weeks/" + name + ".json";
+    return Paths::keyStaysInside(path, "WeekData.reloadWeekFiles") ? path : std::string();
+}
+
+} // namespace
+
+WeekData::WeekData(const rt::Dynamic& weekFile, std::string name) {
+    if (const rt::Anon* fields = weekFile.asAnon()) rt::setFields(this, *fields);
+    // Only the twelve keys come from the file.
+    folder.clear();
+    fileName = std::move(name);
+}
+
+rt::Dynamic WeekData::createWeekFile() {
+    auto colour = [] { return rt::Dynamic(rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{146, 113, 253})); };
+    auto song = [&](const char* name) {
+        return rt::Dynamic(rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{name, "dad", colour()}));
+    };
+    return rt::newAnon({
+        {"songs", rt::Dynamic(rt::make<rt::Array>(
+                      std::initializer_list<rt::Dynamic>{song("Bopeebo"), song("Fresh"), song("Dad Battle")}))},
+        {"weekCharacters", rt::Dynamic(rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{"dad", "bf", "gf"}))},
+        {"weekBackground", rt::Dynamic("stage")},
+        {"weekBefore", rt::Dynamic("tutorial")},
+        {"storyName", rt::Dynamic("Your New Week")},
+        {"weekName", rt::Dynamic("Custom Week")},
+        {"freeplayColor", colour()},
+        {"startUnlocked", rt::Dynamic(true)},
+        {"hiddenUntilUnlocked", rt::Dynamic(false)},
+        {"hideStoryMode", rt::Dynamic(false)},
+        {"hideFreeplay", rt::Dynamic(false)},
+        {"difficulties", rt::Dynamic("")},
+    });
+}
+
+rt::Dynamic WeekData::getWeekFile(const std::string& path) {
+    if (!platform::isContainedRelativePath(path) || path.find('\0') != std::string::npos) return {};
+    std::optional<std::string> text = platform::files::readText(path);
+    if (!text || text->empty()) return {};
+    // One broken week from a mod must not take the menus (and the game)
+    // down with it: it is skipped like an empty file.
+    try {
+        return rt::Json::parseFile(*text, path);
+    } catch (const rt::Error& e) {
+        PX_TRACE(std::string("Skipped the week file ") + e.what());
+        return {};
+    }
+}
+
+std::vector<std::string> WeekData::weekDirectories() {
+    std::vector<std::string> directories = {"mods/", "assets/"};
+    std::vector<std::string> disabled;
+    for (const ModLine& line : modsListLines()) {
+        if (line.flag == "0") {
+            disabled.push_back(line.folder);
+            continue;
+        }
+        const std::string path = "mods/" + line.folder;
+        if (platform::files::isDirectory(path) && !contains(Paths::ignoreModFolders, line.folder) &&
+            !contains(disabled, line.folder) && !contains(directories, path + "/"))
+            directories.push_back(path + "/");
+    }
+    for (const std::string& folder : Paths::getModDirectories()) {
+        const std::string path = "mods/" + folder + "/";
+        if (!contains(disabled, folder) && !contains(directories, path)) directories.push_back(path);
+    }
+    return directories;
+}
+
+void WeekData::reloadWeekFiles(bool storyMode) {
+    weeksList.clear();
+    weeksLoaded->clear();
+    const std::vector<std::string> directories = weekDirectories();
+    const int32_t count = static_cast<int32_t>(directories.size());
+
+    for (const std::string& name : CoolUtil::coolTextFile("assets/weeks/weekList.txt")) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (weeksLoaded->exists(rt::Dynamic(name))) break;
+            const std::string path = listedWeekPath(directories[i], name);
+            if (path.empty()) break;
+            rt::Dynamic file = getWeekFile(path);
+            if (file.isNull()) continue;
+            auto week = rt::make<WeekData>(file, name);
+            if (i >= kFirstModIndex) week->folder = modFolderOf(directories[i]);
+            if (visible(*week, storyMode)) store(week, name);
+        }
+    }
+
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string weeks = directories[i] + "weeks/";
+        if (!platform::files::exists(weeks)) continue;
+        for (const std::string& name : CoolUtil::coolTextFile(weeks + "weekList.txt")) {
+            const std::string path = listedWeekPath(directories[i], name);
+            if (!path.empty() && platform::files::exists(path))
+                addWeek(name, path, directories[i], i, kFirstModIndex);
+        }
+        for (const std::string& entry : platform::files::readDirectory(weeks)) {
+            const std::string path = weeks + entry;
+            if (!platform::files::isDirectory(path) && rt::endsWith(entry, ".json"))
+                addWeek(entry.substr(0, entry.size() - 5), path, directories[i], i, kFirstModIndex);
+        }
+    }
+}
+
+void WeekData::addWeek(const std::string& name, const std::string& path, const std::string& directory,
+                       int32_t index, int32_t firstModIndex) {
+    if (weeksLoaded->exists(rt::Dynamic(name))) return;
+    rt::Dynamic file = getWeekFile(path);
+    if (file.isNull()) return;
+    auto week = rt::make<WeekData>(file, name);
+    if (index >= firstModIndex && directory.size() >= 6) week->folder = modFolderOf(directory);
+    if (visible(*week, PlayState::isStoryMode)) store(week, name);
+}
+
+rt::Ref<WeekData> WeekData::getCurrentWeek() {
+    return rt::Ref<WeekData>(dynamic_cast<WeekData*>(weeksLoaded->get(rt::Dynamic(getWeekFileName())).asObject()));
+}
+
+std::string WeekData::getWeekFileName() {
+    const int32_t i = PlayState::storyWeek;
+    if (i < 0 || static_cast<size_t>(i) >= weeksList.size()) return {};
+    return weeksList[static_cast<size_t>(i)];
+}
+
+void WeekData::setDirectoryFromWeek(const rt::Ref<WeekData>& data) {
+    Paths::currentModDirectory = data && !data->folder.empty() ? data->folder : std::string();
+}
+
+void WeekData::loadTheFirstEnabledMod() {
+    Paths::currentModDirectory.clear();
+    for (const ModLine& line : modsListLines()) {
+        if (line.flag == "1") {
+            Paths::currentModDirectory = line.folder;
+            return;
+        }
+    }
+}
+
+PX_REGISTER(WeekData, "WeekData") {
+    r.field("folder", &WeekData::folder);
+    r.field("songs", &WeekData::songs);
+    r.field("weekCharacters", &WeekData::weekCharacters);
+    r.field("weekBackground", &WeekData::weekBackground);
+    r.field("weekBefore", &WeekData::weekBefore);
+    r.field("storyName", &WeekData::storyName);
+    r.field("weekName", &WeekData::weekName);
+    r.field("freeplayColor", &WeekData::freeplayColor);
+    r.field("startUnlocked", &WeekData::startUnlocked);
+    r.field("hiddenUntilUnlocked", &WeekData::hiddenUntilUnlocked);
+    r.field("hideStoryMode", &WeekData::hideStoryMode);
+    r.field("hideFreeplay", &WeekData::hideFreeplay);
+    r.field("difficulties", &WeekData::difficulties);
+    r.field("fileName", &WeekData::fileName);
+    r.staticField("weeksList", &WeekData::weeksList);
+    r.staticField("weeksLoaded", &WeekData::weeksLoaded);
+    r.staticMethod("createWeekFile", &WeekData::createWeekFile);
+    r.staticMethod("getWeekFile", &WeekData::getWeekFile);
+    r.staticMethod("reloadWeekFiles", &WeekData::reloadWeekFiles, {rt::Dynamic(false)});
+    r.staticMethod("addWeek", &WeekData::addWeek);
+    r.staticMethod("getCurrentWeek", &WeekData::getCurrentWeek);
+    r.staticMethod("getWeekFileName", &WeekData::getWeekFileName);
+    r.staticMethod("setDirectoryFromWeek", &WeekData::setDirectoryFromWeek, {rt::Dynamic()});
+    r.staticMethod("loadTheFirstEnabledMod", &WeekData::loadTheFirstEnabledMod);
+    r.constructor<rt::Dynamic, std::string>({rt::Dynamic(), rt::Dynamic(std::string())});
+}
