@@ -278,7 +278,7 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     });
     EXPECT_EQ(charts, std::size(content::kDefaultSongs) * std::size(content::kChartDifficulties));
     // Engine resources first, then copied and generated files by path.
-    ASSERT_EQ(def.assets.size(), 12u);
+    ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
     EXPECT_EQ(def.assets[1].id, "pixie/images/logo/default.png");
     EXPECT_EQ(def.assets[2], (E{"pixie/sounds/beep.ogg", "SOUND", "", "__ASSET__:file___ASSET__pixie_sounds_beep_ogg"}));
@@ -291,6 +291,8 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     EXPECT_EQ(def.assets[9], (E{"assets/images/menuBG.png", "IMAGE", "assets/images/menuBG.png", ""}));
     EXPECT_EQ(def.assets[10], (E{"assets/images/menuBG.xml", "TEXT", "assets/images/menuBG.xml", ""}));
     EXPECT_EQ(def.assets[11], (E{"assets/sounds/dialogue.ogg", "SOUND", "assets/sounds/dialogue.ogg", ""}));
+    EXPECT_EQ(def.assets[12], (E{"assets/weeks/week1.json", "TEXT", "assets/weeks/week1.json", ""}));
+    EXPECT_EQ(def.assets[13], (E{"assets/weeks/weekList.txt", "TEXT", "assets/weeks/weekList.txt", ""}));
     EXPECT_EQ(load("shared").assets,
               (std::vector<E>{{"assets/shared/music/breakfast.ogg", "MUSIC", "assets/shared/music/breakfast.ogg", ""}}));
     EXPECT_EQ(load("songs").assets,
