@@ -1,6 +1,7 @@
 // The whole program's class registry: every engine and game class that
 // registers itself is linked into this test program.
 #include "pixie/PxG.h"
+#include "pixie/system/frontEnds/PluginFrontEnd.h"
 #include "runtime/Enum.h"
 #include "runtime/Reflect.h"
 
@@ -33,6 +34,9 @@ TEST(Registry, ClassValuesCreateWhatTheyClaim) {
     // them before any object: the registry's order is a hash order, so no
     // class may count on another having made them.
     PxG::staticInit();
+    // The plugins (timer and tween managers) come with the game object;
+    // screens that open a transition when made need them.
+    if (!PxG::plugins) PxG::plugins = rt::make<PluginFrontEnd>();
     for (const rt::ClassInfo* cls : rt::allClasses()) {
         SCOPED_TRACE(cls->name());
         if (cls->canCreate()) {
