@@ -1,0 +1,16 @@
+#include "source/Discord.h"
+
+std::optional<DiscordClient::Presence> DiscordClient::lastPresence;
+
+void DiscordClient::changePresence(const std::string& details, const std::optional<std::string>& state,
+                                   const std::optional<std::string>& smallImageKey,
+                                   std::optional<bool> hasStartTimestamp, std::optional<double> endTimestamp,
+                                   const std::optional<std::string>& largeImageKey) {
+    lastPresence = Presence{details, state, smallImageKey, hasStartTimestamp, endTimestamp, largeImageKey};
+}
+
+PX_REGISTER(DiscordClient, "DiscordClient") {
+    const rt::Dynamic null;
+    r.staticOnly();
+    r.staticMethod("changePresence", &DiscordClient::changePresence, {null, null, null, null});
+}

@@ -1,0 +1,188 @@
+#include "source/LoadingState.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "pixie/system/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/util/PxAxes.h"
+#include "pixie/util/PxTimer.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Files.h"
+#include "runtime/Error.h"
+#include "runtime/Num.h"
+#include "runtime/Trace.h"
+#include "source/ClientPrefs.h"
+#include "source/Controls.h"
+#include "source/Discord.h"
+#include "source/MultiCallback.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+#include "source/Song.h"
+#include "source/StageData.h"
+
+#include <set>
+
+namespace {
+constexpr double kFadeTime = 0.5;
+// The screen shows at least this long after its fade.
+constexpr double kMinTime = 1.0;
+
+void stopTheMusic() {
+    if (PxG::sound && PxG::sound->music) PxG::sound->music->stop();
+}
+
+std::set<std::string> cachedSounds() {
+    std::set<std::string> keys;
+    for (const auto& [key, sound] : Paths::currentTrackedSounds) keys.insert(key);
+    return keys;
+}
+} // namespace
+
+LoadingState::LoadingState(rt::Ref<PxState> next, bool stop, std::string dir)
+    : target(std::move(next)), stopMusic(stop), directory(std::move(dir)) {}
+
+rt::Ref<PxState> LoadingState::getNextState(const rt::Ref<PxState>& target, bool stopMusic) {
+    const std::optional<std::string> stageDirectory = StageData::forceNextDirectory;
+    StageData::forceNextDirectory.reset();
+    const std::string directory = stageDirectory && !stageDirectory->empty() ? *stageDirectory : "shared";
+    Paths::setCurrentLevel(directory);
+    PX_TRACE("Setting asset folder to " + directory);
+    if (stopMusic) stopTheMusic();
+    return target;
+}
+
+void LoadingState::loadAndSwitchState(const rt::Ref<PxState>& target, bool stopMusic) {
+    MusicBeatState::switchState(getNextState(target, stopMusic));
+}
+
+rt::Ref<platform::Sound> LoadingState::getSongPath() {
+    return Paths::inst(PlayState::SONG ? Paths::Text(PlayState::SONG->song) : std::nullopt);
+}
+
+rt::Ref<platform::Sound> LoadingState::getVocalPath() {
+    return Paths::voices(PlayState::SONG ? Paths::Text(PlayState::SONG->song) : std::nullopt);
+}
+
+void LoadingState::create() {
+    MusicBeatState::create();
+    DiscordClient::changePresence("Loading...", std::nullopt, std::nullopt, false, std::nullopt, "placeholder");
+
+    auto bg = rt::make<PxSprite>();
+    bg->makeGraphic(PxG::width, PxG::height, 0xFFCAFF4D);
+    add(bg);
+    funkay = rt::make<PxSprite>();
+    funkay->loadGraphic(rt::Dynamic(Paths::getPath(std::string("images/funkay.png"), std::string("IMAGE"))));
+    funkay->setGraphicSize(0, PxG::height);
+    funkay->updateHitbox();
+    funkay->antialiasing = ClientPrefs::globalAntialiasing;
+    add(funkay);
+    funkay->scrollFactor->set(0, 0);
+    funkay->screenCenter();
+
+    loadBar = rt::make<PxSprite>(0, PxG::height - 20);
+    loadBar->makeGraphic(PxG::width, 10, 0xFFFF16D2);
+    loadBar->screenCenter(PxAxes::X);
+    add(loadBar);
+
+    startLoads();
+}
+
+void LoadingState::startLoads() {
+    // The song library's manifest first: the sounds are looked up in it.
+    const std::string songs = "songs";
+    if (!platform::assets::getLibrary(songs)) {
+        const auto& paths = platform::assets::libraryPaths();
+        const auto listed = paths.find(songs);
+        if (listed == paths.end()) {
+            PX_TRACE("There is no asset library with an ID of \"" + songs + "\"");
+            return;
+        }
+        if (!platform::files::exists(listed->second)) {
+            PX_TRACE("Cannot open library \"" + songs + "\"");
+            return;
+        }
+        try {
+            platform::assets::loadLibraryFromPath(songs);
+        } catch (const rt::Error&) {
+            PX_TRACE("Cannot parse asset manifest for library \"" + songs + "\"");
+            return;
+        }
+    }
+
+    callbacks = rt::make<MultiCallback>(rt::weakMethod(this, &LoadingState::onLoad));
+    rt::Callback<void()> introComplete = callbacks->add("introComplete");
+    if (PlayState::SONG) {
+        checkLoadSong(false);
+        if (PlayState::SONG->needsVoices) checkLoadSong(true);
+    }
+    checkLibrary("shared");
+    if (!directory.empty() && directory != "shared") checkLibrary(directory);
+
+    if (PxG::camera) PxG::camera->fade(PxG::camera->bgColor, kFadeTime, true);
+    auto timer = rt::make<PxTimer>();
+    timer->start(kFadeTime + kMinTime, [introComplete](PxTimer*) { introComplete(); });
+}
+
+void LoadingState::checkLoadSong(bool vocals) {
+    // Sounds load at once here; a sound that was not cached yet still
+    // counts as a part of the wait, named after its file.
+    const std::set<std::string> before = cachedSounds();
+    vocals ? getVocalPath() : getSongPath();
+    if (Paths::localTrackedAssets.empty()) return;
+    const std::string path = Paths::localTrackedAssets.back();
+    if (before.count(path)) return;
+    callbacks->add("song:" + path)();
+}
+
+void LoadingState::checkLibrary(const std::string& library) {
+    if (platform::assets::getLibrary(library)) return;
+    if (!platform::assets::libraryPaths().count(library)) throw rt::Error("Missing library: " + library);
+    rt::Callback<void()> loaded = callbacks->add("library:" + library);
+    platform::assets::loadLibraryFromPath(library);
+    loaded();
+}
+
+void LoadingState::onLoad() {
+    if (stopMusic) stopTheMusic();
+    MusicBeatState::switchState(target);
+}
+
+void LoadingState::update(double elapsed) {
+    MusicBeatState::update(elapsed);
+    if (funkay) {
+        const double settled = 0.88 * PxG::width;
+        funkay->setGraphicSize(rt::toInt(settled + 0.9 * (funkay->width - settled)));
+        funkay->updateHitbox();
+        rt::Ref<Controls> controls = get_controls();
+        if (controls && controls->get_ACCEPT()) {
+            funkay->setGraphicSize(rt::toInt(funkay->width + 60));
+            funkay->updateHitbox();
+        }
+    }
+    if (callbacks && callbacks->length > 0) {
+        targetShit = 1 - static_cast<double>(callbacks->numRemaining) / callbacks->length;
+        if (loadBar) loadBar->scale->set_x(loadBar->scale->x() + 0.5 * (targetShit - loadBar->scale->x()));
+    }
+}
+
+void LoadingState::destroy() {
+    MusicBeatState::destroy();
+    callbacks = nullptr;
+}
+
+PX_REGISTER(LoadingState, "LoadingState") {
+    using L = LoadingState;
+    r.field("target", &L::target);
+    r.field("stopMusic", &L::stopMusic);
+    r.field("directory", &L::directory);
+    r.field("callbacks", &L::callbacks);
+    r.field("targetShit", &L::targetShit);
+    r.field("funkay", &L::funkay);
+    r.field("loadBar", &L::loadBar);
+    r.staticMethod("getNextState", &L::getNextState);
+    r.staticMethod("loadAndSwitchState", &L::loadAndSwitchState, {rt::Dynamic(false)});
+    r.staticMethod("getSongPath", &L::getSongPath);
+    r.staticMethod("getVocalPath", &L::getVocalPath);
+    r.constructor<rt::Ref<PxState>, bool, std::string>({rt::Dynamic(), rt::Dynamic(false), rt::Dynamic(std::string())});
+}

@@ -1,0 +1,174 @@
+// The loading step: the level library chosen from the chart's stage, once
+// per chart, and the menu music stopped before the fade-out.
+#include "source/LoadingState.h"
+
+#include "ChartFolder.h"
+#include "pixie/game/GameHarness.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/audio/LoopbackAudio.h"
+
+#include "pixie/system/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "source/CustomFadeTransition.h"
+#include "source/Discord.h"
+#include "source/MultiCallback.h"
+#include "source/Paths.h"
+#include "source/Song.h"
+#include "source/StageData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class Menu : public MusicBeatState {
+    PX_CLASS(Menu, MusicBeatState)
+};
+class Gameplay : public MusicBeatState {
+    PX_CLASS(Gameplay, MusicBeatState)
+};
+
+} // namespace
+
+PX_REGISTER(Menu, "test.LoadingMenu") {}
+PX_REGISTER(Gameplay, "test.LoadingGameplay") {}
+
+namespace {
+
+using LoadingStep = contenttest::ChartFolderTest;
+
+void writeChart(const std::string& key, const std::string& stage) {
+    LoadingStep::writeText("assets/data/" + key + "/" + key + ".json",
+                           R"({"song": {"song": ")" + key + R"(", "stage": ")" + stage + R"(", "bpm": 100, "notes": []}})");
+}
+
+TEST_F(LoadingStep, TheChartsStageFolderOnceThenShared) {
+    writeText("assets/stages/school.json", R"({"directory": "Week6"})");
+    writeText("assets/stages/bare.json", R"({"defaultZoom": 1})");
+    writeChart("lunch", "school");
+    writeChart("nowhere", "empty-lot");
+    writeChart("plain", "bare");
+    auto target = rt::make<Gameplay>();
+
+    Song::loadFromJson("lunch", "lunch");
+    EXPECT_EQ(LoadingState::getNextState(target, false), target);
+    EXPECT_EQ(Paths::currentLevel, "week6");
+    EXPECT_TRUE(traced("Setting asset folder to Week6"));
+    EXPECT_EQ(StageData::forceNextDirectory, std::nullopt);
+
+    // Each chart chooses once: the next switch without one goes to "shared".
+    contenttest::chartTraces().clear();
+    LoadingState::getNextState(target, false);
+    EXPECT_EQ(Paths::currentLevel, "shared");
+    EXPECT_TRUE(traced("Setting asset folder to shared"));
+
+    // No stage file ("") and a file without "directory" (null).
+    for (const char* chart : {"nowhere", "plain"}) {
+        Paths::setCurrentLevel(std::string("week6"));
+        Song::loadFromJson(chart, chart);
+        LoadingState::getNextState(target, false);
+        EXPECT_EQ(Paths::currentLevel, "shared") << chart;
+    }
+}
+
+// A running game whose screen is a menu with music playing.
+class LoadingSwitch : public gametest::GameHarness {
+protected:
+    void SetUp() override {
+        if (!platform::audio::openLoopback(audiotest::kRate)) GTEST_SKIP() << "no loopback audio device";
+        GameHarness::SetUp();
+        oldSound = PxG::sound;
+        PxG::sound = rt::make<SoundFrontEnd>();
+        StageData::forceNextDirectory = "week6";
+        start<Menu>();
+        frame(17);
+        music = rt::make<PxSound>();
+        music->loadEmbedded(rt::Dynamic(audiotest::toneSound(5000)), true);
+        music->persist = true; // menu music lives across screens
+        PxG::sound->music = music;
+        music->play();
+        ASSERT_TRUE(music->get_playing());
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        if (PxG::sound) PxG::sound->destroy(true);
+        PxG::sound = oldSound;
+        StageData::forceNextDirectory.reset();
+        Paths::currentLevel.reset();
+        GameHarness::TearDown();
+        platform::audio::close();
+    }
+    // Frames until the game shows a screen of type S, at most `ms`.
+    template <class S>
+    bool runUntil(int ms) {
+        for (int t = 0; t < ms && !state<S>(); t += 17) frame(17);
+        return state<S>() != nullptr;
+    }
+
+    rt::Ref<SoundFrontEnd> oldSound;
+    rt::Ref<PxSound> music;
+};
+
+TEST_F(LoadingSwitch, StopsTheMusicBeforeTheFadeOut) {
+    LoadingState::loadAndSwitchState(rt::make<Gameplay>(), true);
+    EXPECT_FALSE(music->get_playing());
+    EXPECT_EQ(Paths::currentLevel, "week6");
+    // The fade-out has not even shown yet; the switch comes after it.
+    ASSERT_TRUE(state<Menu>());
+    EXPECT_TRUE(dynamic_cast<CustomFadeTransition*>(state<Menu>()->_requestedSubState.get()));
+    EXPECT_TRUE(runUntil<Gameplay>(2000));
+}
+
+TEST_F(LoadingSwitch, KeepsTheMusicUnlessAsked) {
+    LoadingState::loadAndSwitchState(rt::make<Gameplay>());
+    EXPECT_TRUE(runUntil<Gameplay>(2000));
+    EXPECT_TRUE(music->get_playing());
+    EXPECT_EQ(Paths::currentLevel, "week6");
+}
+
+TEST_F(LoadingSwitch, TheLoadingScreenWaitsThenSwitches) {
+    // The build's libraries, known by their manifests but not read yet, as
+    // at start-up.
+    const auto oldPaths = platform::assets::libraryPaths();
+    std::vector<std::pair<std::string, std::shared_ptr<platform::AssetLibrary>>> oldLibraries;
+    for (const char* name : {"songs", "shared"}) {
+        oldLibraries.emplace_back(name, platform::assets::getLibrary(name));
+        platform::assets::unregisterLibrary(name);
+        platform::assets::libraryPaths()[name] = std::string("./manifest/") + name + ".json";
+    }
+    struct Restore {
+        decltype(oldPaths)& paths;
+        decltype(oldLibraries)& libraries;
+        ~Restore() {
+            platform::assets::libraryPaths() = paths;
+            for (auto& [name, library] : libraries) {
+                if (library) platform::assets::registerLibrary(name, library);
+                else platform::assets::unregisterLibrary(name);
+            }
+        }
+    } restore{oldPaths, oldLibraries};
+
+    DiscordClient::lastPresence.reset();
+    auto screen = rt::make<LoadingState>(rt::make<Gameplay>(), true, "shared");
+    PxG::switchState(screen);
+    frame(17);
+    ASSERT_TRUE(state<LoadingState>());
+    ASSERT_TRUE(DiscordClient::lastPresence);
+    EXPECT_EQ(DiscordClient::lastPresence->details, "Loading...");
+    EXPECT_EQ(DiscordClient::lastPresence->largeImageKey, "placeholder");
+    EXPECT_EQ(DiscordClient::lastPresence->state, std::nullopt);
+    // Only the intro's minimum time is left to wait for.
+    ASSERT_TRUE(screen->callbacks);
+    EXPECT_EQ(screen->callbacks->getUnfired(), (std::vector<std::string>{"0:introComplete"}));
+    EXPECT_EQ(screen->callbacks->getFired(), (std::vector<std::string>{"1:library:shared"}));
+    EXPECT_TRUE(platform::assets::getLibrary("songs"));
+    // A level library no manifest lists cannot be waited for.
+    EXPECT_THROW(rt::make<LoadingState>(rt::make<Gameplay>(), false, "week9")->create(), rt::Error);
+    EXPECT_TRUE(music->get_playing());
+    // 1.5 s of intro, then the fade-out.
+    EXPECT_TRUE(runUntil<Gameplay>(3000));
+    EXPECT_FALSE(music->get_playing());
+}
+
+} // namespace
