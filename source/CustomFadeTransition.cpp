@@ -23,8 +23,9 @@ constexpr uint32_t kBlack = 0xFF000000;
 // The curtain reaches this far beyond the gradient's height.
 constexpr int32_t kCurtainExtra = 400;
 // Taller gradients are stretched from this many rows: eight bits of alpha
-// show no more steps than that, and a texture stays within any GL's limits.
-constexpr int32_t kMaxGradientRows = 2048;
+// show no more steps than that, and the engine's gradient fill comes out
+// empty on columns much taller (about 1600 rows).
+constexpr int32_t kMaxGradientRows = 1024;
 
 // The gradient edge, drawn from one column of pixels stretched to w × h:
 // a full-size bitmap would take gigabytes when the camera is zoomed far out.
