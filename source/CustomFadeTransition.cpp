@@ -72,6 +72,8 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
     transGradient->x -= (w - W) / 2;
     transBlack->x = transGradient->x;
 
+    // Tweens run only once the engine has started; a wipe made before that
+    // (by name, with no game yet) stands still instead of failing.
     auto values = rt::make<rt::Anon>();
     values->set("y", rt::Dynamic(transGradient->height + 50));
     // No ease: the wipe moves at an even speed.
@@ -81,13 +83,16 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
         // The sub-state owns the tween's target; the tween must not own it back.
         rt::Callback<void(PxTween*)> done = rt::weakMethod(this, &CustomFadeTransition::fadeInDone);
         options->set("onComplete", rt::Dynamic(done.function()));
-        PxTween::tween(rt::Dynamic(transGradient.get()), rt::Dynamic(values), duration, rt::Dynamic(options));
+        if (PxTween::globalManager)
+            PxTween::tween(rt::Dynamic(transGradient.get()), rt::Dynamic(values), duration, rt::Dynamic(options));
     } else {
         transGradient->y = -transGradient->height;
         transBlack->y = transGradient->y - transBlack->height + 50;
         rt::Callback<void(PxTween*)> done = rt::weakMethod(this, &CustomFadeTransition::fadeOutDone);
         options->set("onComplete", rt::Dynamic(done.function()));
-        leTween = PxTween::tween(rt::Dynamic(transGradient.get()), rt::Dynamic(values), duration, rt::Dynamic(options));
+        if (PxTween::globalManager)
+            leTween =
+                PxTween::tween(rt::Dynamic(transGradient.get()), rt::Dynamic(values), duration, rt::Dynamic(options));
     }
 
     if (nextCamera) {
