@@ -604,7 +604,8 @@ PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool
     if (_currentDrawItem && _currentDrawItem->type == PxDrawItemType::TILES && _headTiles &&
         _headTiles->graphics.get() == graphic && _headTiles->colored == colored &&
         _headTiles->hasColorOffsets == hasColorOffsets && _headTiles->blend == blend &&
-        _headTiles->antialiasing == smooth && _headTiles->shader.get() == shader)
+        _headTiles->antialiasing == smooth &&
+        (_headTiles->shader.get() == shader || (shader && _headTiles->shader && _headTiles->shader->drawsLike(*shader))))
         return _headTiles.get();
 
     rt::Ref<PxDrawQuadsItem> item = takePooled(_storageTilesHead);

@@ -30,6 +30,9 @@ public:
     // taken before saved settings are read.
     static bool doubleGhostsOn;
 
+    // The scroll speed of the song being played.
+    double songSpeed = 1;
+
 private:
     PlayState() = default;
 };

@@ -26,6 +26,7 @@ namespace {
 const content::Family kFamilies[] = {
     {"glyph atlas", &content::glyphAtlas},
     {"check box atlas", &content::checkboxAtlas},
+    {"note atlases", &content::noteAtlases},
     {"menu sounds", &content::menuSounds},
     {"charts", &content::charts},
     {"weeks", &content::weeks},

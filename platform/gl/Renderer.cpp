@@ -148,6 +148,9 @@ struct Program {
     std::vector<Param> params; // by shader parameter index
     std::vector<GLint> inputLocs; // by shader input index
     int bitmapInput = -1;
+    // Shaders using it, and the expanded sources it was linked from.
+    int users = 0;
+    std::string sourceKey;
 };
 
 struct Target {
@@ -228,6 +231,10 @@ struct Renderer::Impl {
     rt::Ref<Shader> defaultShader;
     Program solid;
     std::unordered_map<GLuint, Program> programs;
+    // Shaders with the same expanded sources (every note's colour shift,
+    // say) share one linked program: linking is slow, and a program per
+    // shader object would stall the first frame of each new one.
+    std::unordered_map<std::string, GLuint> programBySource;
     int maxTextureSize = 0;
     int driverMaxTextureSize = 0;
 
@@ -328,6 +335,16 @@ struct Renderer::Impl {
         pr.uTexSize = glGetUniformLocation(pr.id, "openfl_TextureSize");
     }
 
+    // One shader stops using a program; the last one deletes it.
+    void dropProgram(GLuint id) {
+        auto it = programs.find(id);
+        if (it == programs.end()) return;
+        if (--it->second.users > 0) return;
+        programBySource.erase(it->second.sourceKey);
+        programs.erase(it);
+        glDeleteProgram(id);
+    }
+
     const Program* program(const Shader& sh) {
         auto& slot = sh.programSlot;
         if (slot.context == context && slot.version == sh.sourceVersion()) {
@@ -338,14 +355,23 @@ struct Renderer::Impl {
         if (slot.program && slot.context == context) {
             // The pending batch may still use the old program.
             flush();
-            programs.erase(slot.program);
-            glDeleteProgram(slot.program);
+            dropProgram(slot.program);
         }
         slot = Shader::ProgramSlot();
         slot.context = context;
         slot.version = sh.sourceVersion();
+        const std::string vs = sh.expandedVertexSource(), fs = sh.expandedFragmentSource();
+        std::string key;
+        key.reserve(vs.size() + fs.size() + 1);
+        key.append(vs).append(1, '\0').append(fs);
+        if (auto shared = programBySource.find(key); shared != programBySource.end()) {
+            Program& pr = programs.at(shared->second);
+            ++pr.users;
+            slot.program = pr.id;
+            return &pr;
+        }
         std::string log;
-        GLuint id = link(sh.expandedVertexSource(), sh.expandedFragmentSource(), log);
+        GLuint id = link(vs, fs, log);
         if (!id) {
             slot.failed = true;
             PX_TRACE("shader failed to compile: " + log);
@@ -354,6 +380,9 @@ struct Renderer::Impl {
         slot.program = id;
         Program pr;
         pr.id = id;
+        pr.users = 1;
+        pr.sourceKey = key;
+        programBySource.emplace(std::move(key), id);
         fillCommonLocations(pr);
         const auto& params = sh.parameters();
         pr.params.resize(params.size());
@@ -1325,8 +1354,7 @@ struct Renderer::Impl {
         for (const auto& p : list) {
             if (p.context != context) continue;
             if (p.program) {
-                programs.erase(p.id);
-                glDeleteProgram(p.id);
+                dropProgram(p.id);
             } else {
                 glDeleteTextures(1, &p.id);
             }

@@ -18,6 +18,9 @@ struct Family {
 void glyphAtlas(Output& out);
 // images/checkboxanim: the options' check box and its animations.
 void checkboxAtlas(Output& out);
+// images/NOTE_assets, noteSplashes, pixelUI/NOTE_assets(ENDS) and their
+// HURT forms: notes, receptors and hit splashes.
+void noteAtlases(Output& out);
 // sounds/: the menus' and dialogues' sounds.
 void menuSounds(Output& out);
 // data/<song>/: a chart per default song and difficulty (DefaultSongs.h).

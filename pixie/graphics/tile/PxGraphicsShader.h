@@ -43,6 +43,11 @@ public:
     rt::Ref<platform::ShaderInput> bitmap;
 
     virtual void bindParameters();
+    // Whether quads drawn through other would come out as through this
+    // shader, so a camera may batch them together. By default only the
+    // shader itself does; a subclass that knows its program and values can
+    // say more.
+    virtual bool drawsLike(const PxGraphicsShader& other) const { return this == &other; }
 
     std::string get_glFragmentSource() const { return glFragmentSource(); }
     std::string set_glFragmentSource(const std::string& source);

@@ -1,0 +1,149 @@
+#include "source/ColorSwap.h"
+
+#include "runtime/Num.h"
+#include "source/ClientPrefs.h"
+
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+// Premultiplied colour goes through HSV as it is: the hue and saturation of
+// a premultiplied texel are its straight colour's, and the value carries
+// the alpha, which the way back multiplies in again. The small epsilon
+// keeps grey and black at hue 0, saturation 0.
+const char* const kColorSwapProgram = R"(
+uniform vec3 uTime;
+uniform bool awesomeOutline;
+
+vec3 rgb2hsv(vec3 c)
+{
+	vec4 K = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
+	vec4 p = mix(vec4(c.bg, K.wz), vec4(c.gb, K.xy), step(c.b, c.g));
+	vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r));
+	float d = q.x - min(q.w, q.y);
+	float e = 1.0e-10;
+	return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + e)), d / (q.x + e), q.x);
+}
+
+vec3 hsv2rgb(vec3 c)
+{
+	vec4 K = vec4(1.0, 2.0 / 3.0, 1.0 / 3.0, 3.0);
+	vec3 p = abs(fract(c.xxx + K.xyz) * 6.0 - K.www);
+	return c.z * mix(K.xxx, clamp(p - K.xxx, 0.0, 1.0), c.y);
+}
+
+void main()
+{
+	vec2 uv = openfl_TextureCoordv;
+	vec4 color = pixie_texture2D(bitmap, uv);
+	vec3 hsv = rgb2hsv(color.rgb);
+	hsv.x += uTime.x;
+	hsv.y = clamp(hsv.y + uTime.y, 0.0, 1.0);
+	hsv.z *= 1.0 + uTime.z;
+	color = vec4(hsv2rgb(hsv), color.a);
+
+	if (awesomeOutline && color.a <= 0.5)
+	{
+		float w = 3.0 / openfl_TextureSize.x;
+		float h = 3.0 / openfl_TextureSize.y;
+		if (texture2D(bitmap, vec2(uv.x + w, uv.y)).a != 0.0
+			|| texture2D(bitmap, vec2(uv.x - w, uv.y)).a != 0.0
+			|| texture2D(bitmap, vec2(uv.x, uv.y + h)).a != 0.0
+			|| texture2D(bitmap, vec2(uv.x, uv.y - h)).a != 0.0)
+			color = vec4(1.0, 1.0, 1.0, 1.0);
+	}
+	gl_FragColor = color;
+}
+)";
+
+const std::string& stockProgram() {
+    static const std::string text = std::string(PxGraphicsShader::fragmentHeader) + "\n" + kColorSwapProgram;
+    return text;
+}
+
+template <class T>
+bool sameValues(const platform::ShaderParameter<T>* a, const platform::ShaderParameter<T>* b) {
+    if (!a || !b) return a == b;
+    return a->value == b->value;
+}
+
+} // namespace
+
+ColorSwapShader::ColorSwapShader(std::string fragmentSource, std::string vertexSource)
+    : PxGraphicsShader(fragmentSource.empty() ? stockProgram() : std::move(fragmentSource), std::move(vertexSource)) {
+    const bool stock = glVertexSource() == PxGraphicsShader::vertexSource() && glFragmentSource() == stockProgram();
+    ColorSwapShader::bindParameters();
+    if (stock) stockVersion_ = sourceVersion();
+}
+
+void ColorSwapShader::bindParameters() {
+    PxGraphicsShader::bindParameters();
+    uTime = floatParameter("uTime");
+    awesomeOutline = boolParameter("awesomeOutline");
+}
+
+bool ColorSwapShader::drawsLike(const PxGraphicsShader& other) const {
+    if (this == &other) return true;
+    if (typeid(other) != typeid(*this)) return false;
+    const auto& o = static_cast<const ColorSwapShader&>(other);
+    return stockVersion_ && stockVersion_ == sourceVersion() && o.stockVersion_ &&
+           o.stockVersion_ == o.sourceVersion() && sameValues(uTime.get(), o.uTime.get()) &&
+           sameValues(awesomeOutline.get(), o.awesomeOutline.get());
+}
+
+PX_REGISTER(ColorSwapShader, "ColorSwapShader") {
+    r.field("uTime", &ColorSwapShader::uTime);
+    r.field("awesomeOutline", &ColorSwapShader::awesomeOutline);
+}
+
+ColorSwap::ColorSwap() : shader(rt::make<ColorSwapShader>()) {
+    if (shader->uTime) shader->uTime->value = std::vector<double>{0, 0, 0};
+    if (shader->awesomeOutline) shader->awesomeOutline->value = std::vector<bool>{false};
+}
+
+void ColorSwap::store(size_t component, double value) {
+    if (!shader || !shader->uTime) return;
+    auto& v = shader->uTime->value;
+    if (!v) v.emplace();
+    if (v->size() <= component) v->resize(component + 1, 0.0);
+    (*v)[component] = value;
+}
+
+double ColorSwap::set_hue(double value) {
+    hue = value;
+    store(0, value);
+    return value;
+}
+
+double ColorSwap::set_saturation(double value) {
+    saturation = value;
+    store(1, value);
+    return value;
+}
+
+double ColorSwap::set_brightness(double value) {
+    brightness = value;
+    store(2, value);
+    return value;
+}
+
+void applyLaneColor(ColorSwap& swap, int32_t lane) {
+    double hsv[3] = {0, 0, 0};
+    if (lane >= 0 && ClientPrefs::arrowHSV) {
+        if (const rt::Array* row = ClientPrefs::arrowHSV->get(rt::imod(lane, 4)).asArray())
+            for (int32_t i = 0; i < 3; ++i) hsv[i] = row->get(i).asNumber(0);
+    }
+    swap.set_hue(hsv[0] / 360);
+    swap.set_saturation(hsv[1] / 100);
+    swap.set_brightness(hsv[2] / 100);
+}
+
+PX_REGISTER(ColorSwap, "ColorSwap") {
+    using C = ColorSwap;
+    r.field("shader", &C::shader);
+    r.property("hue", &C::hue, nullptr, &C::set_hue);
+    r.property("saturation", &C::saturation, nullptr, &C::set_saturation);
+    r.property("brightness", &C::brightness, nullptr, &C::set_brightness);
+    r.constructor<>();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The lane colours of notes, receptors and splashes: one shared texture per
+// skin, shifted in hue, saturation and brightness at draw time. Each of
+// those sprites owns a ColorSwap and draws with its shader; setting a value
+// writes it straight into the shader's uTime, so recolouring a recycled
+// sprite costs three numbers and no texture work.
+#include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "runtime/Reflect.h"
+
+#include <cstdint>
+#include <string>
+
+// The engine's shader with an HSV shift (uTime = hue in turns, saturation
+// added, brightness as a relative change) and an optional white outline
+// around the opaque part.
+class ColorSwapShader : public PxGraphicsShader {
+    PX_CLASS(ColorSwapShader, PxGraphicsShader)
+public:
+    explicit ColorSwapShader(std::string fragmentSource = {}, std::string vertexSource = {});
+    void bindParameters() override;
+    // Two colour shifts with the stock program and the same values draw the
+    // same pixels, so the camera may put their quads in one batch.
+    bool drawsLike(const PxGraphicsShader& other) const override;
+
+    rt::Ref<platform::ShaderParameter<double>> uTime;
+    rt::Ref<platform::ShaderParameter<bool>> awesomeOutline;
+
+private:
+    uint64_t stockVersion_ = 0; // sourceVersion() while the program is the stock one
+};
+
+class ColorSwap : public rt::Object {
+    PX_CLASS(ColorSwap, rt::Object)
+public:
+    ColorSwap();
+
+    rt::Ref<ColorSwapShader> shader;
+    double hue = 0;
+    double saturation = 0;
+    double brightness = 0;
+
+    double set_hue(double value);
+    double set_saturation(double value);
+    double set_brightness(double value);
+
+private:
+    void store(size_t component, double value);
+};
+
+// Gives swap the player's colour setting of a lane (ClientPrefs::arrowHSV,
+// degrees and percent): hue / 360, saturation / 100, brightness / 100. A
+// lane without a setting (a negative lane) gets no shift.
+void applyLaneColor(ColorSwap& swap, int32_t lane);

@@ -1,0 +1,295 @@
+#include "source/Note.h"
+
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "runtime/Num.h"
+#include "source/ClientPrefs.h"
+#include "source/ColorSwap.h"
+#include "source/Conductor.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+#include "source/Song.h"
+#include "source/editors/ChartingState.h"
+
+#include <array>
+
+double Note::swagWidth = 160 * 0.7;
+int32_t Note::PURP_NOTE = 0;
+int32_t Note::BLUE_NOTE = 1;
+int32_t Note::GREEN_NOTE = 2;
+int32_t Note::RED_NOTE = 3;
+
+namespace {
+
+constexpr std::array<const char*, 4> kColors = {"purple", "blue", "green", "red"};
+// The hold ends' atlas prefixes; the purple one is spelled as the skins
+// name their frames.
+constexpr std::array<const char*, 4> kHoldEndPrefixes = {"pruple end hold", "blue hold end", "green hold end",
+                                                         "red hold end"};
+
+std::string str(const Note::Text& t) { return t.value_or(std::string()); }
+
+// The skin file name: prefix and suffix wrap the last part of the path, so
+// a skin in a folder keeps its folder ("HURT" + "NOTE_assets").
+std::string wrapSkinName(const std::string& skin, const std::string& prefix, const std::string& suffix) {
+    const size_t slash = skin.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return skin.substr(0, start) + prefix + skin.substr(start) + suffix;
+}
+
+rt::Ref<rt::Array> oneFrame(int32_t frame) { return rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{frame}); }
+
+} // namespace
+
+const char* Note::colorOf(int32_t lane) { return kColors[static_cast<size_t>(rt::imod(lane, 4) + 4) % 4]; }
+
+Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bool sustainNote, bool inEditor)
+    : PxSprite(0, 0), prevNote(prevNote) {
+    isSustainNote = sustainNote;
+    this->inEditor = inEditor;
+
+    set_x(x + (ClientPrefs::middleScroll ? PlayState::STRUM_X_MIDDLESCROLL : PlayState::STRUM_X) + 50);
+    // Far off screen until gameplay moves it.
+    set_y(y - 2000);
+    this->strumTime = strumTime;
+    if (!inEditor) this->strumTime += ClientPrefs::noteOffset;
+    this->noteData = noteData;
+
+    if (noteData >= 0) {
+        set_texture(std::string());
+        colorSwap = rt::make<ColorSwap>();
+        shader = colorSwap->shader;
+        set_x(x + swagWidth * rt::imod(noteData, 4));
+        if (!isSustainNote) animation->play(std::string(colorOf(noteData)) + "Scroll");
+    }
+
+    if (!isSustainNote) {
+        earlyHitMult = 1;
+    } else {
+        set_alpha(0.6);
+        multAlpha = 0.6;
+        hitsoundDisabled = true;
+        if (ClientPrefs::downScroll) set_flipY(true);
+
+        // Centres the piece under the arrow.
+        offsetX += get_width() / 2;
+        copyAngle = false;
+        animation->play(std::string(colorOf(noteData)) + "holdend");
+        updateHitbox();
+        offsetX -= get_width() / 2;
+        if (PlayState::isPixelStage) offsetX += 30;
+
+        Note* prev = get_prevNote();
+        if (prev != this && prev->isSustainNote) {
+            // The piece before becomes a middle piece, one step long at the
+            // current tempo and scroll speed.
+            prev->animation->play(std::string(colorOf(prev->noteData)) + "hold");
+            double stretch = Conductor::stepCrochet / 100 * 1.05;
+            if (PlayState::instance) stretch *= PlayState::instance->songSpeed;
+            if (PlayState::isPixelStage) stretch *= 1.19 * (6 / get_height());
+            prev->scale.set_y(prev->scale.y() * stretch);
+            prev->updateHitbox();
+        }
+        if (PlayState::isPixelStage) {
+            scale.set_y(scale.y() * PlayState::daPixelZoom);
+            updateHitbox();
+        }
+    }
+    set_x(x + offsetX);
+}
+
+rt::Ref<Note> Note::set_prevNote(const rt::Ref<Note>& value) {
+    prevNote = value.get() == this ? nullptr : value;
+    return value ? value : rt::Ref<Note>(this);
+}
+
+Note::Text Note::set_texture(const Text& value) {
+    if (value != texture) reloadNote(std::string(), value, std::string());
+    texture = value;
+    return value;
+}
+
+Note::Text Note::set_noteType(const Text& value) {
+    // An empty splash skin in the chart means the default splash, as it
+    // does for the splash itself.
+    const Text& chartSplash = PlayState::SONG ? PlayState::SONG->splashSkin : std::nullopt;
+    noteSplashTexture = chartSplash && !chartSplash->empty() ? chartSplash : std::nullopt;
+    // A negative lane (an event row) has no colour shift to set.
+    if (colorSwap) applyLaneColor(*colorSwap, noteData);
+
+    if (noteData >= 0 && value != noteType) {
+        const std::string name = str(value);
+        if (name == "Hurt Note") {
+            ignoreNote = mustPress;
+            reloadNote(std::string("HURT"));
+            noteSplashTexture = std::string("HURTnoteSplashes");
+            if (colorSwap) {
+                colorSwap->set_hue(0);
+                colorSwap->set_saturation(0);
+                colorSwap->set_brightness(0);
+            }
+            missHealth = isSustainNote ? 0.1 : 0.3;
+            hitCausesMiss = true;
+        } else if (name == "No Animation") {
+            noAnimation = true;
+        } else if (name == "GF Sing") {
+            gfNote = true;
+        }
+        noteType = value;
+    }
+    if (colorSwap) {
+        noteSplashHue = colorSwap->hue;
+        noteSplashSat = colorSwap->saturation;
+        noteSplashBrt = colorSwap->brightness;
+    }
+    return value;
+}
+
+void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& suffix) {
+    std::string skin = str(textureName);
+    if (skin.empty()) {
+        if (PlayState::SONG && PlayState::SONG->arrowSkin) skin = *PlayState::SONG->arrowSkin;
+        if (skin.empty()) skin = "NOTE_assets";
+    }
+
+    std::optional<std::string> playing;
+    if (animation && animation->get_curAnim()) playing = animation->get_name();
+    const double lastScaleY = scale.y();
+    const std::string name = wrapSkinName(skin, str(prefix), str(suffix));
+
+    if (PlayState::isPixelStage) {
+        const Paths::GraphicRef sheet = Paths::image("pixelUI/" + name + (isSustainNote ? "ENDS" : ""));
+        if (sheet) {
+            const int32_t rows = isSustainNote ? 2 : 5;
+            const int32_t frameW = sheet->width / 4, frameH = sheet->height / rows;
+            if (isSustainNote) originalHeightForCalcs = frameH;
+            loadGraphic(rt::Dynamic(sheet), true, frameW, frameH);
+        }
+        setGraphicSize(static_cast<int32_t>(get_width() * PlayState::daPixelZoom));
+        loadPixelNoteAnims();
+        antialiasing = false;
+        if (isSustainNote) {
+            offsetX += lastNoteOffsetXForPixelAutoAdjusting;
+            lastNoteOffsetXForPixelAutoAdjusting = (get_width() - 7) * (PlayState::daPixelZoom / 2);
+            offsetX -= lastNoteOffsetXForPixelAutoAdjusting;
+        }
+    } else {
+        set_frames(Paths::getSparrowAtlas(name));
+        loadNoteAnims();
+        antialiasing = ClientPrefs::globalAntialiasing;
+    }
+
+    if (isSustainNote) scale.set_y(lastScaleY);
+    updateHitbox();
+    if (playing) animation->play(playing, true);
+
+    if (inEditor) {
+        setGraphicSize(ChartingState::GRID_SIZE, ChartingState::GRID_SIZE);
+        updateHitbox();
+    }
+}
+
+void Note::loadNoteAnims() {
+    for (const char* color : kColors) animation->addByPrefix(std::string(color) + "Scroll", std::string(color) + "0");
+    if (isSustainNote) {
+        for (size_t i = 0; i < 4; ++i) {
+            animation->addByPrefix(std::string(kColors[i]) + "holdend", kHoldEndPrefixes[i]);
+            animation->addByPrefix(std::string(kColors[i]) + "hold", std::string(kColors[i]) + " hold piece");
+        }
+    }
+    setGraphicSize(static_cast<int32_t>(get_width() * 0.7));
+    updateHitbox();
+}
+
+void Note::loadPixelNoteAnims() {
+    for (int32_t i = 0; i < 4; ++i) {
+        const std::string color = kColors[static_cast<size_t>(i)];
+        if (isSustainNote) {
+            animation->add(color + "holdend", oneFrame(i + 4));
+            animation->add(color + "hold", oneFrame(i));
+        } else {
+            animation->add(color + "Scroll", oneFrame(i + 4));
+        }
+    }
+}
+
+void Note::update(double elapsed) {
+    PxSprite::update(elapsed);
+    const double position = Conductor::songPosition;
+    const double zone = Conductor::safeZoneOffset;
+    if (mustPress) {
+        // Both bounds are open: a note exactly at an edge is out.
+        canBeHit = strumTime > position - zone && strumTime < position + zone * earlyHitMult;
+        if (strumTime < position - zone && !wasGoodHit) tooLate = true;
+    } else {
+        canBeHit = false;
+        if (strumTime < position + zone * earlyHitMult) {
+            Note* prev = get_prevNote();
+            if ((isSustainNote && prev->wasGoodHit) || strumTime <= position) wasGoodHit = true;
+        }
+    }
+    if (tooLate && !inEditor && alpha > 0.3) set_alpha(0.3);
+}
+
+PX_REGISTER(Note, "Note") {
+    using N = Note;
+    r.field("row", &N::row);
+    r.field("strumTime", &N::strumTime);
+    r.field("mustPress", &N::mustPress);
+    r.field("noteData", &N::noteData);
+    r.field("canBeHit", &N::canBeHit);
+    r.field("tooLate", &N::tooLate);
+    r.field("wasGoodHit", &N::wasGoodHit);
+    r.field("ignoreNote", &N::ignoreNote);
+    r.field("hitByOpponent", &N::hitByOpponent);
+    r.field("noteWasHit", &N::noteWasHit);
+    r.property("prevNote", &N::prevNote, &N::read_prevNote, &N::set_prevNote);
+    r.field("sustainLength", &N::sustainLength);
+    r.field("isSustainNote", &N::isSustainNote);
+    r.property("noteType", &N::noteType, nullptr, &N::set_noteType);
+    r.field("eventName", &N::eventName);
+    r.field("eventLength", &N::eventLength);
+    r.field("eventVal1", &N::eventVal1);
+    r.field("eventVal2", &N::eventVal2);
+    r.field("colorSwap", &N::colorSwap);
+    r.field("inEditor", &N::inEditor);
+    r.field("gfNote", &N::gfNote);
+    r.field("earlyHitMult", &N::earlyHitMult);
+    r.field("noteSplashDisabled", &N::noteSplashDisabled);
+    r.field("noteSplashTexture", &N::noteSplashTexture);
+    r.field("noteSplashHue", &N::noteSplashHue);
+    r.field("noteSplashSat", &N::noteSplashSat);
+    r.field("noteSplashBrt", &N::noteSplashBrt);
+    r.field("offsetX", &N::offsetX);
+    r.field("offsetY", &N::offsetY);
+    r.field("offsetAngle", &N::offsetAngle);
+    r.field("multAlpha", &N::multAlpha);
+    r.field("copyX", &N::copyX);
+    r.field("copyY", &N::copyY);
+    r.field("copyAngle", &N::copyAngle);
+    r.field("copyAlpha", &N::copyAlpha);
+    r.field("hitHealth", &N::hitHealth);
+    r.field("missHealth", &N::missHealth);
+    r.field("rating", &N::rating);
+    r.field("ratingMod", &N::ratingMod);
+    r.field("ratingDisabled", &N::ratingDisabled);
+    r.property("texture", &N::texture, nullptr, &N::set_texture);
+    r.field("noAnimation", &N::noAnimation);
+    r.field("hitCausesMiss", &N::hitCausesMiss);
+    r.field("distance", &N::distance);
+    r.field("hitsoundDisabled", &N::hitsoundDisabled);
+    r.field("lastNoteOffsetXForPixelAutoAdjusting", &N::lastNoteOffsetXForPixelAutoAdjusting);
+    r.field("lastNoteScaleToo", &N::lastNoteScaleToo);
+    r.field("originalHeightForCalcs", &N::originalHeightForCalcs);
+    r.staticField("swagWidth", &N::swagWidth);
+    r.staticField("PURP_NOTE", &N::PURP_NOTE);
+    r.staticField("BLUE_NOTE", &N::BLUE_NOTE);
+    r.staticField("GREEN_NOTE", &N::GREEN_NOTE);
+    r.staticField("RED_NOTE", &N::RED_NOTE);
+    r.method("reloadNote", &N::reloadNote, {rt::Dynamic(), rt::Dynamic(), rt::Dynamic()});
+    r.method("loadNoteAnims", &N::loadNoteAnims);
+    r.method("loadPixelNoteAnims", &N::loadPixelNoteAnims);
+    r.constructor<double, int32_t, rt::Ref<Note>, bool, bool>(
+        {rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), rt::Dynamic(false), rt::Dynamic(false)});
+}

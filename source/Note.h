@@ -1,0 +1,100 @@
+#pragma once
+// A falling note: a tap note, or one piece of a long note. A long note is a
+// head followed by a chain of sustain pieces, each its own Note linked to
+// the piece before it through prevNote. The note loads its skin, applies
+// its type and keeps its hit-window flags; gameplay creates, moves and
+// judges it.
+//
+// prevNote of a note with nothing before it is the note itself. That link
+// is not stored (it would keep the note alive forever): the storage holds
+// null and get_prevNote() answers the note itself, by name too.
+#include "pixie/PxSprite.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class ColorSwap;
+
+class Note : public PxSprite {
+    PX_CLASS(Note, PxSprite)
+public:
+    using Text = std::optional<std::string>;
+
+    // Lane spacing in pixels (160 at the notes' 0.7 scale).
+    static double swagWidth;
+    static int32_t PURP_NOTE;
+    static int32_t BLUE_NOTE;
+    static int32_t GREEN_NOTE;
+    static int32_t RED_NOTE;
+
+    Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bool sustainNote = false,
+         bool inEditor = false);
+
+    int32_t row = 0;
+    double strumTime = 0;
+    bool mustPress = false;
+    int32_t noteData = 0;
+    bool canBeHit = false;
+    bool tooLate = false;
+    bool wasGoodHit = false;
+    bool ignoreNote = false;
+    bool hitByOpponent = false;
+    bool noteWasHit = false;
+    rt::Ref<Note> prevNote; // null: the note itself (see get_prevNote)
+    double sustainLength = 0;
+    bool isSustainNote = false;
+    Text noteType;
+    std::string eventName;
+    int32_t eventLength = 0;
+    std::string eventVal1;
+    std::string eventVal2;
+    rt::Ref<ColorSwap> colorSwap;
+    bool inEditor = false;
+    bool gfNote = false;
+    double earlyHitMult = 0.5;
+    bool noteSplashDisabled = false;
+    Text noteSplashTexture;
+    double noteSplashHue = 0;
+    double noteSplashSat = 0;
+    double noteSplashBrt = 0;
+    double offsetX = 0;
+    double offsetY = 0;
+    double offsetAngle = 0;
+    double multAlpha = 1;
+    bool copyX = true;
+    bool copyY = true;
+    bool copyAngle = true;
+    bool copyAlpha = true;
+    double hitHealth = 0.023;
+    double missHealth = 0.0475;
+    std::string rating = "unknown";
+    double ratingMod = 0;
+    bool ratingDisabled = false;
+    Text texture;
+    bool noAnimation = false;
+    bool hitCausesMiss = false;
+    double distance = 2000;
+    bool hitsoundDisabled = false;
+    double lastNoteOffsetXForPixelAutoAdjusting = 0;
+    double lastNoteScaleToo = 1;
+    double originalHeightForCalcs = 6;
+
+    Note* get_prevNote() { return prevNote ? prevNote.get() : this; }
+    rt::Ref<Note> read_prevNote() { return rt::Ref<Note>(get_prevNote()); }
+    rt::Ref<Note> set_prevNote(const rt::Ref<Note>& value);
+
+    Text set_noteType(const Text& value);
+    Text set_texture(const Text& value);
+
+    void reloadNote(const Text& prefix = std::nullopt, const Text& texture = std::nullopt,
+                    const Text& suffix = std::nullopt);
+    void loadNoteAnims();
+    void loadPixelNoteAnims();
+
+    void update(double elapsed) override;
+
+    // The direction's colour name ("purple", "blue", "green", "red") of a
+    // lane, any side.
+    static const char* colorOf(int32_t lane);
+};

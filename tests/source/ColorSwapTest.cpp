@@ -1,0 +1,143 @@
+// The colour shift on Mesa's software GL: sprites drawn through their
+// ColorSwap's shader by a camera with a transparent background, read back
+// as stored (premultiplied 0xAARRGGBB).
+#include "source/ColorSwap.h"
+
+#include "pixie/CameraFixture.h"
+#include "pixie/PixieGLTest.h"
+#include "pixie/PxSprite.h"
+#include "platform/bitmap/BitmapData.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 16, kH = 4;
+
+int channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+rt::Ref<platform::BitmapData> picture(const std::function<uint32_t(int, int)>& paint) {
+    auto b = rt::make<platform::BitmapData>(kW, kH, true, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) b->setPixel32(x, y, paint(x, y));
+    return b;
+}
+
+rt::Ref<platform::BitmapData> solid(uint32_t argb) {
+    return picture([&](int, int) { return argb; });
+}
+
+class ColorSwapTest : public pixietest::StageGLTest<pixietest::CameraWorld> {
+protected:
+    void SetUp() override {
+        StageGLTest::SetUp();
+        if (IsSkipped()) return;
+        camera_ = rt::make<PxCamera>(0, 0, 64, 16);
+        PxG::cameras->reset(camera_);
+        camera_->bgColor = 0;
+        stage->addChild(camera_->flashSprite);
+    }
+
+    rt::Ref<PxSprite> sprite(const rt::Ref<platform::BitmapData>& pic, const rt::Ref<ColorSwap>& swap,
+                             double x = 0) {
+        auto s = rt::make<PxSprite>(x, 0);
+        s->loadGraphic(rt::Dynamic(pic));
+        s->shader = swap->shader;
+        return s;
+    }
+
+    std::vector<uint32_t> draw(const std::vector<rt::Ref<PxSprite>>& sprites) {
+        camera_->update(0);
+        PxDrawBaseItem::drawCalls = 0;
+        PxG::cameras->lock();
+        for (auto& s : sprites) s->draw();
+        PxG::cameras->render();
+        PxG::cameras->unlock();
+        return toArgb(renderer()->renderToPixels(*stage, 64, 16));
+    }
+    uint32_t shifted(uint32_t argb, double hue, double sat, double brt, int x = 0) {
+        auto swap = rt::make<ColorSwap>();
+        swap->set_hue(hue);
+        swap->set_saturation(sat);
+        swap->set_brightness(brt);
+        return draw({sprite(solid(argb), swap)})[static_cast<size_t>(x)];
+    }
+
+    rt::Ref<PxCamera> camera_;
+};
+
+TEST_F(ColorSwapTest, SettersWriteTheUniform) {
+    ColorSwap swap;
+    ASSERT_TRUE(swap.shader->uTime && swap.shader->awesomeOutline);
+    EXPECT_EQ(swap.shader->uTime->value, (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(swap.shader->awesomeOutline->value, std::vector<bool>{false});
+    // A script may have shortened the array: it grows back.
+    swap.shader->uTime->value = std::vector<double>{};
+    ASSERT_TRUE(rt::setProperty(&swap, "brightness", rt::Dynamic(0.5)));
+    EXPECT_EQ(swap.shader->uTime->value, (std::vector<double>{0, 0, 0.5}));
+    swap.set_hue(0.25);
+    swap.set_saturation(-1);
+    EXPECT_EQ(swap.shader->uTime->value, (std::vector<double>{0.25, -1, 0.5}));
+    EXPECT_DOUBLE_EQ(swap.hue, 0.25);
+}
+
+TEST_F(ColorSwapTest, ShiftsHueSaturationAndBrightness) {
+    struct Case {
+        const char* what;
+        uint32_t in;
+        double hue, sat, brt;
+        uint32_t out; // premultiplied
+    };
+    const Case cases[] = {
+        {"hue half a turn: red to cyan", 0xFFFF0000, 0.5, 0, 0, 0xFF00FFFF},
+        {"a whole turn keeps red", 0xFFFF0000, 1, 0, 0, 0xFFFF0000},
+        {"no saturation greys", 0xFFC86432, 0, -1, 0, 0xFFC8C8C8},
+        {"full saturation turns grey red", 0xFF808080, 0, 1, 0, 0xFF800000},
+        {"brightness -1 is black, alpha kept", 0x80C86432, 0, 0, -1, 0x80000000},
+        {"no shift changes nothing", 0xFF3C78B4, 0, 0, 0, 0xFF3C78B4},
+        {"transparent stays transparent", 0x00000000, 0.3, 1, 1, 0x00000000},
+    };
+    for (const Case& c : cases) {
+        const uint32_t got = shifted(c.in, c.hue, c.sat, c.brt);
+        for (int shift : {24, 16, 8, 0})
+            EXPECT_NEAR(channel(got, shift), channel(c.out, shift), 2) << c.what << std::hex << " got " << got;
+    }
+}
+
+TEST_F(ColorSwapTest, OutlineLightsTexelsThreeAwayFromTheShape) {
+    auto swap = rt::make<ColorSwap>();
+    swap->shader->awesomeOutline->value = std::vector<bool>{true};
+    auto px = draw({sprite(picture([](int x, int) { return x < 8 ? 0xFFFF0000u : 0u; }), swap)});
+    EXPECT_EQ(px[7], 0xFFFF0000u);
+    EXPECT_EQ(px[10], 0xFFFFFFFFu) << "three texels right of the shape";
+    EXPECT_EQ(px[12], 0u);
+}
+
+// Sprites whose shifts hold the same values share one batch; a different
+// value, or a program a script replaced, starts a new one.
+TEST_F(ColorSwapTest, EqualShiftsShareDrawCalls) {
+    auto pic = solid(0xFFFF0000);
+    std::vector<rt::Ref<ColorSwap>> swaps;
+    std::vector<rt::Ref<PxSprite>> sprites;
+    for (int i = 0; i < 6; ++i) {
+        swaps.push_back(rt::make<ColorSwap>());
+        sprites.push_back(sprite(pic, swaps.back(), i * 8));
+    }
+    auto px = draw(sprites);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 1);
+    EXPECT_EQ(renderer()->drawCalls(), 1);
+
+    swaps[3]->set_hue(0.5);
+    px = draw(sprites);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 3);
+    EXPECT_EQ(px[3 * 8], 0xFF00FFFFu) << "each batch keeps its own values";
+    EXPECT_EQ(px[4 * 8], 0xFFFF0000u);
+
+    swaps[3]->set_hue(0);
+    swaps[4]->shader->set_glFragmentSource(swaps[4]->shader->get_glFragmentSource());
+    draw(sprites);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 3);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// Notes over the generated skins: placement, the hit window, sustain
+// chains, note types and texture loading.
+#include "source/Note.h"
+
+#include "NoteWorld.h"
+#include "source/ColorSwap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using notetest::playing;
+using notetest::showsTexture;
+
+class NoteTest : public notetest::NoteTestBase {};
+
+rt::Ref<Note> note(double time, int lane, const rt::Ref<Note>& prev = nullptr, bool sustain = false,
+                   bool mustPress = true) {
+    auto n = rt::make<Note>(time, lane, prev, sustain);
+    n->mustPress = mustPress;
+    return n;
+}
+
+TEST_F(NoteTest, StartsBesideItsLaneFarAboveTheScreen) {
+    auto head = note(0, 2);
+    EXPECT_DOUBLE_EQ(head->x, 42 + 50 + 224);
+    EXPECT_DOUBLE_EQ(head->y, -2000);
+    EXPECT_EQ(playing(*head), "greenScroll");
+    EXPECT_DOUBLE_EQ(head->earlyHitMult, 1);
+    EXPECT_EQ(head->get_prevNote(), head.get());
+    // By name the note with nothing before it is its own prevNote.
+    EXPECT_EQ(rt::getProperty(head.get(), "prevNote").asObject(), head.get());
+
+    ClientPrefs::middleScroll = true;
+    EXPECT_DOUBLE_EQ(note(0, 6)->x, -278 + 50 + 224);
+
+    ClientPrefs::noteOffset = 20;
+    EXPECT_DOUBLE_EQ(note(1000, 0)->strumTime, 1020);
+    EXPECT_DOUBLE_EQ(rt::make<Note>(1000, 0, nullptr, false, true)->strumTime, 1000);
+}
+
+TEST_F(NoteTest, PlayerHitWindow) {
+    Conductor::songPosition = 1000;
+    Conductor::safeZoneOffset = 166.67;
+    auto head = note(0, 0);
+    struct Case {
+        double time;
+        bool sustain;
+        bool canBeHit, tooLate;
+    };
+    const Case cases[] = {
+        {1150, false, true, false}, {1170, false, false, false}, {1080, true, true, false},
+        {1090, true, false, false}, {830, false, false, true},   {900, true, true, false},
+    };
+    for (const Case& c : cases) {
+        auto n = note(c.time, 1, head, c.sustain);
+        n->update(0);
+        EXPECT_EQ(n->canBeHit, c.canBeHit) << c.time;
+        EXPECT_EQ(n->tooLate, c.tooLate) << c.time;
+        EXPECT_DOUBLE_EQ(n->alpha, c.tooLate ? 0.3 : (c.sustain ? 0.6 : 1)) << c.time;
+    }
+    // A late note that was hit is not late; tooLate is never cleared.
+    auto hit = note(830, 1);
+    hit->wasGoodHit = true;
+    hit->update(0);
+    EXPECT_FALSE(hit->tooLate);
+    auto late = note(830, 1);
+    late->update(0);
+    Conductor::songPosition = 0;
+    late->update(0);
+    EXPECT_TRUE(late->tooLate);
+}
+
+TEST_F(NoteTest, OpponentHitsOnTimeAndItsHoldsFollowTheHead) {
+    Conductor::safeZoneOffset = 166.67;
+    auto head = note(1000, 0, nullptr, false, false);
+    auto piece = note(1075, 0, head, true, false);
+    auto step = [&](double position) {
+        Conductor::songPosition = position;
+        head->update(0);
+        piece->update(0);
+    };
+    step(999.9);
+    EXPECT_FALSE(head->wasGoodHit);
+    EXPECT_FALSE(piece->wasGoodHit) << "the head is not hit yet";
+    EXPECT_FALSE(head->canBeHit);
+    step(1000);
+    EXPECT_TRUE(head->wasGoodHit);
+    EXPECT_TRUE(piece->wasGoodHit);
+
+    // The piece waits for the early edge of its window.
+    auto later = note(1075, 0, head, true, false);
+    Conductor::songPosition = 1075 - 166.67 * 0.5;
+    later->update(0);
+    EXPECT_FALSE(later->wasGoodHit);
+    Conductor::songPosition += 0.01;
+    later->update(0);
+    EXPECT_TRUE(later->wasGoodHit);
+}
+
+TEST_F(NoteTest, MiddlePiecesSpanOneStep) {
+    Conductor::changeBPM(150);
+    ASSERT_DOUBLE_EQ(Conductor::stepCrochet, 100);
+    auto lone = note(0, 3, note(0, 3), true);
+    const double loaded = lone->scale.y();
+    EXPECT_EQ(playing(*lone), "redholdend");
+
+    auto head = note(0, 3);
+    auto first = note(100, 3, head, true);
+    auto second = note(200, 3, first, true);
+    EXPECT_NEAR(first->scale.y(), loaded * 1.05, 1e-9);
+    EXPECT_EQ(playing(*first), "redhold");
+    EXPECT_DOUBLE_EQ(second->scale.y(), loaded);
+    EXPECT_DOUBLE_EQ(head->scale.y(), lone->get_prevNote()->scale.y()) << "a head is never stretched";
+    // Centred under the arrow: the piece's middle sits on the head's.
+    EXPECT_NEAR(second->x + second->get_width() / 2, head->x + head->get_width() / 2, 1);
+}
+
+TEST_F(NoteTest, TypesApplyOnceAndColourEveryTime) {
+    notetest::setLaneHSV(1, 90, 50, -20);
+    for (bool player : {true, false}) {
+        auto n = note(0, 1, nullptr, false, player);
+        n->set_noteType(std::string("Hurt Note"));
+        EXPECT_EQ(n->ignoreNote, player);
+        EXPECT_TRUE(n->hitCausesMiss);
+        EXPECT_DOUBLE_EQ(n->missHealth, 0.3);
+        EXPECT_TRUE(showsTexture(*n, "HURTNOTE_assets")) << notetest::textureOf(*n);
+        EXPECT_EQ(n->noteSplashTexture, "HURTnoteSplashes");
+        EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0);
+        EXPECT_EQ(playing(*n), "blueScroll");
+    }
+    auto piece = note(0, 1, note(0, 1), true);
+    piece->set_noteType(std::string("Hurt Note"));
+    EXPECT_DOUBLE_EQ(piece->missHealth, 0.1);
+
+    // Through the property by name, as scripts and note generation do.
+    auto n = note(0, 1);
+    ASSERT_TRUE(rt::setProperty(n.get(), "noteType", rt::Dynamic(std::string("No Animation"))));
+    EXPECT_TRUE(n->noAnimation);
+    EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0.25);
+    EXPECT_DOUBLE_EQ(n->colorSwap->saturation, 0.5);
+    EXPECT_DOUBLE_EQ(n->colorSwap->brightness, -0.2);
+    EXPECT_DOUBLE_EQ(n->noteSplashHue, 0.25);
+    n->noAnimation = false;
+    n->colorSwap->set_hue(0);
+    n->set_noteType(std::string("No Animation"));
+    EXPECT_FALSE(n->noAnimation) << "the same type is not applied twice";
+    EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0.25) << "the lane colour is";
+
+    auto gf = note(0, 0);
+    gf->set_noteType(std::string("GF Sing"));
+    EXPECT_TRUE(gf->gfNote);
+}
+
+TEST_F(NoteTest, SkinsAndTextures) {
+    auto n = note(0, 0);
+    EXPECT_TRUE(showsTexture(*n, "NOTE_assets")) << notetest::textureOf(*n);
+    EXPECT_EQ(n->texture, "");
+    EXPECT_NEAR(n->get_width(), n->frameWidth * 0.7, 1);
+
+    // The same texture again does not reload (the scale would be reset).
+    n->set_texture(std::string("NOTE_assets"));
+    n->scale.set(2, 2);
+    n->set_texture(std::string("NOTE_assets"));
+    EXPECT_DOUBLE_EQ(n->scale.x(), 2);
+    ASSERT_TRUE(rt::setProperty(n.get(), "texture", rt::Dynamic(std::string("HURTNOTE_assets"))));
+    EXPECT_TRUE(showsTexture(*n, "HURTNOTE_assets"));
+    EXPECT_NEAR(n->scale.x(), 0.7, 0.01);
+    EXPECT_EQ(playing(*n), "purpleScroll") << "the playing animation comes back";
+
+    PlayState::SONG->arrowSkin = std::string("");
+    auto fresh = note(0, 0);
+    EXPECT_TRUE(showsTexture(*fresh, "NOTE_assets")) << notetest::textureOf(*fresh);
+    PlayState::SONG->arrowSkin = std::string("HURTNOTE_assets");
+    EXPECT_TRUE(showsTexture(*note(0, 0), "HURTNOTE_assets"));
+
+    auto editor = rt::make<Note>(0, 2, nullptr, false, true);
+    EXPECT_DOUBLE_EQ(editor->get_width(), 40);
+    EXPECT_DOUBLE_EQ(editor->get_height(), 40);
+}
+
+TEST_F(NoteTest, PixelSkins) {
+    PlayState::isPixelStage = true;
+    auto head = note(0, 1);
+    EXPECT_TRUE(showsTexture(*head, "pixelUI/NOTE_assets")) << notetest::textureOf(*head);
+    EXPECT_FALSE(head->antialiasing);
+    EXPECT_DOUBLE_EQ(head->get_width(), head->frameWidth * PlayState::daPixelZoom);
+    EXPECT_EQ(head->animation->frameIndex, 5);
+
+    auto piece = note(0, 1, head, true);
+    EXPECT_TRUE(showsTexture(*piece, "pixelUI/NOTE_assetsENDS")) << notetest::textureOf(*piece);
+    EXPECT_DOUBLE_EQ(piece->originalHeightForCalcs, 6);
+    EXPECT_EQ(piece->animation->frameIndex, 5);
+}
+
+// Event rows carry a negative lane: such a note has no colour shift, and
+// giving it a type must neither touch one nor index the colour table.
+TEST_F(NoteTest, NegativeLaneHasNoColours) {
+    auto event = note(0, -1);
+    EXPECT_FALSE(event->colorSwap);
+    event->set_noteType(std::string("Hurt Note"));
+    EXPECT_EQ(event->noteType, std::nullopt);
+    EXPECT_FALSE(event->ignoreNote);
+    EXPECT_DOUBLE_EQ(event->noteSplashHue, 0);
+}
+
+// The charts' default splash skin is "": a note must not hand that on as a
+// texture, which would name no atlas.
+TEST_F(NoteTest, EmptySplashSkinMeansTheDefault) {
+    PlayState::SONG->splashSkin = std::string("");
+    auto n = note(0, 0);
+    n->set_noteType(std::string(""));
+    EXPECT_EQ(n->noteSplashTexture, std::nullopt);
+    PlayState::SONG->splashSkin = std::string("mySplashes");
+    n->set_noteType(std::string(""));
+    EXPECT_EQ(n->noteSplashTexture, "mySplashes");
+}
+
+} // namespace
