@@ -277,6 +277,15 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
         return chart;
     });
     EXPECT_EQ(charts, std::size(content::kDefaultSongs) * std::size(content::kChartDifficulties));
+    // So are the note and splash skins: four atlases and four pixel sheets,
+    // each in a plain and a hurt form.
+    size_t skins = 0;
+    std::erase_if(def.assets, [&](const E& e) {
+        const bool skin = e.id.find("NOTE_assets") != std::string::npos || e.id.find("oteSplashes") != std::string::npos;
+        skins += skin;
+        return skin;
+    });
+    EXPECT_EQ(skins, 12u);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
