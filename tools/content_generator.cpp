@@ -30,6 +30,7 @@ const content::Family kFamilies[] = {
     {"menu sounds", &content::menuSounds},
     {"charts", &content::charts},
     {"weeks", &content::weeks},
+    {"characters", &content::characters},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -27,6 +27,9 @@ void menuSounds(Output& out);
 void charts(Output& out);
 // weeks/: the default week listing the default songs, and the week list.
 void weeks(Output& out);
+// characters/ and images/characters/: bf, dad and gf with their atlases;
+// images/icons/: their health icons and the face icon.
+void characters(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

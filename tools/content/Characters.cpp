@@ -1,0 +1,265 @@
+// The default characters and their health icons: figures made of rounded
+// boxes and circles in each character's colours, and the files that name
+// their animations.
+//
+// Poses: the idle bobs; a sing leans and points an arm in the arrow's
+// direction; a miss is the sing pose in dull colours; "hey"/"cheer" raise
+// both arms; the companion sways left and right and slumps when sad.
+// The player's figure is drawn facing left with its arms pointing the other
+// way round, since the game mirrors the player's side.
+#include "Families.h"
+
+#include "Canvas.h"
+#include "SparrowAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace content {
+
+namespace {
+
+constexpr int kFrameW = 150, kFrameH = 200;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Palette {
+    uint32_t body, head, limbs, eye;
+};
+
+// A copy whose colours are pulled halfway to a dull violet, for misses.
+Palette missed(const Palette& p) {
+    auto dull = [](uint32_t c) {
+        const uint32_t target[3] = {0x60, 0x4A, 0x80};
+        uint32_t out = 0xFF000000u;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t v = (c >> (16 - 8 * i)) & 0xFF;
+            out |= ((v + target[i]) / 2) << (16 - 8 * i);
+        }
+        return out;
+    };
+    return {dull(p.body), dull(p.head), dull(p.limbs), p.eye};
+}
+
+struct Pose {
+    double lean = 0;   // sideways shift of the upper body
+    double lift = 0;   // upward shift (negative: squashed down)
+    double armX = 0.0; // where the front arm points (unit vector); 0, 0: hanging
+    double armY = 0.0;
+    bool bothArmsUp = false;
+    bool facingLeft = false;
+};
+
+double circle(double x, double y, double cx, double cy, double r) { return std::hypot(x - cx, y - cy) - r; }
+
+Canvas figure(const Palette& p, const Pose& pose) {
+    Canvas c(kFrameW, kFrameH);
+    const double mid = kFrameW / 2.0 + pose.lean;
+    const double hip = 140 - pose.lift * 0.5;
+    const double shoulder = 82 - pose.lift;
+    // Legs stay planted.
+    for (double side : {-1.0, 1.0})
+        c.fill(p.limbs, [&](double x, double y) {
+            return segmentDistance(x, y, kFrameW / 2.0 + side * 14, 192, mid + side * 12, hip) - 8;
+        });
+    c.fill(p.body, [&](double x, double y) { return roundedBoxDistance(x, y, mid - 26, shoulder, 52, hip - shoulder + 10, 12); });
+    auto arm = [&](double side, double dx, double dy) {
+        const double sx = mid + side * 24, sy = shoulder + 10;
+        c.fill(p.limbs, [&](double x, double y) { return segmentDistance(x, y, sx, sy, sx + dx * 42, sy + dy * 42) - 6; });
+    };
+    if (pose.bothArmsUp) {
+        arm(-1, -0.5, -0.87);
+        arm(1, 0.5, -0.87);
+    } else {
+        arm(-1, -0.1, 1);
+        if (pose.armX != 0 || pose.armY != 0) arm(1, pose.armX, pose.armY);
+        else arm(1, 0.1, 1);
+    }
+    const double headY = shoulder - 28;
+    c.fill(p.head, [&](double x, double y) { return circle(x, y, mid, headY, 26); });
+    const double eyeX = mid + (pose.facingLeft ? -10 : 10);
+    c.fill(p.eye, [&](double x, double y) { return circle(x, y, eyeX, headY - 4, 4); });
+    return c;
+}
+
+// The arm direction of each arrow, for a figure facing right.
+struct Direction {
+    const char* name;
+    double armX, armY, lean, lift;
+};
+constexpr Direction kDirections[] = {
+    {"left", -1, 0, -8, 0}, {"down", 0.2, 1, 0, -12}, {"up", 0.2, -1, 0, 10}, {"right", 1, 0, 8, 0}};
+
+std::string animationEntry(const std::string& anim, const std::string& prefix, bool loop,
+                           const std::vector<int>& indices = {}) {
+    std::string list;
+    for (size_t i = 0; i < indices.size(); ++i) list += (i ? ", " : "") + std::to_string(indices[i]);
+    return "\t\t{\n\t\t\t\"anim\": \"" + anim + "\",\n\t\t\t\"name\": \"" + prefix + "\",\n\t\t\t\"fps\": 24,\n" +
+           "\t\t\t\"loop\": " + (loop ? "true" : "false") + ",\n\t\t\t\"indices\": [" + list + "],\n" +
+           "\t\t\t\"offsets\": [0, 0]\n\t\t}";
+}
+
+struct CharacterFile {
+    std::string image;
+    std::vector<std::string> animations;
+    double position[2];
+    double camera[2];
+    std::string icon;
+    double singDuration;
+    int colors[3];
+};
+
+std::string characterJson(const CharacterFile& f) {
+    auto num = [](double v) { return std::to_string(int(v)); };
+    std::string anims;
+    for (size_t i = 0; i < f.animations.size(); ++i) anims += (i ? ",\n" : "") + f.animations[i];
+    return "{\n\t\"animations\": [\n" + anims + "\n\t],\n\t\"image\": \"" + f.image + "\",\n\t\"scale\": 1,\n" +
+           "\t\"position\": [" + num(f.position[0]) + ", " + num(f.position[1]) + "],\n" +
+           "\t\"camera_position\": [" + num(f.camera[0]) + ", " + num(f.camera[1]) + "],\n" +
+           "\t\"healthicon\": \"" + f.icon + "\",\n\t\"sing_duration\": " + num(f.singDuration) + ",\n" +
+           "\t\"flip_x\": false,\n\t\"no_antialiasing\": false,\n" + "\t\"healthbar_colors\": [" +
+           std::to_string(f.colors[0]) + ", " + std::to_string(f.colors[1]) + ", " + std::to_string(f.colors[2]) +
+           "]\n}\n";
+}
+
+// Idle bob: four frames down and back up.
+std::vector<int> idleFrames(SparrowAtlas& atlas, const Palette& p, bool facingLeft) {
+    std::vector<int> frames;
+    for (int i = 0; i < 4; ++i) {
+        Pose pose;
+        pose.lift = -4 * std::sin(kPi * i / 4);
+        pose.facingLeft = facingLeft;
+        frames.push_back(atlas.addRegion(figure(p, pose)));
+    }
+    return frames;
+}
+
+// A sing or miss pose: a strong frame, then a settled one. The player's
+// side is mirrored in game, so its arms are drawn pointing the other way.
+std::vector<int> singFrames(SparrowAtlas& atlas, const Palette& p, const Direction& d, bool facingLeft) {
+    const double side = facingLeft ? -1 : 1;
+    std::vector<int> frames;
+    for (double strength : {1.0, 0.8}) {
+        Pose pose;
+        pose.armX = d.armX * side, pose.armY = d.armY;
+        pose.lean = d.lean * side * strength, pose.lift = d.lift * strength;
+        pose.facingLeft = facingLeft;
+        frames.push_back(atlas.addRegion(figure(p, pose)));
+    }
+    return frames;
+}
+
+std::vector<int> cheerFrames(SparrowAtlas& atlas, const Palette& p, bool facingLeft) {
+    std::vector<int> frames;
+    for (double lift : {6.0, 10.0}) {
+        Pose pose;
+        pose.bothArmsUp = true, pose.lift = lift, pose.facingLeft = facingLeft;
+        frames.push_back(atlas.addRegion(figure(p, pose)));
+    }
+    return frames;
+}
+
+// A singer: idle, the four sings and, when asked, the four misses and "hey".
+void singer(Output& out, const std::string& name, const std::string& image, const std::string& prefix,
+            const Palette& p, bool player, const CharacterFile& base) {
+    SparrowAtlas atlas;
+    CharacterFile file = base;
+    file.image = "characters/" + image;
+    atlas.addSequence(player ? "BF idle dance" : prefix + " idle", idleFrames(atlas, p, player));
+    file.animations.push_back(animationEntry("idle", player ? "BF idle dance" : prefix + " idle", false));
+    for (const Direction& d : kDirections) {
+        std::string upper = d.name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return char(std::toupper(ch)); });
+        atlas.addSequence(prefix + " sing " + d.name, singFrames(atlas, p, d, player));
+        file.animations.push_back(animationEntry("sing" + upper, prefix + " sing " + d.name, false));
+        if (player) {
+            atlas.addSequence(prefix + " miss " + d.name, singFrames(atlas, missed(p), d, player));
+            file.animations.push_back(animationEntry("sing" + upper + "miss", prefix + " miss " + d.name, false));
+        }
+    }
+    if (player) {
+        atlas.addSequence(prefix + " hey", cheerFrames(atlas, p, player));
+        file.animations.push_back(animationEntry("hey", prefix + " hey", false));
+    }
+    atlas.write(out, "characters/" + image);
+    out.write("characters/" + name + ".json", characterJson(file));
+}
+
+// The companion: one swaying sequence of 30 frames cut into a left and a
+// right dance by indices, a cheer and a sad slump.
+void companion(Output& out, const Palette& p) {
+    SparrowAtlas atlas;
+    std::vector<int> sway;
+    for (int i = 0; i < 6; ++i) {
+        Pose pose;
+        pose.lean = 10 * std::sin(kPi * i / 5.0 - kPi / 2);
+        pose.lift = -3 * std::sin(kPi * i / 5.0);
+        sway.push_back(atlas.addRegion(figure(p, pose)));
+    }
+    // 0-14 sway to the left and back, 15-29 to the right and back; shared
+    // pictures keep the sheet small.
+    std::vector<int> beat;
+    for (int i = 0; i < 30; ++i) {
+        const int step = std::min(5, (i % 15) < 8 ? (i % 15) * 5 / 7 : (14 - i % 15) * 5 / 6);
+        beat.push_back(i < 15 ? sway[size_t(5 - step)] : sway[size_t(step)]);
+    }
+    atlas.addSequence("GF Dancing Beat", beat);
+    atlas.addSequence("GF Cheer", cheerFrames(atlas, p, false));
+    std::vector<int> sad;
+    for (double lift : {-10.0, -14.0}) {
+        Pose pose;
+        pose.lift = lift;
+        sad.push_back(atlas.addRegion(figure(missed(p), pose)));
+    }
+    atlas.addSequence("gf sad", sad);
+    atlas.write(out, "characters/GF_assets");
+
+    std::vector<int> left, right;
+    for (int i = 0; i < 15; ++i) left.push_back(i), right.push_back(15 + i);
+    CharacterFile file{"characters/GF_assets", {}, {0, 0}, {0, 0}, "gf", 4, {165, 0, 77}};
+    file.animations = {animationEntry("danceLeft", "GF Dancing Beat", false, left),
+                       animationEntry("danceRight", "GF Dancing Beat", false, right),
+                       animationEntry("cheer", "GF Cheer", false), animationEntry("sad", "gf sad", false)};
+    out.write("characters/gf.json", characterJson(file));
+}
+
+// A 300 × 150 icon: the normal face on the left, the losing face on the
+// right, each a round head with eyes and a mouth.
+void icon(Output& out, const std::string& name, uint32_t skin, uint32_t ink) {
+    Canvas c(300, 150);
+    for (int face = 0; face < 2; ++face) {
+        const double cx = 75 + face * 150, cy = 75;
+        c.fill(ink, [&](double x, double y) { return circle(x, y, cx, cy, 62); });
+        c.fill(skin, [&](double x, double y) { return circle(x, y, cx, cy, 56); });
+        for (double side : {-1.0, 1.0})
+            c.fill(ink, [&](double x, double y) { return circle(x, y, cx + side * 20, cy - 14, 7); });
+        // A smile bends down, the losing face's mouth bends up.
+        const double mouthY = face == 0 ? cy + 4 : cy + 44;
+        c.fill(ink, [&](double x, double y) {
+            const bool onArc = face == 0 ? y > mouthY : y < mouthY;
+            return onArc ? std::abs(std::hypot(x - cx, y - mouthY) - 24) - 4 : 99.0;
+        });
+    }
+    out.write("images/icons/icon-" + name + ".png", c.png());
+}
+
+} // namespace
+
+void characters(Output& out) {
+    const Palette bf{0xFF2F9FD0, 0xFFF2C9A0, 0xFF1E4E8C, 0xFF101018};
+    const Palette dad{0xFF8E3FB5, 0xFFE8D3E8, 0xFF4A2060, 0xFF101018};
+    const Palette gf{0xFFD0305A, 0xFFF2C9A0, 0xFF7A1838, 0xFF101018};
+    singer(out, "bf", "BOYFRIEND", "bf", bf, true,
+           CharacterFile{"", {}, {0, 350}, {0, 0}, "bf", 4, {49, 176, 209}});
+    singer(out, "dad", "DADDY_DEAREST", "dad", dad, false,
+           CharacterFile{"", {}, {0, 0}, {150, -100}, "dad", 6, {175, 102, 206}});
+    companion(out, gf);
+
+    icon(out, "face", 0xFFB8B8B8, 0xFF303030);
+    icon(out, "bf", 0xFF7FD0F0, 0xFF143050);
+    icon(out, "dad", 0xFFC79BE0, 0xFF301040);
+    icon(out, "gf", 0xFFF08FA8, 0xFF401020);
+}
+
+} // namespace content
