@@ -286,6 +286,16 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
         return skin;
     });
     EXPECT_EQ(skins, 12u);
+    // So are the generated characters: three files, their three atlases
+    // (picture and description) and four icons.
+    size_t characterFiles = 0;
+    std::erase_if(def.assets, [&](const E& e) {
+        const bool character = e.id.starts_with("assets/characters/") ||
+                               e.id.starts_with("assets/images/characters/") || e.id.starts_with("assets/images/icons/");
+        characterFiles += character;
+        return character;
+    });
+    EXPECT_EQ(characterFiles, 3u + 3 * 2 + 4);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
