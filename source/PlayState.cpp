@@ -2,6 +2,8 @@
 
 #include "source/Song.h"
 
+#include "runtime/Trace.h"
+
 int32_t PlayState::STRUM_X = 42;
 int32_t PlayState::STRUM_X_MIDDLESCROLL = -278;
 bool PlayState::isPixelStage = false;
@@ -12,6 +14,8 @@ int32_t PlayState::storyWeek = 0;
 double PlayState::daPixelZoom = 6;
 int32_t PlayState::storyDifficulty = 1;
 bool PlayState::doubleGhostsOn = true;
+
+void PlayState::addTextToDebug(const std::string& text, uint32_t) { PX_TRACE(text); }
 
 PX_REGISTER(PlayState, "PlayState") {
     r.staticOnly();
@@ -24,4 +28,5 @@ PX_REGISTER(PlayState, "PlayState") {
     r.staticField("daPixelZoom", &PlayState::daPixelZoom);
     r.staticField("storyDifficulty", &PlayState::storyDifficulty);
     r.staticField("doubleGhostsOn", &PlayState::doubleGhostsOn);
+    r.method("addTextToDebug", &PlayState::addTextToDebug);
 }

@@ -5,6 +5,7 @@
 #include "runtime/Reflect.h"
 
 #include <cstdint>
+#include <string>
 
 class Song;
 
@@ -32,6 +33,10 @@ public:
 
     // The scroll speed of the song being played.
     double songSpeed = 1;
+
+    // Stand-in: the on-screen debug text comes with the play screen; until
+    // then the line only goes to the trace.
+    void addTextToDebug(const std::string& text, uint32_t color);
 
 private:
     PlayState() = default;

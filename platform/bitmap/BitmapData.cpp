@@ -422,6 +422,13 @@ void BitmapData::draw(const DisplayObject& source, const Matrix* matrix, const C
     drawTreeOnCpu(*this, source, m, ct ? *ct : ColorTransform(), blend, clipRect, smoothing);
 }
 
+void BitmapData::drawOnCpu(const DisplayObject& source, const Matrix* matrix, const ColorTransform* ct,
+                           BlendMode blend, const Rectangle* clipRect, bool smoothing) {
+    if (width_ <= 0 || height_ <= 0) return;
+    drawTreeOnCpu(*this, source, matrix ? *matrix : Matrix(), ct ? *ct : ColorTransform(), blend, clipRect,
+                  smoothing);
+}
+
 rt::Ref<BitmapData> BitmapData::clone() const {
     auto b = rt::make<BitmapData>(0, 0, transparent_, 0);
     b->width_ = width_;

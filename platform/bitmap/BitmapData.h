@@ -92,6 +92,13 @@ public:
               const ColorTransform* colorTransform = nullptr, BlendMode blend = BlendMode::NORMAL,
               const Rectangle* clipRect = nullptr, bool smoothing = false);
 
+    // The same on the CPU whether or not a renderer is current: pixels that
+    // do not depend on the GPU, for pictures baked once and kept (bitmaps,
+    // vector graphics and their containers; other content is skipped).
+    void drawOnCpu(const DisplayObject& source, const Matrix* matrix = nullptr,
+                   const ColorTransform* colorTransform = nullptr, BlendMode blend = BlendMode::NORMAL,
+                   const Rectangle* clipRect = nullptr, bool smoothing = false);
+
     // The whole pixels a draw covering `area` (these pixels) may touch, cut
     // to this bitmap and the clip; false when none (or the numbers are not
     // finite).
