@@ -1,5 +1,7 @@
 #include "source/Character.h"
 
+#include "source/animateatlas/AtlasFrameMaker.h"
+
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
@@ -153,8 +155,9 @@ void Character::loadFrames(const std::string& image) {
     // An animation-tool atlas folder wins over a packer sheet, which wins
     // over a Sparrow sheet.
     if (atlasFileExists(base + "/Animation.json")) {
-        // Animation-tool atlases are not read yet: such a character has no
-        // frames, as when that reader refuses a folder.
+        // A folder the frame maker refuses (it traces why) leaves the
+        // character without frames.
+        set_frames(AtlasFrameMaker::construct(image));
         return;
     }
     try {

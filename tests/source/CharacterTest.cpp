@@ -1,9 +1,12 @@
 // Characters read from their files: absent keys, the fallback to the
 // default file, dancing, the sing hold, and the after-images.
 #include "CharacterFolder.h"
+#include "source/animateatlas/AtlasJson.h"
 
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/graphics/frames/PxFramesCollection.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
 
@@ -252,8 +255,8 @@ TEST_F(CharacterTest, ImagesOutsideTheGameFoldersAndUnreadableAtlasesGiveNoFrame
     EXPECT_FALSE(escape->animation->exists("idle"));
     EXPECT_TRUE(traced("leaves the mods and assets folders"));
 
-    // An animation-tool folder wins over the Sparrow sheet beside it; it is
-    // not read yet, so the character has no frames.
+    // An animation-tool folder wins over the Sparrow sheet beside it; one
+    // the frame maker refuses leaves the character without frames.
     writeText("mods/images/chars/Animation.json", "{}");
     writeText("mods/characters/tool.json", R"({"image": "chars", "animations": [{"anim": "idle", "name": "idle"}]})");
     EXPECT_FALSE(rt::make<Character>(0, 0, "tool")->frames);
@@ -323,3 +326,26 @@ TEST_F(CharacterTest, AfterImagesStayHiddenWhenSwitchedOff) {
 }
 
 } // namespace
+
+TEST_F(CharacterTest, AnimationToolFoldersBakeIntoFramesTheFileNamesByLabel) {
+    using namespace atlasjson;
+    // "idle" on frames 0-2 and "singLEFT" on 3-4 over one 8 x 8 sprite.
+    std::vector<std::string> art;
+    for (int i = 0; i < 5; ++i) art.push_back(keyframe(i, 1, {atlasSprite("body", i, 0)}));
+    writeText("mods/images/tool/Animation.json",
+              animation(symbol("guy", {layer("labels", {keyframe(0, 3, {}, "idle"), keyframe(3, 2, {}, "singLEFT")}),
+                                       layer("art", art)})));
+    writeText("mods/images/tool/spritemap.json", spritemap({{"body", 0, 0, 8, 8}}));
+    writePng("mods/images/tool/spritemap.png", 8, 8);
+    // A Sparrow sheet of the same name loses to the folder.
+    writeFrames({"idle"}, "tool");
+    writeCharacter("tooled", "tool", {anim("idle", "idle"), anim("singLEFT", "singLEFT")});
+
+    auto c = rt::make<Character>(0, 0, "tooled");
+    ASSERT_TRUE(c->frames);
+    EXPECT_EQ(c->frames->get_numFrames(), 5);
+    EXPECT_EQ(c->animation->getByName("idle")->get_numFrames(), 3);
+    c->playAnim("singLEFT", true);
+    EXPECT_EQ(shown(*c), "singLEFT");
+    EXPECT_EQ(c->frame->name, "singLEFT0");
+}
