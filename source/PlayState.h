@@ -1,43 +1,369 @@
 #pragma once
-// Stand-in: the gameplay state is not built yet. Only the statics that the
-// shared utilities, notes, characters, weeks and atlases read exist so far,
-// with the start values the play screen gives them.
-#include "runtime/Reflect.h"
+// The play screen. Its statics outlive one song (the chart, the story-mode
+// campaign, the rating table, the strum-line anchors); its fields hold one
+// play-through. Scripts read and write every field and static by its exact
+// name, so names, types and the order of declaration are part of the
+// scripting interface: keep them as they are.
+//
+// Maps and lists are shared script values (rt::Map, rt::Array), edited in
+// place by scripts and by gameplay alike. The definitions are split by
+// concern: PlayState.cpp holds the data and the small services, the folder
+// PlayState/ the set-up (Create.cpp), the stages (Stage.cpp) and the HUD
+// (Hud.cpp).
+#include "source/MusicBeatState.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+class AchievementObject;
+class AttachedSprite;
+class BackgroundDancer;
+class BackgroundGirls;
+class BGSprite;
+class Boyfriend;
+class Character;
+class DebugLuaText;
+class DialogueBox;
+class DialogueBoxVelkin;
+class HealthIcon;
+class ModchartSprite;
+class Note;
+class NoteSplash;
+class PxBar;
+class PxCamera;
+class PxObject;
+class PxBasePoint;
+using PxPoint = PxBasePoint;
+class PxSound;
+class PxSprite;
+class PxText;
+class PxTimer;
+class PxTween;
+class PxTypedSpriteGroupBase;
 class Song;
+class StrumNote;
+class TrackerPxText;
+class WiggleEffect;
+template <class T>
+class PxTypedGroup;
+namespace platform {
+class KeyboardEvent;
+class Stage;
+}
 
-class PlayState : public rt::Object {
-    PX_CLASS(PlayState, rt::Object)
+class PlayState : public MusicBeatState {
+    PX_CLASS(PlayState, MusicBeatState)
 public:
-    // Left anchor of the strum lines, and the same with middle scroll on.
+    using Text = std::optional<std::string>;
+
+    // --- statics ---------------------------------------------------------
+    // Left anchor of the strum lines and of the time text, and the same with
+    // middle scroll on.
     static int32_t STRUM_X;
     static int32_t STRUM_X_MIDDLESCROLL;
+    // [name, bound] pairs, lowest bound first.
+    static rt::Ref<rt::Array> ratingStuff;
+    static std::string curStage;
     // The stage is pixel art; its sprites are scaled by daPixelZoom.
     static bool isPixelStage;
     // The chart being played, or null.
     static rt::Ref<Song> SONG;
-    // The running play screen, or null.
-    static PlayState* instance;
-    // Playing a week's songs in a row, and that week's index in the list.
+    // The running play screen: set when one is created and never cleared,
+    // but weak, so a screen that is gone reads as null rather than dangling.
+    static rt::Weak<PlayState> instance;
     static bool isStoryMode;
     static int32_t storyWeek;
     static double daPixelZoom;
+    static double startOnTime;
+    static rt::Ref<rt::Array> storyPlaylist;
     // Index of the chosen difficulty in CoolUtil::difficulties.
     static int32_t storyDifficulty;
-    // The double-note after-images are on: the setting's built-in default,
-    // taken before saved settings are read.
+    static bool changedDifficulty;
+    static bool chartingMode;
+    static int32_t campaignScore;
+    static int32_t campaignMisses;
+    static bool seenCutscene;
+    static int32_t deathCounter;
+    static std::string curDiscordPortrait;
+    // The double-note after-images are on. Copied from the setting at every
+    // set-up, so the player's saved choice counts.
     static bool doubleGhostsOn;
+    // Camera target and follow object handed from one story song to the next.
+    static rt::Ref<PxPoint> prevCamFollow;
+    static rt::Ref<PxObject> prevCamFollowPos;
 
-    // The scroll speed of the song being played.
+    static void cancelMusicFadeTween();
+
+    // --- instance fields, in their order of declaration --------------------
+    rt::Ref<rt::Map> modchartTweens;
+    rt::Ref<rt::Map> modchartSprites;
+    rt::Ref<rt::Map> modchartTimers;
+    rt::Ref<rt::Map> modchartSounds;
+    rt::Ref<rt::Map> modchartTexts;
+    rt::Ref<rt::Map> modchartSaves;
+    bool isCameraOnForcedPos = false;
+    rt::Ref<rt::Map> boyfriendMap;
+    rt::Ref<rt::Map> dadMap;
+    rt::Ref<rt::Map> gfMap;
+    double BF_X = 770;
+    double BF_Y = 100;
+    double DAD_X = 100;
+    double DAD_Y = 100;
+    double GF_X = 400;
+    double GF_Y = 130;
+    rt::Ref<PxTween> songSpeedTween;
     double songSpeed = 1;
+    std::string songSpeedType = "multiplicative";
+    double noteKillOffset = 350;
+    rt::Ref<PxTypedSpriteGroupBase> boyfriendGroup;
+    rt::Ref<PxTypedSpriteGroupBase> dadGroup;
+    rt::Ref<PxTypedSpriteGroupBase> gfGroup;
+    rt::Ref<PxSound> vocals;
+    rt::Ref<Character> dad;
+    rt::Ref<Character> gf;
+    rt::Ref<Boyfriend> boyfriend;
+    rt::Ref<PxTypedGroup<Note>> notes;
+    rt::Ref<rt::Array> unspawnNotes;
+    rt::Ref<rt::Array> eventNotes;
+    rt::Ref<PxSprite> strumLine;
+    rt::Ref<PxPoint> camFollow;
+    rt::Ref<PxObject> camFollowPos;
+    rt::Ref<PxTypedGroup<StrumNote>> strumLineNotes;
+    rt::Ref<PxTypedGroup<StrumNote>> opponentStrums;
+    rt::Ref<PxTypedGroup<StrumNote>> playerStrums;
+    rt::Ref<PxTypedGroup<NoteSplash>> grpNoteSplashes;
+    bool camZooming = false;
+    std::string curSong;
+    int32_t gfSpeed = 1;
+    double health = 1;
+    int32_t combo = 0;
+    rt::Ref<AttachedSprite> healthBarBG;
+    rt::Ref<PxBar> healthBar;
+    double songPercent = 0;
+    rt::Ref<AttachedSprite> timeBarBG;
+    rt::Ref<PxBar> timeBar;
+    int32_t sicks = 0;
+    int32_t goods = 0;
+    int32_t bads = 0;
+    int32_t shits = 0;
+    bool generatedMusic = false;
+    bool endingSong = false;
+    bool startingSong = false;
+    bool updateTime = true;
+    rt::Ref<rt::Array> shaderUpdates;
+    rt::Ref<rt::Array> camGameShaders;
+    rt::Ref<rt::Array> camHUDShaders;
+    rt::Ref<rt::Array> camOtherShaders;
+    double healthGain = 1;
+    double healthLoss = 1;
+    bool instakillOnMiss = false;
+    bool cpuControlled = false;
+    bool practiceMode = false;
+    double botplaySine = 0;
+    rt::Ref<PxText> botplayTxt;
+    rt::Ref<HealthIcon> iconP1;
+    rt::Ref<HealthIcon> iconP2;
+    rt::Ref<PxCamera> camHUD;
+    rt::Ref<PxCamera> camGame;
+    rt::Ref<PxCamera> camOther;
+    double cameraSpeed = 1;
+    rt::Ref<rt::Array> dialogue;
+    rt::Dynamic dialogueJson;
+    rt::Ref<BGSprite> halloweenBG;
+    rt::Ref<BGSprite> halloweenWhite;
+    rt::Ref<PxTypedGroup<BGSprite>> phillyCityLights;
+    rt::Ref<BGSprite> phillyTrain;
+    rt::Ref<ModchartSprite> blammedLightsBlack;
+    rt::Ref<PxTween> blammedLightsBlackTween;
+    rt::Ref<PxTypedGroup<BGSprite>> phillyCityLightsEvent;
+    rt::Ref<PxTween> phillyCityLightsEventTween;
+    rt::Ref<PxSound> trainSound;
+    int32_t limoKillingState = 0;
+    rt::Ref<BGSprite> limo;
+    rt::Ref<BGSprite> limoMetalPole;
+    rt::Ref<BGSprite> limoLight;
+    rt::Ref<BGSprite> limoCorpse;
+    rt::Ref<BGSprite> limoCorpseTwo;
+    rt::Ref<BGSprite> bgLimo;
+    rt::Ref<PxTypedGroup<BGSprite>> grpLimoParticles;
+    rt::Ref<PxTypedGroup<BackgroundDancer>> grpLimoDancers;
+    rt::Ref<BGSprite> fastCar;
+    rt::Ref<BGSprite> upperBoppers;
+    rt::Ref<BGSprite> bottomBoppers;
+    rt::Ref<BGSprite> santa;
+    double heyTimer = 0;
+    rt::Ref<BackgroundGirls> bgGirls;
+    rt::Ref<WiggleEffect> wiggleShit;
+    rt::Ref<BGSprite> bgGhouls;
+    int32_t songScore = 0;
+    int32_t songHits = 0;
+    int32_t songMisses = 0;
+    rt::Ref<PxText> scoreTxt;
+    rt::Ref<PxText> timeTxt;
+    rt::Ref<PxTween> scoreTxtTween;
+    double defaultCamZoom = 1.05;
+    rt::Ref<rt::Array> singAnimations;
+    bool inCutscene = false;
+    bool skipCountdown = false;
+    double songLength = 0;
+    rt::Ref<rt::Array> boyfriendCameraOffset;
+    rt::Ref<rt::Array> opponentCameraOffset;
+    rt::Ref<rt::Array> girlfriendCameraOffset;
+    std::string storyDifficultyText;
+    std::string detailsText;
+    std::string detailsPausedText;
+    rt::Ref<rt::Array> keysPressed;
+    double boyfriendIdleTime = 0;
+    bool boyfriendIdled = false;
+    rt::Ref<rt::Array> luaArray;
+    rt::Ref<PxTypedGroup<DebugLuaText>> luaDebugGroup;
+    std::string introSoundsSuffix;
+    rt::Ref<rt::Array> debugKeysChart;
+    rt::Ref<rt::Array> debugKeysCharacter;
+    rt::Ref<rt::Array> keysArray;
+    bool useDirectionalCamera = false;
+    rt::Ref<Character> focusedCharacter;
+    rt::Ref<PxTween> dadGhostTween;
+    rt::Ref<PxTween> bfGhostTween;
+    rt::Ref<PxSprite> dadGhost;
+    rt::Ref<PxSprite> bfGhost;
+    rt::Ref<rt::Array> noteRows;
+    rt::Ref<PxTween> creditTween;
+    rt::Ref<PxSprite> start_credit;
+    rt::Ref<TrackerPxText> creditTitle;
+    rt::Ref<TrackerPxText> descriptionText;
+    rt::Ref<BGSprite> zenloftyBG;
+    rt::Ref<BGSprite> zenloftyBT;
+    rt::Ref<BGSprite> zenloftyGround;
+    rt::Ref<BGSprite> zenloftyFG;
+    rt::Ref<BGSprite> zenloftyRetroBG;
+    rt::Ref<BGSprite> zenloftyBGevil;
+    rt::Ref<BGSprite> zenloftyCave;
+    rt::Ref<BGSprite> zenloftyTop1;
+    rt::Ref<BGSprite> zenloftyTop2;
+    rt::Ref<BGSprite> zenloftyGroundEvil;
+    int32_t dialogueCount = 0;
+    rt::Ref<DialogueBoxVelkin> velkinDialogue;
+    rt::Ref<PxTimer> startTimer;
+    rt::Ref<PxTimer> finishTimer;
+    rt::Ref<PxSprite> countdownReady;
+    rt::Ref<PxSprite> countdownSet;
+    rt::Ref<PxSprite> countdownGo;
+    int32_t previousFrameTime = 0;
+    int32_t lastReportedPlayheadPosition = 0;
+    double songTime = 0;
+    int32_t debugNum = 0;
+    rt::Ref<rt::Map> noteTypeMap;
+    rt::Ref<rt::Map> eventPushedMap;
+    bool skipArrowStartTween = false;
+    bool paused = false;
+    bool startedCountdown = false;
+    bool canPause = true;
+    double limoSpeed = 0;
+    bool isDead = false;
+    rt::Ref<PxTween> cameraTwn;
+    bool transitioning = false;
+    rt::Ref<AchievementObject> achievementObj;
+    int32_t totalPlayed = 0;
+    double totalNotesHit = 0;
+    bool showCombo = true;
+    bool showRating = true;
+    bool fastCarCanDrive = true;
+    rt::Ref<PxTimer> carTimer;
+    bool trainMoving = false;
+    double trainFrameTiming = 0;
+    int32_t trainCars = 8;
+    bool trainFinishing = false;
+    int32_t trainCooldown = 0;
+    bool startedMoving = false;
+    bool preventLuaRemove = false;
+    int32_t lastStepHit = -1;
+    int32_t lightningStrikeBeat = 0;
+    int32_t lightningOffset = 8;
+    int32_t lastBeatHit = -1;
+    rt::Ref<rt::Array> closeLuas;
+    std::string ratingName = "?";
+    double ratingPercent = 0;
+    Text ratingFC;
+    int32_t curLight = 0;
+    int32_t curLightEvent = 0;
 
-    // Stand-in: the on-screen debug text comes with the play screen; until
-    // then the line only goes to the trace.
-    void addTextToDebug(const std::string& text, uint32_t color);
+    // The older text dialogue box made during set-up; shown only by the
+    // school intro. Not a script field.
+    rt::Ref<DialogueBox> doof;
+
+    PlayState();
+    ~PlayState() override;
+
+    // --- life cycle --------------------------------------------------------
+    void create() override;
+    void destroy() override;
+
+    // --- scroll speed --------------------------------------------------------
+    // Rescales the held sustain pieces (not the tails) once notes exist,
+    // then stores the speed and the kill offset that goes with it.
+    double set_songSpeed(double value);
+
+    // --- scripts ---------------------------------------------------------------
+    // Every running script's hook `event` with `args`; a result other than
+    // Function_Continue replaces the running one, the last one wins.
+    rt::Dynamic callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops = true,
+                           const rt::Ref<rt::Array>& exclusions = nullptr);
+    void setOnLuas(const std::string& variable, const rt::Dynamic& arg);
+    void startCharacterLua(const std::string& name);
+    // Trace-only until the on-screen script diagnostics exist.
+    void addTextToDebug(const std::string& text, uint32_t color = 0xFFFFFFFF);
+
+    // --- characters ------------------------------------------------------------
+    void startCharacterPos(Character* character, bool gfCheck = false);
+    void reloadHealthBarColors();
+    // A character's health colour, opaque, each component clamped to
+    // 0..255 and a missing one read as 0.
+    static uint32_t healthColorOf(const Character* character);
+
+    // --- camera ------------------------------------------------------------------
+    void snapCamFollowToPos(double x, double y);
+    void moveCameraSection(int32_t id = 0);
+
+    // --- song flow (bodies land with the countdown, notes, input and dialogue)
+    void generateSong(const std::string& dataPath);
+    void startCountdown();
+    void startNextDialogue();
+    void skipDialogue();
+    void RecalculateRating();
+    void onKeyPress(platform::KeyboardEvent& event);
+    void onKeyRelease(platform::KeyboardEvent& event);
+
+    // Whether the platform stage's key listeners of this screen are on.
+    bool listensToKeys() const noexcept { return keyDownListener_ != 0; }
 
 private:
-    PlayState() = default;
+    // Set-up, split as the stage and HUD code runs it.
+    void chooseStage(const std::string& songKey);
+    void buildStageProps();
+    void layerStage();
+    void placeBlammedLightsBackdrop();
+    std::string companionName();
+    void afterCharacters();
+    void buildHudTop();
+    void buildHudBottom();
+    void buildCreditsCard();
+    void readDialogue(const std::string& songKey);
+    // The story-mode opening of the song, or the countdown at once.
+    void playOpening(const std::string& key);
+    void schoolIntro(const rt::Ref<DialogueBox>& dialogueBox);
+
+    // The stage file hides the companion.
+    bool hideGirlfriend_ = false;
+
+    void listenToKeys();
+    void stopListeningToKeys();
+
+    // The platform stage's listeners while the screen is up (0: none). They
+    // are taken off by what was added, not by the setting, so a listener can
+    // never outlive the screen.
+    uint64_t keyDownListener_ = 0;
+    uint64_t keyUpListener_ = 0;
+    rt::Weak<platform::Stage> listenStage_;
 };

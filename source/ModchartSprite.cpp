@@ -1,0 +1,8 @@
+#include "source/ModchartSprite.h"
+
+ModchartSprite::ModchartSprite(double x, double y) : PxSprite(x, y) {}
+
+PX_REGISTER(ModchartSprite, "ModchartSprite") {
+    r.field("wasAdded", &ModchartSprite::wasAdded);
+    r.constructor<double, double>({rt::Dynamic(0), rt::Dynamic(0)});
+}
