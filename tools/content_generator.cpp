@@ -31,6 +31,8 @@ const content::Family kFamilies[] = {
     {"charts", &content::charts},
     {"weeks", &content::weeks},
     {"characters", &content::characters},
+    {"song tracks", &content::songTracks},
+    {"play screen images", &content::playImages},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -26,8 +26,14 @@ void Canvas::blend(int x, int y, uint32_t argb, double coverage) {
 }
 
 void Canvas::fill(uint32_t argb, const std::function<double(double, double)>& distance) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) blend(x, y, argb, std::clamp(0.5 - distance(x + 0.5, y + 0.5), 0.0, 1.0));
+    fill(argb, distance, 0, 0, width_, height_);
+}
+
+void Canvas::fill(uint32_t argb, const std::function<double(double, double)>& distance, int left, int top, int right,
+                  int bottom) {
+    for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, width_); ++x)
+            blend(x, y, argb, std::clamp(0.5 - distance(x + 0.5, y + 0.5), 0.0, 1.0));
 }
 
 void Canvas::blendMask(const std::vector<uint8_t>& mask, int w, int h, int x, int y, uint32_t argb) {

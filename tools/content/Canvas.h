@@ -26,6 +26,10 @@ public:
     // centre from the shape's edge (negative inside). The edge is smoothed
     // over one pixel.
     void fill(uint32_t argb, const std::function<double(double, double)>& distance);
+    // The same over the pixels of one box only (clipped to the canvas): for
+    // small shapes on large pictures.
+    void fill(uint32_t argb, const std::function<double(double, double)>& distance, int left, int top, int right,
+              int bottom);
     // Lays a coverage mask (one byte a pixel, w × h) in one colour over the
     // canvas with its top-left corner at (x, y).
     void blendMask(const std::vector<uint8_t>& mask, int w, int h, int x, int y, uint32_t argb);

@@ -30,6 +30,10 @@ void weeks(Output& out);
 // characters/ and images/characters/: bf, dad and gf with their atlases;
 // images/icons/: their health icons and the face icon.
 void characters(Output& out);
+// songs/<song>/Inst.ogg and Voices.ogg: the default songs' music.
+void songTracks(Output& out);
+// images/: the health and time bar frames and the default stage's props.
+void playImages(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

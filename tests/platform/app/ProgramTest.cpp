@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,17 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
         return character;
     });
     EXPECT_EQ(characterFiles, 3u + 3 * 2 + 4);
+    // And the play screen's pictures: two bar frames and four stage props.
+    size_t playImages = 0;
+    std::erase_if(def.assets, [&](const E& e) {
+        static const std::set<std::string> names = {"healthBar", "timeBar", "stageback", "stagefront", "stage_light",
+                                                    "stagecurtains"};
+        const bool image = e.id.starts_with("assets/images/") && e.id.ends_with(".png") &&
+                           names.count(e.id.substr(14, e.id.size() - 18));
+        playImages += image;
+        return image;
+    });
+    EXPECT_EQ(playImages, 6u);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
@@ -314,8 +326,16 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     EXPECT_EQ(def.assets[13], (E{"assets/weeks/weekList.txt", "TEXT", "assets/weeks/weekList.txt", ""}));
     EXPECT_EQ(load("shared").assets,
               (std::vector<E>{{"assets/shared/music/breakfast.ogg", "MUSIC", "assets/shared/music/breakfast.ogg", ""}}));
-    EXPECT_EQ(load("songs").assets,
-              (std::vector<E>{{"assets/songs/tutorial/Inst.ogg", "MUSIC", "assets/songs/tutorial/Inst.ogg", ""}}));
+    // Each default song's two tracks; the source folder's own tutorial
+    // instrumental wins over the generated one.
+    std::vector<E> songs;
+    for (const char* song : {"copper-wire", "morning-lane", "tutorial"})
+        for (const char* track : {"Inst", "Voices"}) {
+            const std::string id = std::string("assets/songs/") + song + "/" + track + ".ogg";
+            songs.push_back({id, "MUSIC", id, ""});
+        }
+    EXPECT_EQ(load("songs").assets, songs);
+    EXPECT_EQ(fs::file_size(out / "assets/songs/tutorial/Inst.ogg"), 1u);
     EXPECT_TRUE(load("videos").assets.empty());
     // Copied beside the manifests; hidden files and links stay behind.
     EXPECT_TRUE(fs::exists(out / "assets/images/menuBG.png"));
