@@ -225,7 +225,11 @@ void PlayState::snapCamFollowToPos(double x, double y) {
 // --- the parts later work fills in ------------------------------------------------------------
 
 void PlayState::moveCameraSection(int32_t) {}
-void PlayState::generateSong(const std::string&) {}
+// Until the notes are generated here, only the song's title is taken (the
+// story openings go by it).
+void PlayState::generateSong(const std::string&) {
+    if (SONG) curSong = SONG->song;
+}
 void PlayState::startCountdown() {}
 void PlayState::schoolIntro(const rt::Ref<DialogueBox>&) {}
 void PlayState::startNextDialogue() {}

@@ -348,6 +348,46 @@ TEST_F(PlayTest, TheCreditsCard) {
         EXPECT_NE(body.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
 }
 
+// --- story openings ------------------------------------------------------------------------
+
+TEST_F(PlayTest, StoryOpeningsPlayOnceThenTheCountdownComes) {
+    PxG::fixedTimestep = false;
+    PlayState::isStoryMode = true;
+    PlayState::SONG = PlayWorld::chart("Monster", "stage");
+    rt::Ref<PlayState> s = world.play();
+    // A white flash over the stage, the HUD hidden until it has faded.
+    EXPECT_TRUE(PlayState::seenCutscene);
+    EXPECT_TRUE(s->inCutscene);
+    EXPECT_FALSE(s->camHUD->visible);
+    std::vector<PxSprite*> covers;
+    for (int32_t i = 0; i < s->members->length(); ++i)
+        if (auto* m = dynamic_cast<PxSprite*>(s->members->at(i)); m && m->width == 2560 && m != s->blammedLightsBlack.get())
+            covers.push_back(m);
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_EQ(covers[0]->blend, platform::BlendMode::ADD);
+    for (int t = 0; t < 1300; t += 50) world.frame(50);
+    EXPECT_TRUE(s->camHUD->visible);
+    EXPECT_EQ(s->members->indexOf(covers[0]), -1);
+
+    // The same song again (a restart): the opening has been seen.
+    s = world.play();
+    EXPECT_FALSE(s->inCutscene);
+    EXPECT_TRUE(s->camHUD->visible);
+
+    PlayState::seenCutscene = false;
+    PlayState::SONG = PlayWorld::chart("Winter Horrorland", "stage");
+    s = world.play();
+    EXPECT_TRUE(s->inCutscene);
+    EXPECT_FALSE(s->camHUD->visible);
+    EXPECT_EQ(PxG::camera->zoom, 1.5);
+    EXPECT_EQ(s->camFollow->x(), 400);
+    EXPECT_EQ(s->camFollow->y(), -2050);
+    for (int t = 0; t < 900; t += 50) world.frame(50);
+    EXPECT_TRUE(s->camHUD->visible);
+    for (int t = 0; t < 2600; t += 50) world.frame(50);
+    EXPECT_NEAR(PxG::camera->zoom, s->defaultCamZoom, 1e-9);
+}
+
 // --- a picture -------------------------------------------------------------------------------
 
 class PlayPicture : public pixietest::PixieGLTest {
