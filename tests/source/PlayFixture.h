@@ -6,6 +6,7 @@
 // mods/stages/ of the build's bin/ folder and removed again.
 #include "GeneratedContent.h"
 
+#include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/input/mouse/PxMouse.h"
@@ -76,6 +77,7 @@ public:
         rt::setTraceSink(nullptr);
         for (const std::filesystem::path& file : written_) std::filesystem::remove(file);
         resetStatics();
+        PxCamera::_defaultCameras = nullptr;
         contenttest::ContentWorld::resetPaths();
         for (auto& [name, library] : saved_) {
             if (library) platform::assets::registerLibrary(name, library);

@@ -164,6 +164,30 @@ TEST_F(PlayTest, StagesAndTheirProps) {
     }
 }
 
+TEST_F(PlayTest, TheZenloftyLayers) {
+    ClientPrefs::globalAntialiasing = true;
+    PlayState::SONG = PlayWorld::chart("Zenlofty", "zenlofty");
+    rt::Ref<PlayState> s = world.play();
+    // Nine layers behind the characters, the grass in front of them.
+    const std::vector<BGSprite*> props = membersOf<BGSprite>(*s);
+    ASSERT_EQ(props.size(), 10u);
+    const std::vector<BGSprite*> order = {s->zenloftyBG.get(),     s->zenloftyBT.get(),   s->zenloftyGround.get(),
+                                          s->zenloftyRetroBG.get(), s->zenloftyBGevil.get(), s->zenloftyCave.get(),
+                                          s->zenloftyTop1.get(),   s->zenloftyTop2.get(), s->zenloftyGroundEvil.get(),
+                                          s->zenloftyFG.get()};
+    EXPECT_EQ(props, order);
+    EXPECT_EQ(indexOf(*s, s->zenloftyFG.get()), indexOf(*s, s->boyfriendGroup.get()) + 1);
+    EXPECT_EQ(s->zenloftyBT->scrollFactor->x(), 0.85);
+    EXPECT_EQ(s->zenloftyGround->scale.y(), 1.2);
+    EXPECT_TRUE(s->zenloftyFG->visible && s->zenloftyFG->antialiasing);
+    EXPECT_FALSE(s->zenloftyRetroBG->visible || s->zenloftyRetroBG->antialiasing);
+    EXPECT_EQ(s->zenloftyRetroBG->scale.x(), 5);
+    EXPECT_FALSE(s->zenloftyCave->visible);
+    EXPECT_EQ(s->zenloftyCave->scale.x(), 0.00000001);
+    // Its credits card names the makers in its own font.
+    EXPECT_EQ(s->creditTitle->get_size(), 26);
+}
+
 TEST_F(PlayTest, TheEvilSchoolTrailsTheOpponent) {
     PlayState::SONG = PlayWorld::chart("thorns");
     PlayState::SONG->gfVersion.reset();
