@@ -14,13 +14,18 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
-// Images come from mods too: refuse sizes no texture could hold rather
-// than allocate gigabytes for them.
+// The game's images are PNG. Mods bring images too, and stb's other
+// decoders trust their headers (a short TGA header decodes to 8192 x 8192,
+// 16-bit PNM reads past its buffer): they are not compiled in at all.
+#define STBI_ONLY_PNG
+// Refuse sizes no texture could hold rather than allocate gigabytes.
 #define STBI_MAX_DIMENSIONS 16384
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -153,6 +158,42 @@ rt::Ref<BitmapData> BitmapData::fromRGBA(int width, int height, const uint8_t* r
     return bmp;
 }
 
+namespace {
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// Walks the PNG's chunks before stb sees them: stb reads past the end of a
+// cut file as zeros and would hand back a picture with a blank tail. Gives
+// the reason to refuse, or nothing when every chunk up to IEND is whole.
+std::optional<std::string> checkPngChunks(const uint8_t* data, size_t size, int& width, int& height) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < sizeof kSignature || !std::equal(kSignature, kSignature + 8, data)) return "not a PNG image";
+    size_t at = sizeof kSignature;
+    bool header = false, pixels = false;
+    while (size - at >= 12) {
+        const uint32_t length = bigEndian32(data + at);
+        const std::string_view type(reinterpret_cast<const char*>(data + at + 4), 4);
+        if (length > size - at - 12) break;
+        const uint8_t* body = data + at + 8;
+        if (!header) {
+            if (type != "IHDR" || length != 13) return "the PNG does not start with its header";
+            header = true;
+            width = static_cast<int>(std::min<uint32_t>(bigEndian32(body), 0x7fffffff));
+            height = static_cast<int>(std::min<uint32_t>(bigEndian32(body + 4), 0x7fffffff));
+        } else if (type == "IDAT") {
+            pixels = true;
+        } else if (type == "IEND") {
+            return pixels ? std::nullopt : std::optional<std::string>("the PNG has no pixel data");
+        }
+        at += size_t{length} + 12;
+    }
+    return header ? "the PNG's data ends early" : "the PNG does not start with its header";
+}
+
+} // namespace
+
 rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent, std::string* error) {
     auto fail = [&](std::string reason) {
         if (error) *error = std::move(reason);
@@ -161,9 +202,9 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool
     if (!data || size == 0) return fail("no data");
     if (size > 0x7fffffff) return fail("file too large");
     int w = 0, h = 0, comp = 0;
+    if (std::optional<std::string> refused = checkPngChunks(data, size, w, h)) return fail(std::move(*refused));
     // Refused before decoding: the pixels would not fit in a bitmap anyway.
-    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp) &&
-        (w > g_maxSide || h > g_maxSide || int64_t{w} * h > kMaxPixels))
+    if (w > g_maxSide || h > g_maxSide || int64_t{w} * h > kMaxPixels)
         return fail("image too large (" + sizeText(w, h) + ")");
     stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
     if (!rgba) {
@@ -176,13 +217,21 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool
 }
 
 rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transparent, std::string* error) {
+    std::string reason;
+    rt::Ref<BitmapData> bitmap;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (error) *error = "cannot read the file";
-        return nullptr;
+        reason = "cannot read the file";
+    } else {
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bitmap = fromBytes(bytes.data(), bytes.size(), transparent, &reason);
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromBytes(bytes.data(), bytes.size(), transparent, error);
+    if (!bitmap) {
+        // Mods name their images by path: say which one was refused.
+        PX_TRACE("Could not decode image \"" + path + "\": " + reason);
+        if (error) *error = reason;
+    }
+    return bitmap;
 }
 
 uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }

@@ -43,8 +43,9 @@ public:
     // The largest number of pixels (256 MB of pixel data).
     static constexpr int64_t kMaxPixels = int64_t{8192} * 8192;
 
-    // Decodes PNG (or anything stb_image reads); null when the data is not
-    // an image (or is too large), with the reason in *error when given.
+    // Decodes PNG, the only format read; null when the data is not a whole
+    // PNG (or is too large), with the reason in *error when given. fromFile
+    // also traces the refusal with the file's path.
     static rt::Ref<BitmapData> fromBytes(const uint8_t* data, size_t size, bool transparent = true,
                                          std::string* error = nullptr);
     static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true,

@@ -2,6 +2,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
 #include "runtime/Error.h"
+#include "runtime/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -294,23 +295,55 @@ TEST(BitmapData, DecodesPngFromBytesAndFile) {
     EXPECT_FALSE(BitmapData::fromFile("/nonexistent/file.png"));
 }
 
-TEST(BitmapData, UndecodableImagesGiveTheReason) {
+std::vector<uint8_t> encodePng(int width, int height) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0x7F), png;
+    stbi_write_png_to_func(&appendBytes, &png, width, height, 4, rgba.data(), width * 4);
+    return png;
+}
+
+TEST(BitmapData, RefusesAllButWholePngsWithTheReasonAndTheFile) {
     // A PNG header claiming 12000 x 12000: refused from the header alone.
-    const uint8_t huge[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                            0, 0, 0x2E, 0xE0, 0, 0, 0x2E, 0xE0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
-    const uint8_t junk[] = {1, 2, 3, 4, 5};
+    std::vector<uint8_t> huge = encodePng(2, 2);
+    const uint8_t side[] = {0, 0, 0x2E, 0xE0};
+    std::copy(side, side + 4, huge.begin() + 16);
+    std::copy(side, side + 4, huge.begin() + 20);
+    const std::vector<uint8_t> whole = encodePng(8, 8);
+    const std::vector<uint8_t> cutAfterHeader(whole.begin(), whole.begin() + 33);
+    const std::vector<uint8_t> cutInPixels(whole.begin(), whole.end() - 20);
+    // 16-bit PNM of one pixel, and a TGA header without its pixels.
+    const std::string pnm = std::string("P5 1 1 256\n") + '\0' + '\0';
+    const uint8_t tga[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0, 0x20, 32, 0};
     struct Case {
-        const uint8_t* bytes;
-        size_t size;
+        const char* name;
+        std::vector<uint8_t> bytes;
         const char* reason;
     };
-    const Case cases[] = {{huge, sizeof huge, "too large (12000x12000)"},
-                          {junk, sizeof junk, "not of any known type"}};
+    const Case cases[] = {
+        {"huge", huge, "too large (12000x12000)"},
+        {"junk", {1, 2, 3, 4, 5}, "not a PNG"},
+        {"pnm16", std::vector<uint8_t>(pnm.begin(), pnm.end()), "not a PNG"},
+        {"tga", std::vector<uint8_t>(tga, tga + sizeof tga), "not a PNG"},
+        {"cut-after-header", cutAfterHeader, "ends early"},
+        {"cut-in-pixels", cutInPixels, "ends early"},
+    };
+    const auto path = std::filesystem::temp_directory_path() / "tamblo_refused_image.bin";
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(BitmapData::fromBytes(c.bytes, c.size, true, &error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_FALSE(BitmapData::fromBytes(c.bytes.data(), c.bytes.size(), true, &error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+
+        {
+            std::ofstream f(path, std::ios::binary);
+            f.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        rt::testing::TraceCapture trace;
+        EXPECT_FALSE(BitmapData::fromFile(path.string())) << c.name;
+        ASSERT_EQ(trace.lines().size(), 1u) << c.name;
+        EXPECT_NE(trace.lines()[0].find(path.string()), std::string::npos) << trace.lines()[0];
+        EXPECT_NE(trace.lines()[0].find(c.reason), std::string::npos) << trace.lines()[0];
     }
+    std::filesystem::remove(path);
+    EXPECT_TRUE(BitmapData::fromBytes(whole.data(), whole.size()));
 }
 
 } // namespace
