@@ -205,7 +205,7 @@ PxSprite* PxSprite::loadRotatedFrame(const FrameRef& source, int32_t rotations, 
     if (!source) return this;
     PxGraphic* parent = source->get_parent();
     std::string key = parent ? parent->key : std::string();
-    key += ":" + (source->name.empty() ? (source->frame ? source->frame->toString() : std::string()) : source->name);
+    key += ":" + (source->name ? *source->name : source->frame ? source->frame->toString() : std::string());
     GraphicRef cached(PxG::bitmap->get(key));
     if (!cached) {
         BitmapRef pixels = source->paint();

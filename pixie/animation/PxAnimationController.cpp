@@ -197,7 +197,7 @@ void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& list, co
     PxFramesCollection* c = collection();
     if (!c || !c->frames) return;
     for (const rt::Ref<PxFrame>& frame : c->frames->items)
-        if (frame && !frame->name.empty() && rt::startsWith(frame->name, prefix)) list.push_back(frame);
+        if (frame && frame->name && rt::startsWith(*frame->name, prefix)) list.push_back(frame);
 }
 
 void PxAnimationController::byPrefixHelper(std::vector<int32_t>& target, std::vector<rt::Ref<PxFrame>>& list,
@@ -214,8 +214,8 @@ int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_
     const int32_t count = std::min(_sprite->numFrames, c->frames->length());
     for (int32_t i = 0; i < count; ++i) {
         const PxFrame* frame = c->frames->at(i);
-        if (!frame) continue;
-        std::string_view n = frame->name;
+        if (!frame || !frame->name) continue;
+        std::string_view n = *frame->name;
         if (n.size() < prefix.size() + postfix.size() || !rt::startsWith(n, prefix) || !rt::endsWith(n, postfix)) continue;
         int32_t number;
         if (rt::parseInt(n.substr(prefix.size(), n.size() - postfix.size() - prefix.size()), number) &&

@@ -87,8 +87,7 @@ PxGraphic::GraphicRef PxGraphic::fromFrame(PxFrame* source, bool unique, const s
     if (!source) return nullptr;
     PxGraphic* parent = source->get_parent();
     std::string systemKey = (parent ? parent->key : std::string()) + ":" +
-                            (!source->name.empty() ? source->name
-                                                   : source->frame ? source->frame->toString() : std::string());
+                            (source->name ? *source->name : source->frame ? source->frame->toString() : std::string());
     std::string k = cache().generateKey(systemKey, key, unique);
     if (PxGraphic* cached = cache().get(k)) return GraphicRef(cached);
     GraphicRef g = createGraphic(source->paint(), k, unique, cache_);

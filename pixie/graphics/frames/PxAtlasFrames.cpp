@@ -90,9 +90,9 @@ AtlasRef readAtlas(const rt::Dynamic& source, bool hasDescription, Parse&& parse
     return atlas;
 }
 
-// Adds the frames of one reading. Frame names are plain strings where empty
-// means none, but a description can name a frame "" on purpose (a blank
-// packer line): like any other name, only its first frame is kept.
+// Adds the frames of one reading. Offsets come from negated file numbers:
+// adding 0.0 turns the -0 of an untrimmed frame into +0, which would print
+// as "-0" wherever it becomes text.
 class FrameSink {
 public:
     explicit FrameSink(PxAtlasFrames& atlas) : atlas_(atlas) {}
@@ -100,17 +100,12 @@ public:
     void add(double x, double y, double width, double height, double sourceWidth, double sourceHeight,
              double offsetX, double offsetY, const Name& name, int32_t angle, bool flipX = false,
              bool flipY = false) {
-        if (name && name->empty()) {
-            if (emptyNameTaken_) return;
-            emptyNameTaken_ = true;
-        }
         atlas_.addAtlasFrame(PxRect::get(x, y, width, height), PxPoint::get(sourceWidth, sourceHeight),
-                             PxPoint::get(offsetX, offsetY), name.value_or(std::string()), angle, flipX, flipY);
+                             PxPoint::get(offsetX + 0.0, offsetY + 0.0), name, angle, flipX, flipY);
     }
 
 private:
     PxAtlasFrames& atlas_;
-    bool emptyNameTaken_ = false;
 };
 
 // --- the formats ---------------------------------------------------------------
@@ -264,8 +259,10 @@ PxAtlasFrames::AtlasRef PxAtlasFrames::fromTexturePackerJson(const rt::Dynamic& 
         if (const rt::Array* list = frames.asArray()) {
             for (size_t i = 0; i < list->items.size(); ++i) {
                 const rt::Dynamic& frame = list->items[i];
+                // A frame without "filename" has no name; any other value is its text.
                 const rt::Dynamic name = frame.field("filename");
-                texturePackerHelper(rt::fromDynamic<std::string>(name), frame, &atlas);
+                texturePackerHelper(name.isNull() ? Name() : Name(rt::fromDynamic<std::string>(name)), frame,
+                                    &atlas);
             }
         } else if (const rt::Anon* byName = frames.asAnon()) {
             for (const auto& [name, frame] : byName->fields()) texturePackerHelper(name, frame, &atlas);
@@ -275,14 +272,14 @@ PxAtlasFrames::AtlasRef PxAtlasFrames::fromTexturePackerJson(const rt::Dynamic& 
     });
 }
 
-void PxAtlasFrames::texturePackerHelper(const std::string& frameName, const rt::Dynamic& frameData,
+void PxAtlasFrames::texturePackerHelper(const Name& frameName, const rt::Dynamic& frameData,
                                         PxAtlasFrames* frames) {
-    if (!frames) throw rt::Error("TexturePacker JSON: no frame collection to add \"" + frameName + "\" to");
+    const std::string shownName = frameName ? "\"" + *frameName + "\"" : "null";
+    if (!frames) throw rt::Error("TexturePacker JSON: no frame collection to add " + shownName + " to");
     auto part = [&](std::string_view key) {
         rt::Dynamic value = frameData.field(key);
         if (value.isNull())
-            throw rt::Error("TexturePacker JSON: frame \"" + frameName + "\" is missing \"" + std::string(key) +
-                            "\"");
+            throw rt::Error("TexturePacker JSON: frame " + shownName + " is missing \"" + std::string(key) + "\"");
         return value;
     };
     const rt::Dynamic rotatedValue = frameData.field("rotated");

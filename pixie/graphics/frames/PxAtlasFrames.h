@@ -38,9 +38,9 @@ public:
     static AtlasRef fromTexturePackerXml(const rt::Dynamic& source, const Description& description);
     static AtlasRef fromLibGdx(const rt::Dynamic& source, const Description& description);
 
-    // One frame of a TexturePacker JSON frame object. An empty name leaves
-    // the frame unnamed.
-    static void texturePackerHelper(const std::string& frameName, const rt::Dynamic& frameData,
+    // One frame of a TexturePacker JSON frame object; an absent name leaves
+    // the frame unnamed, "" is a name.
+    static void texturePackerHelper(const Name& frameName, const rt::Dynamic& frameData,
                                     PxAtlasFrames* frames);
     // The two numbers of a LibGDX "key: a, b" line, as { x, y }.
     static rt::Dynamic getDimensions(const std::string& line);

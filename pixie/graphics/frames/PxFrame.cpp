@@ -357,7 +357,7 @@ PxFrame::FrameRef PxFrame::copyTo(const FrameRef& given) {
 }
 
 void PxFrame::destroy() {
-    name.clear();
+    name.reset();
     parent_ = nullptr;
     sourceSize = PxDestroyUtil::put(sourceSize);
     offset = PxDestroyUtil::put(offset);
@@ -369,13 +369,13 @@ void PxFrame::destroy() {
 
 // An unnamed frame has no name to show: it prints as null.
 std::string PxFrame::toString() const {
-    return pxDebugText({{"name", name.empty() ? rt::Dynamic() : rt::Dynamic(name)}});
+    return pxDebugText({{"name", name ? rt::Dynamic(*name) : rt::Dynamic()}});
 }
 
 int32_t PxFrame::sortByName(const PxFrame* frame1, const PxFrame* frame2, int32_t prefixLength,
                             int32_t postfixLength) {
-    const int64_t n1 = frame1 ? numberInName(frame1->name, prefixLength, postfixLength) : 0;
-    const int64_t n2 = frame2 ? numberInName(frame2->name, prefixLength, postfixLength) : 0;
+    const int64_t n1 = frame1 ? numberInName(frame1->name.value_or(""), prefixLength, postfixLength) : 0;
+    const int64_t n2 = frame2 ? numberInName(frame2->name.value_or(""), prefixLength, postfixLength) : 0;
     // Only the sign matters to the sort; keep it right even where the
     // difference leaves 32 bits.
     return static_cast<int32_t>(std::clamp<int64_t>(n1 - n2, INT32_MIN, INT32_MAX));
@@ -389,7 +389,7 @@ void PxFrame::sort(std::vector<FrameRef>& frames, int32_t prefixLength, int32_t 
 
 void PxFrame::sortByPrefix(std::vector<FrameRef>& frames, const std::string& prefix) {
     if (frames.empty() || !frames[0]) return;
-    const std::string& first = frames[0]->name;
+    const std::string first = frames[0]->name.value_or("");
     const size_t dot = first.find('.', prefix.size());
     const size_t postfixLength = dot == std::string::npos ? 0 : first.size() - dot;
     sort(frames, static_cast<int32_t>(prefix.size()), static_cast<int32_t>(postfixLength));

@@ -19,7 +19,7 @@
 // frame of a freed or destroyed graphic paints nothing; draw code must check
 // that parent() still has a bitmap (PxGraphic::get_isLoaded).
 //
-// name: empty means the frame has no name.
+// name: absent for an unnamed frame; "" is a name like any other.
 #include "pixie/math/PxMatrix.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
@@ -29,6 +29,7 @@
 #include "runtime/Reflect.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ public:
     platform::Rectangle rect;
     rt::Ref<PxMatrix> matrix;
 
-    std::string name;
+    std::optional<std::string> name;
     rt::Ref<PxRect> frame;
     // frame normalised by the graphic's size: x, y the left-top corner and
     // width, height the RIGHT-BOTTOM corner (not sizes).

@@ -34,12 +34,13 @@ PxGraphic* PxFramesCollection::set_parent(PxGraphic* value) {
     return value;
 }
 
-PxFrame* PxFramesCollection::getByName(const std::string& name) const {
-    auto it = framesHash.find(name);
+PxFrame* PxFramesCollection::getByName(const Name& name) const {
+    if (!name) return nullptr;
+    auto it = framesHash.find(*name);
     return it == framesHash.end() ? nullptr : it->second.get();
 }
 
-int32_t PxFramesCollection::getIndexByName(const std::string& name) const {
+int32_t PxFramesCollection::getIndexByName(const Name& name) const {
     if (!frames) return -1;
     for (int32_t i = 0; i < frames->length(); ++i)
         if (PxFrame* f = frames->at(i); f && f->name == name) return i;
@@ -48,13 +49,11 @@ int32_t PxFramesCollection::getIndexByName(const std::string& name) const {
 
 PxFramesCollection::FrameRef PxFramesCollection::pushFrame(const FrameRef& frame) {
     if (!frame) return nullptr;
-    if (!frame->name.empty()) {
-        if (PxFrame* existing = getByName(frame->name)) return FrameRef(existing);
-    }
+    if (PxFrame* existing = getByName(frame->name)) return FrameRef(existing);
     if (!frames) frames = rt::make<PxArray<PxFrame>>();
     frames->push(frame);
     frame->cacheFrameMatrix();
-    if (!frame->name.empty()) framesHash[frame->name] = frame;
+    if (frame->name) framesHash[*frame->name] = frame;
     return frame;
 }
 
@@ -78,14 +77,12 @@ PxFramesCollection::FrameRef PxFramesCollection::addSpriteSheetFrame(RectArg reg
 }
 
 PxFramesCollection::FrameRef PxFramesCollection::addAtlasFrame(RectArg rect, PointArg sourceSize, PointArg offset,
-                                                               const std::string& name, int32_t angle, bool flipX,
+                                                               const Name& name, int32_t angle, bool flipX,
                                                                bool flipY) {
     needRect(rect.get());
     needPoint(sourceSize.get());
     needPoint(offset.get());
-    if (!name.empty()) {
-        if (PxFrame* existing = getByName(name)) return FrameRef(existing);
-    }
+    if (PxFrame* existing = getByName(name)) return FrameRef(existing);
     auto frame = rt::make<PxFrame>(parent_.get(), angle, flipX, flipY);
     frame->name = name;
     frame->sourceSize->set(sourceSize->x(), sourceSize->y());
@@ -96,7 +93,7 @@ PxFramesCollection::FrameRef PxFramesCollection::addAtlasFrame(RectArg rect, Poi
     return pushFrame(frame);
 }
 
-PxFramesCollection::RectArg PxFramesCollection::checkFrame(RectArg rect, const std::string&) const {
+PxFramesCollection::RectArg PxFramesCollection::checkFrame(RectArg rect, const Name&) const {
     needRect(rect.get());
     PxGraphic* g = parent_.get();
     const double w = g ? g->width : 0, h = g ? g->height : 0;

@@ -5,8 +5,9 @@
 // its graphic when it is made, so readers can find and reuse it.
 //
 // The first frame of a name wins: pushing a frame whose name is already
-// mapped returns the frame already there. Unnamed frames are always
-// appended and are only reachable by index.
+// mapped returns the frame already there. "" is a name like any other.
+// Unnamed frames (name absent) are always appended and are only reachable
+// by index.
 //
 // parent is a weak back-pointer (the graphic owns its collections). Once
 // destroyed, a collection is empty and must not be reused.
@@ -37,9 +38,12 @@ public:
     PxGraphic* set_parent(PxGraphic* value);
     int32_t get_numFrames() const { return frames ? frames->length() : 0; }
 
-    PxFrame* getByName(const std::string& name) const;
+    using Name = std::optional<std::string>;
+
+    PxFrame* getByName(const Name& name) const;
     PxFrame* getByIndex(int32_t index) const { return frames ? frames->at(index) : nullptr; }
-    int32_t getIndexByName(const std::string& name) const;
+    // Two absent names are equal.
+    int32_t getIndexByName(const Name& name) const;
     int32_t getFrameIndex(const PxFrame* frame) const { return frames ? frames->indexOf(frame) : -1; }
 
     FrameRef pushFrame(const FrameRef& frame);
@@ -48,10 +52,10 @@ public:
     FrameRef addSpriteSheetFrame(RectArg region);
     // Gives sourceSize and offset back to their pool unless the name is
     // already taken (then they are left alone).
-    FrameRef addAtlasFrame(RectArg frame, PointArg sourceSize, PointArg offset, const std::string& name = {},
+    FrameRef addAtlasFrame(RectArg frame, PointArg sourceSize, PointArg offset, const Name& name = std::nullopt,
                            int32_t angle = 0, bool flipX = false, bool flipY = false);
     // Clamps rect in place into the parent graphic and returns it.
-    RectArg checkFrame(RectArg rect, const std::string& name = {}) const;
+    RectArg checkFrame(RectArg rect, const Name& name = std::nullopt) const;
 
     // The border is (x, y) within 1e-7 on both axes: how the kinds find
     // their bordered copies again.

@@ -140,7 +140,7 @@ TilesRef PxTileFrames::fromFrames(const FrameList& frames) {
     tiles->numRows = 1;
     for (const auto& frame : frames->items) {
         tiles->frames->push(frame);
-        if (!frame->name.empty()) tiles->framesHash[frame->name] = frame;
+        if (frame->name) tiles->framesHash[*frame->name] = frame;
     }
     return tiles;
 }
@@ -149,7 +149,7 @@ TilesRef PxTileFrames::fromAtlasByPrefix(PxAtlasFrames* atlas, const std::string
     if (!atlas || !atlas->frames) return nullptr;
     std::vector<FrameRef> taken;
     for (const auto& frame : atlas->frames->items)
-        if (frame && frame->name.starts_with(prefix)) taken.push_back(frame);
+        if (frame && frame->name && frame->name->starts_with(prefix)) taken.push_back(frame);
     if (taken.empty()) return nullptr;
     PxFrame::sortByPrefix(taken, prefix);
     return fromFrames(rt::make<PxArray<PxFrame>>(std::move(taken)));

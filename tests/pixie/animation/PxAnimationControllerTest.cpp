@@ -28,7 +28,7 @@ protected:
         std::vector<std::string> out;
         PxAnimation* a = s.animation->getByName(clip);
         if (!a) return out;
-        for (const rt::Dynamic& i : a->frames->items) out.push_back(s.frames->getByIndex(i.asInt())->name);
+        for (const rt::Dynamic& i : a->frames->items) out.push_back(s.frames->getByIndex(i.asInt())->name.value_or(""));
         return out;
     }
 };

@@ -44,7 +44,7 @@ struct Expected {
 
 void expectFrame(const PxFrame* f, const Expected& e) {
     ASSERT_TRUE(f);
-    SCOPED_TRACE(f->name);
+    SCOPED_TRACE(f->name.value_or("(none)"));
     EXPECT_DOUBLE_EQ(f->frame->x, e.x);
     EXPECT_DOUBLE_EQ(f->frame->y, e.y);
     EXPECT_DOUBLE_EQ(f->frame->width, e.w);
@@ -56,9 +56,10 @@ void expectFrame(const PxFrame* f, const Expected& e) {
     EXPECT_EQ(f->angle, e.angle);
 }
 
+// Unnamed frames show as "(none)".
 std::vector<std::string> names(const PxFramesCollection& atlas) {
     std::vector<std::string> out;
-    for (const auto& f : atlas.frames->items) out.push_back(f->name);
+    for (const auto& f : atlas.frames->items) out.push_back(f->name.value_or("(none)"));
     return out;
 }
 
@@ -222,7 +223,7 @@ TEST_F(AtlasTest, TexturePackerJsonSwapsARotatedRegion) {
     const rt::Dynamic parsed = rt::Json::parse(fixture("texturepacker-array.json"));
     auto array = PxAtlasFrames::fromTexturePackerJson(image(), parsed);
     ASSERT_TRUE(array);
-    EXPECT_EQ(names(*array), (std::vector<std::string>{"a", "", "7"}));
+    EXPECT_EQ(names(*array), (std::vector<std::string>{"a", "(none)", "7"}));
     expectFrame(array->getByIndex(0), {0, 0, 50, 30, 30, 50, 0, 0, -90});
     expectFrame(array->getByIndex(1), {100, 0, 8, 0, 8, 8, 0, 0, 0});
     expectFrame(array->getByIndex(2), {110, 0, 8, 8, 10, 10, 1, 1, 0});
@@ -238,13 +239,58 @@ TEST_F(AtlasTest, TexturePackerJsonSwapsARotatedRegion) {
 TEST_F(AtlasTest, TexturePackerXmlKeepsRegionsAsGiven) {
     auto atlas = PxAtlasFrames::fromTexturePackerXml(image(), fixture("texturepacker.xml"));
     ASSERT_TRUE(atlas);
-    EXPECT_EQ(names(*atlas), (std::vector<std::string>{"plain", "turned", "upper", "trimmed", "onlyOX", ""}));
+    EXPECT_EQ(names(*atlas), (std::vector<std::string>{"plain", "turned", "upper", "trimmed", "onlyOX", "(none)"}));
     expectFrame(atlas->getByName("plain"), {0, 0, 30, 50, 30, 50, 0, 0, 0});
     expectFrame(atlas->getByName("turned"), {40, 0, 30, 50, 30, 50, 0, 0, -90});
     expectFrame(atlas->getByName("upper"), {80, 0, 30, 50, 30, 50, 0, 0, 0}); // "Y" is not "y"
     expectFrame(atlas->getByName("trimmed"), {120, 0, 20, 20, 26, 28, 3, 4, 0});
     expectFrame(atlas->getByName("onlyOX"), {150, 0, 20, 20, 0, 0, 5, 0, 0});
     expectFrame(atlas->getByIndex(5), {0, 100, 8, 8, 8, 8, 0, 0, 0});
+}
+
+// "" is a name like any other in every reader: its first frame is kept and
+// found by name; frames without a name are all kept and found by none. An
+// untrimmed frame's offset is +0, so it never prints as "-0".
+TEST_F(AtlasTest, EmptyNamesAreNamesAndUntrimmedOffsetsArePositiveZero) {
+    struct Case {
+        const char* reader;
+        PxAtlasFrames::AtlasRef atlas;
+        std::vector<std::string> names;
+    };
+    const rt::Dynamic json = rt::Json::parse(R"({"frames": [
+        {"filename": "", "frame": {"x": 0, "y": 0, "w": 8, "h": 8}, "spriteSourceSize": {"x": 0, "y": 0},
+         "sourceSize": {"w": 8, "h": 8}},
+        {"filename": "", "frame": {"x": 8, "y": 0, "w": 8, "h": 8}, "spriteSourceSize": {"x": 0, "y": 0},
+         "sourceSize": {"w": 8, "h": 8}},
+        {"frame": {"x": 16, "y": 0, "w": 8, "h": 8}, "spriteSourceSize": {"x": 0, "y": 0},
+         "sourceSize": {"w": 8, "h": 8}},
+        {"frame": {"x": 24, "y": 0, "w": 8, "h": 8}, "spriteSourceSize": {"x": 0, "y": 0},
+         "sourceSize": {"w": 8, "h": 8}}]})");
+    const Case cases[] = {
+        {"sparrow",
+         PxAtlasFrames::fromSparrow(image(), R"(<TextureAtlas>
+            <SubTexture name="" x="0" y="0" width="8" height="8"/>
+            <SubTexture name="" x="8" y="0" width="8" height="8"/>
+            <SubTexture name="b" x="16" y="0" width="8" height="8"/></TextureAtlas>)"),
+         {"", "b"}},
+        {"packer", PxAtlasFrames::fromSpriteSheetPacker(image(), "a = 0 0 8 8\n = 8 0 8 8\n = 16 0 8 8"), {"a", ""}},
+        {"texturepacker json", PxAtlasFrames::fromTexturePackerJson(image(), json), {"", "(none)", "(none)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        ASSERT_TRUE(c.atlas);
+        EXPECT_EQ(names(*c.atlas), c.names);
+        const PxFrame* empty = c.atlas->getByName("");
+        ASSERT_TRUE(empty);
+        EXPECT_EQ(c.atlas->getIndexByName(""), c.atlas->getFrameIndex(empty));
+        EXPECT_EQ(empty->frame->x, c.reader == std::string("packer") ? 8 : 0) << "the first \"\" frame wins";
+        EXPECT_EQ(c.atlas->getByName(std::nullopt), nullptr);
+        for (const auto& f : c.atlas->frames->items) {
+            EXPECT_FALSE(std::signbit(f->offset->x()));
+            EXPECT_FALSE(std::signbit(f->offset->y()));
+            EXPECT_EQ(f->offset->toString().find("-0"), std::string::npos) << f->offset->toString();
+        }
+    }
 }
 
 TEST_F(AtlasTest, LibGdxReadsBothHeadersAndBottomBasedOffsets) {

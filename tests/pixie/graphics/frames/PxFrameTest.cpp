@@ -124,7 +124,7 @@ TEST_F(FrameTest, FramesSortByTheNumberInTheirNames) {
     std::vector<rt::Ref<PxFrame>> frames = {named("a10"), named("a2"), named("ax"), named("a1"), named("ay")};
     PxFrame::sort(frames, 1, 0);
     std::vector<std::string> order;
-    for (auto& f : frames) order.push_back(f->name);
+    for (auto& f : frames) order.push_back(f->name.value_or(""));
     EXPECT_EQ(order, (std::vector<std::string>{"ax", "ay", "a1", "a2", "a10"}));
 
     struct Case {

@@ -32,7 +32,8 @@ TEST_F(GraphicsTest, TheFirstFrameOfANameWins) {
     auto empty = frames->addEmptyFrame(PxRect::get(0, 0, 32, 16));
     EXPECT_EQ(empty->type, PxFrameKind::EMPTY);
     EXPECT_EQ(empty->sourceSize->x(), 32);
-    EXPECT_EQ(frames->getIndexByName(""), 2);
+    EXPECT_EQ(frames->getIndexByName(std::nullopt), 2);
+    EXPECT_EQ(frames->getIndexByName(""), -1);
     EXPECT_EQ(frames->getByIndex(-1), nullptr);
     EXPECT_EQ(frames->getByIndex(frames->get_numFrames()), nullptr);
     EXPECT_EQ(frames->getByIndex(2), empty.get());
@@ -47,6 +48,35 @@ TEST_F(GraphicsTest, TheFirstFrameOfANameWins) {
             }
         },
         rt::Error);
+}
+
+// "" names a frame like any other text; only an absent name means none.
+TEST_F(GraphicsTest, AnEmptyNameIsANameAndOnlyAbsentNamesRepeat) {
+    auto g = PxGraphic::fromRectangle(10, 10, 0);
+    auto frames = rt::make<PxFramesCollection>(g.get(), PxFrameCollectionType::ATLAS());
+    auto named = [&](std::optional<std::string> name) {
+        auto f = rt::make<PxFrame>(g.get());
+        f->name = std::move(name);
+        f->set_frame(PxRect::get(0, 0, 2, 2));
+        return f;
+    };
+    auto firstEmpty = named("");
+    EXPECT_EQ(frames->pushFrame(firstEmpty), firstEmpty);
+    EXPECT_EQ(frames->pushFrame(named("")), firstEmpty);
+    auto unnamed1 = named(std::nullopt), unnamed2 = named(std::nullopt);
+    EXPECT_EQ(frames->pushFrame(unnamed1), unnamed1);
+    EXPECT_EQ(frames->pushFrame(unnamed2), unnamed2);
+    EXPECT_EQ(frames->get_numFrames(), 3);
+    EXPECT_EQ(frames->getByName(""), firstEmpty.get());
+    EXPECT_EQ(frames->getByName(std::nullopt), nullptr);
+    EXPECT_EQ(frames->getIndexByName(std::nullopt), 1);
+    EXPECT_EQ(frames->addAtlasFrame(PxRect::get(4, 4, 2, 2), PxPoint::get(2, 2), PxPoint::get(0, 0), ""),
+              firstEmpty);
+
+    // Scripts see the same: "" is a key of framesHash, an unnamed frame's name is null.
+    EXPECT_TRUE(frames->get_framesHash()->get(rt::Dynamic("")).asObject() == firstEmpty.get());
+    EXPECT_TRUE(rt::getField(unnamed1.get(), "name").isNull());
+    EXPECT_EQ(rt::getField(firstEmpty.get(), "name").asString(), "");
 }
 
 TEST_F(GraphicsTest, ASpriteSheetFrameClampsTheCallersRegion) {

@@ -110,7 +110,7 @@ TEST_F(GraphicsTest, FramesByPrefixSortByNumberAndStayWithTheirAtlas) {
     auto walk = PxTileFrames::fromAtlasByPrefix(atlas.get(), "walk");
     ASSERT_TRUE(walk);
     std::vector<std::string> order;
-    for (const auto& f : walk->frames->items) order.push_back(f->name);
+    for (const auto& f : walk->frames->items) order.push_back(f->name.value_or(""));
     EXPECT_EQ(order, (std::vector<std::string>{"walk1.png", "walk2.png", "walk10.png"}));
     EXPECT_EQ(walk->getByName("walk2.png"), atlas->getByName("walk2.png")); // the same frames, not copies
     EXPECT_EQ(walk->numCols, 3);
