@@ -5,6 +5,9 @@
 #include "runtime/Text.h"
 
 #include <cctype>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -133,14 +136,27 @@ bool typeFromName(std::string_view t, ShaderParameterType& out, bool& sampler) {
     return false;
 }
 
+// Mod shaders can declare tens of thousands of names: every look-up while
+// scanning goes through a hash map, so a scan stays linear in the source.
+template <class T>
+using ByName = std::unordered_map<std::string_view, T*>;
+
+template <class T>
+ByName<T> byName(const std::vector<rt::Ref<T>>& list) {
+    ByName<T> map;
+    map.reserve(list.size());
+    for (const auto& item : list) map.try_emplace(item->name, item.get());
+    return map;
+}
+
 // A new parameter holding T values; one of the same name and type in `old`
 // hands its value on.
 template <class T>
 rt::Ref<ShaderParameterBase> makeParameter(const std::string& name, ShaderParameterType type, int index,
-                                           bool attribute, const std::vector<rt::Ref<ShaderParameterBase>>& old) {
+                                           bool attribute, const ByName<ShaderParameterBase>& old) {
     auto p = rt::make<ShaderParameter<T>>(name, type, index, attribute);
-    for (auto& o : old)
-        if (o->name == name && o->type == type) p->value = static_cast<ShaderParameter<T>*>(o.get())->value;
+    if (auto o = old.find(name); o != old.end() && o->second->type == type)
+        p->value = static_cast<ShaderParameter<T>*>(o->second)->value;
     return p;
 }
 } // namespace
@@ -153,6 +169,10 @@ void Shader::scan() const {
     auto oldInputs = std::move(inputs_);
     parameters_.clear();
     inputs_.clear();
+    const ByName<ShaderParameterBase> oldParamsByName = byName(oldParams);
+    const ByName<ShaderInput> oldInputsByName = byName(oldInputs);
+    // Names declared so far; the first declaration of a name wins.
+    std::unordered_set<std::string> paramNames, inputNames;
     const std::string sources[2] = {expandedVertexSource(), expandedFragmentSource()};
     for (const std::string& src : sources) {
         size_t lineStart = 0;
@@ -186,34 +206,30 @@ void Shader::scan() const {
                 if (!typeFromName(type, pt, sampler)) break;
                 const std::string n(name);
                 if (sampler) {
-                    if (input(n)) break;
+                    if (!inputNames.insert(n).second) break;
                     auto in = rt::make<ShaderInput>(n, static_cast<int>(inputs_.size()));
-                    for (auto& o : oldInputs) {
-                        if (o->name != n) continue;
-                        in->input = o->input;
-                        in->filter = o->filter;
-                        in->wrap = o->wrap;
+                    if (auto o = oldInputsByName.find(n); o != oldInputsByName.end()) {
+                        in->input = o->second->input;
+                        in->filter = o->second->filter;
+                        in->wrap = o->second->wrap;
                     }
                     inputs_.push_back(in);
                     break;
                 }
-                bool dup = false;
-                for (auto& p : parameters_)
-                    if (p->name == n) dup = true;
-                if (dup) break;
+                if (!paramNames.insert(n).second) break;
                 const int index = static_cast<int>(parameters_.size());
                 const bool attribute = (kw == "attribute");
                 rt::Ref<ShaderParameterBase> param;
                 switch (pt) {
                 case ShaderParameterType::BOOL: case ShaderParameterType::BOOL2:
                 case ShaderParameterType::BOOL3: case ShaderParameterType::BOOL4:
-                    param = makeParameter<bool>(n, pt, index, attribute, oldParams);
+                    param = makeParameter<bool>(n, pt, index, attribute, oldParamsByName);
                     break;
                 case ShaderParameterType::INT: case ShaderParameterType::INT2:
                 case ShaderParameterType::INT3: case ShaderParameterType::INT4:
-                    param = makeParameter<int>(n, pt, index, attribute, oldParams);
+                    param = makeParameter<int>(n, pt, index, attribute, oldParamsByName);
                     break;
-                default: param = makeParameter<double>(n, pt, index, attribute, oldParams); break;
+                default: param = makeParameter<double>(n, pt, index, attribute, oldParamsByName); break;
                 }
                 parameters_.push_back(param);
                 break;
