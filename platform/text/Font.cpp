@@ -62,6 +62,7 @@ struct Font::Impl {
     bool bold = false, italic = false;
     FT_F26Dot6 currentSize = -1;
     std::unordered_map<uint64_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, int> kerning;
 
     ~Impl() {
         if (face) FT_Done_Face(face);
@@ -175,6 +176,25 @@ const Glyph& Font::glyph(char32_t codePoint, double size, bool synthBold, bool s
         g.advance += k;
     }
     return impl_->glyphs.emplace(key, std::move(g)).first->second;
+}
+
+int Font::kerning(char32_t left, char32_t right, double size) {
+    const FT_Face f = impl_->face;
+    if (!FT_HAS_KERNING(f)) return 0;
+    const FT_UInt l = FT_Get_Char_Index(f, left), r = FT_Get_Char_Index(f, right);
+    if (l == 0 || r == 0) return 0;
+    const FT_F26Dot6 size26 = static_cast<FT_F26Dot6>(std::lround(clampSize(size) * 64));
+    // Glyph indices are 16-bit and size26 is at most 1024 * 64 (17 bits).
+    const uint64_t key = (uint64_t(l & 0xFFFF) << 33) | (uint64_t(r & 0xFFFF) << 17) | uint64_t(size26);
+    auto found = impl_->kerning.find(key);
+    if (found != impl_->kerning.end()) return found->second;
+    impl_->setSize(size26);
+    FT_Vector delta{0, 0};
+    // Unfitted: the outlines are unhinted too; rounded once to whole pixels.
+    if (FT_Get_Kerning(f, l, r, FT_KERNING_UNFITTED, &delta) != 0) delta.x = 0;
+    const int pixels = static_cast<int>((delta.x + 32) >> 6);
+    impl_->kerning.emplace(key, pixels);
+    return pixels;
 }
 
 namespace fonts {

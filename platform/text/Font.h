@@ -52,6 +52,10 @@ public:
     // none). A synthetic bold thickens every stem and widens the advance; a
     // synthetic italic slants the outline.
     const Glyph& glyph(char32_t codePoint, double size, bool synthBold = false, bool synthItalic = false);
+    // How far the pen moves back (negative) or on between two code points
+    // at a size, in whole pixels like the advances: the font's kerning
+    // table, 0 for a font without one.
+    int kerning(char32_t left, char32_t right, double size);
 
     // Sizes outside these limits are clamped: a script's size of a million
     // would otherwise ask for gigabytes of glyph pixels.

@@ -216,6 +216,22 @@ void TextField::layout() {
         if (face.font) charAdvance_[i] = face.font->glyph(c, rr.size, face.synthBold, face.synthItalic).advance;
     }
 
+    // Kerning between neighbours drawn with the same face, style and size.
+    // Widths, wrapping and pen positions all add it the same way: only
+    // between two characters of one line.
+    std::vector<double> kernAfter(n, 0);
+    auto shown = [&](int i) { return chars_[i] == U'\t' ? U' ' : chars_[i]; };
+    for (int i = 0; i + 1 < n; ++i) {
+        const char32_t a = shown(i), b = shown(i + 1);
+        if (a < 0x20 || b < 0x20 || isBreak(a) || isBreak(b)) continue;
+        const fonts::Face &fa = faceOf(i), &fb = faceOf(i + 1);
+        const double size = resolved_[charRun_[i]].size;
+        if (!fa.font || fa.font != fb.font || fa.synthBold != fb.synthBold || fa.synthItalic != fb.synthItalic ||
+            size != resolved_[charRun_[i + 1]].size)
+            continue;
+        kernAfter[i] = fa.font->kerning(a, b, size);
+    }
+
     // Lines: paragraphs end at breaks; with word wrap a line also ends
     // before the word that would cross the box's inner width (a word wider
     // than a whole line is split between characters). Spaces never wrap:
@@ -226,7 +242,7 @@ void TextField::layout() {
         if (trimSpaces)
             while (e > s && chars_[e - 1] == U' ') --e;
         double w = 0;
-        for (int i = s; i < e; ++i) w += charAdvance_[i];
+        for (int i = s; i < e; ++i) w += charAdvance_[i] + (i + 1 < e ? kernAfter[i] : 0);
         return w;
     };
     int p = 0;
@@ -241,6 +257,7 @@ void TextField::layout() {
             double x = 0;
             int lastBreak = -1; // first index after a run of spaces
             for (int i = p; i < pe; ++i) {
+                if (i > ls) x += kernAfter[i - 1];
                 if (chars_[i] == U' ') {
                     x += charAdvance_[i];
                     lastBreak = i + 1;
@@ -256,7 +273,7 @@ void TextField::layout() {
                     lines_.push_back(line);
                     ls = cut;
                     lastBreak = -1;
-                    x = widthOf(ls, i, false);
+                    x = widthOf(ls, i, false) + (i > ls ? kernAfter[i - 1] : 0);
                 }
                 x += charAdvance_[i];
             }
@@ -360,7 +377,7 @@ void TextField::layout() {
         for (int i = line.start; i < line.end; ++i) {
             charX_[i] = x;
             if (chars_[i] == U' ' && perSpace > 0) charAdvance_[i] += perSpace;
-            x += charAdvance_[i];
+            x += charAdvance_[i] + (i + 1 < line.end ? kernAfter[i] : 0);
         }
         for (int i = line.end; i < line.next && i < n; ++i) charX_[i] = x;
     }

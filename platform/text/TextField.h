@@ -15,7 +15,9 @@
 // followed by the largest leading of its characters (the last line's
 // leading is not part of textHeight). An empty text measures 0 × 0 but
 // still has one line. A character its font lacks is measured and drawn in
-// the engine's sans-serif font at the same size.
+// the engine's sans-serif font at the same size. Neighbours in one face,
+// style and size are kerned by the font's kerning table, in the measures
+// as in the drawing.
 #include "platform/display/DisplayObject.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextFormat.h"

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Files.h"
+#include "platform/assets/PngEncoder.h"
 #include "platform/assets/Resources.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/text/EngineFonts.h"
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <unistd.h>
@@ -427,6 +430,60 @@ TEST(TextFieldInput, BadTextAndSizesNeverBreakTheField) {
         tf->setTextFormat(f);
         EXPECT_TRUE(std::isfinite(tf->textHeight())) << size;
         EXPECT_LE(tf->textHeight(), platform::Font::kMaxSize * 2);
+    }
+}
+
+// The sans font kerns "AV" and "To": every measure, the wrapping and the
+// drawing must take the same pairs closer.
+rt::Ref<TextField> sansField(const std::string& text, double width = 400, bool wrap = false) {
+    auto tf = rt::make<TextField>();
+    tf->setDefaultTextFormat(TextFormat(engine_fonts::kSansFamily, 40, 0xFFFFFF));
+    tf->setWordWrap(wrap);
+    tf->setWidth(width);
+    tf->setText(text);
+    return tf;
+}
+
+TEST(TextFieldKerning, PairsCloseUpInWidthsWrappingAndDrawing) {
+    for (const char* pair : {"AV", "To"}) {
+        SCOPED_TRACE(pair);
+        const double apart = sansField(std::string(1, pair[0]))->textWidth() +
+                             sansField(std::string(1, pair[1]))->textWidth();
+        auto together = sansField(pair);
+        EXPECT_LT(together->textWidth(), apart);
+        // The second letter starts where the measured width says.
+        const auto second = together->getCharBoundaries(1);
+        ASSERT_TRUE(second);
+        EXPECT_DOUBLE_EQ(second->x + second->width - 2, together->textWidth());
+    }
+    // Three kerned "AV" fit a box as wide as their kerned width; the
+    // unkerned sum would not.
+    const double kerned = sansField("AVAVAV")->textWidth();
+    EXPECT_LT(kerned, 3 * (sansField("A")->textWidth() + sansField("V")->textWidth()) - 4);
+    EXPECT_EQ(lineTexts(*sansField("AVAVAV", kerned + 4, true)), std::vector<std::string>{"AVAVAV"});
+    EXPECT_EQ(sansField("AVAVAV", kerned + 3, true)->numLines(), 2);
+
+    // Drawn: the golden picture holds "AV To" kerned (and no letters apart).
+    auto field = sansField("AV To");
+    BitmapData drawn(120, 52, false, 0xFF000000);
+    field->drawTo(drawn, Matrix());
+    const char* data = std::getenv("TAMBLO_TEST_DATA");
+    const std::string path = std::string(data ? data : "tests/data") + "/text/kerning.png";
+    std::string error;
+    auto golden = BitmapData::fromFile(path, true, &error);
+    int differing = 0;
+    if (golden && golden->width() == drawn.width() && golden->height() == drawn.height())
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) differing += golden->getPixel32(x, y) != drawn.getPixel32(x, y);
+    if (!golden || differing > 0) {
+        std::vector<uint32_t> px(static_cast<size_t>(drawn.width()) * drawn.height());
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) px[static_cast<size_t>(y) * drawn.width() + x] = drawn.getPixel32(x, y);
+        const auto bytes = platform::png::encode(drawn.width(), drawn.height(), px.data());
+        std::ofstream("kerning-drawn.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ADD_FAILURE() << (golden ? std::to_string(differing) + " pixels differ" : error)
+                      << " from " << path << "; drawn picture in kerning-drawn.png";
     }
 }
 
