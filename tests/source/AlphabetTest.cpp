@@ -63,7 +63,7 @@ int32_t glyphCount(Alphabet& text) { return text.get_length(); }
 std::vector<std::string> clipFrameNames(AlphaCharacter& g) {
     std::vector<std::string> names;
     PxAnimation* clip = g.animation->get_curAnim();
-    for (int32_t i = 0; clip && i < clip->get_numFrames(); ++i) names.push_back(g.frames->frames->at(clip->frameAt(i))->name);
+    for (int32_t i = 0; clip && i < clip->get_numFrames(); ++i) names.push_back(g.frames->frames->at(clip->frameAt(i))->name.value_or(""));
     return names;
 }
 
@@ -118,7 +118,7 @@ TEST_F(AlphabetTest, NoAtlasFrameStartsWithAnotherGlyphsPrefix) {
         prefixes.insert(normalPrefix(c));
     }
     for (int32_t i = 0; i < atlas->get_numFrames(); ++i) {
-        const std::string& name = atlas->frames->at(i)->name;
+        const std::string name = atlas->frames->at(i)->name.value_or("");
         int owners = 0;
         for (const std::string& p : prefixes)
             if (name.rfind(p, 0) == 0) ++owners;
