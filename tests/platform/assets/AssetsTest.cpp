@@ -222,7 +222,7 @@ TEST_F(AssetRegistryTest, ImagesThatDoNotDecodeTraceTheirIdAndTheReason) {
     rt::testing::TraceCapture traces;
     EXPECT_EQ(assets::getBitmap("assets/data/broken.png"), nullptr);
     ASSERT_EQ(traces.lines().size(), 1u);
-    EXPECT_NE(traces.lines()[0].find("\"assets/data/broken.png\": Image not of any known type"), std::string::npos)
+    EXPECT_NE(traces.lines()[0].find("\"assets/data/broken.png\": not a PNG image"), std::string::npos)
         << traces.lines()[0];
 }
 

@@ -45,7 +45,7 @@ TEST_F(GraphicsTest, GridsCountOnlyWholeSpacedTiles) {
         EXPECT_EQ(xs(*tiles), c.tileXs) << c.imageWidth;
         EXPECT_EQ(tiles->numCols, int32_t(c.tileXs.size()));
         EXPECT_EQ(tiles->numRows, 1);
-        EXPECT_EQ(tiles->getByIndex(0)->name, "");
+        EXPECT_EQ(tiles->getByIndex(0)->name, std::nullopt) << "tiles are unnamed";
     }
 
     // A zero tile size is one tile of size 0.
