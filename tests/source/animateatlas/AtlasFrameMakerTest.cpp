@@ -63,7 +63,7 @@ std::string idleAndSing() {
 
 std::vector<std::string> names(const PxFramesCollection& frames) {
     std::vector<std::string> out;
-    for (const auto& f : frames.frames->items) out.push_back(f->name);
+    for (const auto& f : frames.frames->items) out.push_back(f->name.value_or(""));
     return out;
 }
 
