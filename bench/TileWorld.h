@@ -19,7 +19,8 @@ inline rt::Ref<PxCamera> tileWorld() {
 }
 
 // One frame as the game draws it: draws() queues onto the cameras, which
-// then render; the draw call count starts from 0 for the frame.
+// then render; the count of camera draw items rendered (batches handed to
+// the canvas, not GL calls) starts from 0 for the frame.
 template <class F>
 void drawFrame(F&& draws) {
     PxDrawBaseItem::drawCalls = 0;

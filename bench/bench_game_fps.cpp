@@ -41,13 +41,24 @@ void BM_CounterCountChanges(benchmark::State& state) {
     ClientPrefs::staticInit();
     auto fps = rt::make<FPS>(10, 3, 0xFFFFFF);
     fps->totalMemory = [] { return 120e6; };
-    for (int i = 0; i < 200; ++i) fps->enterFrame(16);
-    // Alternating steps move the count every frame, so every frame rebuilds.
-    bool slow = false;
+    // Frames in pairs 32 ms apart, the two of a pair at the same time: a
+    // frame at the same time adds one to the count, the next moves the
+    // one-second window past exactly one old pair and adds one, so the count
+    // goes up and down by one and every frame rebuilds the text.
+    bool same = false;
+    auto frame = [&] {
+        fps->enterFrame(same ? 0 : 32);
+        same = !same;
+    };
+    for (int i = 0; i < 200; ++i) frame();
+    long frames = 0, rebuilds = 0;
     bench::measure(state, [&] {
-        fps->enterFrame(slow ? 40 : 8);
-        slow = !slow;
+        const int32_t before = fps->cacheCount;
+        frame();
+        ++frames;
+        rebuilds += fps->cacheCount != before;
     });
+    state.counters["rebuilds_per_frame"] = frames ? static_cast<double>(rebuilds) / frames : 0;
 }
 
 } // namespace

@@ -75,7 +75,7 @@ World& world() {
 void report(benchmark::State& state, long before, long frames) {
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames) : 0;
-    state.counters["draw_calls"] = PxDrawBaseItem::drawCalls;
+    state.counters["camera_draw_items"] = PxDrawBaseItem::drawCalls;
     state.SetItemsProcessed(frames * kSprites);
 }
 

@@ -1,8 +1,9 @@
 // A frame of 10,000 moving, turning sprites through one camera, held by a
 // group as a state holds them: each sprite updates (motion, angle,
 // animation) and draws itself (on-screen test, transform, one quad), then
-// the camera renders its batches. Goal: under 3 ms of CPU per frame and no
-// allocation per frame.
+// the camera renders its batches. Goals, CPU per frame: the moving, turning
+// sprites under 1.2 ms, the animated ones under 2 ms; no allocation per
+// frame. "camera_draw_items" counts the camera's batches, not GL calls.
 //
 //   BM_DirectQuads:     the baseline: the same quads handed straight to the
 //                       camera, each matrix worked out inline from a
@@ -85,7 +86,7 @@ World& world() {
 }
 
 void report(benchmark::State& state) {
-    state.counters["draw_calls"] = PxDrawBaseItem::drawCalls;
+    state.counters["camera_draw_items"] = PxDrawBaseItem::drawCalls;
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
 

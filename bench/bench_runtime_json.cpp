@@ -57,6 +57,20 @@ void BM_JsonParseChartLibraryDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonParseChartLibraryDocument);
 
+// The library's default parse, which converts numbers faster and less
+// exactly: what a reader that accepts its rounding would pay.
+void BM_JsonParseChartLibraryDefault(benchmark::State& state) {
+    const std::string text = chartText();
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.HasParseError());
+        benchmark::DoNotOptimize(doc.MemberCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_JsonParseChartLibraryDefault);
+
 void BM_JsonStringifyChartTabs(benchmark::State& state) {
     const rt::Dynamic chart = rt::Json::parse(chartText());
     for (auto _ : state) benchmark::DoNotOptimize(rt::Json::stringify(chart, "\t"));

@@ -125,9 +125,14 @@ void ClassInfo::buildTable() const {
     }
 }
 
-const MemberInfo* ClassInfo::find(std::string_view name) const noexcept {
+Name::Name(std::string text) noexcept : text_(std::move(text)), hash_(hashName(text_)) {}
+
+const MemberInfo* ClassInfo::find(std::string_view name) const noexcept { return probe(name, hashName(name)); }
+
+const MemberInfo* ClassInfo::find(const Name& name) const noexcept { return probe(name.text(), name.hash()); }
+
+const MemberInfo* ClassInfo::probe(std::string_view name, uint32_t h) const noexcept {
     if (!built_) ensureBuilt();
-    uint32_t h = hashName(name);
     for (uint32_t slot = h & mask_;; slot = (slot + 1) & mask_) {
         const auto& e = table_[slot];
         if (!e.second) return nullptr;
@@ -236,6 +241,40 @@ bool setProperty(Object* obj, std::string_view name, const Dynamic& value) {
     if (!obj) return false;
     const MemberInfo* m = obj->getClass().find(name);
     return m && writeMember(*m, obj, value, true);
+}
+
+Dynamic getField(Object* obj, MemberSite& site) {
+    if (!obj) return Dynamic();
+    const MemberInfo* m = site.resolve(obj->getClass());
+    return m ? readMember(*m, obj, false) : Dynamic();
+}
+
+bool setField(Object* obj, MemberSite& site, const Dynamic& value) {
+    if (!obj) return false;
+    const MemberInfo* m = site.resolve(obj->getClass());
+    return m && writeMember(*m, obj, value, false);
+}
+
+Dynamic getProperty(Object* obj, MemberSite& site) {
+    if (!obj) return Dynamic();
+    const MemberInfo* m = site.resolve(obj->getClass());
+    return m ? readMember(*m, obj, true) : Dynamic();
+}
+
+bool setProperty(Object* obj, MemberSite& site, const Dynamic& value) {
+    if (!obj) return false;
+    const MemberInfo* m = site.resolve(obj->getClass());
+    return m && writeMember(*m, obj, value, true);
+}
+
+Dynamic getProperty(const Dynamic& target, MemberSite& site) {
+    if (target.isInstance()) return getProperty(target.asObject(), site);
+    return getProperty(target, std::string_view(site.text()));
+}
+
+bool setProperty(const Dynamic& target, MemberSite& site, const Dynamic& value) {
+    if (target.isInstance()) return setProperty(target.asObject(), site, value);
+    return setProperty(target, std::string_view(site.text()), value);
 }
 
 bool hasField(Object* obj, std::string_view name) { return obj && obj->getClass().find(name) != nullptr; }

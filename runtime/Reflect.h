@@ -35,6 +35,21 @@
 
 namespace rt {
 
+// A member name hashed once. Code that reaches the same name again and again
+// (tweens, the script bridge) keeps one beside it instead of hashing the
+// text at every call.
+class Name {
+public:
+    Name() = default;
+    explicit Name(std::string text) noexcept;
+    const std::string& text() const noexcept { return text_; }
+    uint32_t hash() const noexcept { return hash_; }
+
+private:
+    std::string text_;
+    uint32_t hash_ = 0;
+};
+
 enum class MemberKind : uint8_t { Field, StaticField, Property, StaticProperty, Method, StaticMethod };
 
 struct MemberInfo {
@@ -108,6 +123,7 @@ public:
 
     // Member lookup by name: own members first, then base classes'.
     const MemberInfo* find(std::string_view name) const noexcept;
+    const MemberInfo* find(const Name& name) const noexcept;
     const std::vector<MemberInfo>& ownMembers() const;
 
     // Names in declaration order, own class first, then base classes.
@@ -125,6 +141,7 @@ public:
     MemberInfo& lastMember() { return members_.back(); }
 
 private:
+    const MemberInfo* probe(std::string_view name, uint32_t hash) const noexcept;
     void ensureBuilt() const;
     void buildTable() const;
 
@@ -165,6 +182,41 @@ bool hasField(Object* obj, std::string_view name);
 // fields of the same names (records read from files); names the class
 // lacks, statics and methods are passed over.
 void setFields(Object* obj, const Anon& fields);
+
+// One call site's way to a member by name: the member found for the class
+// it last met, looked up again only when an object of another class comes.
+// Member tables never change once built, so the kept member stays right for
+// its class; scripts and tweens reach the same field of the same kind of
+// object frame after frame, and then a by-name access costs a comparison
+// and the member's thunk.
+class MemberSite {
+public:
+    MemberSite() = default;
+    explicit MemberSite(std::string name) noexcept : name_(std::move(name)) {}
+    const Name& name() const noexcept { return name_; }
+    const std::string& text() const noexcept { return name_.text(); }
+    // The member of that name in cls, or null.
+    const MemberInfo* resolve(const ClassInfo& cls) noexcept {
+        if (&cls != class_) {
+            member_ = cls.find(name_);
+            class_ = &cls;
+        }
+        return member_;
+    }
+
+private:
+    Name name_;
+    const ClassInfo* class_ = nullptr;
+    const MemberInfo* member_ = nullptr;
+};
+
+// By-name access through a call site; the same results as by text.
+Dynamic getField(Object* obj, MemberSite& site);
+bool setField(Object* obj, MemberSite& site, const Dynamic& value);
+Dynamic getProperty(Object* obj, MemberSite& site);
+bool setProperty(Object* obj, MemberSite& site, const Dynamic& value);
+Dynamic getProperty(const Dynamic& target, MemberSite& site);
+bool setProperty(const Dynamic& target, MemberSite& site, const Dynamic& value);
 
 // The same on any dynamic value: anonymous objects by their fields,
 // instances by reflection, class values by their statics.

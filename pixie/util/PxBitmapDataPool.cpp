@@ -3,11 +3,23 @@
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Callback.h"
 
+#include <vector>
+
 int32_t PxBitmapDataPool::maxLength = 8;
 int32_t PxBitmapDataPool::length = 0;
 PxBitmapDataPool::NodeRef PxBitmapDataPool::_head;
 rt::Weak<PxBitmapDataPoolNode> PxBitmapDataPool::_tail;
 platform::Rectangle PxBitmapDataPool::_rect;
+
+namespace {
+// Nodes that left the list and that nothing else holds, for the next put:
+// a get and a put then make nothing (a node and its weak link's control
+// block would be two allocations every time).
+std::vector<PxBitmapDataPool::NodeRef>& spareNodes() {
+    static std::vector<PxBitmapDataPool::NodeRef> nodes;
+    return nodes;
+}
+} // namespace
 
 void PxBitmapDataPool::unlink(PxBitmapDataPoolNode* node) {
     // The node may be owned only by its neighbour's link cut below.
@@ -38,7 +50,12 @@ PxBitmapDataPool::BitmapRef PxBitmapDataPool::get(int32_t w, int32_t h, bool tra
         if (!bmd || bmd->transparent() != transparent || bmd->width() < w || bmd->height() < h) continue;
         if (exactSize && (bmd->width() != w || bmd->height() != h)) continue;
         BitmapRef taken = bmd;
+        NodeRef spare(node);
         unlink(node);
+        if (spare->refCount() == 1) {
+            spare->bmd = nullptr;
+            spareNodes().push_back(std::move(spare));
+        }
         if (fillColor) {
             _rect.setTo(0, 0, w, h);
             taken->fillRect(_rect, *fillColor);
@@ -57,7 +74,15 @@ void PxBitmapDataPool::put(const BitmapRef& bmd) {
         return;
     }
     if (length >= maxLength) evictTail();
-    auto node = rt::make<PxBitmapDataPoolNode>(bmd, nullptr, _head);
+    NodeRef node;
+    if (auto& spare = spareNodes(); !spare.empty()) {
+        node = std::move(spare.back());
+        spare.pop_back();
+        node->bmd = bmd;
+        node->next = _head;
+    } else {
+        node = rt::make<PxBitmapDataPoolNode>(bmd, nullptr, _head);
+    }
     if (_head) _head->prev = node.get();
     else _tail = node;
     _head = node;

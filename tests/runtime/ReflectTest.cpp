@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using rt::Dynamic;
 
 namespace {
@@ -80,6 +82,45 @@ TEST(Reflect, PropertyWriteRunsAccessorAndFieldWriteDoesNot) {
     EXPECT_EQ(rt::getProperty(leaf.get(), "x"), Dynamic(-5));
     // Accessors are methods too.
     EXPECT_EQ(rt::callMethod(leaf.get(), "set_x", {{Dynamic(3)}}), Dynamic(3.0));
+}
+
+// A call site keeps the member it found for the last class it met. Objects
+// of other classes, anonymous objects, null and unknown names must come out
+// exactly as lookups by text do, reads and both write paths alike.
+TEST(Reflect, MemberSiteAgreesWithLookupByText) {
+    const std::pair<const char*, Dynamic> cases[] = {
+        {"x", Dynamic(-5.0)},   {"id", Dynamic(9.7)},   {"label", Dynamic("far")}, {"count", Dynamic(2)},
+        {"counter", Dynamic(5)}, {"add", Dynamic(1)},   {"nope", Dynamic(1)},
+    };
+    // Alternating classes, so the site must notice each change.
+    const std::function<Dynamic()> makers[] = {
+        [] { return Dynamic(rt::make<Leaf>()); }, [] { return Dynamic(rt::make<Base>()); },
+        [] { return Dynamic(rt::make<Leaf>()); }, [] { return Dynamic(rt::newAnon({{"x", Dynamic(1)}})); },
+        [] { return Dynamic(); },                 [] { return Dynamic(rt::make<Middle>()); },
+    };
+    // Bound methods of two objects differ: compare their kind only.
+    auto same = [](const Dynamic& a, const Dynamic& b) {
+        return a.asFunction() && b.asFunction() ? true : a == b;
+    };
+    for (const auto& [name, value] : cases) {
+        rt::MemberSite getSite(name), setSite(name), fieldSite(name);
+        for (const auto& make : makers) {
+            SCOPED_TRACE(std::string(name) + " on " + make().toString());
+            const int before = Base::counter;
+            Dynamic bySite = make(), byText = make();
+            EXPECT_EQ(rt::setProperty(bySite, setSite, value), rt::setProperty(byText, name, value));
+            EXPECT_TRUE(same(rt::getProperty(bySite, getSite), rt::getProperty(byText, name)));
+            if (Base* b = dynamic_cast<Base*>(bySite.asObject())) {
+                Base* t = static_cast<Base*>(byText.asObject());
+                EXPECT_EQ(rt::setField(b, fieldSite, value), rt::setField(t, name, value));
+                EXPECT_TRUE(same(rt::getField(b, fieldSite), rt::getField(t, name)));
+                EXPECT_EQ(b->x, t->x);
+                EXPECT_EQ(b->setCalls, t->setCalls);
+                EXPECT_EQ(b->id, t->id);
+            }
+            Base::counter = before;
+        }
+    }
 }
 
 TEST(Reflect, FieldsListInDeclarationOrderThroughTwoLevels) {

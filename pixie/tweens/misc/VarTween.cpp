@@ -47,7 +47,7 @@ void VarTween::initializeVars() {
             throw rt::Error("The object does not have the property " + quoted(path.broken) + " in " + quoted(name));
         auto info = rt::make<VarTweenField>();
         info->object = std::move(path.target);
-        info->field = std::string(path.field);
+        info->field = rt::MemberSite(std::string(path.field));
         info->startValue = std::numeric_limits<double>::quiet_NaN();
         info->range = pxTweenNumber(rt::getProperty(_properties, name), 0);
         _propertyInfos->push(info);
@@ -57,9 +57,9 @@ void VarTween::initializeVars() {
 void VarTween::setStartValues() {
     for (const rt::Ref<VarTweenField>& info : _propertyInfos->items) {
         const rt::Dynamic value = rt::getProperty(info->object, info->field);
-        if (value.isNull()) throw rt::Error("The object does not have the property " + quoted(info->field));
+        if (value.isNull()) throw rt::Error("The object does not have the property " + quoted(info->field.text()));
         const double start = pxTweenNumber(value, 0);
-        if (std::isnan(start)) throw rt::Error("The property " + quoted(info->field) + " is not numeric.");
+        if (std::isnan(start)) throw rt::Error("The property " + quoted(info->field.text()) + " is not numeric.");
         info->startValue = value;
         info->range -= start;
     }
@@ -104,7 +104,7 @@ bool VarTween::isTweenOf(const rt::Dynamic& object, const std::optional<std::str
     if (object == _object && !field) return true;
     if (!_propertyInfos) return false;
     for (const rt::Ref<VarTweenField>& info : _propertyInfos->items)
-        if (object == info->object && (!field || *field == info->field)) return true;
+        if (object == info->object && (!field || *field == info->field.text())) return true;
     return false;
 }
 
@@ -117,7 +117,7 @@ void VarTween::destroy() {
 
 PX_REGISTER(VarTweenField, "pixie.tweens.misc.VarTweenField") {
     r.field("object", &VarTweenField::object);
-    r.field("field", &VarTweenField::field);
+    r.storedProperty("field", &VarTweenField::read_field, &VarTweenField::write_field);
     r.field("startValue", &VarTweenField::startValue);
     r.field("range", &VarTweenField::range);
 }

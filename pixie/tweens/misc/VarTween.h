@@ -17,9 +17,14 @@ class VarTweenField : public rt::Object {
     PX_CLASS(VarTweenField, rt::Object)
 public:
     rt::Dynamic object;
-    std::string field;
+    // The field's name with the member found for the object's class: the
+    // tween writes the same field every frame.
+    rt::MemberSite field;
     rt::Dynamic startValue;
     double range = 0;
+
+    const std::string& read_field() const { return field.text(); }
+    void write_field(const std::string& name) { field = rt::MemberSite(name); }
 };
 
 class VarTween : public PxTween {

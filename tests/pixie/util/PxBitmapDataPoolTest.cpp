@@ -145,6 +145,32 @@ TEST_F(BitmapPoolTest, ClearDisposesEverything) {
     EXPECT_FALSE(held->next); // and it no longer reaches the old list
 }
 
+// Nodes that leave the list are used again by later puts, unless a script
+// still holds one: that node must keep what it showed and stay out of the
+// list.
+TEST_F(BitmapPoolTest, NodesAreReusedOnlyWhenNothingElseHoldsThem) {
+    BitmapRef a = bitmap(4, 4, 1), b = bitmap(4, 4, 2), c = bitmap(4, 4, 3);
+    Pool::put(a);
+    PxBitmapDataPoolNode* first = Pool::_head.get();
+    EXPECT_EQ(Pool::get(4, 4), a);
+    Pool::put(b);
+    EXPECT_EQ(Pool::_head.get(), first); // the freed node again
+    EXPECT_EQ(contents(), std::vector<BitmapRef>{b});
+
+    rt::Ref<PxBitmapDataPoolNode> held = Pool::_head;
+    EXPECT_EQ(Pool::get(4, 4), b);
+    Pool::put(c);
+    EXPECT_NE(Pool::_head.get(), held.get());
+    EXPECT_EQ(held->bmd, b);
+    EXPECT_FALSE(held->next);
+    EXPECT_EQ(contents(), std::vector<BitmapRef>{c});
+    Pool::put(a);
+    EXPECT_EQ(contents(), (std::vector<BitmapRef>{a, c}));
+    EXPECT_EQ(Pool::get(4, 4), a);
+    EXPECT_EQ(Pool::get(4, 4), c);
+    EXPECT_EQ(Pool::length, 0);
+}
+
 TEST_F(BitmapPoolTest, RefusedPuts) {
     // One bitmap put twice must not be handed out twice.
     auto a = bitmap(4, 4, 0xFF000001);

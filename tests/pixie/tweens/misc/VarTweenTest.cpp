@@ -32,6 +32,34 @@ TEST_F(TweenTest, FieldsAndDottedPathsAreWrittenThroughTheirSetters) {
     EXPECT_EQ(record.field("b"), rt::Dynamic(2.0)); // a Boolean counts as 0 or 1
 }
 
+// Each field keeps the member it found for its object's class: a script
+// that points a field at another name or another kind of object must still
+// reach the right member.
+TEST_F(TweenTest, AFieldRetargetedByNameWritesItsNewMember) {
+    auto target = rt::make<TweenTarget>();
+    auto t = PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(40)}}), 2.0);
+    manager->update(0.5);
+    EXPECT_DOUBLE_EQ(target->x, 10);
+    rt::Dynamic info(t->_propertyInfos->items.at(0));
+    EXPECT_EQ(rt::getField(info, "field"), rt::Dynamic("x"));
+
+    auto other = rt::make<PxSprite>(); // another class: the member is looked up again
+    ASSERT_TRUE(rt::setField(info, "object", rt::Dynamic(other)));
+    ASSERT_TRUE(rt::setField(info, "field", rt::Dynamic("alpha")));
+    EXPECT_EQ(rt::getField(info, "field"), rt::Dynamic("alpha"));
+    EXPECT_TRUE(t->isTweenOf(rt::Dynamic(other), std::string("alpha")));
+    rt::setField(info, "startValue", rt::Dynamic(1));
+    rt::setField(info, "range", rt::Dynamic(-1));
+    manager->update(0.5); // halfway
+    EXPECT_DOUBLE_EQ(other->alpha, 0.5);
+    EXPECT_DOUBLE_EQ(target->x, 10);
+
+    ASSERT_TRUE(rt::setField(info, "object", rt::Dynamic(target)));
+    manager->update(0.5);
+    EXPECT_DOUBLE_EQ(target->alpha, 0.25);
+    EXPECT_EQ(target->alphaWrites, 1);
+}
+
 TEST_F(TweenTest, StartValuesAreReadWhenTheDelayEnds) {
     auto target = rt::make<TweenTarget>();
     PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 1.0,
