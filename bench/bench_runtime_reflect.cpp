@@ -21,98 +21,70 @@
 
 namespace {
 
-template <class T>
-rt::Ref<T> object() {
-    return rt::make<T>();
-}
+// The values written: x counts up, alpha steps through 0..1 (the setter
+// would clamp anything else).
+struct XField {
+    static constexpr const char* name = "x";
+    static void set(PxSprite* s, double v) { s->set_x(v); }
+    static double get(PxSprite* s) { return s->x; }
+    static double next(double v) { return v + 1; }
+};
+struct AlphaField {
+    static constexpr const char* name = "alpha";
+    static void set(PxSprite* s, double v) { s->set_alpha(v); }
+    static double get(PxSprite* s) { return s->alpha; }
+    static double next(double v) { return v > 1 ? 0 : v + 0.125; }
+};
 
-template <class T>
-void DirectX(benchmark::State& state) {
-    rt::Ref<T> o = object<T>();
-    PxObject* obj = o.get();
-    benchmark::DoNotOptimize(obj);
-    double v = 0;
-    for (auto _ : state) {
-        obj->set_x(v);
-        benchmark::DoNotOptimize(obj->x);
-        v += 1;
-    }
-}
-
-template <class T>
-void ByNameX(benchmark::State& state) {
-    rt::Ref<T> o = object<T>();
-    rt::Object* obj = o.get();
-    double v = 0;
-    for (auto _ : state) {
-        rt::setProperty(obj, "x", rt::Dynamic(v));
-        benchmark::DoNotOptimize(rt::getProperty(obj, "x").asFloat());
-        v += 1;
-    }
-}
-
-template <class T>
-void ByCachedNameX(benchmark::State& state) {
-    rt::Ref<T> o = object<T>();
-    rt::Object* obj = o.get();
-    rt::MemberSite setSite("x"), getSite("x");
-    double v = 0;
-    for (auto _ : state) {
-        rt::setProperty(obj, setSite, rt::Dynamic(v));
-        benchmark::DoNotOptimize(rt::getProperty(obj, getSite).asFloat());
-        v += 1;
-    }
-}
-
-template <class T>
-void DirectAlpha(benchmark::State& state) {
-    rt::Ref<T> o = object<T>();
+template <class T, class F>
+void Direct(benchmark::State& state) {
+    rt::Ref<T> o = rt::make<T>();
     PxSprite* obj = o.get();
     benchmark::DoNotOptimize(obj);
     double v = 0;
     for (auto _ : state) {
-        obj->set_alpha(v);
-        benchmark::DoNotOptimize(obj->alpha);
-        v = v > 1 ? 0 : v + 0.125;
+        F::set(obj, v);
+        benchmark::DoNotOptimize(F::get(obj));
+        v = F::next(v);
     }
 }
 
-template <class T>
-void ByNameAlpha(benchmark::State& state) {
-    rt::Ref<T> o = object<T>();
+template <class T, class F>
+void ByName(benchmark::State& state) {
+    rt::Ref<T> o = rt::make<T>();
     rt::Object* obj = o.get();
     double v = 0;
     for (auto _ : state) {
-        rt::setProperty(obj, "alpha", rt::Dynamic(v));
-        benchmark::DoNotOptimize(rt::getProperty(obj, "alpha").asFloat());
-        v = v > 1 ? 0 : v + 0.125;
+        rt::setProperty(obj, F::name, rt::Dynamic(v));
+        benchmark::DoNotOptimize(rt::getProperty(obj, F::name).asFloat());
+        v = F::next(v);
     }
 }
 
-template <class T>
-void ByCachedNameAlpha(benchmark::State& state) {
-    rt::Ref<T> o = object<T>();
+template <class T, class F>
+void ByCachedName(benchmark::State& state) {
+    rt::Ref<T> o = rt::make<T>();
     rt::Object* obj = o.get();
-    rt::MemberSite setSite("alpha"), getSite("alpha");
+    rt::MemberSite setSite(F::name), getSite(F::name);
     double v = 0;
     for (auto _ : state) {
         rt::setProperty(obj, setSite, rt::Dynamic(v));
         benchmark::DoNotOptimize(rt::getProperty(obj, getSite).asFloat());
-        v = v > 1 ? 0 : v + 0.125;
+        v = F::next(v);
     }
 }
 
 } // namespace
 
-BENCHMARK(DirectX<PxSprite>);
-BENCHMARK(ByNameX<PxSprite>);
-BENCHMARK(ByCachedNameX<PxSprite>);
-BENCHMARK(DirectAlpha<PxSprite>);
-BENCHMARK(ByNameAlpha<PxSprite>);
-BENCHMARK(ByCachedNameAlpha<PxSprite>);
-BENCHMARK(DirectX<PxText>);
-BENCHMARK(ByNameX<PxText>);
-BENCHMARK(ByCachedNameX<PxText>);
-BENCHMARK(DirectAlpha<PxText>);
-BENCHMARK(ByNameAlpha<PxText>);
-BENCHMARK(ByCachedNameAlpha<PxText>);
+BENCHMARK(Direct<PxSprite, XField>);
+BENCHMARK(ByName<PxSprite, XField>);
+BENCHMARK(ByCachedName<PxSprite, XField>);
+BENCHMARK(Direct<PxSprite, AlphaField>);
+BENCHMARK(ByName<PxSprite, AlphaField>);
+BENCHMARK(ByCachedName<PxSprite, AlphaField>);
+BENCHMARK(Direct<PxText, XField>);
+BENCHMARK(ByName<PxText, XField>);
+BENCHMARK(ByCachedName<PxText, XField>);
+BENCHMARK(Direct<PxText, AlphaField>);
+BENCHMARK(ByName<PxText, AlphaField>);
+BENCHMARK(ByCachedName<PxText, AlphaField>);

@@ -20,6 +20,7 @@
 #include "pixie/tweens/misc/VarTween.h"
 #include "runtime/Error.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,17 @@ rt::Ref<PxTween> PxTweenManager::remove(PxTween* tween, std::optional<bool> dest
     return keep;
 }
 
+namespace {
+constexpr size_t kTweenAhead = 6;
+
+[[gnu::always_inline]] inline void prefetchTween(const PxTween* tween) noexcept {
+    // Addresses as integers: the hint may reach past a small tween's end.
+    const auto base = reinterpret_cast<uintptr_t>(tween);
+    for (uintptr_t at = base; at < base + sizeof(PxTween) + 64; at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+} // namespace
+
 void PxTweenManager::update(double elapsed) {
     rt::Ref<PxArray<PxTween>> list = _tweens; // in case a callback replaces it by name
     auto& tweens = list->items;
@@ -55,6 +67,10 @@ void PxTweenManager::update(double elapsed) {
     // Storage is taken only in frames in which a tween finishes.
     std::vector<rt::Ref<PxTween>> finished;
     for (size_t i = 0; i < tweens.size(); ++i) {
+        // Tweens are separate heap objects, each a trip to memory in a long
+        // list: ask for the one a few places ahead while this one runs.
+        // (A hint only; the length is re-read, as callbacks may change it.)
+        if (i + kTweenAhead < tweens.size()) prefetchTween(tweens[i + kTweenAhead].get());
         rt::Ref<PxTween> tween = tweens[i];
         if (!tween->active) continue;
         tween->update(elapsed);
