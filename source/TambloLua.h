@@ -21,7 +21,8 @@ public:
     bool closed = false;
     bool gonnaClose = false;
 
-    rt::Dynamic call(const std::string& event, const rt::Ref<rt::Array>& args);
-    void set(const std::string& variable, const rt::Dynamic& data);
+    // Virtual so the play screen's tests can answer hooks without a Lua file.
+    virtual rt::Dynamic call(const std::string& event, const rt::Ref<rt::Array>& args);
+    virtual void set(const std::string& variable, const rt::Dynamic& data);
     void stop();
 };

@@ -2,6 +2,7 @@
 // their values before set-up, reads and writes by name with conversion, the
 // scroll speed's setter, the statics, and the script stand-ins' answers.
 #include "NoteWorld.h"
+#include "ScriptTestHost.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxSprite.h"
@@ -205,6 +206,18 @@ TEST_F(PlayData, StaticsAndMethodsByName) {
     EXPECT_EQ(rt::callMethod(s.get(), "callOnLuas", rt::Args(args, 2)),
               rt::Dynamic(TambloLua::Function_Continue));
     EXPECT_EQ(rt::getStatic(TambloLua::staticClass(), "Function_Stop"), rt::Dynamic(1));
+
+    // A stop ends the dispatch unless stops are ignored; globals reach every host.
+    auto vetoing = playtest::ScriptTestHost::attach(*s);
+    auto later = playtest::ScriptTestHost::attach(*s);
+    vetoing->answers["onEndSong"] = rt::Dynamic(TambloLua::Function_Stop);
+    EXPECT_EQ(s->callOnLuas("onEndSong", nullptr, false), rt::Dynamic(TambloLua::Function_Stop));
+    EXPECT_EQ(later->count("onEndSong"), 0);
+    EXPECT_EQ(s->callOnLuas("onEndSong", nullptr, true), rt::Dynamic(TambloLua::Function_Stop));
+    EXPECT_EQ(later->count("onEndSong"), 1);
+    s->setOnLuas("score", rt::Dynamic(350));
+    EXPECT_EQ(vetoing->globals["score"], rt::Dynamic(350));
+    EXPECT_EQ(later->globals["score"], rt::Dynamic(350));
     EXPECT_TRUE(rt::getProperty(s.get(), "reloadHealthBarColors").asFunction());
 }
 
