@@ -1,23 +1,211 @@
 #include "source/TambloLua.h"
 
+#include "pixie/text/PxText.h"
+#include "runtime/EntryGuard.h"
+#include "runtime/Trace.h"
+#include "source/PlayState.h"
+#include "source/TambloLua/LuaValues.h"
+
+#include <lua.hpp>
+
+#include <exception>
+
 const int32_t TambloLua::Function_Stop = 1;
 const int32_t TambloLua::Function_Continue = 0;
 
-TambloLua::TambloLua(const std::string& script) : scriptName(script) {}
+namespace {
 
-rt::Dynamic TambloLua::call(const std::string&, const rt::Ref<rt::Array>&) { return rt::Dynamic(Function_Continue); }
+struct Job {
+    void (*run)(lua_State*, void*);
+    void* data;
+};
 
-void TambloLua::set(const std::string&, const rt::Dynamic&) {}
+// Runs a job inside lua_cpcall. A C++ exception is turned into a Lua error
+// here, once the job's own values are gone, so none crosses LuaJIT's frames.
+int runJob(lua_State* L) {
+    auto* job = static_cast<Job*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    bool failed = false;
+    {
+        std::string message;
+        try {
+            job->run(L, job->data);
+        } catch (const std::exception& e) {
+            failed = true;
+            message = e.what();
+        }
+        if (failed) lua_pushlstring(L, message.data(), message.size());
+    }
+    if (failed) return lua_error(L);
+    return 0;
+}
 
-void TambloLua::stop() { closed = true; }
+// The text of an error value: strings and numbers as they are; anything
+// else is named by its type so a script that raises a table still shows why.
+std::string errorText(lua_State* L, int idx) {
+    if (lua_type(L, idx) == LUA_TSTRING || lua_type(L, idx) == LUA_TNUMBER) {
+        size_t len = 0;
+        const char* s = lua_tolstring(L, idx, &len);
+        return std::string(s, len);
+    }
+    return std::string("(error object is a ") + lua_typename(L, lua_type(L, idx)) + " value)";
+}
+
+} // namespace
+
+TambloLua::TambloLua(const std::string& scriptPath) {
+    if (scriptPath.empty()) return;
+    lua_State* L = luaL_newstate();
+    if (!L) {
+        fail("not enough memory");
+        return;
+    }
+    lua = L;
+
+    bool failed = false;
+    std::string error;
+    auto load = [&](lua_State* S) {
+        luaL_openlibs(S);
+        tamblolua::installSandbox(S, tamblolua::saveFolder());
+        const int top = lua_gettop(S);
+        int status = luaL_loadfilex(S, scriptPath.c_str(), "t");
+        if (status == 0) status = lua_pcall(S, 0, LUA_MULTRET, 0);
+        if (status != 0) {
+            failed = true;
+            error = errorText(S, -1);
+        }
+        lua_settop(S, top);
+    };
+    if (!enter(load) && !failed) {
+        failed = true;
+        error = "the script's state could not be prepared";
+    }
+    if (failed) {
+        fail(error);
+        return;
+    }
+
+    scriptName = scriptPath;
+    PX_TRACE("Lua file loaded succesfully:" + scriptPath);
+    accessedProps = rt::make<rt::Map>();
+    publishGlobals();
+    bindCallbacks(callbacks());
+    call("onCreate", rt::make<rt::Array>());
+}
+
+TambloLua::~TambloLua() {
+    if (lua) lua_close(lua);
+    else if (closing_) lua_close(closing_);
+}
+
+void TambloLua::fail(const std::string& message) {
+    rt::showMessageBox("Error on .LUA script!", message);
+    PX_TRACE("Error on .LUA script! " + message);
+    if (lua) lua_close(lua);
+    lua = nullptr;
+}
+
+bool TambloLua::enterRaw(void (*run)(lua_State*, void*), void* data) {
+    lua_State* L = lua;
+    if (!L) return false;
+    Job job{run, data};
+    const int top = lua_gettop(L);
+    ++depth_;
+    const int status = lua_cpcall(L, &runJob, &job);
+    --depth_;
+    if (status != 0) lua_settop(L, top);
+    if (depth_ == 0 && closing_) closeState();
+    return status == 0;
+}
+
+void TambloLua::closeState() {
+    lua_State* L = closing_;
+    closing_ = nullptr;
+    lua_close(L);
+}
+
+void TambloLua::set(const std::string& name, const rt::Dynamic& value) {
+    auto job = [&](lua_State* L) {
+        tamblolua::push(L, value);
+        lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
+    };
+    enter(job);
+}
+
+rt::Dynamic TambloLua::call(const std::string& name, const rt::Ref<rt::Array>& args) {
+    rt::Dynamic result(Function_Continue);
+    auto job = [&](lua_State* L) {
+        const int count = args ? args->length() : 0;
+        luaL_checkstack(L, count + 2, "too many arguments");
+        lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+        for (int i = 0; i < count; ++i) tamblolua::push(L, args->items[static_cast<size_t>(i)]);
+        // A missing function or an error inside it counts as "go on".
+        if (lua_pcall(L, count, 1, 0) != 0) return;
+        result = tamblolua::read(L, -1, rt::Dynamic(Function_Continue));
+    };
+    if (!enter(job)) return rt::Dynamic(Function_Continue);
+    return result;
+}
+
+void TambloLua::stop() {
+    if (!lua) return;
+    if (accessedProps) accessedProps->clear();
+    lua_State* L = lua;
+    lua = nullptr;
+    // A callback of this very script may be running: the state closes once
+    // it has returned.
+    closing_ = L;
+    if (depth_ == 0) closeState();
+}
+
+bool TambloLua::getBool(const std::string& name) {
+    bool result = false;
+    auto job = [&](lua_State* L) {
+        lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+        if (lua_type(L, -1) == LUA_TBOOLEAN) result = lua_toboolean(L, -1) != 0;
+        else if (lua_type(L, -1) == LUA_TSTRING) result = std::string_view(lua_tostring(L, -1)) == "true";
+        lua_pop(L, 1);
+    };
+    enter(job);
+    return result;
+}
+
+void TambloLua::luaTrace(const std::string& text, bool ignoreCheck, bool deprecated) {
+    if (!ignoreCheck && !getBool("luaDebugMode")) return;
+    if (deprecated && !getBool("luaDeprecatedWarnings")) return;
+    if (rt::Ref<PlayState> play = PlayState::instance.lock()) play->addTextToDebug(text);
+    PX_TRACE(text);
+}
+
+rt::Ref<rt::Object> TambloLua::getInstance() {
+    rt::Ref<PlayState> play = PlayState::instance.lock();
+    // Looked up by name: the game-over screen is a class of its own screen.
+    if (play && play->isDead)
+        if (const rt::ClassInfo* over = rt::findClass("GameOverSubstate"))
+            return rt::Ref<rt::Object>(rt::getStatic(*over, "instance").asObject());
+    return play;
+}
+
+rt::Ref<PxText> TambloLua::getTextObject(const std::string& name) {
+    rt::Ref<PlayState> play = PlayState::instance.lock();
+    if (!play) return nullptr;
+    const rt::Dynamic key(name);
+    rt::Dynamic found = play->modchartTexts && play->modchartTexts->exists(key) ? play->modchartTexts->get(key)
+                                                                                 : rt::getProperty(play.get(), name);
+    return rt::Ref<PxText>(found.as<PxText>());
+}
 
 PX_REGISTER(TambloLua, "TambloLua") {
     r.field("scriptName", &TambloLua::scriptName);
-    r.field("closed", &TambloLua::closed);
     r.field("gonnaClose", &TambloLua::gonnaClose);
+    r.field("accessedProps", &TambloLua::accessedProps);
     r.staticField("Function_Stop", &TambloLua::Function_Stop);
     r.staticField("Function_Continue", &TambloLua::Function_Continue);
-    r.method("call", &TambloLua::call);
     r.method("set", &TambloLua::set);
+    r.method("call", &TambloLua::call);
     r.method("stop", &TambloLua::stop);
+    r.method("getBool", &TambloLua::getBool);
+    r.method("luaTrace", &TambloLua::luaTrace, {rt::Dynamic(false), rt::Dynamic(false)});
+    r.staticMethod("getInstance", &TambloLua::getInstance);
+    r.staticMethod("getTextObject", &TambloLua::getTextObject);
 }

@@ -1,12 +1,17 @@
 #pragma once
-// STAND-IN for the script host, which is not built yet: a host knows its
-// script's file and answers every hook with Function_Continue, as a host
-// without a Lua state does. The real host replaces this class in place (same
-// path, same registered name "TambloLua").
+// The host of one Lua script file: its own LuaJIT state, the gameplay
+// globals published into it, the callbacks bound into it and the hooks
+// gameplay calls on it. Definitions are split by concern in source/TambloLua/
+// (values crossing between Lua and the game, the sandbox, the globals, the
+// callback table and its binding).
 #include "runtime/Reflect.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct lua_State;
+class PxText;
 
 class TambloLua : public rt::Object {
     PX_CLASS(TambloLua, rt::Object)
@@ -15,14 +20,79 @@ public:
     static const int32_t Function_Stop;
     static const int32_t Function_Continue;
 
-    explicit TambloLua(const std::string& script = "");
+    // One row of the callback table: a name bound as a global function, the
+    // kinds its arguments are converted to, their defaults, the kind of its
+    // result and the game code that runs.
+    struct Callback {
+        enum class Kind : uint8_t { Text, Integer, Number, Flag, Any };
+        enum class Result : uint8_t { None, Text, Integer, Number, Flag, Any };
+        // Arguments arrive converted to their kinds, one per declared kind.
+        using Body = rt::Dynamic (*)(TambloLua& host, rt::Args args);
 
+        const char* name;
+        std::vector<Kind> kinds;
+        // By argument position; a null entry (or none) means no default.
+        std::vector<rt::Dynamic> defaults;
+        Result result = Result::None;
+        Body body = nullptr;
+        // Bound only while the shaders setting is on.
+        bool shadersOnly = false;
+    };
+
+    // The rows every host binds, in binding order (a later row of the same
+    // name replaces an earlier one). Rows live as long as the program: states
+    // keep pointers to them.
+    static const std::vector<Callback>& callbacks();
+
+    // A host for a script file: loads and runs it, publishes the globals,
+    // binds the callbacks and calls its onCreate. A host made with no path
+    // has nothing to run and no state.
+    explicit TambloLua(const std::string& scriptPath = "");
+    ~TambloLua() override;
+    TambloLua(const TambloLua&) = delete;
+    TambloLua& operator=(const TambloLua&) = delete;
+
+    // The script's state; null before loading, after a failed load and after stop.
+    lua_State* lua = nullptr;
+    // The path the script was loaded from; "" until the load succeeds.
     std::string scriptName;
-    bool closed = false;
     bool gonnaClose = false;
+    rt::Ref<rt::Map> accessedProps;
 
     // Virtual so the play screen's tests can answer hooks without a Lua file.
-    virtual rt::Dynamic call(const std::string& event, const rt::Ref<rt::Array>& args);
-    virtual void set(const std::string& variable, const rt::Dynamic& data);
+    virtual rt::Dynamic call(const std::string& name, const rt::Ref<rt::Array>& args);
+    virtual void set(const std::string& name, const rt::Dynamic& value);
     void stop();
+    bool getBool(const std::string& name);
+    void luaTrace(const std::string& text, bool ignoreCheck = false, bool deprecated = false);
+
+    // What the property callbacks resolve names against: the game-over
+    // screen while the player is dead, else the play screen.
+    static rt::Ref<rt::Object> getInstance();
+    // The script text of that tag, else the play screen's field of that
+    // name, when it is a text sprite.
+    static rt::Ref<PxText> getTextObject(const std::string& name);
+
+    // Binds rows into this host's state (construction binds callbacks()).
+    // The rows must outlive the state.
+    void bindCallbacks(const std::vector<Callback>& rows);
+
+    // Runs fn(L) inside a protected call on the state: a Lua error or a C++
+    // exception inside gives false and leaves the stack as it was. A host
+    // without a state runs nothing.
+    template <class F>
+    bool enter(F& fn) {
+        return enterRaw([](lua_State* L, void* data) { (*static_cast<F*>(data))(L); }, &fn);
+    }
+
+private:
+    bool enterRaw(void (*run)(lua_State*, void*), void* data);
+    void fail(const std::string& message);
+    void publishGlobals();
+    void closeState();
+
+    // Entries into the state now running; a stop asked for meanwhile closes
+    // the state when the outermost one returns.
+    int depth_ = 0;
+    lua_State* closing_ = nullptr;
 };

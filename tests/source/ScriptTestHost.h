@@ -20,7 +20,7 @@ public:
         rt::Ref<rt::Array> args;
     };
 
-    ScriptTestHost() : TambloLua("test-host.lua") {}
+    ScriptTestHost() : TambloLua("") {}
 
     rt::Dynamic call(const std::string& event, const rt::Ref<rt::Array>& args) override {
         calls.push_back({event, args});

@@ -1,0 +1,42 @@
+#pragma once
+// How values cross between a Lua state and the game, and the sandbox a state
+// gets before its script runs. Internal to the script host.
+#include "source/TambloLua.h"
+
+#include <string>
+#include <string_view>
+
+namespace tamblolua {
+
+// Nesting deeper than this crosses as nil (Lua) or none (game), both ways.
+constexpr int maxDepth = 64;
+
+// Pushes value by the host's rules: none as nil, Bool as boolean, numbers as
+// numbers, String as string, arrays as tables keyed 1..n, anonymous objects
+// as tables keyed by field name; other kinds as nil. A container met again
+// inside itself crosses as nil; one met twice elsewhere is one table.
+void push(lua_State* L, const rt::Dynamic& value);
+
+// The value at idx: boolean as Bool, number as Float, string as String, a
+// table as an array (positive integral keys only, the largest at most
+// 2 x count + 16) or else an anonymous object; nil as none, and a function,
+// userdata or thread as `opaque`.
+rt::Dynamic read(lua_State* L, int idx, const rt::Dynamic& opaque = rt::Dynamic());
+
+// A callback argument or result in its declared kind.
+rt::Dynamic toKind(TambloLua::Callback::Kind kind, const rt::Dynamic& value);
+rt::Dynamic toResult(TambloLua::Callback::Result result, const rt::Dynamic& value);
+
+// Takes the dangerous parts of the standard libraries away and keeps file
+// access inside the game's folders; runs inside a protected call, after the
+// libraries are open and before the script's chunk.
+void installSandbox(lua_State* L, const std::string& saveFolder);
+
+// True when scripts may open path: relative inside "mods/" or "assets/", or
+// absolute inside saveFolder; never with a ".." part or a NUL.
+bool allowedPath(std::string_view path, std::string_view saveFolder);
+
+// The folder the game's save files live in.
+std::string saveFolder();
+
+} // namespace tamblolua

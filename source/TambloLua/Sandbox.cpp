@@ -1,0 +1,258 @@
+// Mod scripts are run on purpose, but they get no more of the machine than
+// the game's own folders: no commands, no native code, no byte code, and file
+// access only under mods/, assets/ and the save folder.
+#include "source/TambloLua/LuaValues.h"
+
+#include "pixie/util/PxSharedObject.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tamblolua {
+
+namespace {
+
+// Splits a path into its parts without "." and empty ones; false when a part
+// is ".." (a path that climbs cannot be judged without the disk).
+bool pathParts(std::string_view path, std::vector<std::string_view>& parts) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part == "..") return false;
+        if (!part.empty() && part != ".") parts.push_back(part);
+        start = end + 1;
+    }
+    return true;
+}
+
+// Upvalues of a guarded library function: the original, the save folder,
+// the bit mask of the arguments that are paths, and the function's name.
+int guardedCall(lua_State* L) {
+    const char* save = lua_tostring(L, lua_upvalueindex(2));
+    const lua_Integer mask = lua_tointeger(L, lua_upvalueindex(3));
+    const int n = lua_gettop(L);
+    for (int i = 1; i <= n && i <= 8; ++i) {
+        if (!(mask & (1 << (i - 1)))) continue;
+        const int t = lua_type(L, i);
+        // Files and nil are the library's own business (a handle, stdin).
+        if (t != LUA_TSTRING && t != LUA_TNUMBER) continue;
+        size_t len = 0;
+        const char* path = lua_tolstring(L, i, &len);
+        if (!allowedPath(std::string_view(path, len), save ? save : ""))
+            return luaL_error(L, "%s: \"%s\" is outside the game's folders", lua_tostring(L, lua_upvalueindex(4)),
+                              path);
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void guard(lua_State* L, int table, const char* name, int mask, const std::string& save, const char* shown) {
+    lua_getfield(L, table, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushlstring(L, save.data(), save.size());
+    lua_pushinteger(L, mask);
+    lua_pushstring(L, shown);
+    lua_pushcclosure(L, &guardedCall, 4);
+    lua_setfield(L, table, name);
+}
+
+void removeField(lua_State* L, int table, const char* name) {
+    lua_pushnil(L);
+    lua_setfield(L, table, name);
+}
+
+// load and loadstring with the mode forced to text; upvalue 1 is the
+// library's load.
+int textLoad(lua_State* L) {
+    lua_settop(L, 4);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 4, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int textLoadString(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushnil(L);
+    lua_pushnil(L);
+    return textLoad(L);
+}
+
+// Checks the optional path argument 1 of loadfile and dofile (none reads
+// standard input, as the library does).
+const char* checkedFile(lua_State* L, const char* shown) {
+    const char* path = luaL_optstring(L, 1, nullptr);
+    size_t len = path ? lua_objlen(L, 1) : 0;
+    if (path && !allowedPath(std::string_view(path, len), lua_tostring(L, lua_upvalueindex(1))))
+        luaL_error(L, "%s: \"%s\" is outside the game's folders", shown, path);
+    return path;
+}
+
+int textLoadFile(lua_State* L) {
+    const char* path = checkedFile(L, "loadfile");
+    if (luaL_loadfilex(L, path, "t") != 0) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    if (lua_istable(L, 3)) {
+        lua_pushvalue(L, 3);
+        lua_setfenv(L, -2);
+    }
+    return 1;
+}
+
+int textDoFile(lua_State* L) {
+    const char* path = checkedFile(L, "dofile");
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, path, "t") != 0) return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+// The searcher of Lua modules: the templates of package.path (upvalue 1 is
+// the package table, upvalue 2 the save folder), each file checked, text
+// only. Leaves the loaded chunk, the list of files tried, or an error text;
+// true for the error, which the caller raises once no C++ value is alive.
+bool findModule(lua_State* L, const char* name, const char* templates, const char* save) {
+    std::string module(name);
+    for (char& c : module)
+        if (c == '.') c = '/';
+    std::string tried;
+    const std::string all(templates);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(';', start);
+        if (end == std::string::npos) end = all.size();
+        std::string candidate = all.substr(start, end - start);
+        start = end + 1;
+        if (candidate.empty()) continue;
+        for (size_t at = candidate.find('?'); at != std::string::npos; at = candidate.find('?', at + module.size()))
+            candidate.replace(at, 1, module);
+        if (allowedPath(candidate, save ? save : "")) {
+            if (std::FILE* f = std::fopen(candidate.c_str(), "r")) {
+                std::fclose(f);
+                if (luaL_loadfilex(L, candidate.c_str(), "t") == 0) return false;
+                const std::string reason = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+                lua_pop(L, 1);
+                const std::string text =
+                    "error loading module '" + std::string(name) + "' from file '" + candidate + "':\n\t" + reason;
+                lua_pushlstring(L, text.data(), text.size());
+                return true;
+            }
+        }
+        tried += "\n\tno file '" + candidate + "'";
+    }
+    lua_pushlstring(L, tried.data(), tried.size());
+    return false;
+}
+
+int searchLua(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    lua_getfield(L, lua_upvalueindex(1), "path");
+    const char* templates = lua_tostring(L, -1);
+    if (!templates) return luaL_error(L, "'package.path' must be a string");
+    if (findModule(L, name, templates, lua_tostring(L, lua_upvalueindex(2)))) return lua_error(L);
+    return 1;
+}
+
+} // namespace
+
+bool allowedPath(std::string_view path, std::string_view saveFolder) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+    std::vector<std::string_view> parts;
+    if (!pathParts(path, parts) || parts.empty()) return false;
+    if (path.front() != '/') return parts.front() == "mods" || parts.front() == "assets";
+    std::vector<std::string_view> save;
+    if (saveFolder.empty() || saveFolder.front() != '/' || !pathParts(saveFolder, save) || save.empty()) return false;
+    if (parts.size() <= save.size()) return false;
+    for (size_t i = 0; i < save.size(); ++i)
+        if (parts[i] != save[i]) return false;
+    return true;
+}
+
+std::string saveFolder() {
+    const std::string file = PxSharedObject::getPath("", "save");
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+
+void installSandbox(lua_State* L, const std::string& save) {
+    lua_getglobal(L, "os");
+    const int os = lua_gettop(L);
+    removeField(L, os, "execute");
+    removeField(L, os, "exit");
+    guard(L, os, "remove", 1, save, "os.remove");
+    guard(L, os, "rename", 3, save, "os.rename");
+    lua_settop(L, os - 1);
+
+    lua_getglobal(L, "io");
+    const int io = lua_gettop(L);
+    removeField(L, io, "popen");
+    guard(L, io, "open", 1, save, "io.open");
+    guard(L, io, "lines", 1, save, "io.lines");
+    guard(L, io, "input", 1, save, "io.input");
+    guard(L, io, "output", 1, save, "io.output");
+    lua_settop(L, io - 1);
+
+    lua_getglobal(L, "package");
+    const int package = lua_gettop(L);
+    removeField(L, package, "loadlib");
+    removeField(L, package, "cpath");
+    lua_pushliteral(L, "mods/?.lua;assets/?.lua");
+    lua_setfield(L, package, "path");
+    lua_getfield(L, package, "preload");
+    if (lua_istable(L, -1)) removeField(L, lua_gettop(L), "ffi");
+    lua_pop(L, 1);
+    // Searchers: the preloaded modules, then our own for Lua files; the
+    // native-library searchers go.
+    lua_getfield(L, package, "loaders");
+    const int loaders = lua_gettop(L);
+    lua_createtable(L, 2, 0);
+    lua_rawgeti(L, loaders, 1);
+    lua_rawseti(L, -2, 1);
+    lua_pushvalue(L, package);
+    lua_pushlstring(L, save.data(), save.size());
+    lua_pushcclosure(L, &searchLua, 2);
+    lua_rawseti(L, -2, 2);
+    lua_setfield(L, package, "loaders");
+    lua_settop(L, package - 1);
+
+    lua_getglobal(L, "load");
+    lua_pushvalue(L, -1);
+    lua_pushcclosure(L, &textLoad, 1);
+    lua_setglobal(L, "load");
+    lua_pushcclosure(L, &textLoadString, 1);
+    lua_setglobal(L, "loadstring");
+    lua_pushlstring(L, save.data(), save.size());
+    lua_pushcclosure(L, &textLoadFile, 1);
+    lua_setglobal(L, "loadfile");
+    lua_pushlstring(L, save.data(), save.size());
+    lua_pushcclosure(L, &textDoFile, 1);
+    lua_setglobal(L, "dofile");
+
+    // The originals wrapped above sit in upvalues, and a hook could catch
+    // them on the stack: the debug functions that reach either go.
+    lua_getglobal(L, "debug");
+    const int debug = lua_gettop(L);
+    if (lua_istable(L, debug)) {
+        for (const char* name : {"getupvalue", "setupvalue", "upvalueid", "upvaluejoin", "getregistry", "sethook"})
+            removeField(L, debug, name);
+    }
+    lua_settop(L, debug - 1);
+}
+
+} // namespace tamblolua
