@@ -215,22 +215,20 @@ void PlayState::reloadHealthBarColors() {
     healthBar->updateBar();
 }
 
-// --- camera --------------------------------------------------------------------------------------
-
-void PlayState::snapCamFollowToPos(double x, double y) {
-    if (camFollow) camFollow->set(x, y);
-    if (camFollowPos) camFollowPos->setPosition(x, y);
-}
-
 // --- the parts later work fills in ------------------------------------------------------------
 
-void PlayState::moveCameraSection(int32_t) {}
 // Until the notes are generated here, only the song's title is taken (the
 // story openings go by it).
 void PlayState::generateSong(const std::string&) {
     if (SONG) curSong = SONG->song;
 }
 void PlayState::startCountdown() {}
+// Stand-ins until the stage specials land: no built-in stage has a car, a
+// train, lightning or henchmen yet.
+void PlayState::fastCarDrive() {}
+void PlayState::trainStart() {}
+void PlayState::lightningStrikeShit() {}
+void PlayState::killHenchmen() {}
 void PlayState::schoolIntro(const rt::Ref<DialogueBox>&) {}
 void PlayState::startNextDialogue() {}
 void PlayState::skipDialogue() {}
@@ -478,6 +476,18 @@ PX_REGISTER(PlayState, "PlayState") {
     r.method("reloadHealthBarColors", &P::reloadHealthBarColors);
     r.method("snapCamFollowToPos", &P::snapCamFollowToPos);
     r.method("moveCameraSection", &P::moveCameraSection, {rt::Dynamic(0)});
+    r.method("moveCamera", &P::moveCamera);
+    r.method("tweenCamIn", &P::tweenCamIn);
+    r.method("resyncVocals", &P::resyncVocals);
+    r.method("checkEventNote", &P::checkEventNote);
+    r.method("triggerEventNote", &P::triggerEventNote);
+    r.method("eventPushed", &P::eventPushed);
+    r.method("eventNoteEarlyTrigger", &P::eventNoteEarlyTrigger);
+    r.method("addCharacterToList", &P::addCharacterToList);
+    r.method("fastCarDrive", &P::fastCarDrive);
+    r.method("trainStart", &P::trainStart);
+    r.method("lightningStrikeShit", &P::lightningStrikeShit);
+    r.method("killHenchmen", &P::killHenchmen);
     r.method("generateSong", &P::generateSong);
     r.method("startCountdown", &P::startCountdown);
     r.method("startNextDialogue", &P::startNextDialogue);

@@ -325,6 +325,29 @@ public:
     // --- camera ------------------------------------------------------------------
     void snapCamFollowToPos(double x, double y);
     void moveCameraSection(int32_t id = 0);
+    void moveCamera(bool isDad);
+    // The tutorial song's zoom-in on the opponent.
+    void tweenCamIn();
+
+    // --- steps and beats -----------------------------------------------------------
+    void stepHit() override;
+    void beatHit() override;
+    // The music is the master: the clock jumps to it and the vocals follow.
+    void resyncVocals();
+
+    // --- chart events ----------------------------------------------------------------
+    void checkEventNote();
+    void triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2);
+    void eventPushed(const rt::Dynamic& event);
+    // Milliseconds by which the event fires before its chart time.
+    double eventNoteEarlyTrigger(const rt::Dynamic& event);
+    void addCharacterToList(const std::string& newCharacter, int32_t type);
+
+    // --- stage specials (bodies land with the stage specials) -------------------------
+    void fastCarDrive();
+    void trainStart();
+    void lightningStrikeShit();
+    void killHenchmen();
 
     // --- song flow (bodies land with the countdown, notes, input and dialogue)
     void generateSong(const std::string& dataPath);
@@ -356,6 +379,18 @@ private:
 
     // The stage file hides the companion.
     bool hideGirlfriend_ = false;
+
+    // Camera, beats and events, split as they run.
+    void zoomTutorialTo(double zoom);
+    void stageBeat();
+    void pickCityLight();
+    Character* animationTarget(const std::string& value, bool trimmed);
+    static int32_t changeCharacterRole(const std::string& value);
+    void shakeFromEvent(PxCamera* camera, const std::string& value);
+    void hey(const std::string& who, const std::string& seconds);
+    void blammedLights(const std::string& value);
+    void colourTween(Character* character, uint32_t from, uint32_t to);
+    void changeCharacter(int32_t role, const std::string& name);
 
     void listenToKeys();
     void stopListeningToKeys();
