@@ -169,6 +169,28 @@ int searchLua(lua_State* L) {
     return 1;
 }
 
+// debug.getinfo without the function of a frame: an error handler or a
+// finalizer runs on top of a wrapped library function, whose original would
+// otherwise be one field away. Levels count from the script's caller, so the
+// level passed on steps over this wrapper.
+int getinfoWithoutFunctions(lua_State* L) {
+    const bool otherThread = lua_type(L, 1) == LUA_TTHREAD && lua_tothread(L, 1) != L;
+    const int level = lua_type(L, 1) == LUA_TTHREAD ? 2 : 1;
+    if (!otherThread && lua_type(L, level) == LUA_TNUMBER) {
+        lua_pushinteger(L, lua_tointeger(L, level) + 1);
+        lua_replace(L, level);
+    }
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, 1);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "func");
+    }
+    return 1;
+}
+
 } // namespace
 
 bool allowedPath(std::string_view path, std::string_view saveFolder) {
@@ -244,13 +266,18 @@ void installSandbox(lua_State* L, const std::string& save) {
     lua_pushcclosure(L, &textDoFile, 1);
     lua_setglobal(L, "dofile");
 
-    // The originals wrapped above sit in upvalues, and a hook could catch
-    // them on the stack: the debug functions that reach either go.
+    // The originals wrapped above sit in upvalues and, while they run, on
+    // the stack: the debug functions that reach upvalues, the registry,
+    // hooks or the values of a frame go, and getinfo loses its "func".
     lua_getglobal(L, "debug");
     const int debug = lua_gettop(L);
     if (lua_istable(L, debug)) {
-        for (const char* name : {"getupvalue", "setupvalue", "upvalueid", "upvaluejoin", "getregistry", "sethook"})
+        for (const char* name : {"getupvalue", "setupvalue", "upvalueid", "upvaluejoin", "getregistry", "sethook",
+                                 "getlocal", "setlocal"})
             removeField(L, debug, name);
+        lua_getfield(L, debug, "getinfo");
+        lua_pushcclosure(L, &getinfoWithoutFunctions, 1);
+        lua_setfield(L, debug, "getinfo");
     }
     lua_settop(L, debug - 1);
 }

@@ -435,13 +435,23 @@ TEST_F(TambloLuaTest, ScriptsReachOnlyTheGameFolders) {
         r.string = string.rep("a", 3) == "aaa"
         r.math = math.floor(2.5) == 2
         r.noUpvalues = debug.getupvalue == nil and debug.getregistry == nil and debug.sethook == nil
+        r.noFrameValues = debug.getlocal == nil and debug.setlocal == nil
+        local grabbed = "nothing ran"
+        xpcall(function() io.open({}) end, function()
+            local info = debug.getinfo(2, "f")
+            grabbed = info and info.func
+        end)
+        r.originalHidden = grabbed == nil
+        local function callerLine() return debug.getinfo(2, "l").currentline end
+        local here = debug.getinfo(1, "l").currentline
+        r.getinfoLevels = here > 1 and callerLine() == here + 1
         results = r
         function report() return results end
     )");
     ASSERT_NE(h->lua, nullptr) << (alerts.empty() ? "" : alerts[0].second);
     rt::Dynamic results = h->call("report", list({}));
     ASSERT_TRUE(results.isAnon());
-    EXPECT_EQ(results.asAnon()->size(), 32u);
+    EXPECT_EQ(results.asAnon()->size(), 35u);
     for (const auto& [name, value] : results.asAnon()->fields()) EXPECT_EQ(value, rt::Dynamic(true)) << name;
     EXPECT_TRUE(std::filesystem::exists(folder_.root() / "victim.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder_.root() / "stolen.txt"));
