@@ -20,7 +20,7 @@ struct Job {
     void* data;
 };
 
-// Runs a job inside lua_cpcall. A C++ exception is turned into a Lua error
+// Runs a job inside a protected call. A C++ exception is turned into a Lua error
 // here, once the job's own values are gone, so none crosses LuaJIT's frames.
 int runJob(lua_State* L) {
     auto* job = static_cast<Job*>(lua_touserdata(L, 1));
@@ -37,6 +37,14 @@ int runJob(lua_State* L) {
         if (failed) lua_pushlstring(L, message.data(), message.size());
     }
     if (failed) return lua_error(L);
+    return 0;
+}
+
+// Made once per state, inside the state's first protected call.
+int keepRunner(lua_State* L) {
+    auto* ref = static_cast<int*>(lua_touserdata(L, 1));
+    lua_pushcfunction(L, &runJob);
+    *ref = luaL_ref(L, LUA_REGISTRYINDEX);
     return 0;
 }
 
@@ -61,6 +69,10 @@ TambloLua::TambloLua(const std::string& scriptPath) {
         return;
     }
     lua = L;
+    if (lua_cpcall(L, &keepRunner, &runner_) != 0) {
+        fail("not enough memory");
+        return;
+    }
 
     bool failed = false;
     std::string error;
@@ -110,8 +122,13 @@ bool TambloLua::enterRaw(void (*run)(lua_State*, void*), void* data) {
     if (!L) return false;
     Job job{run, data};
     const int top = lua_gettop(L);
+    if (!lua_checkstack(L, 2)) return false;
+    // The job runner is made once per state and kept in the registry:
+    // lua_cpcall would make a new function object at every hook.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, runner_);
+    lua_pushlightuserdata(L, &job);
     ++depth_;
-    const int status = lua_cpcall(L, &runJob, &job);
+    const int status = lua_pcall(L, 1, 0, 0);
     --depth_;
     if (status != 0) lua_settop(L, top);
     if (depth_ == 0 && closing_) closeState();
@@ -138,6 +155,9 @@ rt::Dynamic TambloLua::call(const std::string& name, const rt::Ref<rt::Array>& a
         const int count = args ? args->length() : 0;
         luaL_checkstack(L, count + 2, "too many arguments");
         lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+        // Most hooks are missing from most scripts: answer those before Lua
+        // words an error message nobody reads.
+        if (lua_isnil(L, -1)) return;
         for (int i = 0; i < count; ++i) tamblolua::push(L, args->items[static_cast<size_t>(i)]);
         // A missing function or an error inside it counts as "go on".
         if (lua_pcall(L, count, 1, 0) != 0) return;

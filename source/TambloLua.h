@@ -95,4 +95,5 @@ private:
     // the state when the outermost one returns.
     int depth_ = 0;
     lua_State* closing_ = nullptr;
+    int runner_ = 0; // registry reference of the protected job runner
 };
