@@ -136,7 +136,14 @@ TEST_F(TambloLuaTest, GlobalsArriveInOrderFromOnCreateOn) {
         function onCreate()
             created = {os = os, require = require, noGf = gfName == nil, noDifficulty = difficultyName == nil,
                        difficulty = difficulty, version = version, strum = defaultOpponentStrumY3, week = week,
-                       gain = healthGainMult, bf = boyfriendName, song = type(getSongPosition), build = buildTarget}
+                       gain = healthGainMult, bf = boyfriendName, song = type(getSongPosition), build = buildTarget,
+                       strumsZero = true}
+            for i = 0, 3 do
+                for _, n in ipairs({"defaultPlayerStrumX", "defaultPlayerStrumY", "defaultOpponentStrumX",
+                                    "defaultOpponentStrumY"}) do
+                    if _G[n .. i] ~= 0 then created.strumsZero = false end
+                end
+            end
         end
         function report(name) return _G[name] end
         order = {}
@@ -189,6 +196,7 @@ TEST_F(TambloLuaTest, GlobalsArriveInOrderFromOnCreateOn) {
     EXPECT_EQ(created.field("difficulty"), rt::Dynamic(PlayState::storyDifficulty));
     EXPECT_EQ(created.field("version"), rt::Dynamic("0.5.2h"));
     EXPECT_EQ(created.field("strum"), rt::Dynamic(0));
+    EXPECT_EQ(created.field("strumsZero"), rt::Dynamic(true));
     EXPECT_EQ(created.field("week"), rt::Dynamic("week1"));
     EXPECT_EQ(created.field("gain"), rt::Dynamic(2.5));
     EXPECT_EQ(created.field("bf"), rt::Dynamic("bf"));
