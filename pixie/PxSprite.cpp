@@ -447,15 +447,86 @@ void PxSprite::setColorTransform(double rm, double gm, double bm, double am, int
     dirty = true;
 }
 
+namespace {
+struct Box {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// The screen box before the sprite's turn. True when the sprite is turned:
+// then the box still needs turnBounds, and every corner of the turned box
+// lies within `reach` of the pivot (pivotX, pivotY) on each axis.
+bool unturnedBounds(PxSprite& s, Box& result, PxCamera* camera, double& pivotX, double& pivotY, double& reach) {
+    const double sx = s.scale.x(), sy = s.scale.y(), ox = s.origin.x(), oy = s.origin.y();
+    const double sox = ox * sx, soy = oy * sy;
+    // Rounded as PxRect.floor rounds.
+    auto floorInt = [](double v) { return static_cast<double>(rt::toInt(std::floor(v))); };
+    result.x = s.x;
+    result.y = s.y;
+    if (s.pixelPerfectPosition) {
+        result.x = floorInt(result.x);
+        result.y = floorInt(result.y);
+    }
+    const double scrollX = camera ? camera->scroll->x() * s.scrollFactor.x() : 0;
+    const double scrollY = camera ? camera->scroll->y() * s.scrollFactor.y() : 0;
+    result.x += -rt::toInt(scrollX) - s.offset.x() + ox - sox;
+    result.y += -rt::toInt(scrollY) - s.offset.y() + oy - soy;
+    if (s.isPixelPerfectRender(camera)) {
+        result.x = floorInt(result.x);
+        result.y = floorInt(result.y);
+    }
+    result.width = std::abs(sx) * s.frameWidth;
+    result.height = std::abs(sy) * s.frameHeight;
+    // Whole turns leave the box as it is, exactly (only a whole number of
+    // degrees can be one: the remainder is not worked out for the others).
+    if (s.angle == 0 || (s.angle == std::floor(s.angle) && std::fmod(s.angle, 360.0) == 0)) return false;
+    pivotX = result.x + sox;
+    pivotY = result.y + soy;
+    reach = std::max(std::abs(sox), std::abs(result.width - sox)) + std::max(std::abs(soy), std::abs(result.height - soy));
+    return true;
+}
+
+void turnBounds(PxSprite& s, Box& result) {
+    // The box turned about (x, y) + the scaled origin, with the cached sine
+    // and cosine.
+    s.updateTrig();
+    const double sox = s.origin.x() * s.scale.x(), soy = s.origin.y() * s.scale.y();
+    const double c = s._cosAngle, sn = s._sinAngle;
+    const double left = -sox, right = result.width - sox, top = -soy, bottom = result.height - soy;
+    const double xs[4] = {left * c - top * sn, right * c - top * sn, left * c - bottom * sn, right * c - bottom * sn};
+    const double ys[4] = {left * sn + top * c, right * sn + top * c, left * sn + bottom * c, right * sn + bottom * c};
+    const double minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
+    const double minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
+    result.x = result.x + sox + minX;
+    result.y = result.y + soy + minY;
+    result.width = maxX - minX;
+    result.height = maxY - minY;
+}
+} // namespace
+
 bool PxSprite::isOnScreen(PxCamera* camera) {
     camera = orDefault(camera);
     if (!camera || !scale) return false; // destroyed: no scale
     // Bounds in locals: the draw of every sprite asks this on every camera,
     // and the shared scratch rectangle would be one more object to touch.
-    ScreenBox bounds;
-    screenBoundsInto(bounds, camera);
-    return camera->viewOffsetX < bounds.x + bounds.width && bounds.x < camera->viewOffsetWidth &&
-           camera->viewOffsetY < bounds.y + bounds.height && bounds.y < camera->viewOffsetHeight;
+    Box bounds;
+    const double vx = camera->viewOffsetX, vy = camera->viewOffsetY;
+    const double vw = camera->viewOffsetWidth, vh = camera->viewOffsetHeight;
+    double pivotX, pivotY, reach;
+    if (unturnedBounds(*this, bounds, camera, pivotX, pivotY, reach)) {
+        // However it is turned, the box stays within `reach` of its pivot
+        // on each axis: a sprite well inside or well outside the view is
+        // settled without turning its corners. Only a sprite across an
+        // edge pays for the exact box. (NaN or infinite values fail every
+        // comparison here and take the exact way, as does a sine or cosine
+        // written from outside beyond 1.)
+        updateTrig();
+        const bool unit = std::abs(_cosAngle) <= 1 && std::abs(_sinAngle) <= 1;
+        const double r = reach + 1e-9 * (reach + std::abs(pivotX) + std::abs(pivotY)) + 1e-9;
+        if (unit && vx < pivotX - r && pivotX + r < vw && vy < pivotY - r && pivotY + r < vh) return true;
+        if (unit && (pivotX + r <= vx || pivotX - r >= vw || pivotY + r <= vy || pivotY - r >= vh)) return false;
+        turnBounds(*this, bounds);
+    }
+    return vx < bounds.x + bounds.width && bounds.x < vw && vy < bounds.y + bounds.height && bounds.y < vh;
 }
 
 PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
@@ -470,42 +541,10 @@ PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
 }
 
 void PxSprite::screenBoundsInto(ScreenBox& result, PxCamera* camera) {
-    const double sx = scale.x(), sy = scale.y(), ox = origin.x(), oy = origin.y();
-    const double sox = ox * sx, soy = oy * sy;
-    // Rounded as PxRect.floor rounds.
-    auto floorInt = [](double v) { return static_cast<double>(rt::toInt(std::floor(v))); };
-    result.x = x;
-    result.y = y;
-    if (pixelPerfectPosition) {
-        result.x = floorInt(result.x);
-        result.y = floorInt(result.y);
-    }
-    const double scrollX = camera ? camera->scroll->x() * scrollFactor.x() : 0;
-    const double scrollY = camera ? camera->scroll->y() * scrollFactor.y() : 0;
-    result.x += -rt::toInt(scrollX) - offset.x() + ox - sox;
-    result.y += -rt::toInt(scrollY) - offset.y() + oy - soy;
-    if (isPixelPerfectRender(camera)) {
-        result.x = floorInt(result.x);
-        result.y = floorInt(result.y);
-    }
-    result.width = std::abs(sx) * frameWidth;
-    result.height = std::abs(sy) * frameHeight;
-    // Whole turns leave the box as it is, exactly (only a whole number of
-    // degrees can be one: the remainder is not worked out for the others).
-    if (angle == 0 || (angle == std::floor(angle) && std::fmod(angle, 360.0) == 0)) return;
-    // The box turned about (x, y) + the scaled origin, with the cached sine
-    // and cosine.
-    updateTrig();
-    const double c = _cosAngle, sn = _sinAngle;
-    const double left = -sox, right = result.width - sox, top = -soy, bottom = result.height - soy;
-    const double xs[4] = {left * c - top * sn, right * c - top * sn, left * c - bottom * sn, right * c - bottom * sn};
-    const double ys[4] = {left * sn + top * c, right * sn + top * c, left * sn + bottom * c, right * sn + bottom * c};
-    const double minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
-    const double minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
-    result.x = result.x + sox + minX;
-    result.y = result.y + soy + minY;
-    result.width = maxX - minX;
-    result.height = maxY - minY;
+    Box box;
+    double pivotX, pivotY, reach;
+    if (unturnedBounds(*this, box, camera, pivotX, pivotY, reach)) turnBounds(*this, box);
+    result = {box.x, box.y, box.width, box.height};
 }
 
 void PxSprite::calcFrame(bool runOnNative) {

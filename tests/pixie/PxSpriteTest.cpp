@@ -424,6 +424,41 @@ TEST_F(SpriteOnCameraTest, BoundsTurnWithTheSpriteAndCullAtTheViewEdges) {
     EXPECT_FALSE(s->isOnScreen(camera.get())) << "a sprite fixed to the screen ignores the scroll";
 }
 
+// The on-screen test settles most turned sprites from a bound around the
+// pivot and turns the corners only near an edge: it must answer exactly as
+// the turned box does, for off-centre origins, mirrored scales and boxes
+// that only graze the view.
+TEST_F(SpriteOnCameraTest, TurnedSpritesCullExactlyAsTheirTurnedBox) {
+    auto s = rt::make<PxSprite>();
+    s->makeGraphic(40, 10);
+    struct Shape {
+        double originX, originY, scaleX, scaleY;
+    };
+    int checked = 0, onScreen = 0;
+    for (const Shape& shape : {Shape{20, 5, 1, 1}, Shape{0, 0, 1, 1}, Shape{-30, 60, 1.5, 0.5}, Shape{20, 5, -2, 1}}) {
+        s->origin->set(shape.originX, shape.originY);
+        s->scale->set(shape.scaleX, shape.scaleY);
+        for (double angle : {0.5, 30.0, 90.0, 135.25, -200.0}) {
+            s->set_angle(angle);
+            for (double x = -140; x <= 1400; x += 7.75) {
+                for (double y : {-120.0, -31.0, -9.5, 0.0, 300.0, 712.5, 725.0, 790.0}) {
+                    s->setPosition(x, y);
+                    auto b = s->getScreenBounds(nullptr, camera.get());
+                    const bool exact = camera->viewOffsetX < b->x + b->width && b->x < camera->viewOffsetWidth &&
+                                       camera->viewOffsetY < b->y + b->height && b->y < camera->viewOffsetHeight;
+                    b->put();
+                    ASSERT_EQ(s->isOnScreen(camera.get()), exact) << angle << " at " << x << ", " << y;
+                    ++checked;
+                    onScreen += exact;
+                }
+            }
+        }
+    }
+    // Both answers came up plenty of times.
+    EXPECT_GT(onScreen, checked / 4);
+    EXPECT_LT(onScreen, checked * 3 / 4);
+}
+
 TEST_F(SpriteOnCameraTest, WhatASpriteDrawsWithoutAUsableFrame) {
     auto s = rt::make<PxSprite>();
     s->set_alpha(0);

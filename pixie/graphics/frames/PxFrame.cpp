@@ -344,12 +344,23 @@ PxFrame::FrameRef PxFrame::setBorderTo(PointArg border, const FrameRef& target) 
 }
 
 PxFrame::FrameRef PxFrame::copyTo(const FrameRef& given) {
+    // A sprite copies every frame it shows into its own: the target's
+    // rectangle is refilled where it is. (Given back and taken again, the
+    // pool, last in first out, would hand back that same rectangle.)
+    rt::Ref<PxRect> kept;
+    if (frame && given && given->frame && !given->frame->_inPool) kept = std::move(given->frame);
     FrameRef target = targetFor(given);
     target->offset->set(offset->x(), offset->y());
     target->flipX = flipX;
     target->flipY = flipY;
     target->sourceSize->set(sourceSize->x(), sourceSize->y());
-    if (frame) target->set_frame(PxRect::get(frame->x, frame->y, frame->width, frame->height));
+    if (kept) {
+        kept->set(frame->x, frame->y, frame->width, frame->height);
+        kept->_weak = false;
+        target->set_frame(kept);
+    } else if (frame) {
+        target->set_frame(PxRect::get(frame->x, frame->y, frame->width, frame->height));
+    }
     target->type = type;
     target->name = name;
     target->cacheFrameMatrix();
