@@ -113,7 +113,7 @@ PlayState::PlayState()
       keysPressed(rt::make<rt::Array>()), luaArray(rt::make<rt::Array>()),
       useDirectionalCamera(ClientPrefs::directionalCam), noteRows(rt::make<rt::Array>()),
       noteTypeMap(rt::make<rt::Map>()), eventPushedMap(rt::make<rt::Map>()), closeLuas(rt::make<rt::Array>()) {
-    for (int i = 0; i < 3; ++i) noteRows->push(rt::Dynamic(rt::make<rt::Array>()));
+    for (int i = 0; i < 3; ++i) noteRows->push(rt::Dynamic(rt::make<rt::Map>(rt::Map::KeyKind::Int)));
 }
 
 PlayState::~PlayState() { stopListeningToKeys(); }
@@ -122,25 +122,6 @@ void PlayState::cancelMusicFadeTween() {
     if (!PxG::sound || !PxG::sound->music) return;
     if (PxG::sound->music->fadeTween) PxG::sound->music->fadeTween->cancel();
     PxG::sound->music->fadeTween = nullptr;
-}
-
-double PlayState::set_songSpeed(double value) {
-    if (generatedMusic) {
-        const double ratio = value / songSpeed;
-        auto rescale = [ratio](Note* note) {
-            if (!note || !note->isSustainNote) return;
-            PxAnimation* anim = note->animation ? note->animation->get_curAnim() : nullptr;
-            if (anim && anim->name.ends_with("end")) return; // tails keep their size
-            note->scale.set_y(note->scale.y() * ratio);
-            note->updateHitbox();
-        };
-        if (notes) notes->forEach([&](Note* note) { rescale(note); });
-        for (size_t i = 0; i < unspawnNotes->items.size(); ++i)
-            rescale(dynamic_cast<Note*>(unspawnNotes->items[i].asObject()));
-    }
-    songSpeed = value;
-    noteKillOffset = 350 / value;
-    return value;
 }
 
 // --- scripts -----------------------------------------------------------------------------------
@@ -217,11 +198,6 @@ void PlayState::reloadHealthBarColors() {
 
 // --- the parts later work fills in ------------------------------------------------------------
 
-// Until the notes are generated here, only the song's title is taken (the
-// story openings go by it).
-void PlayState::generateSong(const std::string&) {
-    if (SONG) curSong = SONG->song;
-}
 void PlayState::startCountdown() {}
 // Stand-ins until the stage specials land: no built-in stage has a car, a
 // train, lightning or henchmen yet.
@@ -489,6 +465,11 @@ PX_REGISTER(PlayState, "PlayState") {
     r.method("lightningStrikeShit", &P::lightningStrikeShit);
     r.method("killHenchmen", &P::killHenchmen);
     r.method("generateSong", &P::generateSong);
+    r.method("generateStaticArrows", &P::generateStaticArrows);
+    r.method("clearNotesBefore", &P::clearNotesBefore);
+    r.method("KillNotes", &P::KillNotes);
+    r.staticMethod("sortByShit", &P::sortByShit);
+    r.staticMethod("sortByTime", &P::sortByTime);
     r.method("startCountdown", &P::startCountdown);
     r.method("startNextDialogue", &P::startNextDialogue);
     r.method("skipDialogue", &P::skipDialogue);

@@ -8,13 +8,15 @@
 // Maps and lists are shared script values (rt::Map, rt::Array), edited in
 // place by scripts and by gameplay alike. The definitions are split by
 // concern: PlayState.cpp holds the data and the small services, the folder
-// PlayState/ the set-up (Create.cpp), the stages (Stage.cpp) and the HUD
-// (Hud.cpp).
+// PlayState/ the set-up (Create.cpp), the stages (Stage.cpp), the HUD
+// (Hud.cpp), the notes (Notes.cpp), the frame (Update.cpp) and the
+// stand-ins for work still to come (Pending.cpp).
 #include "source/MusicBeatState.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class AchievementObject;
 class AttachedSprite;
@@ -302,8 +304,44 @@ public:
 
     // --- scroll speed --------------------------------------------------------
     // Rescales the held sustain pieces (not the tails) once notes exist,
-    // then stores the speed and the kill offset that goes with it.
+    // then stores the speed and the kill offset that goes with it. The
+    // stored speed is what scripts wrote, even 0 or below; divisions take
+    // speedDivisor() so nothing divides by zero.
     double set_songSpeed(double value);
+    // At least 0.01; not a number counts as 1.
+    static double speedDivisor(double speed);
+
+    // --- notes (PlayState/Notes.cpp) -----------------------------------------
+    // `noteRows` holds three maps (player, opponent, companion) from a row
+    // number to the list of head notes on it: a map, so notes before the
+    // song's start (negative rows) group like any other.
+    void generateStaticArrows(int32_t player);
+    // Drops queued and live notes whose time is before `time` + 500 ms.
+    void clearNotesBefore(double time);
+    void KillNotes();
+    static int32_t sortByShit(Note* a, Note* b);
+    // Event records are read by name ("strumTime").
+    static int32_t sortByTime(const rt::Dynamic& a, const rt::Dynamic& b);
+    // One frame's pass over one live note; `beatLength` is one beat of the
+    // chart's base tempo in ms.
+    void updateNote(Note* note, double beatLength);
+
+    // --- the frame (PlayState/Update.cpp) ------------------------------------
+    void update(double elapsed) override;
+
+    // --- stand-ins for later work (PlayState/Pending.cpp) --------------------
+    // Each records its name in pendingCalls (the latest few hundred) and
+    // does nothing else; the real body replaces it and drops its line.
+    std::vector<std::string> pendingCalls;
+    void startSong();
+    bool doDeathCheck(bool fromMiss = false);
+    void openChartEditor();
+    void keyShit();
+    void opponentNoteHit(Note* note);
+    void goodNoteHit(Note* note);
+    void noteMiss(Note* note);
+    void updateTrainPos();
+    void resetLimoKill();
 
     // --- scripts ---------------------------------------------------------------
     // Every running script's hook `event` with `args`; a result other than
@@ -376,6 +414,11 @@ private:
     // The story-mode opening of the song, or the countdown at once.
     void playOpening(const std::string& key);
     void schoolIntro(const rt::Ref<DialogueBox>& dialogueBox);
+
+    // The frame's built-in stage step for "limo", and the mod song's
+    // scripted changes (each acts on every frame of its step).
+    void updateLimoHenchmen(double elapsed);
+    void zenloftyTimeline();
 
     // The stage file hides the companion.
     bool hideGirlfriend_ = false;

@@ -101,7 +101,8 @@ TEST_F(PlayData, BeforeSetUpTheScreenHoldsItsDefaults) {
     for (const Value& v : values) EXPECT_EQ(get(*s, v.name), v.value) << v.name;
     EXPECT_EQ(get(*s, "singAnimations").toString(), "[singLEFT,singDOWN,singUP,singRIGHT]");
     EXPECT_EQ(get(*s, "dialogue").toString(), "[blah blah blah,coolswag]");
-    EXPECT_EQ(get(*s, "noteRows").toString(), "[[],[],[]]");
+    // Row lists by side, each a map from row number (rows can be negative).
+    EXPECT_EQ(get(*s, "noteRows").toString(), "[{},{},{}]");
     EXPECT_TRUE(dynamic_cast<WiggleEffect*>(get(*s, "wiggleShit").asObject()));
 
     // Every map, list and the wiggle effect is the screen's own.

@@ -1,0 +1,421 @@
+// The play screen's notes: the chart turned into queued notes, event records
+// and row lists; the receptors; scroll-speed changes; bulk removal; and the
+// per-frame pass that moves, clips, auto-hits and retires each live note.
+#include "source/PlayState.h"
+
+#include "pixie/PxG.h"
+#include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/math/PxMath.h"
+#include "pixie/math/PxRect.h"
+#include "pixie/system/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/tweens/PxEase.h"
+#include "pixie/tweens/PxTween.h"
+#include "pixie/tweens/misc/VarTween.h"
+#include "platform/audio/Sound.h"
+#include "runtime/Num.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Files.h"
+#include "runtime/Callback.h"
+#include "runtime/Error.h"
+#include "runtime/Trace.h"
+#include "source/ClientPrefs.h"
+#include "source/Conductor.h"
+#include "source/Note.h"
+#include "source/Paths.h"
+#include "source/Section.h"
+#include "source/Song.h"
+#include "source/StrumNote.h"
+#include "source/editors/ChartingState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace {
+
+// A hold longer than this many pieces is cut here: a corrupt length (or a
+// near-zero step at an absurd tempo) would otherwise build millions of
+// sprites. Four thousand steps is longer than any song.
+constexpr int64_t kMaxHoldPieces = 4096;
+
+// A chart cell that is a finite number.
+std::optional<double> numberIn(const rt::Dynamic& cell) {
+    if (!cell.isNumber()) return std::nullopt;
+    const double value = cell.asFloat();
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+bool isTail(Note* note) {
+    PxAnimation* anim = note->animation ? note->animation->get_curAnim() : nullptr;
+    return anim && anim->name.ends_with("end");
+}
+
+// Middle scroll moves the opponent's side out of the player's way: all of
+// it right by 310, its right half a further half screen.
+double opponentShift(int32_t lane) {
+    if (!ClientPrefs::middleScroll) return 0;
+    return 310 + (lane > 1 ? PxG::width * 0.5 + 25 : 0);
+}
+
+void retire(Note* note) {
+    note->active = false;
+    note->set_visible(false);
+    note->kill();
+}
+
+rt::Dynamic eventRecord(double time, const rt::Dynamic& name, const rt::Dynamic& value1,
+                        const rt::Dynamic& value2) {
+    auto record = rt::make<rt::Anon>();
+    record->set("strumTime", rt::Dynamic(time + ClientPrefs::noteOffset));
+    record->set("event", rt::Dynamic(name.toString()));
+    record->set("value1", rt::Dynamic(value1.toString()));
+    record->set("value2", rt::Dynamic(value2.toString()));
+    return rt::Dynamic(record);
+}
+
+} // namespace
+
+double PlayState::speedDivisor(double speed) {
+    if (std::isnan(speed)) return 1;
+    return std::max(speed, 0.01);
+}
+
+double PlayState::set_songSpeed(double value) {
+    if (generatedMusic) {
+        const double ratio = speedDivisor(value) / speedDivisor(songSpeed);
+        auto rescale = [ratio](Note* note) {
+            if (!note || !note->isSustainNote || isTail(note)) return;
+            note->scale.set_y(note->scale.y() * ratio);
+            note->updateHitbox();
+        };
+        if (notes) notes->forEach([&](Note* note) { rescale(note); });
+        for (size_t i = 0; i < unspawnNotes->items.size(); ++i)
+            rescale(dynamic_cast<Note*>(unspawnNotes->items[i].asObject()));
+    }
+    songSpeed = value;
+    noteKillOffset = 350 / speedDivisor(value);
+    return value;
+}
+
+void PlayState::generateSong(const std::string&) {
+    if (!SONG) return;
+    const std::string scrollType =
+        ClientPrefs::getGameplaySetting("scrolltype", rt::Dynamic("multiplicative")).toString();
+    songSpeedType = scrollType;
+    const double scrollSpeed = ClientPrefs::getGameplaySetting("scrollspeed", rt::Dynamic(1)).asNumber(1);
+    if (scrollType == "constant") set_songSpeed(scrollSpeed);
+    else if (scrollType == "multiplicative") set_songSpeed(SONG->speed * scrollSpeed);
+
+    Conductor::changeBPM(SONG->bpm);
+    curSong = SONG->song;
+
+    vocals = rt::make<PxSound>();
+    if (SONG->needsVoices) vocals->loadEmbedded(rt::Dynamic(Paths::voices(SONG->song).get()));
+    auto instPreload = rt::make<PxSound>();
+    instPreload->loadEmbedded(rt::Dynamic(Paths::inst(SONG->song).get()));
+    if (PxG::sound && PxG::sound->list) {
+        PxG::sound->list->add(vocals.get());
+        PxG::sound->list->add(instPreload.get());
+    }
+
+    notes = rt::make<PxTypedGroup<Note>>();
+    add(notes.get());
+
+    // The events file's events go before the chart's own.
+    const std::string songKey = Paths::formatToSongPath(SONG->song);
+    rt::Ref<rt::Array> fileEvents;
+    if (platform::files::exists(Paths::modsJson(songKey + "/events")) ||
+        platform::assets::exists(Paths::json(songKey + "/events"))) {
+        try {
+            if (rt::Ref<Song> events = Song::loadFromJson("events", songKey)) fileEvents = events->events;
+        } catch (const rt::Error& e) {
+            PX_TRACE(std::string("events file skipped: ") + e.what());
+        }
+    }
+
+    // Row lists by side: the player's, the opponent's, the companion's.
+    rt::Ref<rt::Map> rowMaps[3];
+    for (int side = 0; side < 3; ++side) {
+        rowMaps[side] = rt::Ref<rt::Map>(dynamic_cast<rt::Map*>(noteRows->get(side).asObject()));
+        if (!rowMaps[side]) {
+            rowMaps[side] = rt::make<rt::Map>(rt::Map::KeyKind::Int);
+            noteRows->set(side, rt::Dynamic(rowMaps[side]));
+        }
+    }
+
+    const double stepCrochet = Conductor::stepCrochet;
+    const double pieceLead = stepCrochet / speedDivisor(PxMath::roundDecimal(songSpeed, 2));
+    auto lastQueued = [this]() -> rt::Ref<Note> {
+        if (unspawnNotes->items.empty()) return nullptr;
+        return rt::Ref<Note>(dynamic_cast<Note*>(unspawnNotes->items.back().asObject()));
+    };
+
+    for (int32_t s = 0; SONG->notes && s < SONG->notes->length(); ++s) {
+        rt::Ref<Section> section = SONG->section(s);
+        if (!section || !section->sectionNotes) continue;
+        for (int32_t r = 0; r < section->sectionNotes->length(); ++r) {
+            rt::Ref<rt::Array> row(dynamic_cast<rt::Array*>(section->sectionNotes->get(r).asObject()));
+            const std::optional<double> time = row ? numberIn(row->get(0)) : std::nullopt;
+            const std::optional<double> lane = row ? numberIn(row->get(1)) : std::nullopt;
+            if (!time || !lane || *lane < 0) {
+                PX_TRACE("chart row skipped in section " + std::to_string(s) + ": " +
+                         (row ? row->toString() : section->sectionNotes->get(r).toString()));
+                continue;
+            }
+            const int32_t daNoteData = static_cast<int32_t>(std::fmod(*lane, 4));
+            const bool mustHit = *lane > 3 ? !section->mustHitSection : section->mustHitSection;
+            const bool gfNote = section->gfSection && *lane < 4;
+
+            auto head = rt::make<Note>(*time, daNoteData, lastQueued());
+            head->row = Conductor::secsToRow(*time);
+            head->mustPress = mustHit;
+            const std::optional<double> hold = numberIn(row->get(2));
+            head->sustainLength = hold.value_or(0);
+            head->gfNote = gfNote;
+            const rt::Dynamic type = row->get(3);
+            if (type.isString()) {
+                head->set_noteType(type.toString());
+            } else {
+                // Older charts store the type as its place in the editor's list.
+                const int32_t index = type.isNull() ? 0 : rt::toInt(type.asNumber(-1));
+                const auto& list = ChartingState::noteTypeList;
+                head->set_noteType(index >= 0 && static_cast<size_t>(index) < list.size()
+                                       ? Note::Text(list[static_cast<size_t>(index)])
+                                       : std::nullopt);
+            }
+
+            const rt::Ref<rt::Map>& rows = rowMaps[head->gfNote ? 2 : mustHit ? 0 : 1];
+            const rt::Dynamic rowKey(head->row);
+            rt::Ref<rt::Array> together(dynamic_cast<rt::Array*>(rows->get(rowKey).asObject()));
+            if (!together) {
+                together = rt::make<rt::Array>();
+                rows->set(rowKey, rt::Dynamic(together));
+            }
+            together->push(rt::Dynamic(head));
+
+            head->scrollFactor->set(0, 0);
+            unspawnNotes->push(rt::Dynamic(head));
+
+            auto sideOffset = [&](Note* note) {
+                if (note->mustPress) note->set_x(note->x + PxG::width * 0.5);
+                else note->set_x(note->x + opponentShift(daNoteData));
+            };
+
+            const double steps = stepCrochet > 0 ? std::floor(head->sustainLength / stepCrochet) : 0;
+            if (steps > 0) {
+                const bool cut = steps > static_cast<double>(kMaxHoldPieces);
+                const int64_t pieces = cut ? kMaxHoldPieces : static_cast<int64_t>(steps);
+                if (cut)
+                    PX_TRACE("hold at " + std::to_string(*time) + " ms cut to " + std::to_string(pieces) + " steps");
+                for (int64_t i = 0; i <= pieces; ++i) {
+                    auto piece = rt::make<Note>(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
+                                                lastQueued(), true);
+                    piece->mustPress = mustHit;
+                    piece->gfNote = gfNote;
+                    piece->set_noteType(head->noteType);
+                    piece->scrollFactor->set(0, 0);
+                    unspawnNotes->push(rt::Dynamic(piece));
+                    sideOffset(piece.get());
+                }
+            }
+            sideOffset(head.get());
+            if (noteTypeMap && head->noteType && !noteTypeMap->exists(rt::Dynamic(*head->noteType)))
+                noteTypeMap->set(rt::Dynamic(*head->noteType), rt::Dynamic(true));
+        }
+    }
+
+    auto expand = [this](const rt::Ref<rt::Array>& list) {
+        for (int32_t i = 0; list && i < list->length(); ++i) {
+            rt::Ref<rt::Array> entry(dynamic_cast<rt::Array*>(list->get(i).asObject()));
+            const std::optional<double> time = entry ? numberIn(entry->get(0)) : std::nullopt;
+            rt::Ref<rt::Array> triples(entry ? dynamic_cast<rt::Array*>(entry->get(1).asObject()) : nullptr);
+            if (!time || !triples) {
+                PX_TRACE("chart event skipped: " + list->get(i).toString());
+                continue;
+            }
+            for (int32_t j = 0; j < triples->length(); ++j) {
+                rt::Ref<rt::Array> triple(dynamic_cast<rt::Array*>(triples->get(j).asObject()));
+                if (!triple) continue;
+                rt::Dynamic record = eventRecord(*time, triple->get(0), triple->get(1), triple->get(2));
+                auto* fields = static_cast<rt::Anon*>(record.asObject());
+                fields->set("strumTime",
+                            rt::Dynamic(fields->get("strumTime").asFloat() - eventNoteEarlyTrigger(record)));
+                eventNotes->push(record);
+                eventPushed(record);
+            }
+        }
+    };
+    expand(fileEvents);
+    expand(SONG->events);
+
+    std::stable_sort(unspawnNotes->items.begin(), unspawnNotes->items.end(),
+                     [](const rt::Dynamic& a, const rt::Dynamic& b) {
+                         return sortByShit(dynamic_cast<Note*>(a.asObject()), dynamic_cast<Note*>(b.asObject())) < 0;
+                     });
+    if (eventNotes->items.size() > 1)
+        std::stable_sort(eventNotes->items.begin(), eventNotes->items.end(),
+                         [](const rt::Dynamic& a, const rt::Dynamic& b) { return sortByTime(a, b) < 0; });
+
+    checkEventNote();
+    generatedMusic = true;
+}
+
+int32_t PlayState::sortByShit(Note* a, Note* b) {
+    const double x = a ? a->strumTime : 0;
+    const double y = b ? b->strumTime : 0;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int32_t PlayState::sortByTime(const rt::Dynamic& a, const rt::Dynamic& b) {
+    const double x = rt::getProperty(a, "strumTime").asNumber(0);
+    const double y = rt::getProperty(b, "strumTime").asNumber(0);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+void PlayState::generateStaticArrows(int32_t player) {
+    for (int32_t i = 0; i < 4; ++i) {
+        const double targetAlpha = player < 1 && ClientPrefs::middleScroll ? 0.35 : 1;
+        auto babyArrow = rt::make<StrumNote>(ClientPrefs::middleScroll ? STRUM_X_MIDDLESCROLL : STRUM_X,
+                                             strumLine ? strumLine->y : 0, i, player);
+        babyArrow->downScroll = ClientPrefs::downScroll;
+        if (isStoryMode || skipArrowStartTween) {
+            babyArrow->set_alpha(targetAlpha);
+        } else {
+            babyArrow->set_alpha(0);
+            auto values = rt::make<rt::Anon>();
+            values->set("alpha", rt::Dynamic(targetAlpha));
+            auto options = rt::make<rt::Anon>();
+            options->set("ease", rt::Dynamic(rt::Callback<double(double)>(&PxEase::circOut).function()));
+            options->set("startDelay", rt::Dynamic(0.5 + 0.2 * i));
+            PxTween::tween(rt::Dynamic(babyArrow), rt::Dynamic(values), 1, rt::Dynamic(options));
+        }
+        if (player == 1) {
+            playerStrums->add(babyArrow.get());
+        } else {
+            babyArrow->set_x(babyArrow->x + opponentShift(i));
+            opponentStrums->add(babyArrow.get());
+        }
+        strumLineNotes->add(babyArrow.get());
+        babyArrow->postAddedToGroup();
+    }
+}
+
+void PlayState::clearNotesBefore(double time) {
+    for (int32_t i = unspawnNotes->length() - 1; i >= 0; --i) {
+        rt::Ref<Note> note(dynamic_cast<Note*>(unspawnNotes->get(i).asObject()));
+        if (!note || note->strumTime - 500 >= time) continue;
+        note->ignoreNote = true;
+        retire(note.get());
+        unspawnNotes->items.erase(unspawnNotes->items.begin() + i);
+        note->destroy();
+    }
+    for (int32_t i = notes ? notes->length - 1 : -1; i >= 0; --i) {
+        rt::Ref<Note> note(notes->member(i));
+        if (!note || note->strumTime - 500 >= time) continue;
+        note->ignoreNote = true;
+        retire(note.get());
+        notes->remove(note.get(), true);
+        note->destroy();
+    }
+}
+
+void PlayState::KillNotes() {
+    while (notes && notes->length > 0) {
+        rt::Ref<Note> note(notes->member(0));
+        if (!note) {
+            // Only empty slots are left at the front: nothing to retire.
+            notes->clear();
+            break;
+        }
+        retire(note.get());
+        notes->remove(note.get(), true);
+        note->destroy();
+    }
+    unspawnNotes = rt::make<rt::Array>();
+    eventNotes = rt::make<rt::Array>();
+}
+
+void PlayState::updateNote(Note* daNote, double beatLength) {
+    rt::Ref<Note> keep(daNote);
+    PxTypedGroup<StrumNote>* strums = daNote->mustPress ? playerStrums.get() : opponentStrums.get();
+    StrumNote* strum = strums ? strums->member(daNote->noteData) : nullptr;
+    if (!strum) return;
+    const double strumX = strum->x + daNote->offsetX;
+    const double strumY = strum->y + daNote->offsetY;
+    const double strumAngle = strum->angle + daNote->offsetAngle;
+    const double strumDirection = strum->direction;
+    const double strumAlpha = strum->alpha * daNote->multAlpha;
+    const bool strumScroll = strum->downScroll;
+
+    const double travelled = 0.45 * (Conductor::songPosition - daNote->strumTime) * songSpeed;
+    daNote->distance = strumScroll ? travelled : -travelled;
+    const double angleDir = strumDirection * std::numbers::pi / 180;
+
+    if (daNote->copyAngle) daNote->set_angle(strumDirection - 90 + strumAngle);
+    if (daNote->copyAlpha) daNote->set_alpha(strumAlpha);
+    if (daNote->copyX) daNote->set_x(strumX + std::cos(angleDir) * daNote->distance);
+    if (daNote->copyY) {
+        double y = strumY + std::sin(angleDir) * daNote->distance;
+        if (strumScroll && daNote->isSustainNote) {
+            if (isTail(daNote)) {
+                y += 10.5 * (beatLength / 400) * 1.5 * songSpeed + 46 * (songSpeed - 1);
+                y -= 46 * (1 - beatLength / 600) * songSpeed;
+                if (isPixelStage) y += 8 + (6 - daNote->originalHeightForCalcs) * daPixelZoom;
+                else y -= 19;
+            }
+            y += Note::swagWidth / 2 - 60.5 * (songSpeed - 1);
+            y += 27.5 * ((SONG ? SONG->bpm : 100) / 100 - 1) * (songSpeed - 1);
+        }
+        daNote->set_y(y);
+    }
+
+    // A hit takes the head out of the live group; the rest of the pass is
+    // for notes still there.
+    auto stillLive = [&] { return notes && notes->members && notes->members->indexOf(daNote) >= 0; };
+    if (!daNote->mustPress && daNote->wasGoodHit && !daNote->hitByOpponent && !daNote->ignoreNote) {
+        opponentNoteHit(daNote);
+        if (!stillLive()) return;
+    }
+    if (daNote->mustPress && cpuControlled) {
+        const bool due = daNote->isSustainNote ? daNote->canBeHit : Conductor::songPosition >= daNote->strumTime;
+        if (due) {
+            goodNoteHit(daNote);
+            if (!stillLive()) return;
+        }
+    }
+
+    const double center = strumY + Note::swagWidth / 2;
+    Note* prev = daNote->get_prevNote();
+    if (strum->sustainReduce && daNote->isSustainNote && (daNote->mustPress || !daNote->ignoreNote) &&
+        (!daNote->mustPress || daNote->wasGoodHit || (prev->wasGoodHit && !daNote->canBeHit))) {
+        const double sx = daNote->scale.x();
+        const double sy = daNote->scale.y();
+        if (strumScroll) {
+            if (daNote->y - daNote->offset.y() * sy + daNote->get_height() >= center) {
+                auto swagRect = rt::make<PxRect>(0, 0, daNote->frameWidth, daNote->frameHeight);
+                swagRect->height = (center - daNote->y) / sy;
+                swagRect->y = daNote->frameHeight - swagRect->height;
+                daNote->set_clipRect(swagRect);
+            }
+        } else if (daNote->y + daNote->offset.y() * sy <= center) {
+            auto swagRect = rt::make<PxRect>(0, 0, daNote->get_width() / sx, daNote->get_height() / sy);
+            swagRect->y = (center - daNote->y) / sy;
+            swagRect->height -= swagRect->y;
+            daNote->set_clipRect(swagRect);
+        }
+    }
+
+    if (Conductor::songPosition > noteKillOffset + daNote->strumTime) {
+        if (daNote->mustPress && !cpuControlled && !daNote->ignoreNote && !endingSong &&
+            (daNote->tooLate || !daNote->wasGoodHit))
+            noteMiss(daNote);
+        retire(daNote);
+        notes->remove(daNote, true);
+        daNote->destroy();
+    }
+}

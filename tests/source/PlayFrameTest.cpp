@@ -1,0 +1,242 @@
+// One frame of gameplay inside a running game: the score text, the spawn
+// window, health and icons, the song clock and time text, the order of the
+// pause and editor keys, the script hooks and variables, and the mod song's
+// timeline.
+#include "PlayFixture.h"
+#include "ScriptTestHost.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/input/keyboard/PxKey.h"
+#include "platform/display/Event.h"
+#include "source/PlayerSettings.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/text/PxText.h"
+#include "pixie/ui/PxBar.h"
+#include "source/Boyfriend.h"
+#include "source/Character.h"
+#include "source/HealthIcon.h"
+#include "source/Note.h"
+#include "source/PauseSubState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using playtest::PlayTest;
+using playtest::ScriptTestHost;
+
+rt::Ref<Song> chartAt(const std::vector<double>& times, double bpm = 120) {
+    std::string rows;
+    for (double t : times) rows += (rows.empty() ? "" : ",") + std::string("[") + std::to_string(t) + ", 4, 0]";
+    return Song::parseJSONshit(R"({"song": {"song": "Test", "bpm": )" + std::to_string(bpm) +
+                               R"(, "speed": 1, "needsVoices": false, "player1": "bf", "player2": "dad", "events": [], "notes": [{"sectionNotes": [)" +
+                               rows + "]}]}}");
+}
+
+int32_t faceOf(const HealthIcon* icon) { return icon->animation->get_curAnim()->curFrame; }
+
+size_t count(const PlayState& s, const std::string& call) {
+    return static_cast<size_t>(std::count(s.pendingCalls.begin(), s.pendingCalls.end(), call));
+}
+
+class PlayFrame : public PlayTest {
+protected:
+    rt::Ref<PlayState> playChart(const rt::Ref<Song>& chart) {
+        PlayState::SONG = chart;
+        return world.play();
+    }
+};
+
+TEST_F(PlayFrame, TheScoreTextGainsItsRatingOnceANoteIsJudged) {
+    rt::Ref<PlayState> s = playChart(chartAt({}));
+    world.frame(17);
+    EXPECT_EQ(s->scoreTxt->text, "Score: 0 | Misses: 0 | Rating: ?");
+    // What one sick hit leaves behind.
+    s->songScore = 350;
+    s->ratingName = "Perfect!!";
+    s->ratingPercent = 1;
+    s->ratingFC = "SFC";
+    world.frame(17);
+    EXPECT_EQ(s->scoreTxt->text, "Score: 350 | Misses: 0 | Rating: Perfect!! (100%) - SFC");
+    s->ratingPercent = 0.98765;
+    s->ratingName = "Sick!";
+    world.frame(17);
+    EXPECT_EQ(s->scoreTxt->text, "Score: 350 | Misses: 0 | Rating: Sick! (98.76%) - SFC");
+}
+
+TEST_F(PlayFrame, NotesSpawnNewestFirstWithinTheWindow) {
+    rt::Ref<PlayState> s = playChart(chartAt({2990, 3010, 5990, 6010}));
+    // Before the countdown the clock stands still where the test puts it.
+    Conductor::songPosition = 0;
+    s->set_songSpeed(2);
+    world.frame(17);
+    ASSERT_EQ(s->notes->length, 1);
+    EXPECT_EQ(s->unspawnNotes->length(), 3);
+    s->set_songSpeed(0.5);
+    world.frame(17);
+    ASSERT_EQ(s->notes->length, 3);
+    EXPECT_EQ(s->notes->member(0)->strumTime, 5990);
+    EXPECT_EQ(s->notes->member(2)->strumTime, 2990);
+    // A speed of 0 keeps a finite window rather than spawning everything
+    // at once for ever after.
+    s->set_songSpeed(0);
+    world.frame(17);
+    EXPECT_EQ(s->notes->length, 4);
+    EXPECT_EQ(Conductor::songPosition, 0);
+}
+
+TEST_F(PlayFrame, HealthIsCappedBeforeTheIconsFacesAndPlaces) {
+    rt::Ref<PlayState> s = playChart(chartAt({}));
+    world.frame(17);
+    const double mid = s->healthBar->x + s->healthBar->get_width() * 0.5;
+    EXPECT_DOUBLE_EQ(s->iconP1->x, mid - 26);
+    EXPECT_DOUBLE_EQ(s->iconP2->x, s->iconP1->x - 101);
+    EXPECT_EQ(faceOf(s->iconP1.get()), 0);
+    EXPECT_EQ(faceOf(s->iconP2.get()), 0);
+
+    s->health = 2.2;
+    world.frame(17);
+    EXPECT_EQ(s->health, 2);
+    world.frame(17);
+    EXPECT_EQ(faceOf(s->iconP1.get()), 0);
+    EXPECT_EQ(faceOf(s->iconP2.get()), 1);
+    s->health = 0.2;
+    world.frame(17);
+    world.frame(17);
+    EXPECT_EQ(faceOf(s->iconP1.get()), 1);
+    EXPECT_EQ(faceOf(s->iconP2.get()), 0);
+
+    // The beat's bump eases back toward 1.
+    s->iconP1->scale.set(1.2, 1.2);
+    world.frame(17);
+    EXPECT_NEAR(s->iconP1->scale.x(), 1 + (1 - 0.017 * 9) * 0.2, 1e-9);
+}
+
+TEST_F(PlayFrame, TheClockRunsByFrameTimeAndTheTimeText) {
+    rt::Ref<PlayState> s = playChart(chartAt({}));
+    // The countdown not started: the clock stands.
+    world.frame(17);
+    EXPECT_EQ(Conductor::songPosition, -5000);
+    s->startedCountdown = true;
+    Conductor::songPosition = -10;
+    world.frame(17);
+    EXPECT_NEAR(Conductor::songPosition, 7, 1e-9);
+    EXPECT_EQ(count(*s, "startSong"), 1u);
+
+    s->startingSong = false;
+    s->songLength = 10000;
+    struct Case {
+        const char* type;
+        double at;
+        const char* text;
+    };
+    for (const Case c : {Case{"Time Elapsed", -500, "0:00"}, Case{"Time Elapsed", 3000, "0:03"},
+                         Case{"Time Left", 3000, "0:06"}, Case{"Time Left", 12000, "0:00"}}) {
+        ClientPrefs::timeBarType = c.type;
+        Conductor::songPosition = c.at;
+        world.frame(17);
+        EXPECT_EQ(s->timeTxt->text, c.text) << c.type << " " << c.at;
+    }
+    ClientPrefs::timeBarType = "Song Name";
+    s->timeTxt->set_text("Test");
+    world.frame(17);
+    EXPECT_EQ(s->timeTxt->text, "Test");
+    // Paused: the clock still moves, the song time and the text do not.
+    s->paused = true;
+    const double songTime = s->songTime;
+    const double before = Conductor::songPosition;
+    world.frame(17);
+    EXPECT_NEAR(Conductor::songPosition, before + 17, 1e-9);
+    EXPECT_EQ(s->songTime, songTime);
+}
+
+TEST_F(PlayFrame, HooksAndScriptVariablesEachFrame) {
+    rt::Ref<PlayState> s = playChart(chartAt({}));
+    rt::Ref<ScriptTestHost> host = ScriptTestHost::attach(*s);
+    world.frame(17);
+    ASSERT_GE(host->calls.size(), 2u);
+    EXPECT_EQ(host->calls.front().event, "onUpdate");
+    EXPECT_EQ(host->calls.back().event, "onUpdatePost");
+    EXPECT_DOUBLE_EQ(host->calls.back().args->get(0).asFloat(), 0.017);
+    EXPECT_EQ(host->globals["botPlay"].asBool(), false);
+    EXPECT_EQ(host->globals["cameraX"].asFloat(), s->camFollowPos->x);
+
+    int seen = 0;
+    s->shaderUpdates->push(rt::Dynamic(rt::Callback<void(double)>([&](double e) { seen += e > 0; }).function()));
+    world.frame(17);
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(PlayFrame, PauseComesBeforeTheChartEditorAndCanBeVetoed) {
+    rt::Ref<PlayState> s = playChart(chartAt({}));
+    PlayerSettings::init();
+    ClientPrefs::reloadControls();
+    rt::Ref<ScriptTestHost> host = ScriptTestHost::attach(*s);
+    size_t editorCallsAtPause = 99;
+    host->reply["onPause"] = [&](const rt::Ref<rt::Array>&) {
+        editorCallsAtPause = count(*s, "openChartEditor");
+        return rt::Dynamic(TambloLua::Function_Stop);
+    };
+    s->startedCountdown = true;
+    auto press = [&](int key) {
+        platform::KeyboardEvent down(platform::KeyboardEvent::KEY_DOWN, key, 0);
+        world.stage->dispatchEvent(down);
+    };
+    press(PxKey::ENTER);
+    press(PxKey::SEVEN);
+    world.frame(17);
+    EXPECT_EQ(host->count("onPause"), 1);
+    EXPECT_EQ(editorCallsAtPause, 0u);
+    EXPECT_EQ(count(*s, "openChartEditor"), 1u);
+    // Vetoed: nothing paused.
+    EXPECT_FALSE(s->paused);
+
+    host->reply.clear();
+    platform::KeyboardEvent up(platform::KeyboardEvent::KEY_UP, PxKey::ENTER, 0);
+    world.stage->dispatchEvent(up);
+    world.frame(17);
+    press(PxKey::ENTER);
+    world.frame(17);
+    EXPECT_TRUE(s->paused);
+    EXPECT_FALSE(s->persistentUpdate);
+    world.frame(17);
+    EXPECT_TRUE(dynamic_cast<PauseSubState*>(s->subState.get()));
+    PlayerSettings::reset();
+}
+
+TEST_F(PlayFrame, TheModSongsTimelineActsOnEveryFrameOfItsStep) {
+    rt::Ref<PlayState> s = playChart(chartAt({}, 120));
+    s->curSong = "Zenlofty";
+    s->startingSong = false;
+    s->camZooming = false;
+    // Step 784 at 125 ms a step.
+    Conductor::songPosition = 784 * 125 + 10;
+    world.frame(17);
+    EXPECT_EQ(s->curStep, 784);
+    EXPECT_EQ(s->defaultCamZoom, 0.55);
+    s->defaultCamZoom = 1;
+    world.frame(17);
+    EXPECT_EQ(s->defaultCamZoom, 0.55);
+    // The dark characters are made ready ahead of their swap.
+    EXPECT_TRUE(s->boyfriendMap->exists(rt::Dynamic("vuvidid-dark")));
+    EXPECT_TRUE(s->dadMap->exists(rt::Dynamic("2011-dark")));
+
+    Conductor::songPosition = 1184 * 125 + 10;
+    world.frame(17);
+    world.frame(17);
+    EXPECT_EQ(s->boyfriend->curCharacter, "vuvidid-dark");
+    EXPECT_EQ(s->dad->curCharacter, "2011-dark");
+    EXPECT_EQ(s->defaultCamZoom, 0.4);
+
+    const int32_t before = s->members->length();
+    Conductor::songPosition = 2100 * 125 + 10;
+    world.frame(17);
+    world.frame(17);
+    EXPECT_EQ(s->members->length(), before + 2);
+}
+
+} // namespace
