@@ -1,11 +1,15 @@
 // Charts come from mods: a broken or hostile chart ends in an error naming
 // the file, never a crash or a hang, and whatever loads can be timed,
-// played through the tempo map and written back by the chart editor.
+// played through the tempo map, turned into notes by the play screen and
+// written back by the chart editor.
 #include "ChartFuzz.h"
 
 #include "runtime/Json.h"
 #include "source/Conductor.h"
+#include "source/PlayState.h"
 #include "source/Song.h"
+
+#include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     chartfuzz::writeInput("assets/data/fuzz/fuzz-hard.json", data, size);
@@ -17,6 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (double t : {-1000.0, 0.0, 1234.5, 1e9}) {
         (void)Conductor::getStepRounded(t);
         (void)Conductor::secsToRow(t);
+    }
+    {
+        // Notes only: the clock far before any event, so none fires on a
+        // screen that has no stage.
+        const double position = Conductor::songPosition;
+        Conductor::songPosition = -std::numeric_limits<double>::infinity();
+        PlayState::SONG = song;
+        auto screen = rt::make<PlayState>();
+        screen->generateSong(song->song);
+        screen->KillNotes();
+        screen->destroy();
+        PlayState::SONG = nullptr;
+        Conductor::songPosition = position;
     }
     try {
         (void)rt::Json::stringify(rt::newAnon({{"song", rt::Dynamic(song)}}), "\t");

@@ -1,0 +1,163 @@
+// The play screen's note work, over the generated note skin (run from the
+// build's bin/ folder).
+//
+//   BM_ChartToNotes:   the 10,000-note chart in the older layout read,
+//                      upgraded and turned into queued notes (holds cut
+//                      into pieces, rows grouped, events recorded, both
+//                      sorts). Goal: under 50 ms in all.
+//   BM_ChartReadOnly:  baseline: the same chart read and upgraded alone.
+//   BM_NotePass:       one frame of 2,000 live notes at 240 fps: each
+//                      note's own step, then the play screen's pass
+//                      (placement, sustain clipping, removal checks).
+//                      Goal: well under the 4.17 ms frame.
+//   BM_NotesStepOnly:  baseline: the same notes' own step alone.
+#include "AllocationCounter.h"
+#include "OlderChart.h"
+
+#include "pixie/PxG.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "platform/assets/AssetLibrary.h"
+#include "runtime/Trace.h"
+#include "source/ClientPrefs.h"
+#include "source/Conductor.h"
+#include "source/Note.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+#include "source/Song.h"
+#include "source/StrumNote.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace {
+
+constexpr double kStep = 1.0 / 240;
+
+struct Content {
+    bool ready = false;
+    Content() {
+        rt::setTraceSink([](std::string_view) {});
+        for (const char* name : {"default", "shared", "songs", "videos"}) platform::assets::loadLibrary(name, "./");
+        ClientPrefs::staticInit();
+        PxG::width = 1280;
+        PxG::height = 720;
+        Conductor::safeZoneOffset = 166.67;
+        ready = Paths::getSparrowAtlas(std::string("NOTE_assets")) != nullptr;
+    }
+};
+
+Content& content() {
+    static Content c;
+    return c;
+}
+
+// The chart as a mod's file, removed when done.
+class ModChart {
+public:
+    ModChart() {
+        std::filesystem::create_directories(path_.parent_path());
+        std::ofstream(path_, std::ios::binary) << bench::olderChart();
+    }
+    ~ModChart() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+        std::filesystem::remove(path_.parent_path(), ec);
+    }
+
+private:
+    std::filesystem::path path_ = "mods/data/bench-song/bench-song.json";
+};
+
+// A bare play screen with both strum lines; no event fires (the clock is
+// far before the song).
+rt::Ref<PlayState> screenFor(const rt::Ref<Song>& song) {
+    PlayState::SONG = song;
+    auto screen = rt::make<PlayState>();
+    screen->skipArrowStartTween = true;
+    screen->strumLine = rt::make<PxSprite>(PlayState::STRUM_X, 50);
+    screen->strumLineNotes = rt::make<PxTypedGroup<StrumNote>>();
+    screen->opponentStrums = rt::make<PxTypedGroup<StrumNote>>();
+    screen->playerStrums = rt::make<PxTypedGroup<StrumNote>>();
+    screen->generateStaticArrows(0);
+    screen->generateStaticArrows(1);
+    Conductor::songPosition = -std::numeric_limits<double>::infinity();
+    screen->generateSong(song->song);
+    return screen;
+}
+
+void BM_ChartToNotes(benchmark::State& state) {
+    if (!content().ready) {
+        state.SkipWithError("no generated note skin (run from bin/)");
+        return;
+    }
+    ModChart chart;
+    for (auto _ : state) {
+        rt::Ref<Song> song = Song::loadFromJson("Bench Song", "Bench Song");
+        rt::Ref<PlayState> screen = screenFor(song);
+        benchmark::DoNotOptimize(screen->unspawnNotes->length());
+        state.PauseTiming();
+        screen->destroy();
+        screen = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChartToNotes)->Unit(benchmark::kMillisecond);
+
+void BM_ChartReadOnly(benchmark::State& state) {
+    ModChart chart;
+    for (auto _ : state) benchmark::DoNotOptimize(Song::loadFromJson("Bench Song", "Bench Song"));
+}
+BENCHMARK(BM_ChartReadOnly)->Unit(benchmark::kMillisecond);
+
+// 2,000 live notes ahead of the receptors: the first notes of the dense
+// chart, its holds included, all spawned. The clock stands still, so none
+// is removed and the work is the same every frame.
+struct LiveNotes {
+    rt::Ref<PlayState> screen;
+    ModChart chart;
+    LiveNotes() {
+        screen = screenFor(Song::loadFromJson("Bench Song", "Bench Song"));
+        Conductor::songPosition = 0;
+        while (screen->notes->length < 2000 && !screen->unspawnNotes->items.empty()) {
+            screen->notes->insert(0, dynamic_cast<Note*>(screen->unspawnNotes->items.front().asObject()));
+            screen->unspawnNotes->items.erase(screen->unspawnNotes->items.begin());
+        }
+    }
+};
+
+LiveNotes& live() {
+    static LiveNotes l;
+    return l;
+}
+
+void BM_NotePass(benchmark::State& state) {
+    if (!content().ready) {
+        state.SkipWithError("no generated note skin (run from bin/)");
+        return;
+    }
+    PlayState& s = *live().screen;
+    const double beat = 60 / PlayState::SONG->bpm * 1000;
+    bench::measure(state, [&] {
+        s.notes->update(kStep);
+        s.notes->forEachAlive([&](Note* note) { s.updateNote(note, beat); });
+    });
+    state.counters["notes"] = s.notes->length;
+}
+BENCHMARK(BM_NotePass)->Unit(benchmark::kMicrosecond);
+
+void BM_NotesStepOnly(benchmark::State& state) {
+    if (!content().ready) {
+        state.SkipWithError("no generated note skin (run from bin/)");
+        return;
+    }
+    PlayState& s = *live().screen;
+    bench::measure(state, [&] { s.notes->update(kStep); });
+    state.counters["notes"] = s.notes->length;
+}
+BENCHMARK(BM_NotesStepOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
