@@ -15,7 +15,9 @@
 #include "OlderChart.h"
 
 #include "pixie/PxG.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "platform/assets/AssetLibrary.h"
 #include "runtime/Trace.h"
@@ -43,6 +45,9 @@ struct Content {
         rt::setTraceSink([](std::string_view) {});
         for (const char* name : {"default", "shared", "songs", "videos"}) platform::assets::loadLibrary(name, "./");
         ClientPrefs::staticInit();
+        // As the game runs: one bitmap cache, and skins stay cached.
+        PxG::bitmap = rt::make<BitmapFrontEnd>();
+        PxGraphic::defaultPersist = true;
         PxG::width = 1280;
         PxG::height = 720;
         Conductor::safeZoneOffset = 166.67;
