@@ -38,6 +38,7 @@ public:
     // integers, as scripts and charts compare them as such.
     bool RawNumber(const Ch* s, rapidjson::SizeType n, bool) {
         const char* end = s + n;
+        if (addShortNumber(s, end)) return true;
         if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
             int64_t i = 0;
             auto [ptr, ec] = std::from_chars(s, end, i);
@@ -89,6 +90,36 @@ public:
     }
 
 private:
+    // Charts are mostly small integers and times with a few decimals; those
+    // are read here in one pass. An integer of up to nine digits is exact; a
+    // decimal whose digits fit 53 bits with at most 22 after the point is
+    // one correctly rounded division of two exact doubles, so it is the
+    // value from_chars gives. Exponents and longer digit runs are left to
+    // the general path. The parser has already checked the grammar.
+    bool addShortNumber(const char* p, const char* end) {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* digits = p;
+        uint64_t mantissa = 0;
+        while (p != end && *p >= '0' && *p <= '9' && p - digits < 19)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        if (p == end) {
+            if (p - digits > 9) return false;
+            const auto i = static_cast<int32_t>(mantissa);
+            return add(negative ? -i : i);
+        }
+        if (*p != '.') return false;
+        const char* fraction = ++p;
+        while (p != end && *p >= '0' && *p <= '9' && p - digits < 20)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        const auto places = p - fraction;
+        if (p != end || places > 22 || mantissa > (uint64_t(1) << 53)) return false;
+        const double d = static_cast<double>(mantissa) / kPow10[places];
+        return add(negative ? -d : d);
+    }
+
     // Built in place: the value stack is the hottest path of a parse.
     template <class... V>
     bool add(V&&... v) {

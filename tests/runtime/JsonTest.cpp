@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -88,6 +89,48 @@ TEST(JsonRead, FullPrecisionNumbers) {
         ADD_FAILURE() << "parsed";
     } catch (const rt::JsonError& e) {
         EXPECT_NE(std::string(e.what()).find("Number too big to be stored in double."), std::string::npos) << e.what();
+    }
+}
+
+// Short numbers take a quicker road than long ones; both must give the
+// correctly rounded double (what from_chars gives) and the same kinds.
+TEST(JsonRead, ShortAndLongNumbersReadAlike) {
+    auto expected = [](const std::string& text) {
+        double d = 0;
+        std::from_chars(text.data(), text.data() + text.size(), d);
+        return d;
+    };
+    auto expectSame = [&](const std::string& text) {
+        const Dynamic v = rt::Json::parse("[" + text + "]").at(0);
+        ASSERT_EQ(v.kind(), rt::Kind::Float) << text;
+        const double want = expected(text);
+        EXPECT_TRUE(v.asFloat() == want && std::signbit(v.asFloat()) == std::signbit(want))
+            << text << " read " << v.asFloat() << ", want " << want;
+    };
+    // Edges of the quick road: 2^53 and one past it, 22 and 23 places,
+    // 19 and 20 digits, negative zero, leading zeros in the fraction.
+    for (const char* text : {"9007199254740992.0", "9007199254740993.0", "900719925474099.3", "0.9007199254740993",
+                             "1.0000000000000000000001", "1.00000000000000000000001", "0.0000000000000000000001",
+                             "1234567890.123456789", "12345678901.23456789", "-0.0", "-0.5", "0.1", "0.30000000000000004",
+                             "96.77419354838709", "1064.5161290322582", "-1.5", "0.000001", "4503599627370496.5"})
+        expectSame(text);
+    std::mt19937_64 random(43);
+    for (int n = 0; n < 20000; ++n) {
+        const int places = 1 + static_cast<int>(random() % 20);
+        std::string text = (random() % 4 == 0 ? "-" : "") + std::to_string(random() % 100000) + ".";
+        for (int k = 0; k < places; ++k) text += static_cast<char>('0' + random() % 10);
+        expectSame(text);
+    }
+    // Integers up to nine digits and beyond: 32-bit ones stay integers.
+    const std::pair<const char*, rt::Kind> kinds[] = {
+        {"0", rt::Kind::Int},          {"-0", rt::Kind::Int},          {"999999999", rt::Kind::Int},
+        {"-999999999", rt::Kind::Int}, {"2147483647", rt::Kind::Int},  {"-2147483648", rt::Kind::Int},
+        {"2147483648", rt::Kind::Float}, {"1000000000", rt::Kind::Int}, {"12345678901234567890", rt::Kind::Float},
+    };
+    for (auto [text, kind] : kinds) {
+        const Dynamic v = rt::Json::parse(std::string("[") + text + "]").at(0);
+        EXPECT_EQ(v.kind(), kind) << text;
+        EXPECT_EQ(v.asFloat(), expected(text)) << text;
     }
 }
 
