@@ -10,6 +10,10 @@ struct Field {
     const char* name;
     F C::*member;
 };
+// Spelled out for compilers without deduction for aggregates (the fuzzing
+// build's clang).
+template <class C, class F>
+Field(const char*, F C::*) -> Field<C, F>;
 
 void bindField(const platform::Shader& s, rt::Ref<platform::ShaderParameter<double>>& f, const char* name) {
     f = s.floatParameter(name);
