@@ -208,9 +208,6 @@ void PlayState::killHenchmen() {}
 void PlayState::schoolIntro(const rt::Ref<DialogueBox>&) {}
 void PlayState::startNextDialogue() {}
 void PlayState::skipDialogue() {}
-void PlayState::RecalculateRating() {}
-void PlayState::onKeyPress(platform::KeyboardEvent&) {}
-void PlayState::onKeyRelease(platform::KeyboardEvent&) {}
 
 // --- registration ------------------------------------------------------------------------------
 
@@ -473,5 +470,17 @@ PX_REGISTER(PlayState, "PlayState") {
     r.method("startCountdown", &P::startCountdown);
     r.method("startNextDialogue", &P::startNextDialogue);
     r.method("skipDialogue", &P::skipDialogue);
+    r.method("getKeyFromEvent", &P::getKeyFromEvent);
+    r.method("keyShit", &P::keyShit);
+    r.method("popUpScore", &P::popUpScore);
     r.method("RecalculateRating", &P::RecalculateRating);
+    r.method("goodNoteHit", &P::goodNoteHit);
+    r.method("opponentNoteHit", &P::opponentNoteHit);
+    r.method("noteMiss", &P::noteMiss);
+    r.method("noteMissPress", &P::noteMissPress, {rt::Dynamic(1)});
+    r.method("StrumPlayAnim", &P::StrumPlayAnim);
+    r.method("spawnNoteSplashOnNote", &P::spawnNoteSplashOnNote);
+    r.method("spawnNoteSplash", &P::spawnNoteSplash, {rt::Dynamic()});
+    r.method("doDeathCheck", &P::doDeathCheck, {rt::Dynamic(false)});
+    r.method("checkForAchievement", &P::checkForAchievement);
 }

@@ -9,8 +9,9 @@
 // place by scripts and by gameplay alike. The definitions are split by
 // concern: PlayState.cpp holds the data and the small services, the folder
 // PlayState/ the set-up (Create.cpp), the stages (Stage.cpp), the HUD
-// (Hud.cpp), the notes (Notes.cpp), the frame (Update.cpp) and the
-// stand-ins for work still to come (Pending.cpp).
+// (Hud.cpp), the notes (Notes.cpp), the frame (Update.cpp), key input
+// (Input.cpp), judging and rating (Judging.cpp), what a hit or a miss does
+// (Hits.cpp) and the stand-ins for work still to come (Pending.cpp).
 #include "source/MusicBeatState.h"
 
 #include <cstdint>
@@ -336,12 +337,9 @@ public:
     void startSong();
     bool doDeathCheck(bool fromMiss = false);
     void openChartEditor();
-    void keyShit();
-    void opponentNoteHit(Note* note);
-    void goodNoteHit(Note* note);
-    void noteMiss(Note* note);
     void updateTrainPos();
     void resetLimoKill();
+    Text checkForAchievement(const rt::Ref<rt::Array>& achievesToCheck);
 
     // --- scripts ---------------------------------------------------------------
     // Every running script's hook `event` with `args`; a result other than
@@ -392,9 +390,35 @@ public:
     void startCountdown();
     void startNextDialogue();
     void skipDialogue();
-    void RecalculateRating();
+
+    // --- key input (PlayState/Input.cpp) -----------------------------------------
+    // The lane whose keys hold the code; -1 for none (and for the code -1).
+    int32_t getKeyFromEvent(int32_t key) const;
+    // Presses are judged as they arrive, against the music's position at
+    // the event's stamp, not at the next frame.
     void onKeyPress(platform::KeyboardEvent& event);
     void onKeyRelease(platform::KeyboardEvent& event);
+    // Once a frame: held sustain pieces, controller presses, the player's
+    // return to idle.
+    void keyShit();
+    // The music's position when something stamped `stamp` (platform clock,
+    // ms) happened: the live position less the time since, at the music's
+    // pitch. Without playing music, the music's last time (or the song
+    // clock when there is no music).
+    double songPositionAt(double stamp) const;
+
+    // --- judging, score and rating (PlayState/Judging.cpp) ------------------------
+    void popUpScore(Note* note);
+    void RecalculateRating();
+
+    // --- note hits and misses (PlayState/Hits.cpp) --------------------------------
+    void goodNoteHit(Note* note);
+    void opponentNoteHit(Note* note);
+    void noteMiss(Note* daNote);
+    void noteMissPress(int32_t direction = 1);
+    void StrumPlayAnim(bool isDad, int32_t id, double time);
+    void spawnNoteSplashOnNote(Note* note);
+    void spawnNoteSplash(double x, double y, int32_t data, Note* note = nullptr);
 
     // Whether the platform stage's key listeners of this screen are on.
     bool listensToKeys() const noexcept { return keyDownListener_ != 0; }
@@ -434,6 +458,11 @@ private:
     void blammedLights(const std::string& value);
     void colourTween(Character* character, uint32_t from, uint32_t to);
     void changeCharacter(int32_t role, const std::string& name);
+
+    // A note's index among the members of `notes` (-1: not there).
+    int32_t indexInNotes(Note* note) const;
+    // Kills a note, splices it out of `notes` and destroys it.
+    void removeNote(Note* note);
 
     void listenToKeys();
     void stopListeningToKeys();

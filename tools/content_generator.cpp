@@ -33,6 +33,7 @@ const content::Family kFamilies[] = {
     {"characters", &content::characters},
     {"song tracks", &content::songTracks},
     {"play screen images", &content::playImages},
+    {"judgement pop-ups and hit sounds", &content::popUps},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -116,6 +116,8 @@ PxSound* PxSound::resume() {
     return this;
 }
 
+double PxSound::positionNow() const { return _channel ? _channel->position() : _time; }
+
 PxSound* PxSound::pause() {
     if (!get_playing()) return this;
     _time = _channel->position();

@@ -111,6 +111,10 @@ public:
     double set_volume(double value);
     double get_time() const { return _time; }
     double set_time(double time);
+    // The channel's position at this moment, for what happens between
+    // frames (a key press); `time` stays the copy taken at the last update.
+    // Without a channel, `time`.
+    double positionNow() const;
     double get_length() const { return _length; }
     double get_pitch() const { return _pitch; }
     double set_pitch(double value);

@@ -136,7 +136,8 @@ std::string Application::storageFolder() const {
     return applicationStorageFolder(get("company"), get("file"));
 }
 
-void Application::handleEvent(const SDL_Event& e) {
+void Application::handleEvent(const SDL_Event& e, double stamp) {
+    if (stamp < 0) stamp = clock().now();
     if (e.type == SDL_QUIT) {
         quit(0);
         return;
@@ -157,6 +158,7 @@ void Application::handleEvent(const SDL_Event& e) {
                          (k.mod & KMOD_SHIFT) != 0);
         ev.commandKey = (k.mod & KMOD_GUI) != 0;
         ev.repeat = e.key.repeat != 0;
+        ev.timeStamp = stamp;
         keyTarget(st).dispatchEvent(ev);
         break;
     }
@@ -276,8 +278,10 @@ void Application::deliverEvents() {
     // Sound completions and loads reach the game between frames, like input.
     audio::pump();
     if (!videoStarted_) return;
+    // SDL's own event times are whole milliseconds taken when it pumped;
+    // ours are taken as each event is handed over, which happens at once.
     SDL_Event e;
-    while (!quitting_ && SDL_PollEvent(&e)) handleEvent(e);
+    while (!quitting_ && SDL_PollEvent(&e)) handleEvent(e, clock().now());
 }
 
 void Application::frame() {
@@ -337,7 +341,9 @@ void Application::loopStep(double limit) {
         frame();
         return;
     }
-    clock().waitUntil(std::min(due, limit));
+    // Wake at least every millisecond to look for events; the next call
+    // delivers them and runs the frame once it is due.
+    clock().waitUntil(std::min({due, limit, now + kEventPollInterval}));
 }
 
 int Application::exec() {

@@ -8,6 +8,11 @@
 // read again before every frame, so the engine can change it while running
 // (10 while the window lacks focus, 60 to 240 otherwise).
 //
+// Between frames the loop does not sleep through to the next one: it looks
+// for events at least every millisecond and hands each over as it comes,
+// stamped with the clock at that moment, so a key listener runs within about
+// a millisecond of the press whatever the frame rate.
+//
 // Time comes from platform::clock(); with a ManualClock, runFor() runs the
 // exact frames of a stretch of simulated time without waiting.
 #include "platform/app/WindowAttributes.h"
@@ -69,8 +74,12 @@ public:
     // Stops the loop after this many frames (0: never); for smoke tests.
     int64_t quitAfterFrames = 0;
 
-    // Translates one SDL event and delivers it to the stage.
-    void handleEvent(const SDL_Event& event);
+    // Translates one SDL event and delivers it to the stage. `stamp` is when
+    // it arrived on platform::clock() (negative: now).
+    void handleEvent(const SDL_Event& event, double stamp = -1);
+
+    // Longest wait between two looks for events, ms.
+    static constexpr double kEventPollInterval = 1.0;
 
     // The exit event: listeners run once, in order, with the exit code,
     // when the loop ends.

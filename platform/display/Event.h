@@ -4,6 +4,8 @@
 //
 // The type names are the strings the engine listens for ("enterFrame",
 // "keyDown", ...); the constants below exist so nobody mistypes them.
+#include "platform/app/Clock.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,12 +27,17 @@ public:
     static constexpr const char* EXITING = "exiting";
 
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
-        : type(std::move(type)), bubbles(bubbles), cancelable(cancelable) {}
+        : type(std::move(type)), bubbles(bubbles), cancelable(cancelable), timeStamp(clock().now()) {}
     virtual ~Event() = default;
 
     std::string type;
     bool bubbles = false;
     bool cancelable = false;
+    // When the event arrived, in milliseconds of platform::clock(): the loop
+    // stamps input as it takes it from the system, so a listener can tell
+    // how long ago the key went down. Events made in code are stamped when
+    // they are made.
+    double timeStamp = 0;
     // Set by dispatchEvent: the object the event was sent to, and the object
     // whose listeners are running now (they differ while bubbling).
     EventDispatcher* target = nullptr;

@@ -1,11 +1,9 @@
-// Stand-ins for play-screen work that lands later (song start, input and
-// hits, death, the chart editor, the built-in stages' specials).
+// Stand-ins for play-screen work that lands later (song start, death, the
+// chart editor, achievements, the built-in stages' specials).
 // Each is marked, records its call in pendingCalls so tests can see the
 // frame reach it, and does nothing else. Whoever lands the real body
 // deletes its stand-in here in the same change.
 #include "source/PlayState.h"
-
-#include "source/Note.h"
 
 namespace {
 // Several stand-ins run every frame: keep only the latest calls.
@@ -27,26 +25,14 @@ bool PlayState::doDeathCheck(bool) {
 // Stand-in: leaving for the chart editor.
 void PlayState::openChartEditor() { record(pendingCalls, "openChartEditor"); }
 
-// Stand-in: held keys and sustains.
-void PlayState::keyShit() { record(pendingCalls, "keyShit"); }
-
-// Stand-in: the opponent's hit; marks the note so it is hit once.
-void PlayState::opponentNoteHit(Note* note) {
-    record(pendingCalls, "opponentNoteHit");
-    if (note) note->hitByOpponent = true;
-}
-
-// Stand-in: the player's hit; marks the note hit.
-void PlayState::goodNoteHit(Note* note) {
-    record(pendingCalls, "goodNoteHit");
-    if (note) note->wasGoodHit = true;
-}
-
-// Stand-in: a missed note.
-void PlayState::noteMiss(Note*) { record(pendingCalls, "noteMiss"); }
-
 // Stand-in: the train of the "philly" stage.
 void PlayState::updateTrainPos() { record(pendingCalls, "updateTrainPos"); }
 
 // Stand-in: the henchmen of the "limo" stage.
 void PlayState::resetLimoKill() { record(pendingCalls, "resetLimoKill"); }
+
+// Stand-in: the achievement check; unlocks nothing.
+PlayState::Text PlayState::checkForAchievement(const rt::Ref<rt::Array>&) {
+    record(pendingCalls, "checkForAchievement");
+    return std::nullopt;
+}

@@ -32,11 +32,22 @@ TEST_F(DefaultContentTest, GameAssetsLoadedByNameResolveThroughPaths) {
         EXPECT_TRUE(atlas->get_parent()->get_isLoaded());
     }
     // Sounds read from disk.
-    for (const char* key : {"dialogue"}) {
+    for (const char* key : {"dialogue", "hitsound", "missnote1", "missnote2", "missnote3"}) {
         SCOPED_TRACE(key);
         rt::Ref<platform::Sound> sound = Paths::sound(std::string(key));
         ASSERT_TRUE(sound);
         EXPECT_GT(sound->length(), 0);
+    }
+    // The judgement pop-ups, plain and in their pixel-stage forms; digits
+    // about 86 px wide, so 0.5 of one fills the 43 px between two.
+    for (std::string key : {"sick", "good", "bad", "shit", "combo", "num0", "num1", "num2", "num3", "num4", "num5",
+                            "num6", "num7", "num8", "num9"}) {
+        for (const std::string& form : {key, "pixelUI/" + key + "-pixel"}) {
+            SCOPED_TRACE(form);
+            rt::Ref<PxGraphic> picture = Paths::image(form);
+            ASSERT_TRUE(picture);
+            if (key.starts_with("num") && form == key) EXPECT_NEAR(picture->width, 86, 8);
+        }
     }
     // The game's fonts: files under their game names, each a family.
     for (const std::string& file : ManifestResources::fontFiles()) {

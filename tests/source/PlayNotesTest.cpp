@@ -4,6 +4,7 @@
 // (placement, down-scroll sustain corrections, clipping, automatic hits,
 // removal and misses).
 #include "PlayFixture.h"
+#include "ScriptTestHost.h"
 
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
@@ -323,24 +324,17 @@ TEST_F(NotePass, OpponentAndBotPlayHitsAndQuietRemovals) {
     for (auto& n : all) (n->mustPress ? (n->ignoreNote ? hurt : player) : opponent) = n;
     ASSERT_TRUE(opponent && player && hurt);
 
-    // The opponent hits once its note says it was hit, and only once.
+    // The opponent hits once its note says it was hit, and only once; the
+    // hit takes the head note out.
+    auto host = ScriptTestHost::attach(*s);
     Conductor::songPosition = 999;
-    s->cpuControlled = true;
     opponent->wasGoodHit = true;
     for (int i = 0; i < 2; ++i) s->updateNote(opponent.get(), 500);
-    s->updateNote(player.get(), 500);
-    auto count = [&](const std::string& name) { return std::count(s->pendingCalls.begin(), s->pendingCalls.end(), name); };
-    EXPECT_EQ(count("opponentNoteHit"), 1);
-    // Bot play: a head the frame the clock reaches it.
-    EXPECT_EQ(count("goodNoteHit"), 0);
-    Conductor::songPosition = 1000;
-    s->updateNote(player.get(), 500);
-    EXPECT_EQ(count("goodNoteHit"), 1);
+    EXPECT_EQ(host->count("opponentNoteHit"), 1);
+    EXPECT_FALSE(opponent->alive);
 
     // Past the kill offset: removed; a hurt note or any note while the song
-    // ends passes without a miss; a player's unhit note is a miss.
-    s->cpuControlled = false;
-    player->wasGoodHit = false;
+    // ends passes without a miss.
     s->endingSong = true;
     Conductor::songPosition = 1000 + 351;
     s->updateNote(player.get(), 500);
@@ -348,15 +342,26 @@ TEST_F(NotePass, OpponentAndBotPlayHitsAndQuietRemovals) {
     s->endingSong = false;
     s->updateNote(hurt.get(), 500);
     EXPECT_FALSE(hurt->alive);
-    EXPECT_EQ(count("noteMiss"), 0);
-    EXPECT_EQ(s->notes->length, 1); // the opponent's, hit by its side, waits for the offset too
-    s->updateNote(opponent.get(), 500);
+    EXPECT_EQ(host->count("noteMiss"), 0);
     EXPECT_EQ(s->notes->length, 0);
-    EXPECT_EQ(count("noteMiss"), 0);
+
+    // Bot play: a head the frame the clock reaches it.
+    s = playChart(chartOf(R"([{"sectionNotes": [[1000, 4, 0]]}])"));
+    spawnAll(*s);
+    host = ScriptTestHost::attach(*s);
+    rt::Ref<Note> bot(only(*s));
+    s->cpuControlled = true;
+    Conductor::songPosition = 999;
+    s->updateNote(bot.get(), 500);
+    EXPECT_EQ(host->count("goodNoteHit"), 0);
+    Conductor::songPosition = 1000;
+    s->updateNote(bot.get(), 500);
+    EXPECT_EQ(host->count("goodNoteHit"), 1);
 
     // At speed 2 a missed note goes 175 ms after its time.
     s = playChart(chartOf(R"([{"sectionNotes": [[1000, 4, 0]]}])", 120, 2));
     spawnAll(*s);
+    host = ScriptTestHost::attach(*s);
     rt::Ref<Note> missed(only(*s));
     Conductor::songPosition = 1175;
     s->updateNote(missed.get(), 500);
@@ -364,7 +369,7 @@ TEST_F(NotePass, OpponentAndBotPlayHitsAndQuietRemovals) {
     Conductor::songPosition = 1175.5;
     s->updateNote(missed.get(), 500);
     EXPECT_FALSE(missed->alive);
-    EXPECT_EQ(std::count(s->pendingCalls.begin(), s->pendingCalls.end(), "noteMiss"), 1);
+    EXPECT_EQ(host->count("noteMiss"), 1);
 }
 
 TEST_F(NotePass, HeldPiecesAreClippedAtTheReceptorCentre) {

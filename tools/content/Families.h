@@ -34,6 +34,9 @@ void characters(Output& out);
 void songTracks(Output& out);
 // images/: the health and time bar frames and the default stage's props.
 void playImages(Output& out);
+// images/ and images/pixelUI/: the judgement words, combo digits and label;
+// sounds/: the hit sound and the miss sounds.
+void popUps(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

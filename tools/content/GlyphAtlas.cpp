@@ -11,10 +11,8 @@
 #include "Families.h"
 
 #include "Canvas.h"
+#include "FontFace.h"
 #include "SparrowAtlas.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <stdexcept>
@@ -86,46 +84,6 @@ std::vector<Glyph> normalGlyphs() {
     list.push_back({"-", '-', 0, 0, 16});
     return list;
 }
-
-struct Mask {
-    int width = 0, height = 0, left = 0, top = 0;
-    std::vector<uint8_t> coverage;
-};
-
-class Face {
-public:
-    Face(const char* file, int pixelSize) {
-        if (FT_Init_FreeType(&library_)) throw std::runtime_error("cannot start FreeType");
-        if (FT_New_Face(library_, file, 0, &face_)) {
-            FT_Done_FreeType(library_);
-            throw std::runtime_error(std::string("cannot open the font ") + file);
-        }
-        FT_Set_Pixel_Sizes(face_, 0, FT_UInt(pixelSize));
-    }
-    ~Face() {
-        FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
-
-    Mask render(char c) const {
-        const FT_UInt index = FT_Get_Char_Index(face_, FT_ULong(static_cast<unsigned char>(c)));
-        if (!index || FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) ||
-            FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL))
-            throw std::runtime_error(std::string("the glyph font lacks '") + c + "'");
-        const FT_Bitmap& b = face_->glyph->bitmap;
-        Mask m{int(b.width), int(b.rows), face_->glyph->bitmap_left, face_->glyph->bitmap_top, {}};
-        m.coverage.resize(size_t(m.width) * size_t(m.height));
-        for (int y = 0; y < m.height; ++y)
-            for (int x = 0; x < m.width; ++x) m.coverage[size_t(y) * size_t(m.width) + size_t(x)] = b.buffer[y * b.pitch + x];
-        return m;
-    }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-};
 
 bool rowInked(const Canvas& c, int y) {
     for (int x = 0; x < c.width(); ++x)

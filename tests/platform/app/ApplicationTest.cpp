@@ -148,6 +148,84 @@ TEST_F(AppTest, KeysArriveAsEngineCodesAndHeldKeysRepeat) {
                                    T{"keyDown", 100, '4', false, false}, T{"keyUp", 17, 0, false, false}}));
 }
 
+// A manual clock on which keys go down while the loop waits: each press
+// is pushed to SDL once the wait passes its time, as a real key would be.
+class PressingClock : public platform::ManualClock {
+public:
+    void waitUntil(double t) override {
+        ++waits;
+        while (next < presses.size() && presses[next].first <= t) {
+            SDL_Event copy = presses[next++].second;
+            SDL_PushEvent(&copy);
+        }
+        ManualClock::waitUntil(t);
+    }
+    std::vector<std::pair<double, SDL_Event>> presses;
+    size_t next = 0;
+    int waits = 0;
+};
+
+// Between frames the loop looks for events every millisecond at most and
+// hands each one over at once, stamped when it was taken: at 60 and at 10
+// frames a second alike, a key is heard within a millisecond of going down,
+// in the order pressed, and before the next frame is due.
+TEST_F(AppTest, KeysBetweenFramesAreHeardWithinAMillisecondAndStamped) {
+    for (double rate : {60.0, 10.0}) {
+        app.reset();
+        auto pressing = std::make_shared<PressingClock>();
+        platform::setClock(pressing);
+        app = std::make_unique<Application>();
+        app->windowAttributes.width = 64;
+        app->windowAttributes.height = 48;
+        app->createWindow();
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        stage().setFrameRate(int(rate));
+
+        const std::vector<double> at = {3.25, 3.5, 40.7, 71.05, 99.999};
+        for (size_t i = 0; i < at.size(); ++i) {
+            SDL_Event e{};
+            e.type = i % 2 ? SDL_KEYUP : SDL_KEYDOWN;
+            e.key.windowID = app->window()->id();
+            e.key.keysym.sym = SDLK_a + SDL_Keycode(i);
+            e.key.keysym.scancode = SDL_Scancode(SDL_SCANCODE_A + int(i));
+            pressing->presses.emplace_back(at[i], e);
+        }
+        struct Heard {
+            int keyCode;
+            double stamp, heardAt;
+            int64_t frame;
+        };
+        std::vector<Heard> heard;
+        auto record = [&](Event& e) {
+            auto& k = static_cast<KeyboardEvent&>(e);
+            heard.push_back({k.keyCode, k.timeStamp, pressing->now(), app->frameCount()});
+        };
+        stage().addEventListener(KeyboardEvent::KEY_DOWN, record);
+        stage().addEventListener(KeyboardEvent::KEY_UP, record);
+        app->runFor(120);
+
+        ASSERT_EQ(heard.size(), at.size()) << rate;
+        for (size_t i = 0; i < at.size(); ++i) {
+            SCOPED_TRACE(std::to_string(rate) + " fps, press " + std::to_string(i));
+            EXPECT_EQ(heard[i].keyCode, 65 + int(i)); // in order
+            EXPECT_GE(heard[i].stamp, at[i]);
+            EXPECT_LE(heard[i].stamp - at[i], 1.0 + 1e-9);
+            EXPECT_EQ(heard[i].heardAt, heard[i].stamp); // handed over as it was taken
+            // Frames start every 1000/rate ms from 0: the press is heard in
+            // the gap it fell in, not at the next frame.
+            EXPECT_EQ(heard[i].frame, int64_t(at[i] / (1000.0 / rate)) + 1);
+        }
+    }
+}
+
+// An event made in code carries the clock's time when it was made.
+TEST_F(AppTest, EventsMadeInCodeAreStampedWhenMade) {
+    clock->advance(12.5);
+    KeyboardEvent made(KeyboardEvent::KEY_DOWN, 65);
+    EXPECT_EQ(made.timeStamp, 12.5);
+}
+
 TEST_F(AppTest, MouseTextFocusAndResizeReachTheStage) {
     std::vector<std::string> seen;
     for (const char* type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::CLICK, MouseEvent::MOUSE_MOVE,

@@ -1,0 +1,214 @@
+// How soon a key press reaches the play screen, and how well the music's
+// position at the press is known when it does.
+//
+//   BM_KeyToListener:        the application loop at 60 frames a second
+//                            (real clock) while another thread presses keys
+//                            at random moments between frames; the time
+//                            from each press to its stage listener, p50/p99/
+//                            max in ms (goal: p99 under 1 ms).
+//   BM_KeyToListenerBaseline: the same presses taken by a loop that does
+//                            nothing but poll SDL: the floor the library
+//                            allows.
+//   BM_PressPosition:        a song of the given length streamed on the null
+//                            device; keys go down at random moments between
+//                            frames and are handled up to a millisecond
+//                            later, each judged at the play screen's
+//                            position for its stamp. Against the device's
+//                            own clock (the time it has played since the
+//                            start), the error's spread p50/p99/max in ms
+//                            (goal: p99 within 1 ms over a 3-minute song).
+//   BM_PressPositionBaseline: the same presses judged at the music's time
+//                            copied at the next frame, as a once-a-frame
+//                            reader would.
+// The song is encoded at start-up into a temporary file (a few seconds).
+#include "NullAudioDevice.h"
+
+#include "pixie/PxG.h"
+#include "pixie/system/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "platform/app/Application.h"
+#include "platform/app/Clock.h"
+#include "platform/audio/OggEncoder.h"
+#include "platform/audio/Sound.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
+#include "source/PlayState.h"
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void report(benchmark::State& state, const std::vector<double>& values) {
+    state.counters["p50ms"] = percentile(values, 0.5);
+    state.counters["p99ms"] = percentile(values, 0.99);
+    state.counters["maxms"] = percentile(values, 1.0);
+}
+
+void sleepMs(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+
+// --- key to listener -------------------------------------------------------------------------------
+
+void keyToListener(benchmark::State& state, bool applicationLoop) {
+    constexpr int kPresses = 400;
+    platform::setClock(nullptr);
+    platform::Application app;
+    app.windowAttributes.width = 64;
+    app.windowAttributes.height = 48;
+    try {
+        app.createWindow();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    app.stage()->setFrameRate(60);
+    std::mutex lock;
+    std::deque<double> pressedAt;
+    std::vector<double> latencies;
+    std::atomic<int> heard{0};
+    app.stage()->addEventListener(platform::KeyboardEvent::KEY_DOWN, [&](platform::Event&) {
+        const double now = platform::clock().now();
+        std::lock_guard<std::mutex> guard(lock);
+        if (pressedAt.empty()) return;
+        latencies.push_back(now - pressedAt.front());
+        pressedAt.pop_front();
+        ++heard;
+    });
+    for (auto _ : state) {
+        latencies.clear();
+        heard = 0;
+        std::atomic<bool> done{false};
+        std::thread presser([&] {
+            std::mt19937 random(7);
+            std::uniform_real_distribution<double> gap(3, 37);
+            for (int i = 0; i < kPresses; ++i) {
+                sleepMs(gap(random));
+                SDL_Event e{};
+                e.type = SDL_KEYDOWN;
+                e.key.keysym.sym = SDLK_a;
+                e.key.keysym.scancode = SDL_SCANCODE_A;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    pressedAt.push_back(platform::clock().now());
+                }
+                SDL_PushEvent(&e);
+            }
+            done = true;
+        });
+        if (applicationLoop) {
+            while (!done || heard < kPresses) app.runFor(100);
+        } else {
+            SDL_Event e;
+            while (!done || heard < kPresses)
+                while (SDL_PollEvent(&e)) app.handleEvent(e);
+        }
+        presser.join();
+    }
+    report(state, latencies);
+}
+
+void BM_KeyToListener(benchmark::State& state) { keyToListener(state, true); }
+void BM_KeyToListenerBaseline(benchmark::State& state) { keyToListener(state, false); }
+
+// --- the position a press is judged at --------------------------------------------------------------------
+
+// A song of that length, encoded once per run and removed at exit.
+const std::string& songFile(int seconds) {
+    static std::string path;
+    if (!path.empty()) return path;
+    const auto frames = size_t(seconds) * kRate;
+    std::vector<int16_t> pcm(frames * 2);
+    for (size_t f = 0; f < frames; ++f) {
+        const double t = double(f) / kRate;
+        pcm[f * 2] = int16_t(std::lround(8000 * std::sin(2 * M_PI * 220 * t)));
+        pcm[f * 2 + 1] = int16_t(std::lround(6000 * std::sin(2 * M_PI * 330 * t)));
+    }
+    const auto bytes = platform::ogg::encode(pcm.data(), frames, 2, kRate, 0.0f);
+    path = (std::filesystem::temp_directory_path() / ("tamblo-bench-press-" + std::to_string(::getpid()) + ".ogg"))
+               .string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::atexit([] { std::remove(path.c_str()); });
+    return path;
+}
+
+void pressPosition(benchmark::State& state, bool atStamp) {
+    const int seconds = int(state.range(0));
+    const std::string& file = songFile(seconds);
+    if (!bench::openNullAudioDevice(state)) return;
+    platform::setClock(nullptr);
+    PxG::staticInit();
+    PxG::sound = rt::make<SoundFrontEnd>();
+    auto screen = rt::make<PlayState>();
+    std::vector<double> errors;
+    for (auto _ : state) {
+        PxG::sound->playMusic(rt::Dynamic(platform::Sound::fromFile(file).get()), 1, false);
+        PxSound* music = PxG::sound->music.get();
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> within(0, 1000.0 / 60);
+        std::uniform_real_distribution<double> late(0, 1);
+        // The device's clock: what it has played since it started the song.
+        // The first second settles the start and fixes where it began.
+        std::vector<std::pair<double, double>> presses; // stamp, judged position
+        const double frame = 1000.0 / 60;
+        double due = platform::clock().now();
+        const double end = due + (seconds - 1) * 1000.0;
+        while (due < end) {
+            due += frame;
+            // A press falls somewhere in this frame and is handled up to a
+            // millisecond later; the frame after it updates the sounds.
+            const double pressAt = due - frame + within(random);
+            platform::clock().waitUntil(pressAt);
+            const double stamp = platform::clock().now();
+            platform::clock().waitUntil(stamp + late(random));
+            const double judged = atStamp ? screen->songPositionAt(stamp) : -1;
+            platform::clock().waitUntil(due);
+            platform::audio::pump();
+            music->update(frame / 1000);
+            presses.emplace_back(stamp, atStamp ? judged : music->get_time());
+        }
+        music->stop();
+        // The start is where the positions say it was, over the first second.
+        std::vector<double> starts;
+        for (const auto& [stamp, position] : presses)
+            if (stamp - presses.front().first < 1000) starts.push_back(stamp - position);
+        const double start = percentile(starts, 0.5);
+        for (const auto& [stamp, position] : presses)
+            if (stamp - presses.front().first >= 1000) errors.push_back(std::abs(position - (stamp - start)));
+    }
+    report(state, errors);
+    PxG::sound->destroy(true);
+    PxG::sound = nullptr;
+    platform::audio::close();
+}
+
+void BM_PressPosition(benchmark::State& state) { pressPosition(state, true); }
+void BM_PressPositionBaseline(benchmark::State& state) { pressPosition(state, false); }
+
+} // namespace
+
+BENCHMARK(BM_KeyToListener)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToListenerBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressPosition)->Arg(180)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressPositionBaseline)->Arg(180)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,183 @@
+// The player's lane keys. Presses are judged in the stage's key listener as
+// they arrive, between frames, against the music's position at the moment
+// the key went down (the event's stamp): reading the position when the
+// handler runs, or at the next frame, would judge the same press
+// differently at different frame rates. Held sustain pieces, controller
+// presses and the return to idle are handled once a frame by keyShit.
+#include "source/PlayState.h"
+
+#include "pixie/PxG.h"
+#include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/input/keyboard/PxKeyboard.h"
+#include "pixie/input/PxInputStatus.h"
+#include "pixie/system/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "platform/app/Clock.h"
+#include "platform/display/Event.h"
+#include "source/Boyfriend.h"
+#include "source/ClientPrefs.h"
+#include "source/Conductor.h"
+#include "source/Controls.h"
+#include "source/Note.h"
+#include "source/StrumNote.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::string currentAnim(const PxSprite* sprite) {
+    PxAnimation* anim = sprite && sprite->animation ? sprite->animation->get_curAnim() : nullptr;
+    return anim ? anim->name : std::string();
+}
+
+// A lane's first bound key; -1 when the lane has none.
+int32_t firstKeyOf(const rt::Ref<rt::Array>& keysArray, int32_t lane) {
+    if (!keysArray || lane >= static_cast<int32_t>(keysArray->items.size())) return -1;
+    auto* keys = dynamic_cast<rt::Array*>(keysArray->items[static_cast<size_t>(lane)].asObject());
+    if (!keys || keys->items.empty() || !keys->items[0].isNumber()) return -1;
+    return keys->items[0].asInt();
+}
+
+// Notes less than a millisecond apart are one note to a press.
+bool earlier(const rt::Ref<Note>& a, const rt::Ref<Note>& b) { return a->strumTime - b->strumTime <= -1; }
+
+} // namespace
+
+int32_t PlayState::getKeyFromEvent(int32_t key) const {
+    if (key == -1 || !keysArray) return -1;
+    for (size_t lane = 0; lane < keysArray->items.size(); ++lane) {
+        auto* keys = dynamic_cast<rt::Array*>(keysArray->items[lane].asObject());
+        if (!keys) continue;
+        for (const rt::Dynamic& bound : keys->items)
+            if (bound.isNumber() && bound.asInt() == key) return static_cast<int32_t>(lane);
+    }
+    return -1;
+}
+
+double PlayState::songPositionAt(double stamp) const {
+    PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr;
+    if (!music) return Conductor::songPosition;
+    if (!music->get_playing()) return music->get_time();
+    const double age = std::max(0.0, platform::clock().now() - stamp);
+    return music->positionNow() - age * music->get_pitch();
+}
+
+void PlayState::onKeyPress(platform::KeyboardEvent& event) {
+    const int32_t eventKey = event.keyCode;
+    const int32_t key = getKeyFromEvent(eventKey);
+    if (cpuControlled || paused || key < 0) return;
+    // Auto-repeat: the keyboard already holds the key from an earlier frame.
+    if (!ClientPrefs::controllerMode &&
+        !(PxG::keys && PxG::keys->checkStatus(eventKey, PxInputStatus::JUST_PRESSED)))
+        return;
+
+    if (!(boyfriend && boyfriend->stunned) && generatedMusic && !endingSong) {
+        const double saved = Conductor::songPosition;
+        const double position = songPositionAt(event.timeStamp);
+        Conductor::songPosition = position;
+        bool canMiss = !ClientPrefs::ghostTapping;
+
+        // Whether a note can be hit is worked out here, at the press's own
+        // position: the notes' flags are those of the last frame.
+        const double zone = Conductor::safeZoneOffset;
+        std::vector<rt::Ref<Note>> pressed;
+        if (notes) {
+            notes->forEachAlive([&](Note* note) {
+                if (!note->mustPress || note->isSustainNote || note->wasGoodHit || note->tooLate) return;
+                const bool hittable =
+                    note->strumTime > position - zone && note->strumTime < position + zone * note->earlyHitMult;
+                if (!hittable) return;
+                canMiss = true;
+                if (note->noteData == key) pressed.emplace_back(note);
+            });
+        }
+        std::stable_sort(pressed.begin(), pressed.end(), earlier);
+
+        if (!pressed.empty()) {
+            std::vector<rt::Ref<Note>> hit;
+            for (const rt::Ref<Note>& note : pressed) {
+                const bool stacked = std::all_of(hit.begin(), hit.end(), [&](const rt::Ref<Note>& done) {
+                    return std::abs(note->strumTime - done->strumTime) < 1;
+                });
+                if (!stacked) break;
+                goodNoteHit(note.get());
+                hit.push_back(note);
+            }
+        } else if (canMiss) {
+            noteMissPress(key);
+            callOnLuas("noteMissPress", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(key)}));
+        }
+
+        if (keysPressed && key < static_cast<int32_t>(keysPressed->items.size()))
+            keysPressed->items[static_cast<size_t>(key)] = rt::Dynamic(true);
+        Conductor::songPosition = saved;
+    }
+
+    if (StrumNote* spr = playerStrums ? playerStrums->member(key) : nullptr) {
+        if (currentAnim(spr) != "confirm") {
+            spr->playAnim("pressed");
+            spr->resetAnim = 0;
+        }
+    }
+    callOnLuas("onKeyPress", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(key)}));
+}
+
+void PlayState::onKeyRelease(platform::KeyboardEvent& event) {
+    const int32_t key = getKeyFromEvent(event.keyCode);
+    if (cpuControlled || paused || key < 0) return;
+    if (StrumNote* spr = playerStrums ? playerStrums->member(key) : nullptr) {
+        spr->playAnim("static");
+        spr->resetAnim = 0;
+    }
+    callOnLuas("onKeyRelease", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(key)}));
+}
+
+void PlayState::keyShit() {
+    rt::Ref<Controls> controls = get_controls();
+    if (!controls) return;
+    const bool held[4] = {controls->get_NOTE_LEFT(), controls->get_NOTE_DOWN(), controls->get_NOTE_UP(),
+                          controls->get_NOTE_RIGHT()};
+
+    if (ClientPrefs::controllerMode) {
+        const bool fired[4] = {controls->get_NOTE_LEFT_P(), controls->get_NOTE_DOWN_P(), controls->get_NOTE_UP_P(),
+                               controls->get_NOTE_RIGHT_P()};
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            if (!fired[lane]) continue;
+            platform::KeyboardEvent press(platform::KeyboardEvent::KEY_DOWN, firstKeyOf(keysArray, lane));
+            onKeyPress(press);
+        }
+    }
+
+    if (boyfriend && !boyfriend->stunned && generatedMusic) {
+        if (notes) {
+            notes->forEachAlive([&](Note* note) {
+                if (note->isSustainNote && note->noteData >= 0 && note->noteData < 4 && held[note->noteData] &&
+                    note->canBeHit && note->mustPress && !note->tooLate && !note->wasGoodHit)
+                    goodNoteHit(note);
+            });
+        }
+        const bool anyHeld = held[0] || held[1] || held[2] || held[3];
+        if (anyHeld && !endingSong) {
+            Text achieve = checkForAchievement(
+                rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(std::string("oversinging"))}));
+            (void)achieve; // shown once the achievements land
+        } else if (boyfriend->holdTimer > Conductor::stepCrochet * 0.001 * boyfriend->singDuration) {
+            const std::string anim = currentAnim(boyfriend.get());
+            if (anim.starts_with("sing") && !anim.ends_with("miss")) boyfriend->dance();
+        }
+    }
+
+    if (ClientPrefs::controllerMode) {
+        const bool released[4] = {controls->get_NOTE_LEFT_R(), controls->get_NOTE_DOWN_R(),
+                                  controls->get_NOTE_UP_R(), controls->get_NOTE_RIGHT_R()};
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            if (!released[lane]) continue;
+            platform::KeyboardEvent release(platform::KeyboardEvent::KEY_UP, firstKeyOf(keysArray, lane));
+            onKeyRelease(release);
+        }
+    }
+}

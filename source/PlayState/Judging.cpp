@@ -1,0 +1,235 @@
+// Judging a hit head note (its timing error, points, accuracy credit and
+// counters, and the judgement picture and combo digits thrown on screen),
+// and the rating the counters add up to.
+#include "source/PlayState.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/math/PxRandom.h"
+#include "pixie/text/PxText.h"
+#include "pixie/tweens/PxTween.h"
+#include "pixie/tweens/misc/VarTween.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/system/PxSound.h"
+#include "source/ClientPrefs.h"
+#include "source/Conductor.h"
+#include "source/Note.h"
+#include "source/Paths.h"
+#include "source/StrumNote.h"
+#include "source/TambloLua.h"
+
+#include <cmath>
+
+namespace {
+
+struct Judgement {
+    const char* name;
+    int32_t points;
+    double credit;
+    int32_t PlayState::*counter;
+};
+
+constexpr Judgement kJudgements[] = {{"sick", 350, 1, &PlayState::sicks},
+                                     {"good", 200, 0.75, &PlayState::goods},
+                                     {"bad", 100, 0.5, &PlayState::bads},
+                                     {"shit", 50, 0, &PlayState::shits}};
+
+const Judgement& judgementNamed(const std::string& name) {
+    for (const Judgement& j : kJudgements)
+        if (name == j.name) return j;
+    return kJudgements[3];
+}
+
+// An entry of ClientPrefs.comboOffset; a missing one counts 0.
+double comboOffset(size_t index) {
+    const rt::Ref<rt::Array>& list = ClientPrefs::comboOffset;
+    if (!list || index >= list->items.size() || !list->items[index].isNumber()) return 0;
+    return list->items[index].asFloat();
+}
+
+rt::Ref<PxSprite> popUpSprite(const std::string& name, const rt::Ref<PxCamera>& camera) {
+    const std::string key = PlayState::isPixelStage ? "pixelUI/" + name + "-pixel" : name;
+    auto sprite = rt::make<PxSprite>();
+    if (Paths::GraphicRef graphic = Paths::image(key)) sprite->loadGraphic(rt::Dynamic(graphic.get()));
+    if (camera) {
+        auto cameras = rt::make<PxCameraList>();
+        cameras->push(camera);
+        sprite->set_cameras(cameras);
+    }
+    sprite->screenCenter();
+    return sprite;
+}
+
+// Fades a picture out over 0.2 s after `delay` seconds.
+void fadeOut(PxSprite* sprite, double delay, rt::Callback<void(PxTween*)> done) {
+    auto values = rt::make<rt::Anon>();
+    values->set("alpha", rt::Dynamic(0));
+    auto options = rt::make<rt::Anon>();
+    options->set("startDelay", rt::Dynamic(delay));
+    if (done) options->set("onComplete", rt::Dynamic(done.function()));
+    PxTween::tween(rt::Dynamic(sprite), rt::Dynamic(values), 0.2, rt::Dynamic(options));
+}
+
+rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
+
+} // namespace
+
+void PlayState::popUpScore(Note* note) {
+    if (!note) return;
+    const double noteDiff = std::abs(note->strumTime - Conductor::songPosition + ClientPrefs::ratingOffset);
+    if (vocals) vocals->set_volume(1);
+
+    const Judgement& judged = judgementNamed(Conductor::judgeNote(rt::Ref<rt::Object>(note), noteDiff));
+    totalNotesHit += judged.credit;
+    note->ratingMod = judged.credit;
+    if (!note->ratingDisabled) ++(this->*judged.counter);
+    note->rating = judged.name;
+    if (note->rating == "sick" && !note->noteSplashDisabled) spawnNoteSplashOnNote(note);
+
+    if (!practiceMode && !cpuControlled) {
+        songScore += judged.points;
+        if (!note->ratingDisabled) {
+            ++songHits;
+            ++totalPlayed;
+            RecalculateRating();
+        }
+        if (ClientPrefs::scoreZoom && scoreTxt) {
+            if (scoreTxtTween) scoreTxtTween->cancel();
+            scoreTxt->scale.set(1.075, 1.075);
+            auto values = rt::make<rt::Anon>();
+            values->set("x", rt::Dynamic(1));
+            values->set("y", rt::Dynamic(1));
+            auto options = rt::make<rt::Anon>();
+            rt::Weak<PlayState> self(this);
+            rt::Callback<void(PxTween*)> done = [self](PxTween*) {
+                if (rt::Ref<PlayState> state = self.lock()) state->scoreTxtTween = nullptr;
+            };
+            options->set("onComplete", rt::Dynamic(done.function()));
+            scoreTxtTween = rt::Ref<PxTween>(
+                PxTween::tween(rt::Dynamic(scoreTxt->scale.ref()), rt::Dynamic(values), 0.2, rt::Dynamic(options)).get());
+        }
+    }
+
+    // Under the receptors and notes: at the place of the receptor group.
+    auto underNotes = [this](PxSprite* sprite) {
+        const int32_t at = members && strumLineNotes ? members->indexOf(strumLineNotes.get()) : -1;
+        if (at >= 0) insert(at, sprite);
+        else add(sprite);
+    };
+    const double anchor = PxG::width * 0.35;
+    PxRandom& random = *PxG::random;
+
+    rt::Ref<PxSprite> rating = popUpSprite(note->rating, camHUD);
+    rating->set_x(anchor - 400);
+    rating->set_y(rating->y + 300);
+    rating->acceleration.set_y(550);
+    rating->velocity.set_y(rating->velocity.y() - random.int_(140, 175));
+    rating->velocity.set_x(rating->velocity.x() - random.int_(0, 10));
+    rating->set_visible(!ClientPrefs::hideHud && showRating);
+    rating->set_x(rating->x + comboOffset(0));
+    rating->set_y(rating->y - comboOffset(1));
+
+    // Made, placed and faded like the judgement, but never shown.
+    rt::Ref<PxSprite> comboSpr = popUpSprite("combo", camHUD);
+    comboSpr->set_x(anchor);
+    comboSpr->acceleration.set_y(600);
+    comboSpr->velocity.set_y(comboSpr->velocity.y() - 150);
+    comboSpr->set_visible(!ClientPrefs::hideHud && showCombo);
+    comboSpr->set_x(comboSpr->x + comboOffset(0));
+    comboSpr->set_y(comboSpr->y - comboOffset(1));
+    comboSpr->velocity.set_x(comboSpr->velocity.x() + random.int_(1, 10));
+    underNotes(rating.get());
+
+    for (PxSprite* sprite : {rating.get(), comboSpr.get()}) {
+        if (!isPixelStage) {
+            sprite->setGraphicSize(static_cast<int32_t>(sprite->width * 0.7));
+            sprite->set_antialiasing(ClientPrefs::globalAntialiasing);
+        } else {
+            sprite->setGraphicSize(static_cast<int32_t>(sprite->width * daPixelZoom * 0.85));
+        }
+        sprite->updateHitbox();
+    }
+
+    std::vector<int32_t> digits;
+    if (combo >= 1000) digits.push_back((combo / 1000) % 10);
+    digits.push_back((combo / 100) % 10);
+    digits.push_back((combo / 10) % 10);
+    digits.push_back(combo % 10);
+    for (size_t k = 0; k < digits.size(); ++k) {
+        rt::Ref<PxSprite> num = popUpSprite("num" + std::to_string(digits[k]), camHUD);
+        num->set_x(anchor + 43.0 * static_cast<double>(k) - 90);
+        num->set_y(num->y + 80);
+        num->set_x(num->x + comboOffset(2));
+        num->set_y(num->y - comboOffset(3));
+        if (!isPixelStage) {
+            num->set_antialiasing(ClientPrefs::globalAntialiasing);
+            num->setGraphicSize(static_cast<int32_t>(num->width * 0.5));
+        } else {
+            num->setGraphicSize(static_cast<int32_t>(num->width * daPixelZoom));
+        }
+        num->updateHitbox();
+        num->acceleration.set_y(random.int_(200, 300));
+        num->velocity.set_y(num->velocity.y() - random.int_(140, 160));
+        num->velocity.set_x(random.float_(-5, 5));
+        num->set_visible(!ClientPrefs::hideHud);
+        underNotes(num.get());
+        rt::Callback<void(PxTween*)> gone = [num](PxTween*) { num->destroy(); };
+        fadeOut(num.get(), Conductor::crochet * 0.002, gone);
+    }
+
+    fadeOut(rating.get(), Conductor::crochet * 0.001, nullptr);
+    rt::Callback<void(PxTween*)> gone = [comboSpr, rating](PxTween*) {
+        comboSpr->destroy();
+        rating->destroy();
+    };
+    fadeOut(comboSpr.get(), Conductor::crochet * 0.001, gone);
+}
+
+void PlayState::RecalculateRating() {
+    setOnLuas("score", rt::Dynamic(songScore));
+    setOnLuas("misses", rt::Dynamic(songMisses));
+    setOnLuas("hits", rt::Dynamic(songHits));
+
+    const rt::Dynamic ret = callOnLuas("onRecalculateRating", noArgs());
+    const bool stopped = ret.isNumber() && ret.asFloat() == TambloLua::Function_Stop;
+    if (!stopped) {
+        if (totalPlayed < 1) {
+            ratingName = "?";
+        } else {
+            ratingPercent = std::min(1.0, std::max(0.0, totalNotesHit / totalPlayed));
+            auto rowOf = [](size_t i) -> rt::Array* {
+                return ratingStuff && i < ratingStuff->items.size()
+                           ? dynamic_cast<rt::Array*>(ratingStuff->items[i].asObject())
+                           : nullptr;
+            };
+            auto nameOf = [](rt::Array* row) {
+                return row && !row->items.empty() ? row->items[0].toString() : std::string("?");
+            };
+            const size_t rows = ratingStuff ? ratingStuff->items.size() : 0;
+            if (ratingPercent >= 1) {
+                if (rows > 0) ratingName = nameOf(rowOf(rows - 1));
+            } else {
+                for (size_t i = 0; i + 1 < rows; ++i) {
+                    rt::Array* row = rowOf(i);
+                    if (row && row->items.size() > 1 && row->items[1].isNumber() &&
+                        ratingPercent < row->items[1].asFloat()) {
+                        ratingName = nameOf(row);
+                        break;
+                    }
+                }
+            }
+        }
+        std::string fc;
+        if (sicks > 0) fc = "SFC";
+        if (goods > 0) fc = "GFC";
+        if (bads > 0 || shits > 0) fc = "FC";
+        if (songMisses > 0 && songMisses < 10) fc = "SDCB";
+        else if (songMisses >= 10) fc = "Clear";
+        ratingFC = fc;
+    }
+    setOnLuas("rating", rt::Dynamic(ratingPercent));
+    setOnLuas("ratingName", rt::Dynamic(ratingName));
+    setOnLuas("ratingFC", ratingFC ? rt::Dynamic(*ratingFC) : rt::Dynamic());
+}

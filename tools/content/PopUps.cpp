@@ -1,0 +1,125 @@
+// What a hit or a miss throws on screen and plays: the four judgement
+// words, the combo digits and the (never shown) "combo" label, each also in
+// a blocky form for pixel stages under pixelUI/, and the hit sound and the
+// three miss sounds.
+//
+// Words and digits are bold DejaVu Sans in a judgement's colour with a dark
+// outline. The game scales the words to 0.7 and the digits to 0.5 and sets
+// the digits 43 px apart, so a digit picture is about 86 px wide. Pixel
+// forms are drawn small and scaled up by the game (6 × 0.85 for words, 6
+// for digits), so they come out at about the same size on screen.
+#include "Families.h"
+
+#include "Canvas.h"
+#include "FontFace.h"
+#include "Sound.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace content {
+
+namespace {
+
+struct Look {
+    int pixelSize;
+    int outline;
+    uint32_t fill, outlineColor;
+};
+
+// A line of text with its outline, `minWidth` at least and centred in it.
+Canvas word(const Face& face, const Look& look, const std::string& text, int minWidth = 0) {
+    std::vector<Mask> glyphs;
+    int above = 0, below = 0, inkRight = 0, pen = 0;
+    std::vector<int> at;
+    for (char c : text) {
+        glyphs.push_back(face.render(c));
+        const Mask& m = glyphs.back();
+        at.push_back(pen + m.left);
+        inkRight = std::max(inkRight, pen + m.left + m.width);
+        above = std::max(above, m.top);
+        below = std::max(below, m.height - m.top);
+        pen += m.advance;
+    }
+    const int r = look.outline;
+    const int inkWidth = std::max(inkRight, pen);
+    const int width = std::max(minWidth, inkWidth + 2 * r + 2);
+    const int left = (width - inkWidth) / 2;
+    Canvas c(width, above + below + 2 * r + 2);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Mask& m = glyphs[i];
+        const std::vector<uint8_t> rim = dilate(m.coverage, m.width, m.height, r);
+        c.blendMask(rim, m.width + 2 * r, m.height + 2 * r, left + at[i] - r, 1 + above - m.top, look.outlineColor);
+    }
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Mask& m = glyphs[i];
+        c.blendMask(m.coverage, m.width, m.height, left + at[i], 1 + above - m.top + r, look.fill);
+    }
+    return c;
+}
+
+// Every pixel of `source` at 1/factor of its size, nearest sample: blocky
+// on purpose, as a pixel stage's art is.
+Canvas shrink(const Canvas& source, int factor) {
+    Canvas c(std::max(1, source.width() / factor), std::max(1, source.height() / factor));
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) c.set(x, y, source.get(x * factor + factor / 2, y * factor + factor / 2));
+    return c;
+}
+
+struct Judgement {
+    const char* key;
+    const char* text;
+    uint32_t fill;
+};
+
+constexpr uint32_t kRim = 0xFF1B1B2F;
+constexpr Judgement kJudgements[] = {{"sick", "SICK!!", 0xFF5EE6FF},
+                                     {"good", "GOOD!", 0xFF7CF07A},
+                                     {"bad", "BAD", 0xFFF2C14E},
+                                     {"shit", "SHIT", 0xFFB28DCB}};
+
+void images(Output& out) {
+    const Face big(TAMBLO_GLYPH_FONT_BOLD, 110);
+    for (const Judgement& j : kJudgements) {
+        const Canvas picture = word(big, {110, 7, j.fill, kRim}, j.text);
+        out.write(std::string("images/") + j.key + ".png", picture.png());
+        out.write(std::string("images/pixelUI/") + j.key + "-pixel.png", shrink(picture, 6).png());
+    }
+    const Canvas label = word(big, {110, 7, 0xFFFFFFFF, kRim}, "COMBO");
+    out.write("images/combo.png", label.png());
+    out.write("images/pixelUI/combo-pixel.png", shrink(label, 6).png());
+
+    const Face digits(TAMBLO_GLYPH_FONT_BOLD, 100);
+    for (int d = 0; d < 10; ++d) {
+        const Canvas picture = word(digits, {100, 6, 0xFFFFFFFF, kRim}, std::to_string(d), 86);
+        out.write("images/num" + std::to_string(d) + ".png", picture.png());
+        out.write("images/pixelUI/num" + std::to_string(d) + "-pixel.png", shrink(picture, 6).png());
+    }
+}
+
+void sounds(Output& out) {
+    // "hitsound": a short, bright tick that stays clear of the music.
+    sound::Pcm tick;
+    sound::addNote(tick, 0, 1760, 0.06, 0.5);
+    sound::addNote(tick, 0, 2637, 0.04, 0.25);
+    out.write("sounds/hitsound.ogg", sound::encodeMono(tick));
+    // "missnote1" to "missnote3": low, dull thuds, each a little different.
+    const double tones[3][2] = {{98, 73.4}, {110, 82.4}, {87.3, 65.4}};
+    for (int i = 0; i < 3; ++i) {
+        sound::Pcm thud;
+        sound::addNote(thud, 0, tones[i][0], 0.25, 0.6);
+        sound::addNote(thud, 0.015, tones[i][1], 0.22, 0.4);
+        out.write("sounds/missnote" + std::to_string(i + 1) + ".ogg", sound::encodeMono(thud));
+    }
+}
+
+} // namespace
+
+void popUps(Output& out) {
+    images(out);
+    sounds(out);
+}
+
+} // namespace content
