@@ -308,6 +308,17 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
         return image;
     });
     EXPECT_EQ(playImages, 6u);
+    // The judgement pop-ups, plain and for pixel stages, and the hit and
+    // miss sounds.
+    std::set<std::string> popUps = {"assets/sounds/hitsound.ogg", "assets/sounds/missnote1.ogg",
+                                    "assets/sounds/missnote2.ogg", "assets/sounds/missnote3.ogg"};
+    for (std::string name : {"sick", "good", "bad", "shit", "combo", "num0", "num1", "num2", "num3", "num4", "num5",
+                             "num6", "num7", "num8", "num9"}) {
+        popUps.insert("assets/images/" + name + ".png");
+        popUps.insert("assets/images/pixelUI/" + name + "-pixel.png");
+    }
+    const size_t popUpFiles = popUps.size();
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return popUps.erase(e.id) > 0; }), popUpFiles);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
