@@ -23,6 +23,7 @@ namespace {
 
 using playtest::PlayTest;
 using playtest::PlayWorld;
+using playtest::ScriptTestHost;
 
 // A chart record from the text of its "notes" list, at `bpm` and `speed`.
 rt::Ref<Song> chartOf(const std::string& sections, double bpm = 120, double speed = 1,
