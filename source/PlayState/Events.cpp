@@ -112,7 +112,9 @@ void PlayState::checkEventNote() {
 double PlayState::eventNoteEarlyTrigger(const rt::Dynamic& event) {
     const std::string name = textOf(fieldOf(event, "event"));
     const rt::Dynamic answer = callOnLuas("eventEarlyTrigger", textArgs({name}));
-    const double early = answer.isNumber() ? answer.asFloat() : answer.isString() ? rt::parseFloat(answer.asString()) : 0;
+    const double early = answer.isNumber()   ? answer.asFloat()
+                         : answer.isString() ? rt::parseFloat(answer.asString())
+                                             : 0;
     if (!std::isnan(early) && early != 0) return early;
     return name == "Kill Henchmen" ? kHenchmenEarlyMs : 0;
 }
@@ -126,7 +128,8 @@ void PlayState::eventPushed(const rt::Dynamic& event) {
         addCharacterToList("vuvidid-retro", 0);
         addCharacterToList("2011-retro", 1);
     }
-    if (eventPushedMap && !eventPushedMap->exists(rt::Dynamic(name))) eventPushedMap->set(rt::Dynamic(name), rt::Dynamic(true));
+    if (eventPushedMap && !eventPushedMap->exists(rt::Dynamic(name)))
+        eventPushedMap->set(rt::Dynamic(name), rt::Dynamic(true));
 }
 
 // --- targets -----------------------------------------------------------------------------------
