@@ -199,12 +199,6 @@ void PlayState::reloadHealthBarColors() {
 // --- the parts later work fills in ------------------------------------------------------------
 
 void PlayState::startCountdown() {}
-// Stand-ins until the stage specials land: no built-in stage has a car, a
-// train, lightning or henchmen yet.
-void PlayState::fastCarDrive() {}
-void PlayState::trainStart() {}
-void PlayState::lightningStrikeShit() {}
-void PlayState::killHenchmen() {}
 void PlayState::schoolIntro(const rt::Ref<DialogueBox>&) {}
 void PlayState::startNextDialogue() {}
 void PlayState::skipDialogue() {}

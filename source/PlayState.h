@@ -340,6 +340,10 @@ public:
     void updateTrainPos();
     void resetLimoKill();
     Text checkForAchievement(const rt::Ref<rt::Array>& achievesToCheck);
+    void fastCarDrive();
+    void trainStart();
+    void lightningStrikeShit();
+    void killHenchmen();
 
     // --- scripts ---------------------------------------------------------------
     // Every running script's hook `event` with `args`; a result other than
@@ -378,12 +382,6 @@ public:
     // Milliseconds by which the event fires before its chart time.
     double eventNoteEarlyTrigger(const rt::Dynamic& event);
     void addCharacterToList(const std::string& newCharacter, int32_t type);
-
-    // --- stage specials (bodies land with the stage specials) -------------------------
-    void fastCarDrive();
-    void trainStart();
-    void lightningStrikeShit();
-    void killHenchmen();
 
     // --- song flow (bodies land with the countdown, notes, input and dialogue)
     void generateSong(const std::string& dataPath);

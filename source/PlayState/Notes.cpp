@@ -73,8 +73,10 @@ rt::Dynamic eventRecord(double time, const rt::Dynamic& name, const rt::Dynamic&
     auto record = rt::make<rt::Anon>();
     record->set("strumTime", rt::Dynamic(time + ClientPrefs::noteOffset));
     record->set("event", rt::Dynamic(name.toString()));
-    record->set("value1", rt::Dynamic(value1.toString()));
-    record->set("value2", rt::Dynamic(value2.toString()));
+    // A value the chart leaves out stays null, so it fires as an empty text
+    // rather than as the word "null".
+    record->set("value1", value1.isNull() ? rt::Dynamic() : rt::Dynamic(value1.toString()));
+    record->set("value2", value2.isNull() ? rt::Dynamic() : rt::Dynamic(value2.toString()));
     return rt::Dynamic(record);
 }
 

@@ -36,3 +36,15 @@ PlayState::Text PlayState::checkForAchievement(const rt::Ref<rt::Array>&) {
     record(pendingCalls, "checkForAchievement");
     return std::nullopt;
 }
+
+// Stand-in: the passing car of the "limo" stage.
+void PlayState::fastCarDrive() { record(pendingCalls, "fastCarDrive"); }
+
+// Stand-in: the train of the "philly" stage setting off.
+void PlayState::trainStart() { record(pendingCalls, "trainStart"); }
+
+// Stand-in: the lightning of the "spooky" stage.
+void PlayState::lightningStrikeShit() { record(pendingCalls, "lightningStrikeShit"); }
+
+// Stand-in: the henchmen of the "limo" stage knocked off.
+void PlayState::killHenchmen() { record(pendingCalls, "killHenchmen"); }

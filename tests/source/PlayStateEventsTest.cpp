@@ -71,6 +71,39 @@ TEST_F(SongScreenTest, ScriptsCanMakeAnEventFireEarlier) {
     EXPECT_EQ(callsOf("eventEarlyTrigger").front(), "[Custom]");
 }
 
+TEST_F(SongScreenTest, ChartEventsFireOnTheRunningClockAsEarlyAsTheScriptsAsk) {
+    play({{}, {}});
+    host->answers["eventEarlyTrigger"] = rt::Dynamic(500);
+    auto row = rt::make<rt::Array>();
+    row->push(rt::Dynamic(1000));
+    auto triple = rt::make<rt::Array>();
+    triple->push(text("Custom"));
+    auto triples = rt::make<rt::Array>();
+    triples->push(rt::Dynamic(triple)); // no values: both read as empty
+    row->push(rt::Dynamic(triples));
+    PlayState::SONG->events = rt::make<rt::Array>();
+    PlayState::SONG->events->push(rt::Dynamic(row));
+    s->eventNotes = rt::make<rt::Array>();
+    s->generateSong(PlayState::SONG->song);
+    ASSERT_EQ(s->eventNotes->length(), 1);
+
+    s->startingSong = false;
+    Conductor::songPosition = 0;
+    for (int t = 0; t < 480; t += 17) world.frame(17);
+    EXPECT_TRUE(callsOf("onEvent").empty());
+    for (int t = 0; t < 600; t += 17) world.frame(17);
+    EXPECT_EQ(callsOf("onEvent"), std::vector<std::string>{"[Custom,,]"});
+    // The same frames ran the step and beat hooks: beats 1 and 2 so far.
+    EXPECT_EQ(host->count("onBeatHit"), 2);
+    EXPECT_EQ(host->globals["curBeat"].asInt(), 2);
+}
+
+TEST_F(SongScreenTest, KillHenchmenFiresEarlyAndReachesTheStage) {
+    play({{}});
+    s->triggerEventNote("Kill Henchmen", "", "");
+    EXPECT_EQ(s->pendingCalls.back(), "killHenchmen");
+}
+
 TEST_F(SongScreenTest, LoadingAnEventPreparesItsCharactersAndNotesItsName) {
     play({{}});
     s->eventPushedMap = rt::make<rt::Map>();
