@@ -5,7 +5,9 @@
 //   BM_FindKeywords: the baseline, std::string_view::find of "uniform" on
 //                    every line of the same source (no parsing, no lists).
 //   BM_ScanUniforms: Shader::parameters() of a fresh shader; the ratio to
-//                    the baseline must not grow with the count.
+//                    the baseline must not grow with the count. Each
+//                    round's text differs in a trailing comment, since
+//                    shaders of one text share their scan.
 #include "platform/display/Shader.h"
 
 #include <benchmark/benchmark.h>
@@ -40,8 +42,12 @@ BENCHMARK(BM_FindKeywords)->RangeMultiplier(8)->Range(1000, 64000)->Complexity(b
 
 void BM_ScanUniforms(benchmark::State& state) {
     const std::string src = fragmentWithUniforms(state.range(0));
+    int64_t round = 0;
     for (auto _ : state) {
-        auto shader = rt::make<platform::Shader>(src);
+        state.PauseTiming();
+        std::string text = src + "// " + std::to_string(round++) + "\n";
+        state.ResumeTiming();
+        auto shader = rt::make<platform::Shader>(std::move(text));
         benchmark::DoNotOptimize(shader->parameters().size());
     }
     state.SetComplexityN(state.range(0));

@@ -4,7 +4,9 @@
 #include "platform/gl/Renderer.h"
 #include "runtime/Text.h"
 
+#include <array>
 #include <cctype>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,14 +93,20 @@ void Shader::setGlVertexSource(std::string source) {
     ++sourceVersion_;
 }
 
+namespace {
+std::string expandPragmas(std::string_view source, std::string_view header, std::string_view body) {
+    return rt::replaceAll(rt::replaceAll(source, "#pragma header", header), "#pragma body", body);
+}
+} // namespace
+
 std::string Shader::expandedFragmentSource() const {
-    const std::string_view s = fragmentSource_.empty() ? std::string_view(defaultFragmentSource) : fragmentSource_;
-    return rt::replaceAll(rt::replaceAll(s, "#pragma header", glFragmentHeader), "#pragma body", glFragmentBody);
+    return expandPragmas(fragmentSource_.empty() ? std::string_view(defaultFragmentSource) : fragmentSource_,
+                         glFragmentHeader, glFragmentBody);
 }
 
 std::string Shader::expandedVertexSource() const {
-    const std::string_view s = vertexSource_.empty() ? std::string_view(defaultVertexSource) : vertexSource_;
-    return rt::replaceAll(rt::replaceAll(s, "#pragma header", glVertexHeader), "#pragma body", glVertexBody);
+    return expandPragmas(vertexSource_.empty() ? std::string_view(defaultVertexSource) : vertexSource_,
+                         glVertexHeader, glVertexBody);
 }
 
 namespace {
@@ -161,19 +169,51 @@ rt::Ref<ShaderParameterBase> makeParameter(const std::string& name, ShaderParame
 }
 } // namespace
 
-void Shader::scan() const {
-    if (scannedVersion_ == sourceVersion_) return;
-    scannedVersion_ = sourceVersion_;
-    // Values survive a rescan for parameters that keep their name and type.
-    auto oldParams = std::move(parameters_);
-    auto oldInputs = std::move(inputs_);
-    parameters_.clear();
-    inputs_.clear();
-    const ByName<ShaderParameterBase> oldParamsByName = byName(oldParams);
-    const ByName<ShaderInput> oldInputsByName = byName(oldInputs);
-    // Names declared so far; the first declaration of a name wins.
-    std::unordered_set<std::string> paramNames, inputNames;
-    const std::string sources[2] = {expandedVertexSource(), expandedFragmentSource()};
+namespace {
+
+// What a scan of two program texts finds: names, types and order.
+struct Layout {
+    struct Parameter {
+        std::string name;
+        ShaderParameterType type;
+        bool attribute;
+    };
+    std::vector<Parameter> parameters;
+    std::vector<std::string> inputs;
+};
+
+// The texts a scan reads: the two sources and what their pragmas expand to.
+using LayoutTexts = std::array<std::string_view, 6>;
+using LayoutKey = std::array<std::string, 6>;
+
+struct LayoutKeyHash {
+    using is_transparent = void;
+    size_t operator()(const LayoutTexts& t) const {
+        size_t h = 0;
+        for (std::string_view part : t) h = h * 1000003u ^ std::hash<std::string_view>()(part);
+        return h;
+    }
+    size_t operator()(const LayoutKey& k) const { return (*this)(view(k)); }
+    static LayoutTexts view(const LayoutKey& k) {
+        LayoutTexts t;
+        for (size_t i = 0; i < k.size(); ++i) t[i] = k[i];
+        return t;
+    }
+};
+
+struct LayoutKeyEqual {
+    using is_transparent = void;
+    bool operator()(const LayoutTexts& a, const LayoutTexts& b) const { return a == b; }
+    bool operator()(const LayoutKey& a, const LayoutTexts& b) const { return LayoutKeyHash::view(a) == b; }
+    bool operator()(const LayoutTexts& a, const LayoutKey& b) const { return a == LayoutKeyHash::view(b); }
+    bool operator()(const LayoutKey& a, const LayoutKey& b) const { return a == b; }
+};
+
+// One declaration per line, found even inside comments; the first
+// declaration of a name wins.
+std::shared_ptr<const Layout> scanTexts(const std::string (&sources)[2]) {
+    auto layout = std::make_shared<Layout>();
+    std::unordered_set<std::string_view> paramNames, inputNames;
     for (const std::string& src : sources) {
         size_t lineStart = 0;
         while (lineStart < src.size()) {
@@ -181,7 +221,6 @@ void Shader::scan() const {
             if (lineEnd == std::string::npos) lineEnd = src.size();
             std::string_view line(src.data() + lineStart, lineEnd - lineStart);
             lineStart = lineEnd + 1;
-            // One declaration per line, found even inside comments.
             for (const char* keyword : {"uniform", "attribute"}) {
                 const std::string_view kw(keyword);
                 size_t at = 0;
@@ -204,37 +243,98 @@ void Shader::scan() const {
                 ShaderParameterType pt{};
                 bool sampler = false;
                 if (!typeFromName(type, pt, sampler)) break;
-                const std::string n(name);
                 if (sampler) {
-                    if (!inputNames.insert(n).second) break;
-                    auto in = rt::make<ShaderInput>(n, static_cast<int>(inputs_.size()));
-                    if (auto o = oldInputsByName.find(n); o != oldInputsByName.end()) {
-                        in->input = o->second->input;
-                        in->filter = o->second->filter;
-                        in->wrap = o->second->wrap;
-                    }
-                    inputs_.push_back(in);
+                    if (inputNames.insert(name).second) layout->inputs.emplace_back(name);
                     break;
                 }
-                if (!paramNames.insert(n).second) break;
-                const int index = static_cast<int>(parameters_.size());
-                const bool attribute = (kw == "attribute");
-                rt::Ref<ShaderParameterBase> param;
-                switch (pt) {
-                case ShaderParameterType::BOOL: case ShaderParameterType::BOOL2:
-                case ShaderParameterType::BOOL3: case ShaderParameterType::BOOL4:
-                    param = makeParameter<bool>(n, pt, index, attribute, oldParamsByName);
-                    break;
-                case ShaderParameterType::INT: case ShaderParameterType::INT2:
-                case ShaderParameterType::INT3: case ShaderParameterType::INT4:
-                    param = makeParameter<int>(n, pt, index, attribute, oldParamsByName);
-                    break;
-                default: param = makeParameter<double>(n, pt, index, attribute, oldParamsByName); break;
-                }
-                parameters_.push_back(param);
+                if (paramNames.insert(name).second)
+                    layout->parameters.push_back({std::string(name), pt, kw == "attribute"});
                 break;
             }
         }
+    }
+    return layout;
+}
+
+// A scan's findings depend only on the texts, so shaders of the same texts
+// share one scan (a chart's thousands of note colour shifts scan their one
+// program once); each still builds its own parameter and input objects, so
+// values never leak between shaders. Keyed by the texts themselves: a
+// changed source is another key, never a stale hit. A handful of texts is
+// kept, and the whole lot is dropped when full, so mods that keep changing
+// a shader's text cannot grow it. Per thread, as shaders are made on the
+// main thread but tests and tools may make them anywhere.
+class LayoutCache {
+public:
+    std::shared_ptr<const Layout> find(const LayoutTexts& texts) {
+        // Shaders mostly come in runs of one kind: the last scan first, by
+        // comparison alone.
+        if (last_ && LayoutKeyEqual()(lastKey_, texts)) return last_;
+        std::shared_ptr<const Layout> layout;
+        if (auto it = byTexts_.find(texts); it != byTexts_.end()) layout = it->second;
+        LayoutKey key;
+        for (size_t i = 0; i < key.size(); ++i) key[i] = texts[i];
+        if (!layout) {
+            if (byTexts_.size() >= kKept) byTexts_.clear();
+            const std::string sources[2] = {expandPragmas(texts[0], texts[2], texts[3]),
+                                            expandPragmas(texts[1], texts[4], texts[5])};
+            layout = scanTexts(sources);
+            byTexts_.emplace(key, layout);
+        }
+        lastKey_ = std::move(key);
+        last_ = layout;
+        return layout;
+    }
+
+private:
+    static constexpr size_t kKept = 32;
+    std::unordered_map<LayoutKey, std::shared_ptr<const Layout>, LayoutKeyHash, LayoutKeyEqual> byTexts_;
+    LayoutKey lastKey_;
+    std::shared_ptr<const Layout> last_;
+};
+
+} // namespace
+
+void Shader::scan() const {
+    if (scannedVersion_ == sourceVersion_) return;
+    scannedVersion_ = sourceVersion_;
+    thread_local LayoutCache cache;
+    const std::shared_ptr<const Layout> layout = cache.find({vertexSource_.empty() ? std::string_view(defaultVertexSource) : vertexSource_,
+                          fragmentSource_.empty() ? std::string_view(defaultFragmentSource) : fragmentSource_,
+                          glVertexHeader, glVertexBody, glFragmentHeader, glFragmentBody});
+    // Values survive a rescan for parameters that keep their name and type.
+    auto oldParams = std::move(parameters_);
+    auto oldInputs = std::move(inputs_);
+    parameters_.clear();
+    inputs_.clear();
+    const ByName<ShaderParameterBase> oldParamsByName = byName(oldParams);
+    const ByName<ShaderInput> oldInputsByName = byName(oldInputs);
+    parameters_.reserve(layout->parameters.size());
+    for (const Layout::Parameter& spec : layout->parameters) {
+        const int index = static_cast<int>(parameters_.size());
+        switch (spec.type) {
+        case ShaderParameterType::BOOL: case ShaderParameterType::BOOL2:
+        case ShaderParameterType::BOOL3: case ShaderParameterType::BOOL4:
+            parameters_.push_back(makeParameter<bool>(spec.name, spec.type, index, spec.attribute, oldParamsByName));
+            break;
+        case ShaderParameterType::INT: case ShaderParameterType::INT2:
+        case ShaderParameterType::INT3: case ShaderParameterType::INT4:
+            parameters_.push_back(makeParameter<int>(spec.name, spec.type, index, spec.attribute, oldParamsByName));
+            break;
+        default:
+            parameters_.push_back(makeParameter<double>(spec.name, spec.type, index, spec.attribute, oldParamsByName));
+            break;
+        }
+    }
+    inputs_.reserve(layout->inputs.size());
+    for (const std::string& name : layout->inputs) {
+        auto in = rt::make<ShaderInput>(name, static_cast<int>(inputs_.size()));
+        if (auto o = oldInputsByName.find(name); o != oldInputsByName.end()) {
+            in->input = o->second->input;
+            in->filter = o->second->filter;
+            in->wrap = o->second->wrap;
+        }
+        inputs_.push_back(in);
     }
 }
 

@@ -91,5 +91,56 @@ TEST(Shader, ValuesStartNullAndSurviveARescan) {
     EXPECT_EQ(s.floatParameter("uTime")->value, std::vector<double>{2.5});
 }
 
+// Shaders of the same texts share one scan; each keeps its own values, and
+// any change of text (source or pragma expansion) is scanned afresh.
+TEST(Shader, OneScanPerTextButValuesPerShader) {
+    const std::string src = "#pragma header\nuniform vec3 uTime;\nvoid main(void) {}\n";
+    Shader a(src), b(src);
+    EXPECT_EQ(names(a), names(b));
+    ASSERT_NE(a.floatParameter("uTime"), nullptr);
+    EXPECT_NE(a.floatParameter("uTime"), b.floatParameter("uTime"));
+    EXPECT_NE(a.bitmap(), b.bitmap());
+    a.floatParameter("uTime")->value = std::vector<double>{0.5, 0, 0};
+    a.bitmap()->filter = ShaderFilterMode::LINEAR;
+    EXPECT_FALSE(b.floatParameter("uTime")->value.has_value());
+    EXPECT_EQ(b.bitmap()->filter, ShaderFilterMode::NEAREST);
+
+    a.setGlFragmentSource(src + "uniform float other;\n");
+    EXPECT_NE(a.floatParameter("other"), nullptr);
+    EXPECT_EQ(b.floatParameter("other"), nullptr);
+    EXPECT_EQ(a.floatParameter("uTime")->value, (std::vector<double>{0.5, 0, 0}));
+
+    // Back to the first text after another one: still its own scan.
+    Shader c(src);
+    EXPECT_EQ(names(c), names(b));
+
+    // The same source with another header declares other names.
+    Shader d(src);
+    d.glFragmentHeader = "uniform float fromHeader;\n";
+    EXPECT_NE(d.floatParameter("fromHeader"), nullptr);
+    EXPECT_EQ(d.bitmap(), nullptr);
+    Shader e(src);
+    EXPECT_EQ(e.parameter("fromHeader"), nullptr);
+    EXPECT_NE(e.bitmap(), nullptr);
+}
+
+// More distinct texts than the shared scans keep, then earlier ones again:
+// letting scans go never mixes texts up.
+TEST(Shader, ScansOfManyTextsStayApart) {
+    std::vector<rt::Ref<Shader>> kept;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "u" + std::to_string(i);
+        auto s = rt::make<Shader>("uniform float " + name + ";\nvoid main(void) {}\n");
+        ASSERT_EQ(s->parameters().back()->name, name);
+        if (i % 50 == 0) kept.push_back(s);
+    }
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const std::string name = "u" + std::to_string(k * 50);
+        Shader again("uniform float " + name + ";\nvoid main(void) {}\n");
+        EXPECT_NE(again.floatParameter(name), nullptr) << name;
+        EXPECT_EQ(again.parameters().back()->name, name);
+    }
+}
+
 } // namespace
 } // namespace platform
