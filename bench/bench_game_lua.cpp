@@ -6,6 +6,11 @@
 // hook no dearer than the raw call of a missing hook (which pays for Lua's
 // error message); a callback call through the binding (argument kinds,
 // result conversion) within 3x of a plain C function bound directly.
+// A frame's script traffic on the play screen (onUpdate, the cameraX,
+// cameraY and botPlay globals, onUpdatePost) to 30 scripts, a third of them
+// with the two hooks: under 30 us of CPU, beside the same traffic made with
+// raw calls on the same states.
+#include "source/PlayState.h"
 #include "source/TambloLua.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +89,70 @@ void loop(benchmark::State& state, const char* function) {
 void BM_PlainCFunction1000(benchmark::State& state) { loop(state, "loopPlain"); }
 void BM_BoundCallback1000(benchmark::State& state) { loop(state, "loopCallback"); }
 
+// 30 hosts on a play screen; every third defines the two frame hooks.
+rt::Ref<PlayState> frameScreen() {
+    const auto dir = std::filesystem::temp_directory_path() / ("bench_frame_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto hooked = dir / "hooked.lua";
+    const auto plain = dir / "plain.lua";
+    std::ofstream(hooked) << "function onUpdate(e) t = (t or 0) + e end function onUpdatePost(e) p = cameraX end";
+    std::ofstream(plain) << "local x = 1";
+    auto screen = rt::make<PlayState>();
+    for (int i = 0; i < 30; ++i)
+        screen->luaArray->push(rt::Dynamic(rt::make<TambloLua>((i % 3 == 0 ? hooked : plain).string())));
+    std::filesystem::remove_all(dir);
+    return screen;
+}
+
+void BM_ScriptFrame30(benchmark::State& state) {
+    auto screen = frameScreen();
+    auto args = rt::make<rt::Array>();
+    args->push(rt::Dynamic(1.0 / 60));
+    double x = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(screen->callOnLuas("onUpdate", args));
+        screen->setOnLuas("cameraX", rt::Dynamic(x += 1));
+        screen->setOnLuas("cameraY", rt::Dynamic(x));
+        screen->setOnLuas("botPlay", rt::Dynamic(false));
+        benchmark::DoNotOptimize(screen->callOnLuas("onUpdatePost", args));
+    }
+}
+
+// The baseline: the same hooks and globals straight on the states.
+void BM_RawScriptFrame30(benchmark::State& state) {
+    auto screen = frameScreen();
+    std::vector<lua_State*> states;
+    for (const rt::Dynamic& item : screen->luaArray->items) states.push_back(item.as<TambloLua>()->lua);
+    auto hook = [](lua_State* L, const char* name) {
+        lua_getfield(L, LUA_GLOBALSINDEX, name);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
+        lua_pushnumber(L, 1.0 / 60);
+        lua_pcall(L, 1, 1, 0);
+        lua_pop(L, 1);
+    };
+    double x = 0;
+    for (auto _ : state) {
+        for (lua_State* L : states) hook(L, "onUpdate");
+        x += 1;
+        for (lua_State* L : states) {
+            lua_pushnumber(L, x);
+            lua_setfield(L, LUA_GLOBALSINDEX, "cameraX");
+        }
+        for (lua_State* L : states) {
+            lua_pushnumber(L, x);
+            lua_setfield(L, LUA_GLOBALSINDEX, "cameraY");
+        }
+        for (lua_State* L : states) {
+            lua_pushboolean(L, 0);
+            lua_setfield(L, LUA_GLOBALSINDEX, "botPlay");
+        }
+        for (lua_State* L : states) hook(L, "onUpdatePost");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_RawHook);
@@ -91,3 +161,5 @@ BENCHMARK(BM_RawMissingHook);
 BENCHMARK(BM_HostMissingHook);
 BENCHMARK(BM_PlainCFunction1000);
 BENCHMARK(BM_BoundCallback1000);
+BENCHMARK(BM_ScriptFrame30);
+BENCHMARK(BM_RawScriptFrame30);

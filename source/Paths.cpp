@@ -180,6 +180,16 @@ bool Paths::keyStaysInside(const std::string& key, std::string_view user) {
     return false;
 }
 
+std::string Paths::findScriptFile(const std::string& key) {
+    // The key is joined to the folders as text, so an absolute name still
+    // lands below them; ".." parts are what could leave.
+    if (!keyStaysInside(key, "script lookup")) return "";
+    std::string path = modFolders(key);
+    if (onDisk(path)) return path;
+    path = getPreloadPath(key);
+    return onDisk(path) ? path : "";
+}
+
 void Paths::setCurrentLevel(const Text& name) { currentLevel = name ? Text(rt::toLower(*name)) : std::nullopt; }
 
 // --- mods ------------------------------------------------------------------------------

@@ -63,6 +63,11 @@ public:
     // work and nothing outside the game folders is reached. A refused key is
     // traced with `user` (who asked) and the caller treats it as missing.
     static bool keyStaysInside(const std::string& key, std::string_view user);
+    // The file a script key names (a path below the mod or assets folder,
+    // from chart, script or mod text): the current mod's, else the shared
+    // mod folder's, else the game's own; "" when none exists or the key
+    // leaves those folders. Every script path goes through here.
+    static std::string findScriptFile(const std::string& key);
     static void setCurrentLevel(const Text& name);
 
     // --- mods ------------------------------------------------------------------------

@@ -16,7 +16,6 @@
 #include "pixie/ui/PxBar.h"
 #include "pixie/util/PxColor.h"
 #include "pixie/util/PxTimer.h"
-#include "platform/assets/Files.h"
 #include "platform/display/Stage.h"
 #include "runtime/Trace.h"
 #include "source/AchievementObject.h"
@@ -71,10 +70,6 @@ rt::Ref<rt::Array> ratingTable() {
     return list;
 }
 
-bool isContinue(const rt::Dynamic& result) {
-    return result.isNumber() && result.asFloat() == TambloLua::Function_Continue;
-}
-
 } // namespace
 
 int32_t PlayState::STRUM_X = 42;
@@ -125,47 +120,6 @@ void PlayState::cancelMusicFadeTween() {
 }
 
 // --- scripts -----------------------------------------------------------------------------------
-
-// Stand-in dispatch until the script hooks land: every host answers
-// Function_Continue today, so the result is Function_Continue.
-rt::Dynamic PlayState::callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops,
-                                  const rt::Ref<rt::Array>& exclusions) {
-    rt::Dynamic result(TambloLua::Function_Continue);
-    const rt::Ref<rt::Array> callArgs = args ? args : rt::make<rt::Array>();
-    for (size_t i = 0; luaArray && i < luaArray->items.size(); ++i) {
-        rt::Ref<TambloLua> script(dynamic_cast<TambloLua*>(luaArray->items[i].asObject()));
-        if (!script) continue;
-        bool excluded = false;
-        for (size_t e = 0; exclusions && e < exclusions->items.size(); ++e)
-            excluded = excluded || exclusions->items[e].toString() == script->scriptName;
-        if (excluded) continue;
-        rt::Dynamic ret = script->call(event, callArgs);
-        if (isContinue(ret)) continue;
-        result = ret;
-        if (!ignoreStops && ret.isNumber() && ret.asFloat() == TambloLua::Function_Stop) break;
-    }
-    return result;
-}
-
-// Stand-in until the script hooks land: hands the value to every host.
-void PlayState::setOnLuas(const std::string& variable, const rt::Dynamic& arg) {
-    for (size_t i = 0; luaArray && i < luaArray->items.size(); ++i)
-        if (auto* script = dynamic_cast<TambloLua*>(luaArray->items[i].asObject())) script->set(variable, arg);
-}
-
-void PlayState::startCharacterLua(const std::string& name) {
-    const std::string key = "characters/" + name + ".lua";
-    if (!Paths::keyStaysInside(key, "PlayState.startCharacterLua")) return;
-    std::string path = Paths::modFolders(key);
-    if (!platform::files::exists(path)) {
-        path = Paths::getPreloadPath(key);
-        if (!platform::files::exists(path)) return;
-    }
-    for (size_t i = 0; i < luaArray->items.size(); ++i)
-        if (auto* script = dynamic_cast<TambloLua*>(luaArray->items[i].asObject()))
-            if (script->scriptName == path) return;
-    luaArray->push(rt::Dynamic(rt::make<TambloLua>(path)));
-}
 
 void PlayState::addTextToDebug(const std::string& text, uint32_t) { PX_TRACE(text); }
 
@@ -435,8 +389,9 @@ PX_REGISTER(PlayState, "PlayState") {
 
     r.method("create", &P::create);
     r.method("destroy", &P::destroy);
-    r.method("callOnLuas", &P::callOnLuas, {rt::Dynamic(), rt::Dynamic(true), rt::Dynamic()});
+    r.method("callOnLuas", &P::callOnLuas);
     r.method("setOnLuas", &P::setOnLuas);
+    r.method("removeLua", &P::removeLua);
     r.method("startCharacterLua", &P::startCharacterLua);
     r.method("addTextToDebug", &P::addTextToDebug, {rt::Dynamic(static_cast<int32_t>(0xFFFFFFFF))});
     r.method("startCharacterPos", &P::startCharacterPos, {rt::Dynamic(false)});

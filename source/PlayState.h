@@ -29,6 +29,7 @@ class Character;
 class DebugLuaText;
 class DialogueBox;
 class DialogueBoxVelkin;
+class TambloLua;
 class HealthIcon;
 class ModchartSprite;
 class Note;
@@ -346,12 +347,23 @@ public:
     void killHenchmen();
 
     // --- scripts ---------------------------------------------------------------
-    // Every running script's hook `event` with `args`; a result other than
-    // Function_Continue replaces the running one, the last one wins.
-    rt::Dynamic callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops = true,
-                           const rt::Ref<rt::Array>& exclusions = nullptr);
+    // Every running script's hook `event` with `args`, to the hosts present
+    // when it began; a result other than Function_Continue replaces the
+    // running one, the last one wins. Scripts that asked to close stop at
+    // the end. Nested deeper than kMaxLuaDispatchDepth (a hook calling back
+    // into its own dispatch) it raises a Lua error in the calling script.
+    rt::Dynamic callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args);
     void setOnLuas(const std::string& variable, const rt::Dynamic& arg);
+    void removeLua(const rt::Ref<TambloLua>& lua);
     void startCharacterLua(const std::string& name);
+    static constexpr int kMaxLuaDispatchDepth = 100;
+    // Set-up's discovery: the script a key names, started when it exists;
+    // every ".lua" of the folder `key` in the current mod, "mods/" and
+    // "assets/" (a name once, the first folder's); one script per note type
+    // and per event the chart uses.
+    void startLuaFile(const std::string& key);
+    void startLuasInFolders(const std::string& key);
+    void startNoteTypeAndEventLuas();
     // Trace-only until the on-screen script diagnostics exist.
     void addTextToDebug(const std::string& text, uint32_t color = 0xFFFFFFFF);
 
@@ -441,6 +453,9 @@ private:
     // scripted changes (each acts on every frame of its step).
     void updateLimoHenchmen(double elapsed);
     void zenloftyTimeline();
+
+    // Hook dispatches now running inside each other.
+    int luaDispatchDepth_ = 0;
 
     // The stage file hides the companion.
     bool hideGirlfriend_ = false;

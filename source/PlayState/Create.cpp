@@ -128,7 +128,8 @@ void PlayState::create() {
     chooseStage(songKey);
     buildStageProps();
     layerStage();
-    // The global and stage scripts start here once the script host exists.
+    startLuasInFolders("scripts/");
+    startLuaFile("stages/" + curStage + ".lua");
     placeBlammedLightsBackdrop();
 
     // Characters.
@@ -191,7 +192,7 @@ void PlayState::create() {
     opponentStrums = rt::make<PxTypedGroup<StrumNote>>();
     playerStrums = rt::make<PxTypedGroup<StrumNote>>();
     generateSong(SONG->song);
-    // The note-type and event scripts start here once the script host exists.
+    startNoteTypeAndEventLuas();
     if (noteTypeMap) noteTypeMap->clear();
     noteTypeMap = nullptr;
     if (eventPushedMap) eventPushedMap->clear();
@@ -218,7 +219,7 @@ void PlayState::create() {
 
     buildHudBottom();
     startingSong = true;
-    // The song's scripts start here once the script host exists.
+    startLuasInFolders("data/" + songKey + "/");
 
     // Opening.
     playOpening(Paths::formatToSongPath(curSong));

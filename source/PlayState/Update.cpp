@@ -175,7 +175,7 @@ void PlayState::update(double elapsed) {
 
     rt::Ref<Controls> controls = get_controls();
     if (controls && controls->get_PAUSE() && startedCountdown && canPause) {
-        const rt::Dynamic ret = callOnLuas("onPause", rt::make<rt::Array>(), false);
+        const rt::Dynamic ret = callOnLuas("onPause", rt::make<rt::Array>());
         if (!(ret.isNumber() && ret.asFloat() == TambloLua::Function_Stop)) {
             persistentUpdate = false;
             persistentDraw = true;

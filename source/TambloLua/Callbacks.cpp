@@ -5,6 +5,8 @@
 
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
 #include "source/TambloLua/LuaValues.h"
 
 #include <lua.hpp>
@@ -19,6 +21,61 @@ using Kind = TambloLua::Callback::Kind;
 using Result = TambloLua::Callback::Result;
 
 rt::Dynamic getSongPosition(TambloLua&, rt::Args) { return rt::Dynamic(Conductor::songPosition); }
+
+// --- scripts starting, removing and closing scripts --------------------------------------------
+
+// The script file a callback names, or "" after telling the script.
+std::string scriptFileFor(TambloLua& host, const rt::Dynamic& name) {
+    std::string path = Paths::findScriptFile(name.toString() + ".lua");
+    if (path.empty()) host.luaTrace("Script doesn't exist!");
+    return path;
+}
+
+bool isTrue(const rt::Dynamic& flag) { return flag.isBool() && flag.asBool(); }
+
+rt::Dynamic addLuaScript(TambloLua& host, rt::Args args) {
+    const std::string path = scriptFileFor(host, args[0]);
+    rt::Ref<PlayState> play = PlayState::instance.lock();
+    if (path.empty() || !play || !play->luaArray) return {};
+    if (!isTrue(args[1])) {
+        for (const rt::Dynamic& item : play->luaArray->items) {
+            auto* running = dynamic_cast<TambloLua*>(item.asObject());
+            if (running && running->scriptName == path) {
+                host.luaTrace("The script \"" + path + "\" is already running!");
+                return {};
+            }
+        }
+    }
+    // Hooked from the next dispatch on: a running one took its count already.
+    auto script = rt::make<TambloLua>(path);
+    if (play->luaArray) play->luaArray->push(rt::Dynamic(script));
+    return {};
+}
+
+rt::Dynamic removeLuaScript(TambloLua& host, rt::Args args) {
+    const std::string path = scriptFileFor(host, args[0]);
+    rt::Ref<PlayState> play = PlayState::instance.lock();
+    if (path.empty() || isTrue(args[1]) || !play || !play->luaArray) return {};
+    auto& items = play->luaArray->items;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        auto* running = dynamic_cast<TambloLua*>(it->asObject());
+        if (running && running->scriptName == path) {
+            // Off the list only: its state stays open.
+            items.erase(it);
+            break;
+        }
+    }
+    return {};
+}
+
+rt::Dynamic closeScript(TambloLua& host, rt::Args args) {
+    if (host.gonnaClose) return {};
+    if (args[0].asBool()) host.luaTrace("Stopping lua script: " + host.scriptName);
+    if (rt::Ref<PlayState> play = PlayState::instance.lock(); play && play->closeLuas)
+        play->closeLuas->push(rt::Dynamic(rt::Ref<TambloLua>(&host)));
+    host.gonnaClose = true;
+    return {};
+}
 
 // Arguments arrive converted; a game error raised by the body reaches the
 // script as a Lua error naming the callback.
@@ -67,7 +124,11 @@ int dispatch(lua_State* L) {
 
 const std::vector<TambloLua::Callback>& TambloLua::callbacks() {
     static const std::vector<Callback> rows = {
+        {"addLuaScript", {Kind::Text, Kind::Any}, {rt::Dynamic(), rt::Dynamic(false)}, Result::None, &addLuaScript},
+        {"removeLuaScript", {Kind::Text, Kind::Any}, {rt::Dynamic(), rt::Dynamic(false)}, Result::None,
+         &removeLuaScript},
         {"getSongPosition", {}, {}, Result::Number, &getSongPosition},
+        {"close", {Kind::Flag}, {}, Result::None, &closeScript},
     };
     return rows;
 }

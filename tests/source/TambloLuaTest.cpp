@@ -173,7 +173,8 @@ TEST_F(TambloLuaTest, GlobalsArriveInOrderFromOnCreateOn) {
                           "noResetButton", "lowQuality", "buildTarget"})
         expected.push_back(s);
     ASSERT_EQ(expected.size(), 82u);
-    expected.push_back("getSongPosition"); // the callbacks follow the globals
+    for (const TambloLua::Callback& row : TambloLua::callbacks()) // the callbacks follow the globals
+        expected.push_back(row.name);
     expected.push_back("created");         // and onCreate runs last
 
     rt::Dynamic order = h->call("report", list({rt::Dynamic("order")}));
