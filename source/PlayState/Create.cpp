@@ -337,6 +337,12 @@ void PlayState::destroy() {
     }
     luaArray = rt::make<rt::Array>();
     stopListeningToKeys();
+    // The speed tween targets the screen itself: left running it would keep
+    // the screen, and the screen it, alive after the screen is gone.
+    if (songSpeedTween) {
+        songSpeedTween->cancel();
+        songSpeedTween = nullptr;
+    }
     MusicBeatState::destroy();
 }
 
