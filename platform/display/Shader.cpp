@@ -310,19 +310,19 @@ void Shader::scan() const {
     const ByName<ShaderParameterBase> oldParamsByName = byName(oldParams);
     const ByName<ShaderInput> oldInputsByName = byName(oldInputs);
     parameters_.reserve(layout->parameters.size());
-    for (const Layout::Parameter& spec : layout->parameters) {
+    for (const Layout::Parameter& declared : layout->parameters) {
         const int index = static_cast<int>(parameters_.size());
-        switch (spec.type) {
+        switch (declared.type) {
         case ShaderParameterType::BOOL: case ShaderParameterType::BOOL2:
         case ShaderParameterType::BOOL3: case ShaderParameterType::BOOL4:
-            parameters_.push_back(makeParameter<bool>(spec.name, spec.type, index, spec.attribute, oldParamsByName));
+            parameters_.push_back(makeParameter<bool>(declared.name, declared.type, index, declared.attribute, oldParamsByName));
             break;
         case ShaderParameterType::INT: case ShaderParameterType::INT2:
         case ShaderParameterType::INT3: case ShaderParameterType::INT4:
-            parameters_.push_back(makeParameter<int>(spec.name, spec.type, index, spec.attribute, oldParamsByName));
+            parameters_.push_back(makeParameter<int>(declared.name, declared.type, index, declared.attribute, oldParamsByName));
             break;
         default:
-            parameters_.push_back(makeParameter<double>(spec.name, spec.type, index, spec.attribute, oldParamsByName));
+            parameters_.push_back(makeParameter<double>(declared.name, declared.type, index, declared.attribute, oldParamsByName));
             break;
         }
     }
