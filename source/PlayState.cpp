@@ -119,10 +119,6 @@ void PlayState::cancelMusicFadeTween() {
     PxG::sound->music->fadeTween = nullptr;
 }
 
-// --- scripts -----------------------------------------------------------------------------------
-
-void PlayState::addTextToDebug(const std::string& text, uint32_t) { PX_TRACE(text); }
-
 // --- characters --------------------------------------------------------------------------------
 
 void PlayState::startCharacterPos(Character* character, bool gfCheck) {
@@ -393,7 +389,12 @@ PX_REGISTER(PlayState, "PlayState") {
     r.method("setOnLuas", &P::setOnLuas);
     r.method("removeLua", &P::removeLua);
     r.method("startCharacterLua", &P::startCharacterLua);
-    r.method("addTextToDebug", &P::addTextToDebug, {rt::Dynamic(static_cast<int32_t>(0xFFFFFFFF))});
+    r.method("addTextToDebug", &P::addTextToDebug);
+    r.method("addShaderToCamera", &P::addShaderToCamera);
+    r.method("removeShaderFromCamera", &P::removeShaderFromCamera);
+    r.method("clearShaderFromCamera", &P::clearShaderFromCamera);
+    r.method("getControl", &P::getControl);
+    r.method("doGhostAnim", &P::doGhostAnim);
     r.method("startCharacterPos", &P::startCharacterPos, {rt::Dynamic(false)});
     r.method("reloadHealthBarColors", &P::reloadHealthBarColors);
     r.method("snapCamFollowToPos", &P::snapCamFollowToPos);

@@ -11,7 +11,8 @@
 // PlayState/ the set-up (Create.cpp), the stages (Stage.cpp), the HUD
 // (Hud.cpp), the notes (Notes.cpp), the frame (Update.cpp), key input
 // (Input.cpp), judging and rating (Judging.cpp), what a hit or a miss does
-// (Hits.cpp) and the stand-ins for work still to come (Pending.cpp).
+// (Hits.cpp), the services scripts lean on (Services.cpp) and the stand-ins
+// for work still to come (Pending.cpp).
 #include "source/MusicBeatState.h"
 
 #include <cstdint>
@@ -364,8 +365,27 @@ public:
     void startLuaFile(const std::string& key);
     void startLuasInFolders(const std::string& key);
     void startNoteTypeAndEventLuas();
-    // Trace-only until the on-screen script diagnostics exist.
-    void addTextToDebug(const std::string& text, uint32_t color = 0xFFFFFFFF);
+
+    // --- services for scripts (PlayState/Services.cpp) -----------------------
+    // Camera names compare in lower case: "camgame"/"game", "camhud"/"hud",
+    // "camother"/"other". Adding to a camera lists the effect and rebuilds
+    // its filters, one per listed effect's `shader`, in order; any other
+    // name gives the shader to the script sprite, else the script text,
+    // else the screen's field of that name. Removing and clearing act on
+    // the game camera for any other name.
+    void addShaderToCamera(const std::string& cam, const rt::Dynamic& effect);
+    void removeShaderFromCamera(const std::string& cam, const rt::Dynamic& effect);
+    void clearShaderFromCamera(const std::string& cam);
+    // A new line at the top of the script diagnostics, the older ones 20 px
+    // lower; at most 35 lines stay. Nothing on a screen already destroyed.
+    void addTextToDebug(const std::string& text);
+    // True only for a true Bool property of that name of player 1's controls.
+    bool getControl(const std::string& key);
+    // An after-image of the player ("bf", "boyfriend", "0") or the opponent
+    // ("dad", "opponent", "1"; any other name too, untinted and untracked)
+    // playing `animation` and drifting along it and the source's current
+    // animation while it fades. Nothing without the after-image sprites.
+    void doGhostAnim(const std::string& character, const std::string& animation);
 
     // --- characters ------------------------------------------------------------
     void startCharacterPos(Character* character, bool gfCheck = false);
@@ -456,6 +476,11 @@ private:
 
     // Hook dispatches now running inside each other.
     int luaDispatchDepth_ = 0;
+
+    // A camera's effect list (0 game, 1 HUD, 2 other) and the rebuild of its
+    // filters from it.
+    rt::Ref<rt::Array>& shadersOf(int32_t camera);
+    void refreshCameraFilters(int32_t camera);
 
     // The stage file hides the companion.
     bool hideGirlfriend_ = false;

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kDebugTextRed = 0xFFFF0000;
-
 // The text of one of the folder's files; a missing file refuses the folder.
 std::string folderText(const std::string& file) {
     Paths::Text text = Paths::getTextFromFile(file);
@@ -54,7 +52,7 @@ rt::Ref<PxFramesCollection> AtlasFrameMaker::construct(const std::string& key, c
     const std::string folder = "images/" + key;
     if (Paths::fileExists(folder + "/spritemap1.json", std::string("TEXT"))) {
         // The debug text belongs to gameplay; elsewhere the trace is enough.
-        if (PlayState::instance) PlayState::instance->addTextToDebug(kUnsupportedMessage, kDebugTextRed);
+        if (PlayState::instance) PlayState::instance->addTextToDebug(kUnsupportedMessage);
         PX_TRACE(kUnsupportedMessage);
         return nullptr;
     }
