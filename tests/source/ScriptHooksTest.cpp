@@ -243,7 +243,7 @@ TEST_F(ScriptHooksTest, ScriptsStartAndRemoveScripts) {
     EXPECT_EQ(global(*added, "updates"), rt::Dynamic(1.0));
 
     starter->call("again", none());
-    EXPECT_EQ(tracedCount("The script \"mods/scripts/added.lua\" is already running!"), 2);
+    EXPECT_EQ(tracedCount("The script \"mods/scripts/added.lua\" is already running!"), 1);
     EXPECT_EQ(s->luaArray->length(), 2);
     starter->call("again", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(true)}));
     EXPECT_EQ(s->luaArray->length(), 3);
@@ -252,7 +252,7 @@ TEST_F(ScriptHooksTest, ScriptsStartAndRemoveScripts) {
         SCOPED_TRACE(name);
         lines.clear();
         starter->call("missing", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(std::string(name))}));
-        EXPECT_EQ(tracedCount("Script doesn't exist!"), 4); // twice each, screen and trace
+        EXPECT_EQ(tracedCount("Script doesn't exist!"), 2); // adding and removing each report it
         EXPECT_EQ(s->luaArray->length(), 3);
     }
 }
