@@ -3,8 +3,7 @@
 // object), the on-screen script diagnostics and their lines, controls read
 // by name, and the after-images scripts start.
 #include "PlayFixture.h"
-
-#include "pixie/PixieGLTest.h"
+#include "PlayPicture.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxSprite.h"
@@ -174,23 +173,14 @@ gl_FragColor = vec4(c.r * 0.5, c.g, c.b, c.a);
 }
 )";
 
-class PlayEffectsPicture : public pixietest::PixieGLTest {
+class PlayEffectsPicture : public playtest::PlayPictureTest {
 protected:
-    void SetUp() override {
-        PixieGLTest::SetUp();
-        if (IsSkipped()) return;
-        world.setUp();
-    }
-    void TearDown() override {
-        if (world.stage) world.tearDown();
-    }
     // Red of the middle of the screen after one frame.
     int redAtMiddle() {
         world.frame(17);
         std::vector<uint32_t> px = renderStage(*world.stage);
         return static_cast<int>((at(px, 640, 360) >> 16) & 0xFF);
     }
-    PlayWorld world;
 };
 
 TEST_F(PlayEffectsPicture, TheSameEffectTwiceOnTheHudRunsTwiceInOrder) {

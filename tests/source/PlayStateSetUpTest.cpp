@@ -4,8 +4,7 @@
 // places, the HUD in its variants and the credits card, the keyboard
 // listeners, and a picture of the screen.
 #include "PlayFixture.h"
-
-#include "pixie/PixieGLTest.h"
+#include "PlayPicture.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/addons/effects/PxTrail.h"
@@ -414,18 +413,7 @@ TEST_F(PlayTest, StoryOpeningsPlayOnceThenTheCountdownComes) {
 
 // --- a picture -------------------------------------------------------------------------------
 
-class PlayPicture : public pixietest::PixieGLTest {
-protected:
-    void SetUp() override {
-        PixieGLTest::SetUp();
-        if (IsSkipped()) return;
-        world.setUp();
-    }
-    void TearDown() override {
-        if (world.stage) world.tearDown();
-    }
-    PlayWorld world;
-};
+using PlayPicture = playtest::PlayPictureTest;
 
 TEST_F(PlayPicture, TheStageWithItsCharactersAndHud) {
     PlayState::SONG = PlayWorld::chart("Morning Lane", "stage");
