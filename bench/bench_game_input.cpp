@@ -162,6 +162,13 @@ void pressPosition(benchmark::State& state, bool atStamp) {
     PxG::sound = rt::make<SoundFrontEnd>();
     auto screen = rt::make<PlayState>();
     std::vector<double> errors;
+    // In the game the device has run through the menus and the count-in
+    // before a song starts, so its clock is known by then: two seconds of
+    // frames stand for that.
+    for (double until = platform::clock().now() + 2000; platform::clock().now() < until;) {
+        platform::clock().waitUntil(platform::clock().now() + 1000.0 / 60);
+        platform::audio::pump();
+    }
     for (auto _ : state) {
         PxG::sound->playMusic(rt::Dynamic(platform::Sound::fromFile(file).get()), 1, false);
         PxSound* music = PxG::sound->music.get();

@@ -54,9 +54,12 @@ double mixClockMs() {
 }
 
 namespace {
-// The device clock's lead on ours shrinks this fast between updates, so it
-// follows a device slower than our clock (updates push it up again).
-constexpr double kLeadSlack = 0.0005;
+// Each slice of the lead's window spans this long. A reading taken just
+// after the mixer ran sees the whole lead; later ones see less by the time
+// since, so the best of a couple of seconds of readings is within a fraction
+// of a millisecond of it, while a device drifting from our clock by even
+// 0.1 % moves it by no more than that in the window.
+constexpr double kLeadSliceMs = 250;
 // A device clock this far behind the lead has been reset or stalled for
 // long: the lead starts again from it.
 constexpr double kLeadResetMs = 500;
@@ -66,15 +69,24 @@ double deviceNowMs(double now) {
     State& s = state();
     const double mixed = mixClockMs();
     // An update mixed at device time c was due by then, so c - now bounds
-    // the lead from below; the best bound so far is the lead.
+    // the lead from below.
     const double seen = mixed - now;
-    if (s.clockSeenAt < 0 || now < s.clockSeenAt) {
-        s.clockLead = seen;
+    const auto slice = static_cast<int64_t>(std::floor(now / kLeadSliceMs));
+    constexpr int64_t n = State::kLeadSlices;
+    auto at = [&](int64_t k) -> double& { return s.leadSlice[((k % n) + n) % n]; };
+    const bool restart = s.leadSliceAt < 0 || slice < s.leadSliceAt || seen < s.clockLead - kLeadResetMs ||
+                         slice - s.leadSliceAt >= n;
+    if (restart) {
+        std::fill(std::begin(s.leadSlice), std::end(s.leadSlice), seen);
     } else {
-        s.clockLead -= (now - s.clockSeenAt) * kLeadSlack;
-        if (seen > s.clockLead || seen < s.clockLead - kLeadResetMs) s.clockLead = seen;
+        // Slices that went by without a reading take this one: older
+        // readings leave the window with them.
+        for (int64_t k = s.leadSliceAt + 1; k <= slice; ++k) at(k) = seen;
     }
-    s.clockSeenAt = now;
+    double& mine = at(slice);
+    mine = std::max(mine, seen);
+    s.leadSliceAt = slice;
+    s.clockLead = *std::max_element(std::begin(s.leadSlice), std::end(s.leadSlice));
     return now + s.clockLead;
 }
 
@@ -119,7 +131,7 @@ bool finishOpen(Output output) {
                           : nullptr;
     s.deviceClock = s.latency && s.getInteger64v;
     s.clockLead = 0;
-    s.clockSeenAt = -1;
+    s.leadSliceAt = -1;
     s.deferred = alIsExtensionPresent("AL_SOFT_deferred_updates");
     s.deferUpdates = s.deferred ? proc<LPALDEFERUPDATESSOFT>("alDeferUpdatesSOFT") : nullptr;
     s.processUpdates = s.deferred ? proc<LPALPROCESSUPDATESSOFT>("alProcessUpdatesSOFT") : nullptr;

@@ -36,9 +36,12 @@ struct State {
     bool deviceClock = false;
     LPALCGETINTEGER64VSOFT getInteger64v = nullptr;
     // The device clock runs on between mixer updates as clock().now() +
-    // clockLead; the lead is the best bound the updates seen so far give.
+    // clockLead; the lead is the best bound the updates of the last couple
+    // of seconds give, kept as the best of each slice of that window.
+    static constexpr int kLeadSlices = 8;
     double clockLead = 0;
-    double clockSeenAt = -1;
+    double leadSlice[kLeadSlices] = {};
+    int64_t leadSliceAt = -1;
     bool deferred = false;
     bool stereoAngles = false;
     bool disconnect = false;

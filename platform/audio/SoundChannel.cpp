@@ -97,6 +97,7 @@ bool SoundChannel::start(double startFrame) {
     // The position runs from the call, the moment the game asked for it.
     readAt_ = clock().now();
     anchorAt_ = -1;
+    settled_ = false;
     wrapped_ = false;
     wrapsToReport_ = 0;
     if (sound_->streamed() || loopFrames()) return startQueued(startFrame);
@@ -215,8 +216,15 @@ void SoundChannel::advance(const Reading& r) {
             const double errMs = (truth - predicted) / perMs;
             if (std::abs(errMs) > kResyncMs) {
                 next = truth;
+                settled_ = true;
             } else {
-                const double room = (std::abs(errMs) > kFastSlewAboveMs ? kFastSlew : kSlew) * dt;
+                // Until it first meets the device, a sound just started is
+                // off by up to a mixer period (it ran on from the call, the
+                // device began it at its next update): that is met fast, so
+                // the song's opening seconds are not judged early.
+                const bool fast = !settled_ || std::abs(errMs) > kFastSlewAboveMs;
+                const double room = (fast ? kFastSlew : kSlew) * dt;
+                if (std::abs(errMs) <= room) settled_ = true;
                 next = predicted + std::clamp(errMs, -room, room) * perMs;
             }
         } else {

@@ -109,6 +109,8 @@ private:
     double played_ = 0;
     double readAt_ = -1;
     double rateSince_ = -1;
+    // False from a start until the position first meets the device's.
+    bool settled_ = false;
     // Without a device clock: the best lower bound on played_ and the clock
     // time it holds for.
     double anchor_ = 0, anchorAt_ = -1;

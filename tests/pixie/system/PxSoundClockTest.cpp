@@ -120,3 +120,18 @@ TEST_F(SoundClockTest, ALoopWrapsOnTimeAndCompletesBeforeEachPass) {
     EXPECT_NEAR(completions[1], 4000, kMixMs + kFrame);
     EXPECT_TRUE(s->get_playing());
 }
+
+// A sound started late in a mixer period is placed by the device at the
+// period's start, most of a period before the call it ran on from; that gap
+// is gone within the first half second, not over the song's first seconds.
+TEST_F(SoundClockTest, AJustStartedSoundMeetsTheDeviceWithinHalfASecond) {
+    auto s = tracked(30000);
+    while (nextMix - clock->now() > 4) step();
+    s->play();
+    run(*s, 36, 1); // 0.6 s
+    const double early = clock->now() - s->get_time();
+    run(*s, 180, 1); // 3.6 s: long settled
+    const double settled = clock->now() - s->get_time();
+    EXPECT_NEAR(early, settled, 1.0);
+    EXPECT_LT(worstStep, 1.0);
+}
