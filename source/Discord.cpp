@@ -1,6 +1,15 @@
 #include "source/Discord.h"
 
 std::optional<DiscordClient::Presence> DiscordClient::lastPresence;
+std::vector<std::string> DiscordClient::lifecycleCalls;
+bool DiscordClient::isInitialized = false;
+
+void DiscordClient::initialize() {
+    lifecycleCalls.emplace_back("initialize");
+    isInitialized = true;
+}
+
+void DiscordClient::shutdown() { lifecycleCalls.emplace_back("shutdown"); }
 
 void DiscordClient::changePresence(const std::string& details, const std::optional<std::string>& state,
                                    const std::optional<std::string>& smallImageKey,
@@ -12,5 +21,8 @@ void DiscordClient::changePresence(const std::string& details, const std::option
 PX_REGISTER(DiscordClient, "DiscordClient") {
     const rt::Dynamic null;
     r.staticOnly();
+    r.staticField("isInitialized", &DiscordClient::isInitialized);
+    r.staticMethod("initialize", &DiscordClient::initialize);
+    r.staticMethod("shutdown", &DiscordClient::shutdown);
     r.staticMethod("changePresence", &DiscordClient::changePresence, {null, null, null, null});
 }

@@ -1,12 +1,14 @@
 #pragma once
 // STAND-IN for the rich-presence client, which is not built yet: screens
 // report their presence through changePresence, and this keeps the last
-// report (for tests) and sends nothing. The real client replaces this class
+// report (for tests) and sends nothing; initialize and shutdown only record
+// that they were called. The real client replaces this class
 // in place (same path, same registered name "DiscordClient").
 #include "runtime/Reflect.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class DiscordClient : public rt::Object {
     PX_CLASS(DiscordClient, rt::Object)
@@ -21,6 +23,12 @@ public:
         std::optional<std::string> largeImageKey;
     };
     static std::optional<Presence> lastPresence;
+    // "initialize" and "shutdown", in the order they were called.
+    static std::vector<std::string> lifecycleCalls;
+
+    static bool isInitialized;
+    static void initialize();
+    static void shutdown();
 
     static void changePresence(const std::string& details, const std::optional<std::string>& state,
                                const std::optional<std::string>& smallImageKey = std::nullopt,

@@ -32,9 +32,21 @@ void ManifestResources::init(const rt::Dynamic& config) {
 }
 
 void ManifestResources::registerFonts() {
+    // Screens ask for some faces by their family name; the packaged faces
+    // behind those files carry family names of their own, so the names the
+    // screens use are registered for them too.
+    static const std::pair<const char*, const char*> kFamilies[] = {{"vcr.ttf", "VCR OSD Mono"}};
     for (const std::string& file : fontFiles()) {
         const std::string id = "assets/fonts/" + file;
-        if (!platform::fonts::familyForAsset(id)) PX_TRACE("Could not register the font " + id);
+        if (!platform::fonts::familyForAsset(id)) {
+            PX_TRACE("Could not register the font " + id);
+            continue;
+        }
+        for (const auto& [name, family] : kFamilies) {
+            if (file != name) continue;
+            std::optional<std::vector<uint8_t>> bytes = platform::assets::getBytes(id);
+            if (bytes) platform::fonts::registerFont(platform::Font::fromBytes(std::move(*bytes)), family);
+        }
     }
 }
 

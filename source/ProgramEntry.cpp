@@ -5,12 +5,14 @@
 #include "runtime/EntryGuard.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
+#include "source/TitleState.h"
 
 const std::vector<StaticInitializer>& staticInitializers() {
     static const std::vector<StaticInitializer> list = {
         &PxG::staticInit,
         &ClientPrefs::staticInit,
         &Conductor::staticInit,
+        &TitleState::staticInit,
     };
     return list;
 }

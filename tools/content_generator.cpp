@@ -34,6 +34,7 @@ const content::Family kFamilies[] = {
     {"song tracks", &content::songTracks},
     {"play screen images", &content::playImages},
     {"judgement pop-ups and hit sounds", &content::popUps},
+    {"title screen", &content::titleScreen},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -178,6 +178,11 @@ TEST(GameFonts, EveryFontFileIsRegisteredByItsFamily) {
         faces.insert(font->familyName() + "/" + font->styleName());
     }
     EXPECT_EQ(faces.size(), ManifestResources::fontFiles().size());
+    // Screens that name the menu font by family find the "vcr.ttf" face.
+    EXPECT_TRUE(platform::fonts::hasFamily("VCR OSD Mono"));
+    rt::Ref<platform::Font> menuFont = platform::fonts::resolve("VCR OSD Mono", false, false).font;
+    ASSERT_TRUE(menuFont);
+    EXPECT_EQ(menuFont->familyName(), *platform::fonts::familyForAsset("assets/fonts/vcr.ttf"));
     platform::assets::clearLibraries();
     platform::fonts::reset();
 }

@@ -1,9 +1,9 @@
 // Saves the whole X screen ($DISPLAY) as a PNG once a delay has passed:
-//   screen_capture <output.png> [delay ms] [longest wait ms]
+//   screen_capture <output.png> [delay ms] [longest wait ms] [x y w h]
 // The program tests use it to keep a picture of the running game on a
 // virtual screen. A loaded machine can take longer than the delay to show
-// the first frame, so while the screen is still all black the capture is
-// retried until the longest wait has passed.
+// the first frame, so while the screen (or the given area of it) is still
+// all black the capture is retried until the longest wait has passed.
 #include "platform/assets/PngEncoder.h"
 
 #include <X11/Xlib.h>
@@ -45,7 +45,7 @@ bool grab(Display* display, int& width, int& height, std::vector<uint32_t>& argb
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: screen_capture <output.png> [delay ms] [longest wait ms]\n");
+        std::fprintf(stderr, "usage: screen_capture <output.png> [delay ms] [longest wait ms] [x y w h]\n");
         return 2;
     }
     if (argc > 2) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
@@ -63,7 +63,16 @@ int main(int argc, char** argv) {
             XCloseDisplay(display);
             return 1;
         }
-        const bool drawn = std::any_of(argb.begin(), argb.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+        int left = 0, top = 0, right = width, bottom = height;
+        if (argc > 7) {
+            left = std::clamp(std::atoi(argv[4]), 0, width);
+            top = std::clamp(std::atoi(argv[5]), 0, height);
+            right = std::clamp(left + std::atoi(argv[6]), left, width);
+            bottom = std::clamp(top + std::atoi(argv[7]), top, height);
+        }
+        bool drawn = false;
+        for (int y = top; y < bottom && !drawn; ++y)
+            for (int x = left; x < right && !drawn; ++x) drawn = (argb[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF) != 0;
         if (drawn || std::chrono::steady_clock::now() >= giveUp) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }

@@ -21,7 +21,7 @@ void checkboxAtlas(Output& out);
 // images/NOTE_assets, noteSplashes, pixelUI/NOTE_assets(ENDS) and their
 // HURT forms: notes, receptors and hit splashes.
 void noteAtlases(Output& out);
-// sounds/: the menus' and dialogues' sounds.
+// sounds/: the menus' and dialogues' sounds (confirm, cancel, typing).
 void menuSounds(Output& out);
 // data/<song>/: a chart per default song and difficulty (DefaultSongs.h).
 void charts(Output& out);
@@ -37,6 +37,9 @@ void playImages(Output& out);
 // images/ and images/pixelUI/: the judgement words, combo digits and label;
 // sounds/: the hit sound and the miss sounds.
 void popUps(Output& out);
+// images/: the title's logo, dancer, prompt and intro picture with their
+// layout file; data/introText.txt; music/freakyMenu; the jingles.
+void titleScreen(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

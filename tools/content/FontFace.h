@@ -1,9 +1,12 @@
 #pragma once
 // A font face opened through FreeType at one pixel size, rendering single
 // glyphs as coverage masks; for the pictures drawn from text.
+#include "Canvas.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -53,5 +56,42 @@ private:
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
 };
+
+// How a line of text is drawn: filled, with an outline of `outline` pixels.
+struct TextLook {
+    int outline;
+    uint32_t fill, outlineColor;
+};
+
+// A line of text with its outline, `minWidth` wide at least and centred in it.
+inline Canvas outlinedText(const Face& face, const TextLook& look, const std::string& text, int minWidth = 0) {
+    std::vector<Mask> glyphs;
+    int above = 0, below = 0, inkRight = 0, pen = 0;
+    std::vector<int> at;
+    for (char c : text) {
+        glyphs.push_back(face.render(c));
+        const Mask& m = glyphs.back();
+        at.push_back(pen + m.left);
+        inkRight = std::max(inkRight, pen + m.left + m.width);
+        above = std::max(above, m.top);
+        below = std::max(below, m.height - m.top);
+        pen += m.advance;
+    }
+    const int r = look.outline;
+    const int inkWidth = std::max(inkRight, pen);
+    const int width = std::max(minWidth, inkWidth + 2 * r + 2);
+    const int left = (width - inkWidth) / 2;
+    Canvas c(width, above + below + 2 * r + 2);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Mask& m = glyphs[i];
+        const std::vector<uint8_t> rim = dilate(m.coverage, m.width, m.height, r);
+        c.blendMask(rim, m.width + 2 * r, m.height + 2 * r, left + at[i] - r, 1 + above - m.top, look.outlineColor);
+    }
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Mask& m = glyphs[i];
+        c.blendMask(m.coverage, m.width, m.height, left + at[i], 1 + above - m.top + r, look.fill);
+    }
+    return c;
+}
 
 } // namespace content

@@ -12,6 +12,17 @@ void menuSounds(Output& out) {
     sound::addNote(blip, 0, 659.25, 0.05, 0.45);
     sound::addNote(blip, 0, 987.77, 0.03, 0.2);
     out.write("sounds/dialogue.ogg", sound::encodeMono(blip));
+
+    // "confirmMenu": a choice made, two notes rising; "cancelMenu": a
+    // screen left, two notes falling.
+    sound::Pcm confirm;
+    sound::addNote(confirm, 0, 783.99, 0.12, 0.45);
+    sound::addNote(confirm, 0.08, 1174.66, 0.5, 0.45);
+    out.write("sounds/confirmMenu.ogg", sound::encodeMono(confirm));
+    sound::Pcm cancel;
+    sound::addNote(cancel, 0, 587.33, 0.1, 0.4);
+    sound::addNote(cancel, 0.07, 392.0, 0.3, 0.4);
+    out.write("sounds/cancelMenu.ogg", sound::encodeMono(cancel));
 }
 
 } // namespace content

@@ -22,43 +22,6 @@ namespace content {
 
 namespace {
 
-struct Look {
-    int pixelSize;
-    int outline;
-    uint32_t fill, outlineColor;
-};
-
-// A line of text with its outline, `minWidth` at least and centred in it.
-Canvas word(const Face& face, const Look& look, const std::string& text, int minWidth = 0) {
-    std::vector<Mask> glyphs;
-    int above = 0, below = 0, inkRight = 0, pen = 0;
-    std::vector<int> at;
-    for (char c : text) {
-        glyphs.push_back(face.render(c));
-        const Mask& m = glyphs.back();
-        at.push_back(pen + m.left);
-        inkRight = std::max(inkRight, pen + m.left + m.width);
-        above = std::max(above, m.top);
-        below = std::max(below, m.height - m.top);
-        pen += m.advance;
-    }
-    const int r = look.outline;
-    const int inkWidth = std::max(inkRight, pen);
-    const int width = std::max(minWidth, inkWidth + 2 * r + 2);
-    const int left = (width - inkWidth) / 2;
-    Canvas c(width, above + below + 2 * r + 2);
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const Mask& m = glyphs[i];
-        const std::vector<uint8_t> rim = dilate(m.coverage, m.width, m.height, r);
-        c.blendMask(rim, m.width + 2 * r, m.height + 2 * r, left + at[i] - r, 1 + above - m.top, look.outlineColor);
-    }
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const Mask& m = glyphs[i];
-        c.blendMask(m.coverage, m.width, m.height, left + at[i], 1 + above - m.top + r, look.fill);
-    }
-    return c;
-}
-
 // Every pixel of `source` at 1/factor of its size, nearest sample: blocky
 // on purpose, as a pixel stage's art is.
 Canvas shrink(const Canvas& source, int factor) {
@@ -83,17 +46,17 @@ constexpr Judgement kJudgements[] = {{"sick", "SICK!!", 0xFF5EE6FF},
 void images(Output& out) {
     const Face big(TAMBLO_GLYPH_FONT_BOLD, 110);
     for (const Judgement& j : kJudgements) {
-        const Canvas picture = word(big, {110, 7, j.fill, kRim}, j.text);
+        const Canvas picture = outlinedText(big, {7, j.fill, kRim}, j.text);
         out.write(std::string("images/") + j.key + ".png", picture.png());
         out.write(std::string("images/pixelUI/") + j.key + "-pixel.png", shrink(picture, 6).png());
     }
-    const Canvas label = word(big, {110, 7, 0xFFFFFFFF, kRim}, "COMBO");
+    const Canvas label = outlinedText(big, {7, 0xFFFFFFFF, kRim}, "COMBO");
     out.write("images/combo.png", label.png());
     out.write("images/pixelUI/combo-pixel.png", shrink(label, 6).png());
 
     const Face digits(TAMBLO_GLYPH_FONT_BOLD, 100);
     for (int d = 0; d < 10; ++d) {
-        const Canvas picture = word(digits, {100, 6, 0xFFFFFFFF, kRim}, std::to_string(d), 86);
+        const Canvas picture = outlinedText(digits, {6, 0xFFFFFFFF, kRim}, std::to_string(d), 86);
         out.write("images/num" + std::to_string(d) + ".png", picture.png());
         out.write("images/pixelUI/num" + std::to_string(d) + "-pixel.png", shrink(picture, 6).png());
     }

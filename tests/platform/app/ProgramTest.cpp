@@ -5,6 +5,8 @@
 #include "platform/bitmap/BitmapData.h"
 #include "tools/content/DefaultSongs.h"
 
+#include "tests/pixie/util/UserDataFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -115,11 +117,34 @@ bool onPath(const std::string& program) {
     return run({"sh", "-c", "command -v " + program}).exitCode == 0;
 }
 
+// The game runs with a per-user data folder of its own, so what it saves
+// (settings at exit) never reaches the user's.
 class GameProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists("./tamblo")) GTEST_SKIP() << "the game binary is not built";
+        folder.emplace("tamblo_program_");
     }
+    // The main save as a run that answered the flashing-lights warning left
+    // it ({flashing: true}), so the game goes straight to the title.
+    void answeredWarning() const {
+        fs::create_directories(folder->root / "mosswick99");
+        std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << "oy8:flashingtg";
+    }
+    // Lit pixels of the picture inside the box.
+    static int lit(const platform::BitmapData& picture, int left, int top, int width, int height) {
+        int count = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) count += (picture.getPixel32(x, y) & 0xFFFFFF) != 0;
+        return count;
+    }
+    static rt::Ref<platform::BitmapData> readPng(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return platform::BitmapData::fromBytes(bytes.data(), bytes.size());
+    }
+
+    std::optional<UserDataFolder> folder;
 };
 
 TEST_F(GameProgram, HeadlessRunDrawsFramesAndExitsWithZero) {
@@ -243,6 +268,37 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
     EXPECT_GT(lit, 20) << "no counter text in the top-left corner";
 }
 
+// The title on a virtual screen, twice: the first intro line (the middle
+// of the screen lit over the intro's black layer) and, later, the revealed
+// title with its logo and dancer. Kept in test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotsOfTheTitle) {
+    if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!fs::exists("./screen_capture")) GTEST_SKIP() << "screen_capture is not built";
+    const char* data = std::getenv("TAMBLO_TEST_DATA");
+    ASSERT_TRUE(data);
+    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    answeredWarning();
+    fs::create_directories("test-artefacts");
+    const std::string intro = fs::absolute("test-artefacts/title-intro.png").string();
+    const std::string title = fs::absolute("test-artefacts/title.png").string();
+    fs::remove(intro);
+    fs::remove(title);
+    Result r = run({"timeout", "180", script.string(), "sh", "-c",
+                    "./tamblo & game=$!; ./screen_capture \"$1\" 500 60000 240 150 800 200 && "
+                    "./screen_capture \"$2\" 12000; status=$?; kill -TERM $game; wait $game; exit $status",
+                    "sh", intro, title},
+                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "3600"}});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    rt::Ref<platform::BitmapData> introPicture = readPng(intro), titlePicture = readPng(title);
+    ASSERT_TRUE(introPicture && titlePicture) << r.output;
+    // A line of glyphs across the middle; the corners stay black.
+    EXPECT_GT(lit(*introPicture, 240, 150, 800, 200), 500);
+    EXPECT_EQ(lit(*introPicture, 1200, 600, 80, 120), 0);
+    // The logo at the top left and the dancer on the right.
+    EXPECT_GT(lit(*titlePicture, 60, 60, 600, 220), 20000);
+    EXPECT_GT(lit(*titlePicture, 800, 150, 320, 400), 20000);
+}
+
 TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     const fs::path generator = "../tools/content_generator";
     if (!fs::exists(generator)) GTEST_SKIP() << "the content generator is not built";
@@ -319,6 +375,17 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     }
     const size_t popUpFiles = popUps.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return popUps.erase(e.id) > 0; }), popUpFiles);
+    // The title screen's pictures with their layout file, its music, the
+    // jingles and the menu sounds (the source's intro text wins over the
+    // generated one and stays in the list below).
+    std::set<std::string> title = {"assets/images/gfDanceTitle.json", "assets/images/starfall_logo.png",
+                                   "assets/music/freakyMenu.ogg", "assets/sounds/confirmMenu.ogg",
+                                   "assets/sounds/cancelMenu.ogg"};
+    for (std::string atlas : {"logoBumpin", "gfDanceTitle", "titleEnter"})
+        for (std::string ext : {".png", ".xml"}) title.insert("assets/images/" + atlas + ext);
+    for (std::string jingle : {"Marrow", "Vale", "Kest", "Lyne"}) title.insert("assets/sounds/jingle" + jingle + ".ogg");
+    const size_t titleFiles = title.size();
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return title.erase(e.id) > 0; }), titleFiles);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");

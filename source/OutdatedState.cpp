@@ -1,0 +1,3 @@
+#include "source/OutdatedState.h"
+
+PX_REGISTER(OutdatedState, "OutdatedState") {}
