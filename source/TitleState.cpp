@@ -44,9 +44,7 @@
 #include "source/OutdatedState.h"
 #include "source/Paths.h"
 #include "source/PlayerSettings.h"
-#if __has_include("source/StoryMenuState.h")
 #include "source/StoryMenuState.h"
-#endif
 #include "source/WeekData.h"
 
 #include <filesystem>
@@ -172,10 +170,8 @@ void TitleState::create() {
         if (fullscreen.isBool() && fullscreen.asBool()) PxG::set_fullscreen(true);
     }
 
-#if __has_include("source/StoryMenuState.h")
     if (const rt::Dynamic week = saved("weekCompleted"); !week.isNull())
         StoryMenuState::weekCompleted = week.asMap();
-#endif
 
     if (PxG::mouse) PxG::mouse->set_visible(false);
 

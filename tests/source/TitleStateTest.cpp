@@ -24,6 +24,7 @@
 #include "source/FlashingState.h"
 #include "source/MainMenuState.h"
 #include "source/PlayerSettings.h"
+#include "source/StoryMenuState.h"
 #include "source/TitleState.h"
 #include "tests/pixie/util/UserDataFolder.h"
 
@@ -88,6 +89,7 @@ protected:
     static void writeSave(const std::vector<std::pair<const char*, rt::Dynamic>>& values) {
         auto slot = rt::make<PxSave>();
         ASSERT_TRUE(slot->bind("tamblo", rt::Dynamic("mosswick99")));
+        slot->erase();
         for (const auto& [key, value] : values) slot->data->set(key, value);
         ASSERT_TRUE(slot->flush());
         PxSharedObject::resetCache();
@@ -389,6 +391,33 @@ TEST_F(TitleTest, ThePresenceClientShutsDownOnTheApplicationsExit) {
     app.quit();
     app.exec();
     EXPECT_EQ(DiscordClient::lifecycleCalls, (std::vector<std::string>{"initialize", "shutdown"}));
+}
+
+TEST_F(TitleTest, TheSavedWeekCompletionReachesTheStoryMenu) {
+    auto weeks = rt::make<rt::Map>(rt::Map::KeyKind::String);
+    weeks->set(rt::Dynamic("week1"), rt::Dynamic(true));
+    const struct {
+        rt::Dynamic saved;
+        bool kept;
+    } cases[] = {{rt::Dynamic(weeks), true}, {rt::Dynamic("week1"), false}};
+    for (const auto& c : cases) {
+        StoryMenuState::weekCompleted = rt::make<rt::Map>();
+        writeSave({{"flashing", rt::Dynamic(true)}, {"weekCompleted", c.saved}});
+        open();
+        if (c.kept) {
+            ASSERT_TRUE(StoryMenuState::weekCompleted);
+            EXPECT_EQ(StoryMenuState::weekCompleted->get(rt::Dynamic("week1")), rt::Dynamic(true));
+        } else {
+            EXPECT_FALSE(StoryMenuState::weekCompleted) << "a text is no map";
+        }
+    }
+    // Nothing saved leaves the map as it was.
+    auto before = rt::make<rt::Map>();
+    StoryMenuState::weekCompleted = before;
+    writeSave({{"flashing", rt::Dynamic(true)}});
+    open();
+    EXPECT_EQ(StoryMenuState::weekCompleted, before);
+    StoryMenuState::weekCompleted = rt::make<rt::Map>();
 }
 
 TEST_F(TitleTest, FullscreenFromTheSaveOnlyBeforeTheFirstIntro) {
