@@ -111,10 +111,12 @@ protected:
         return title;
     }
 
-    // One frame of 17 ms, with as much audio mixed.
+    // One frame of 17 ms, with as much audio mixed; what the device
+    // finished reaches the game before the next frame, as the loop does.
     void step() {
         world.frame(17);
         audiotest::mix(17);
+        platform::audio::pump();
     }
     void run(int ms) {
         for (int t = 0; t < ms; t += 17) step();
@@ -358,6 +360,49 @@ TEST_F(TitleTest, ALaterVisitShowsTheTitleAtOnceWithTheMusicPlayingOn) {
         EXPECT_TRUE(lines(*title).empty());
         EXPECT_EQ(PxG::sound->music, music);
         EXPECT_TRUE(music->get_playing());
+    }
+}
+
+TEST_F(TitleTest, TheJingleRevealPlaysTheDevelopersJingle) {
+    const struct {
+        const char* word;
+        const char* jingle; // null: none matches
+        bool waited;
+    } cases[] = {{"marrow", "jingleMarrow", true}, {"Lyne", "jingleLyne", false}, {"nobody", nullptr, false}};
+    for (const auto& c : cases) {
+        TitleState::initialized = false;
+        if (PxG::sound->music) {
+            PxG::sound->destroy(true);
+            PxG::sound->music = nullptr;
+        }
+        writeSave({{"flashing", rt::Dynamic(true)}, {"velkinDevsEasterEgg", rt::Dynamic(c.word)}});
+        rt::Ref<TitleState> title = open();
+        run(1040);
+        TitleState::playJingle = true;
+        rt::Ref<PxSound> menuMusic = PxG::sound->music;
+        tap(PxKey::ENTER);
+        EXPECT_TRUE(title->skippedIntro) << c.word;
+        EXPECT_FALSE(TitleState::playJingle) << c.word;
+        if (!c.jingle) {
+            EXPECT_FALSE(shows(*title, title->credGroup.get())) << c.word;
+            EXPECT_EQ(PxG::camera->_fxFlashDuration, 2) << c.word;
+            EXPECT_FALSE(title->transitioning) << c.word;
+            EXPECT_NEAR(PxG::sound->music->get_volume(), 0, 0.05) << "the music starts again";
+            continue;
+        }
+        rt::Ref<platform::Sound> jingle = Paths::sound(std::string(c.jingle));
+        bool playing = false;
+        for (int i = 0; i < PxG::sound->list->length; ++i)
+            if (PxSound* s = PxG::sound->list->member(i); s && s->_sound == jingle && s->get_playing()) playing = true;
+        EXPECT_TRUE(playing) << c.word;
+        EXPECT_TRUE(title->transitioning) << c.word;
+        tap(PxKey::ENTER);
+        EXPECT_FALSE(TitleState::closedState) << "ENTER waits for the jingle";
+        // The waited jingles reveal at once; the sting after 3.2 seconds.
+        EXPECT_EQ(shows(*title, title->credGroup.get()), !c.waited) << c.word;
+        run(3300);
+        EXPECT_FALSE(shows(*title, title->credGroup.get())) << c.word;
+        EXPECT_FALSE(title->transitioning) << c.word;
     }
 }
 

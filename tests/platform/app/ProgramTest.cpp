@@ -258,7 +258,7 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
     rt::Ref<platform::BitmapData> screen = platform::BitmapData::fromBytes(bytes.data(), bytes.size());
     ASSERT_TRUE(screen);
     // The screen is the window's size; the counter's text sits in its
-    // top-left corner over the (black) first state. It is white, or red when
+    // top-left corner over the first run's warning, on black. It is white, or red when
     // a loaded machine drops the frame rate, so any lit pixel counts.
     EXPECT_EQ(screen->width(), 1280);
     int lit = 0;
