@@ -408,9 +408,13 @@ PX_REGISTER(PlayState, "PlayState") {
     r.method("eventNoteEarlyTrigger", &P::eventNoteEarlyTrigger);
     r.method("addCharacterToList", &P::addCharacterToList);
     r.method("fastCarDrive", &P::fastCarDrive);
+    r.method("resetFastCar", &P::resetFastCar);
     r.method("trainStart", &P::trainStart);
+    r.method("updateTrainPos", &P::updateTrainPos);
+    r.method("trainReset", &P::trainReset);
     r.method("lightningStrikeShit", &P::lightningStrikeShit);
     r.method("killHenchmen", &P::killHenchmen);
+    r.method("resetLimoKill", &P::resetLimoKill);
     r.method("generateSong", &P::generateSong);
     r.method("generateStaticArrows", &P::generateStaticArrows);
     r.method("clearNotesBefore", &P::clearNotesBefore);
@@ -433,4 +437,6 @@ PX_REGISTER(PlayState, "PlayState") {
     r.method("spawnNoteSplash", &P::spawnNoteSplash, {rt::Dynamic()});
     r.method("doDeathCheck", &P::doDeathCheck, {rt::Dynamic(false)});
     r.method("checkForAchievement", &P::checkForAchievement);
+    r.method("startAchievement", &P::startAchievement);
+    r.method("achievementEnd", &P::achievementEnd);
 }

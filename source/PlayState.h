@@ -11,8 +11,9 @@
 // PlayState/ the set-up (Create.cpp), the stages (Stage.cpp), the HUD
 // (Hud.cpp), the notes (Notes.cpp), the frame (Update.cpp), key input
 // (Input.cpp), judging and rating (Judging.cpp), what a hit or a miss does
-// (Hits.cpp), the services scripts lean on (Services.cpp) and the stand-ins
-// for work still to come (Pending.cpp).
+// (Hits.cpp), the services scripts lean on (Services.cpp), achievements
+// (Achieve.cpp), the older stages' moments (StageSpecials.cpp) and the
+// stand-ins for work still to come (Pending.cpp).
 #include "source/MusicBeatState.h"
 
 #include <cstdint>
@@ -339,13 +340,27 @@ public:
     void startSong();
     bool doDeathCheck(bool fromMiss = false);
     void openChartEditor();
-    void updateTrainPos();
-    void resetLimoKill();
+    void endSong();
+
+    // --- achievements (PlayState/Achieve.cpp) ------------------------------------
+    // The first tag of the list the player has just earned, unlocked; none
+    // in charting mode or bot play, nor for a tag already unlocked.
     Text checkForAchievement(const rt::Ref<rt::Array>& achievesToCheck);
+    // The toast on camOther; its end runs achievementEnd.
+    void startAchievement(const std::string& achieve);
+    // A song end that waited for the toast goes on.
+    void achievementEnd();
+
+    // --- the older stages' moments (PlayState/StageSpecials.cpp) -----------------
     void fastCarDrive();
+    void resetFastCar();
     void trainStart();
-    void lightningStrikeShit();
+    // Every 1/24 s of frame time while the train moves.
+    void updateTrainPos();
+    void trainReset();
     void killHenchmen();
+    void resetLimoKill();
+    void lightningStrikeShit();
 
     // --- scripts ---------------------------------------------------------------
     // Every running script's hook `event` with `args`, to the hosts present

@@ -35,6 +35,7 @@ const content::Family kFamilies[] = {
     {"play screen images", &content::playImages},
     {"judgement pop-ups and hit sounds", &content::popUps},
     {"title screen", &content::titleScreen},
+    {"stage sounds", &content::stageSounds},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

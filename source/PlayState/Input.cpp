@@ -162,9 +162,9 @@ void PlayState::keyShit() {
         }
         const bool anyHeld = held[0] || held[1] || held[2] || held[3];
         if (anyHeld && !endingSong) {
-            Text achieve = checkForAchievement(
-                rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(std::string("oversinging"))}));
-            (void)achieve; // shown once the achievements land
+            if (Text achieve = checkForAchievement(
+                    rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(std::string("oversinging"))})))
+                startAchievement(*achieve);
         } else if (boyfriend->holdTimer > Conductor::stepCrochet * 0.001 * boyfriend->singDuration) {
             const std::string anim = currentAnim(boyfriend.get());
             if (anim.starts_with("sing") && !anim.ends_with("miss")) boyfriend->dance();

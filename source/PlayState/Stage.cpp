@@ -203,7 +203,10 @@ std::string PlayState::companionName() {
 void PlayState::afterCharacters() {
     // The older stages' props are built by their scripts, if at all; what
     // is missing is passed over.
-    if (curStage == "limo" && fastCar) insert(members->indexOf(gfGroup.get()) - 1, fastCar.get());
+    if (curStage == "limo" && fastCar) {
+        resetFastCar();
+        insert(members->indexOf(gfGroup.get()) - 1, fastCar.get());
+    }
     if (curStage == "schoolEvil" && dad) {
         auto trail = rt::make<PxTrail>(rt::Ref<PxSprite>(dad.get()), rt::Dynamic(), 4, 24, 0.3, 0.069);
         insert(members->indexOf(dadGroup.get()) - 1, trail.get());

@@ -32,7 +32,8 @@ TEST_F(DefaultContentTest, GameAssetsLoadedByNameResolveThroughPaths) {
         EXPECT_TRUE(atlas->get_parent()->get_isLoaded());
     }
     // Sounds read from disk.
-    for (const char* key : {"dialogue", "hitsound", "missnote1", "missnote2", "missnote3"}) {
+    for (const char* key : {"dialogue", "hitsound", "missnote1", "missnote2", "missnote3", "confirmMenu", "carPass0",
+                            "carPass1", "thunder_1", "thunder_2", "dancerdeath"}) {
         SCOPED_TRACE(key);
         rt::Ref<platform::Sound> sound = Paths::sound(std::string(key));
         ASSERT_TRUE(sound);

@@ -11,6 +11,7 @@
 #include "pixie/math/PxRandom.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/ui/PxBar.h"
+#include "source/Achievements.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/HealthIcon.h"
@@ -100,8 +101,10 @@ TEST_F(SongScreenTest, ChartEventsFireOnTheRunningClockAsEarlyAsTheScriptsAsk) {
 
 TEST_F(SongScreenTest, KillHenchmenFiresEarlyAndReachesTheStage) {
     play({{}});
+    PlayState::curStage = "limo";
     s->triggerEventNote("Kill Henchmen", "", "");
-    EXPECT_EQ(s->pendingCalls.back(), "killHenchmen");
+    EXPECT_EQ(s->limoKillingState, 1);
+    Achievements::henchmenDeath = 0;
 }
 
 TEST_F(SongScreenTest, LoadingAnEventPreparesItsCharactersAndNotesItsName) {

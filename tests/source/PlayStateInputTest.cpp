@@ -12,6 +12,8 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "platform/app/Clock.h"
 #include "platform/audio/LoopbackAudio.h"
+#include "source/AchievementObject.h"
+#include "source/Achievements.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/Note.h"
@@ -303,6 +305,20 @@ TEST_F(PlayInput, HeldSustainPiecesAreHitEachFrameAndTheSingerReturnsToIdle) {
     s->boyfriend->holdTimer = Conductor::stepCrochet * 0.001 * s->boyfriend->singDuration + 0.01;
     s->keyShit();
     EXPECT_FALSE(playing(s->boyfriend.get()).starts_with("sing"));
+}
+
+TEST_F(PlayInput, HoldingALaneTenSecondsShowsTheOversingingToast) {
+    press(0);
+    world.frame(1);
+    s->boyfriend->holdTimer = 9.9;
+    s->keyShit();
+    EXPECT_FALSE(s->achievementObj);
+    s->boyfriend->holdTimer = 10;
+    s->keyShit();
+    ASSERT_TRUE(s->achievementObj);
+    EXPECT_EQ(s->achievementObj->name, "oversinging");
+    release(0);
+    Achievements::achievementsMap = rt::make<rt::Map>();
 }
 
 // --- judging, score and rating -----------------------------------------------------------------

@@ -40,6 +40,9 @@ void popUps(Output& out);
 // images/: the title's logo, dancer, prompt and intro picture with their
 // layout file; data/introText.txt; music/freakyMenu; the jingles.
 void titleScreen(Output& out);
+// sounds/: the passing car, the henchmen's fall and the thunder of the
+// older stages.
+void stageSounds(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);
