@@ -386,6 +386,12 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     for (std::string jingle : {"Marrow", "Vale", "Kest", "Lyne"}) title.insert("assets/sounds/jingle" + jingle + ".ogg");
     const size_t titleFiles = title.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return title.erase(e.id) > 0; }), titleFiles);
+    // The older stages' sounds.
+    std::set<std::string> stageSounds;
+    for (const char* name : {"carPass0", "carPass1", "thunder_1", "thunder_2", "dancerdeath"})
+        stageSounds.insert(std::string("assets/sounds/") + name + ".ogg");
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return stageSounds.erase(e.id) > 0 && e.type == "SOUND"; }),
+              5u);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
