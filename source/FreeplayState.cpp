@@ -1,13 +1,17 @@
 #include "source/FreeplayState.h"
 
 #include "pixie/text/PxText.h"
+#include "source/MenuStandIn.h"
 #include "source/StoryMenuState.h"
 
 void FreeplayState::create() {
     MusicBeatState::create();
-    label = rt::make<PxText>(0, 0, 0, std::string("Free play"), 32);
-    label->screenCenter();
-    add(label.get());
+    label = menustandin::addLabel(*this, "Free play");
+}
+
+void FreeplayState::update(double elapsed) {
+    menustandin::backToMainMenu(*this, left_);
+    MusicBeatState::update(elapsed);
 }
 
 bool FreeplayState::weekIsLocked(const std::string& name) { return StoryMenuState::weekIsLocked(name); }

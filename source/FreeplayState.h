@@ -1,8 +1,8 @@
 #pragma once
 // STAND-IN for the free-play menu, which is not built yet: a screen that
 // only says where the player is, so the road out of a song has somewhere to
-// land. The real menu replaces this class in place (same path, same
-// registered name "FreeplayState").
+// land; BACK returns to a new main menu. The real menu replaces this class
+// in place (same path, same registered name "FreeplayState").
 #include "source/MusicBeatState.h"
 
 #include <string>
@@ -17,7 +17,11 @@ public:
     rt::Ref<PxText> label;
 
     void create() override;
+    void update(double elapsed) override;
 
     // The story menu's lock rule.
     static bool weekIsLocked(const std::string& name);
+
+private:
+    bool left_ = false;
 };

@@ -1,15 +1,19 @@
 #include "source/StoryMenuState.h"
 
 #include "pixie/text/PxText.h"
+#include "source/MenuStandIn.h"
 #include "source/WeekData.h"
 
 rt::Ref<rt::Map> StoryMenuState::weekCompleted = rt::make<rt::Map>();
 
 void StoryMenuState::create() {
     MusicBeatState::create();
-    label = rt::make<PxText>(0, 0, 0, std::string("Story mode"), 32);
-    label->screenCenter();
-    add(label.get());
+    label = menustandin::addLabel(*this, "Story mode");
+}
+
+void StoryMenuState::update(double elapsed) {
+    menustandin::backToMainMenu(*this, left_);
+    MusicBeatState::update(elapsed);
 }
 
 bool StoryMenuState::weekIsLocked(const std::string& name) {

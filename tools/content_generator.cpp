@@ -36,6 +36,7 @@ const content::Family kFamilies[] = {
     {"judgement pop-ups and hit sounds", &content::popUps},
     {"title screen", &content::titleScreen},
     {"stage sounds", &content::stageSounds},
+    {"main menu", &content::mainMenu},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

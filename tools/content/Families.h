@@ -43,6 +43,9 @@ void titleScreen(Output& out);
 // sounds/: the passing car, the henchmen's fall and the thunder of the
 // older stages.
 void stageSounds(Output& out);
+// images/menuBG, menuBGMagenta, menuDesat and mainmenu/menu_<entry>: the
+// main menu's pictures; sounds/scrollMenu.
+void mainMenu(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

@@ -1,0 +1,22 @@
+#pragma once
+// STAND-IN for the editor chooser, which is not built yet: a screen
+// that only says where the player is, whose BACK returns to a new main
+// menu. The real screen replaces this class in place (same path, same
+// registered name "editors.MasterEditorMenu").
+#include "source/MusicBeatState.h"
+
+class PxText;
+
+class MasterEditorMenu : public MusicBeatState {
+    PX_CLASS(MasterEditorMenu, MusicBeatState)
+public:
+    MasterEditorMenu() = default;
+
+    rt::Ref<PxText> label;
+
+    void create() override;
+    void update(double elapsed) override;
+
+private:
+    bool left_ = false;
+};
