@@ -14,6 +14,8 @@
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
+#include "pixie/util/PxSave.h"
+#include "pixie/util/PxSharedObject.h"
 #include "platform/audio/LoopbackAudio.h"
 #include "platform/audio/Sound.h"
 #include "platform/system/Url.h"
@@ -28,6 +30,7 @@
 #include "source/TitleState.h"
 #include "source/editors/MasterEditorMenu.h"
 #include "source/options/OptionsState.h"
+#include "tests/pixie/util/UserDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +275,9 @@ TEST_F(MainMenuTest, AcceptFlickersTheEntryFadesTheOthersThenOpensItsScreen) {
         PxSprite* chosen = menu->menuItems->member(0);
         driver.tap({K::ENTER});
         EXPECT_TRUE(menu->selectedSomethin);
-        if (driver.audio) EXPECT_EQ(MenuDriver::playing("confirmMenu"), std::vector<double>{1});
+        if (driver.audio) {
+            EXPECT_EQ(MenuDriver::playing("confirmMenu"), std::vector<double>{1});
+        }
 
         // The background every 0.15 s for 1.1 s (or never), ending hidden;
         // the entry every 0.06 s for 1 s. A second answer changes nothing.
@@ -355,12 +360,49 @@ TEST_F(MainMenuTest, BackGoesToTheTitleAndNothingElseThatFrame) {
         rt::Ref<MainMenuState> menu = driver.open<MainMenuState>();
         driver.tap(keys);
         EXPECT_TRUE(menu->selectedSomethin);
-        if (driver.audio) EXPECT_EQ(MenuDriver::playing("cancelMenu"), std::vector<double>{1});
+        if (driver.audio) {
+            EXPECT_EQ(MenuDriver::playing("cancelMenu"), std::vector<double>{1});
+        }
         EXPECT_EQ(MenuDriver::playing("confirmMenu"), std::vector<double>{});
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(menu->menuItems->member(i)->visible);
         EXPECT_FALSE(menu->magenta->visible);
         EXPECT_TRUE(driver.reaches<TitleState>(1)) << keys.size();
     }
+}
+
+// The whole road: title, menu, and back to a title that skips its intro.
+TEST_F(MainMenuTest, BackFromTheMenuReachesATitleWithoutItsIntro) {
+    if (!driver.audio) GTEST_SKIP() << "no loopback audio device";
+    UserDataFolder folder("tamblo_menu_");
+    PxSharedObject::resetCache();
+    TitleState::staticInit();
+    {
+        // The main save as a run that answered the flashing-lights warning left it.
+        auto slot = rt::make<PxSave>();
+        ASSERT_TRUE(slot->bind("tamblo", rt::Dynamic("mosswick99")));
+        slot->data->set("flashing", rt::Dynamic(true));
+        ASSERT_TRUE(slot->flush());
+        PxSharedObject::resetCache();
+    }
+    driver.open<TitleState>();
+    driver.run(1.1);
+    driver.tap({K::ENTER});
+    driver.run(0.1);
+    driver.tap({K::ENTER});
+    ASSERT_TRUE(driver.reaches<MainMenuState>(3));
+    driver.tap({K::ESCAPE});
+    ASSERT_TRUE(driver.reaches<TitleState>(2));
+    rt::Ref<TitleState> title(driver.screen<TitleState>());
+    driver.run(1.2);
+    EXPECT_TRUE(title->skippedIntro);
+    EXPECT_LT(title->members->indexOf(title->credGroup.get()), 0) << "no intro layer over the title";
+    driver.run(3);
+    EXPECT_EQ(title->textGroup->length, 0) << "no intro lines";
+
+    PlayerSettings::reset();
+    TitleState::staticInit();
+    DiscordClient::isInitialized = false;
+    PxSharedObject::resetCache();
 }
 
 // --- music and the toast -------------------------------------------------------------------
@@ -371,7 +413,9 @@ TEST_F(MainMenuTest, QuietMusicRisesToPointEightAndLoudMusicStays) {
         PxG::sound->playMusic(rt::Dynamic(Paths::sound(std::string("scrollMenu"))), start);
         driver.open<MainMenuState>();
         driver.run(0.3);
-        if (start < 0.8) EXPECT_NEAR(PxG::sound->music->get_volume(), 0.65, 0.02);
+        if (start < 0.8) {
+            EXPECT_NEAR(PxG::sound->music->get_volume(), 0.65, 0.02);
+        }
         driver.run(0.4);
         EXPECT_NEAR(PxG::sound->music->get_volume(), start < 0.8 ? 0.8 : start, 0.01) << start;
     }
@@ -388,7 +432,9 @@ TEST_F(MainMenuTest, GiveAchievementShowsTheToastOnTheTopCamera) {
     ASSERT_TRUE(toast->get_cameras());
     EXPECT_EQ(toast->get_cameras()->length(), 1);
     EXPECT_EQ(toast->get_cameras()->at(0), menu->camAchievement.get());
-    if (driver.audio) EXPECT_EQ(MenuDriver::playing("confirmMenu"), std::vector<double>{0.5});
+    if (driver.audio) {
+        EXPECT_EQ(MenuDriver::playing("confirmMenu"), std::vector<double>{0.5});
+    }
     EXPECT_TRUE(playtest::PlayWorld::traced("Giving achievement \"vesperline_play\""));
 }
 
@@ -414,8 +460,12 @@ TEST_F(MainMenuTest, OutdatedEnterOpensThePageEscapeDoesNotAndEachVisitAnswers) 
         driver.tap({visit.key});
         if (visit.opens) ++pages;
         ASSERT_EQ(driver.opened.size(), pages);
-        if (visit.opens) EXPECT_EQ(driver.opened.back(), (std::vector<std::string>{"xdg-open", OutdatedState::downloadPage}));
-        if (driver.audio) EXPECT_EQ(MenuDriver::playing("cancelMenu"), std::vector<double>{1});
+        if (visit.opens) {
+            EXPECT_EQ(driver.opened.back(), (std::vector<std::string>{"xdg-open", OutdatedState::downloadPage}));
+        }
+        if (driver.audio) {
+            EXPECT_EQ(MenuDriver::playing("cancelMenu"), std::vector<double>{1});
+        }
 
         // Keys during the fade change nothing; the menu is asked for after 1 s.
         driver.tap({K::ENTER});

@@ -392,6 +392,14 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
         stageSounds.insert(std::string("assets/sounds/") + name + ".ogg");
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return stageSounds.erase(e.id) > 0 && e.type == "SOUND"; }),
               5u);
+    // The main menu's backgrounds, one atlas per entry and the scroll sound
+    // (the source's menuBG wins over the generated one and stays below).
+    std::set<std::string> menu = {"assets/images/menuBGMagenta.png", "assets/images/menuDesat.png",
+                                  "assets/sounds/scrollMenu.ogg"};
+    for (std::string entry : {"freeplay", "credits", "options"})
+        for (std::string ext : {".png", ".xml"}) menu.insert("assets/images/mainmenu/menu_" + entry + ext);
+    const size_t menuFiles = menu.size();
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return menu.erase(e.id) > 0; }), menuFiles);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
