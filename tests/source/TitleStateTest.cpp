@@ -36,6 +36,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,7 +65,7 @@ protected:
         }
         world.tearDown();
         if (introLibrary) platform::assets::registerLibrary("default", introLibrary);
-        fs::remove_all(kFixtureDir);
+        fs::remove_all(fixtureDir);
         for (const fs::path& path : written) fs::remove(path);
         TitleState::staticInit();
         FlashingState::leftState = false;
@@ -77,11 +79,11 @@ protected:
     // The default library with its intro text replaced by `text`.
     void useIntroText(const std::string& text) {
         if (!introLibrary) introLibrary = platform::assets::getLibrary("default");
-        fs::create_directories(kFixtureDir);
-        std::ofstream(std::string(kFixtureDir) + "/introText.txt", std::ios::binary) << text;
+        fs::create_directories(fixtureDir);
+        std::ofstream(fixtureDir + "/introText.txt", std::ios::binary) << text;
         platform::Manifest manifest = introLibrary->manifest();
         for (platform::AssetEntry& e : manifest.assets)
-            if (e.id == "assets/data/introText.txt") e.path = std::string(kFixtureDir) + "/introText.txt";
+            if (e.id == "assets/data/introText.txt") e.path = fixtureDir + "/introText.txt";
         platform::assets::registerLibrary("default", std::make_shared<platform::AssetLibrary>(manifest, "./"));
     }
 
@@ -165,7 +167,9 @@ protected:
         return slot->data->get(key);
     }
 
-    static constexpr const char* kFixtureDir = "title_test_fixture";
+    // One folder per test process: ctest runs the tests side by side, and
+    // one test's tear-down must not take another's intro text away.
+    const std::string fixtureDir = "title_test_fixture_" + std::to_string(::getpid());
     static constexpr const char* kModLayout = "mods/images/gfDanceTitle.json";
     std::vector<fs::path> written;
     std::optional<UserDataFolder> folder;
