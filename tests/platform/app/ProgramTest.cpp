@@ -452,3 +452,47 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
 }
 
 } // namespace
+
+// The main menu on a virtual screen, reached as a player does: ENTER skips
+// the title's intro, ENTER again leaves the title, DOWN moves from "freeplay"
+// to "credits". Kept in test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
+    if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!fs::exists("./screen_capture") || !fs::exists("./screen_keys"))
+        GTEST_SKIP() << "screen_capture or screen_keys is not built";
+    const char* data = std::getenv("TAMBLO_TEST_DATA");
+    ASSERT_TRUE(data);
+    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    answeredWarning();
+    fs::create_directories("test-artefacts");
+    const std::string menu = fs::absolute("test-artefacts/main-menu-credits.png").string();
+    const std::string first = fs::absolute("test-artefacts/main-menu-first-frame.png").string();
+    fs::remove(menu);
+    Result r = run({"timeout", "180", script.string(), "sh", "-c",
+                    "./tamblo & game=$!; ./screen_capture \"$2\" 500 60000 240 150 800 200 && "
+                    "./screen_keys 500 Return 1500 Return 4000 Down && ./screen_capture \"$1\" 1500; status=$?; "
+                    "kill -TERM $game; wait $game; exit $status",
+                    "sh", menu, first},
+                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "3600"}});
+    fs::remove(first);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    rt::Ref<platform::BitmapData> picture = readPng(menu);
+    ASSERT_TRUE(picture) << r.output;
+    // The menu's backdrop fills the screen, corners included; only the
+    // middle entry wears the highlighted frames' purple outline.
+    EXPECT_GT(lit(*picture, 0, 0, 80, 80), 6000);
+    EXPECT_GT(lit(*picture, 1200, 640, 80, 80), 6000);
+    auto purple = [&](int top) {
+        int count = 0;
+        for (int y = top; y < top + 120; ++y)
+            for (int x = 340; x < 940; ++x) {
+                const uint32_t p = picture->getPixel32(x, y);
+                const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                count += r > 70 && r < 170 && g < 90 && b > 100;
+            }
+        return count;
+    };
+    EXPECT_GT(purple(300), 2000) << purple(100) << " " << purple(500);
+    EXPECT_LT(purple(100), 500);
+    EXPECT_LT(purple(500), 500);
+}
