@@ -454,8 +454,9 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
 } // namespace
 
 // The main menu on a virtual screen, reached as a player does: ENTER skips
-// the title's intro, ENTER again leaves the title, DOWN moves from "freeplay"
-// to "credits". Kept in test-artefacts/ for people to see.
+// the title's intro, ENTER again (once the title's grey shows) leaves the
+// title, DOWN (once the menu's orange shows) moves from "freeplay" to
+// "credits". Kept in test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
     if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
     if (!fs::exists("./screen_capture") || !fs::exists("./screen_keys"))
@@ -470,7 +471,8 @@ TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
     fs::remove(menu);
     Result r = run({"timeout", "180", script.string(), "sh", "-c",
                     "./tamblo & game=$!; ./screen_capture \"$2\" 500 60000 240 150 800 200 && "
-                    "./screen_keys 500 Return 1500 Return 4000 Down && ./screen_capture \"$1\" 1500; status=$?; "
+                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Down && ./screen_capture \"$1\" 1000; "
+                    "status=$?; "
                     "kill -TERM $game; wait $game; exit $status",
                     "sh", menu, first},
                    {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "3600"}});
@@ -492,7 +494,7 @@ TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
             }
         return count;
     };
-    EXPECT_GT(purple(300), 2000) << purple(100) << " " << purple(500);
+    EXPECT_GT(purple(300), 2000);
     EXPECT_LT(purple(100), 500);
     EXPECT_LT(purple(500), 500);
 }
