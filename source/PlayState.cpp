@@ -148,7 +148,6 @@ void PlayState::reloadHealthBarColors() {
 
 // --- the parts later work fills in ------------------------------------------------------------
 
-void PlayState::startCountdown() {}
 void PlayState::schoolIntro(const rt::Ref<DialogueBox>&) {}
 void PlayState::startNextDialogue() {}
 void PlayState::skipDialogue() {}
@@ -422,6 +421,11 @@ PX_REGISTER(PlayState, "PlayState") {
     r.staticMethod("sortByShit", &P::sortByShit);
     r.staticMethod("sortByTime", &P::sortByTime);
     r.method("startCountdown", &P::startCountdown);
+    r.method("startSong", &P::startSong);
+    r.method("setSongTime", &P::setSongTime);
+    r.method("onSongComplete", &P::onSongComplete);
+    r.method("finishSong", &P::finishSong, {rt::Dynamic(false)});
+    r.method("endSong", &P::endSong);
     r.method("startNextDialogue", &P::startNextDialogue);
     r.method("skipDialogue", &P::skipDialogue);
     r.method("getKeyFromEvent", &P::getKeyFromEvent);

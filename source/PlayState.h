@@ -12,8 +12,9 @@
 // (Hud.cpp), the notes (Notes.cpp), the frame (Update.cpp), key input
 // (Input.cpp), judging and rating (Judging.cpp), what a hit or a miss does
 // (Hits.cpp), the services scripts lean on (Services.cpp), achievements
-// (Achieve.cpp), the older stages' moments (StageSpecials.cpp) and the
-// stand-ins for work still to come (Pending.cpp).
+// (Achieve.cpp), the older stages' moments (StageSpecials.cpp), the
+// count-in and the song end (Song.cpp) and the stand-ins for work still to
+// come (Pending.cpp).
 #include "source/MusicBeatState.h"
 
 #include <cstdint>
@@ -337,10 +338,8 @@ public:
     // Each records its name in pendingCalls (the latest few hundred) and
     // does nothing else; the real body replaces it and drops its line.
     std::vector<std::string> pendingCalls;
-    void startSong();
     bool doDeathCheck(bool fromMiss = false);
     void openChartEditor();
-    void endSong();
 
     // --- achievements (PlayState/Achieve.cpp) ------------------------------------
     // The first tag of the list the player has just earned, unlocked; none
@@ -430,9 +429,28 @@ public:
     double eventNoteEarlyTrigger(const rt::Dynamic& event);
     void addCharacterToList(const std::string& newCharacter, int32_t type);
 
-    // --- song flow (bodies land with the countdown, notes, input and dialogue)
+    // --- song flow (bodies land with the notes, input and dialogue)
     void generateSong(const std::string& dataPath);
+
+    // --- count-in, song start and song end (PlayState/Song.cpp) ---------------
+    // Vetoed by "onStartCountdown"; once started, a further call only
+    // repeats that hook. With skipCountdown or startOnTime there is no count:
+    // the song starts on the next frame.
     void startCountdown();
+    // The frame loop calls it when the clock reaches 0.
+    void startSong();
+    // Seeks both tracks and the clock; below 0 counts as 0.
+    void setSongTime(double time);
+    // The instrumental's completion.
+    void onSongComplete();
+    // Silences the tracks, then ends the song after the player's audio
+    // offset (at once when it is 0 or below, or when `endNow`).
+    void finishSong(bool endNow = false);
+    // Unreached notes cost health, achievements come first, "onEndSong" may
+    // veto; then the score is saved and the screen leaves for the chart
+    // editor, the next story song, the story menu or free play. Once
+    // `transitioning` is set it goes no further than the veto.
+    void endSong();
     void startNextDialogue();
     void skipDialogue();
 
@@ -487,6 +505,16 @@ private:
     // The frame's built-in stage step for "limo", and the mod song's
     // scripted changes (each acts on every frame of its step).
     void updateLimoHenchmen(double elapsed);
+
+    // The count-in's pieces and the ways out of a finished song.
+    void countdownTick(PxTimer* timer);
+    rt::Ref<PxSprite> countdownPicture(const std::string& key, bool smooth, bool hitboxFirst, bool hitboxLast);
+    void slideCredits();
+    void leaveFor(const rt::Ref<PxState>& menu);
+    void finishWeek();
+    void nextStorySong();
+    // The countdown's tick number, 0 to 4.
+    int32_t countdownCounter_ = 0;
     void zenloftyTimeline();
 
     // Hook dispatches now running inside each other.

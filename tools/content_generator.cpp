@@ -37,6 +37,7 @@ const content::Family kFamilies[] = {
     {"title screen", &content::titleScreen},
     {"stage sounds", &content::stageSounds},
     {"main menu", &content::mainMenu},
+    {"count-in", &content::countdown},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -1,5 +1,5 @@
-// Stand-ins for play-screen work that lands later (song start, death, the
-// chart editor, the song end).
+// Stand-ins for play-screen work that lands later (death, the chart
+// editor).
 // Each is marked, records its call in pendingCalls so tests can see the
 // frame reach it, and does nothing else. Whoever lands the real body
 // deletes its stand-in here in the same change.
@@ -13,9 +13,6 @@ void record(std::vector<std::string>& calls, std::string name) {
 }
 } // namespace
 
-// Stand-in: the countdown's song start.
-void PlayState::startSong() { record(pendingCalls, "startSong"); }
-
 // Stand-in: the death check; never opens the game over.
 bool PlayState::doDeathCheck(bool) {
     record(pendingCalls, "doDeathCheck");
@@ -24,7 +21,3 @@ bool PlayState::doDeathCheck(bool) {
 
 // Stand-in: leaving for the chart editor.
 void PlayState::openChartEditor() { record(pendingCalls, "openChartEditor"); }
-
-// Stand-in: the song end; records the call (an achievement toast that
-// finishes while the song ends calls it again).
-void PlayState::endSong() { record(pendingCalls, "endSong"); }

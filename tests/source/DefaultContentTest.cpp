@@ -50,6 +50,22 @@ TEST_F(DefaultContentTest, GameAssetsLoadedByNameResolveThroughPaths) {
             if (key.starts_with("num") && form == key) EXPECT_NEAR(picture->width, 86, 8);
         }
     }
+    // The count-in: three picture sets, four sounds per set, and what the
+    // song's end plays.
+    for (const char* key : {"ready", "set", "go", "pixelUI/ready-pixel", "pixelUI/set-pixel", "pixelUI/date-pixel",
+                            "ready-2011", "set-2011", "go-2011"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(Paths::image(std::string(key)));
+    }
+    for (std::string suffix : {"", "-pixel", "-2011"})
+        for (std::string key : {"intro3", "intro2", "intro1", "introGo"}) {
+            SCOPED_TRACE(key + suffix);
+            EXPECT_TRUE(Paths::sound(key + suffix));
+        }
+    EXPECT_TRUE(Paths::sound(std::string("Lights_Shut_off")));
+    rt::Ref<platform::Sound> menu = Paths::music(std::string("freakyMenu"));
+    ASSERT_TRUE(menu);
+    EXPECT_GT(menu->length(), 5000);
     // The game's fonts: files under their game names, each a family.
     for (const std::string& file : ManifestResources::fontFiles()) {
         SCOPED_TRACE(file);

@@ -2,6 +2,7 @@
 // conditions, one per pass, and the toast whose end lets a waiting song end
 // go on.
 #include "PlayFixture.h"
+#include "ScriptTestHost.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/util/PxSave.h"
@@ -9,6 +10,7 @@
 #include "source/AchievementObject.h"
 #include "source/Achievements.h"
 #include "source/Boyfriend.h"
+#include "source/TambloLua.h"
 #include "source/WeekData.h"
 #include "tests/pixie/util/UserDataFolder.h"
 
@@ -234,10 +236,23 @@ TEST_F(PlayAchievements, OnlyATagStoredAsTrueCountsAsUnlocked) {
 
 class PlayToast : public PlayAchievements {
 protected:
+    // A host that keeps the screen up when the song ends, so an end shows
+    // as its hook.
+    void SetUp() override {
+        PlayAchievements::SetUp();
+        host = playtest::ScriptTestHost::attach(*s);
+        host->answers["onEndSong"] = rt::Dynamic(TambloLua::Function_Stop);
+    }
+    void TearDown() override {
+        host = nullptr;
+        PlayAchievements::TearDown();
+    }
     void runFor(double seconds) {
         for (double t = 0; t < seconds; t += 0.017) world.frame(17);
     }
-    size_t songEnds() const { return std::count(s->pendingCalls.begin(), s->pendingCalls.end(), "endSong"); }
+    size_t songEnds() const { return size_t(host->count("onEndSong")); }
+
+    rt::Ref<playtest::ScriptTestHost> host;
 };
 
 TEST_F(PlayToast, TheToastShowsOnTheTopCameraSavesTheUnlockAndEndsAfterThreeAndAHalfSeconds) {
@@ -279,7 +294,7 @@ TEST_F(PlayToast, ASongEndWaitingForTheToastGoesOnWhenItFinishes) {
     } cases[] = {{false, 1}, {true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inCutscene);
-        s->pendingCalls.clear();
+        host->calls.clear();
         s->endingSong = true;
         s->inCutscene = c.inCutscene;
         s->startAchievement("ur_good");

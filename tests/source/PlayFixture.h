@@ -26,6 +26,7 @@
 #include "source/Song.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,9 +93,12 @@ public:
         stage->enterFrame();
     }
 
-    // The play screen made current by the game, its set-up run.
-    rt::Ref<PlayState> play() {
+    // The play screen made current by the game, its set-up run; `before`
+    // sees the screen ahead of its set-up (to attach a script host that
+    // hears set-up's hooks).
+    rt::Ref<PlayState> play(const std::function<void(PlayState&)>& before = nullptr) {
         auto screen = rt::make<PlayState>();
+        if (before) before(*screen);
         PxTransitionableState::skipNextTransIn = PxTransitionableState::skipNextTransOut = true;
         PxG::switchState(screen);
         frame(17);

@@ -47,7 +47,7 @@ class PlayFrame : public PlayTest {
 protected:
     rt::Ref<PlayState> playChart(const rt::Ref<Song>& chart) {
         PlayState::SONG = chart;
-        return world.play();
+        return world.play(ScriptTestHost::holdCountdown);
     }
 };
 
@@ -125,7 +125,7 @@ TEST_F(PlayFrame, TheClockRunsByFrameTimeAndTheTimeText) {
     Conductor::songPosition = -10;
     world.frame(17);
     EXPECT_NEAR(Conductor::songPosition, 7, 1e-9);
-    EXPECT_EQ(count(*s, "startSong"), 1u);
+    EXPECT_FALSE(s->startingSong);
 
     s->startingSong = false;
     s->songLength = 10000;

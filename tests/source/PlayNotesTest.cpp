@@ -53,7 +53,7 @@ class PlayNotes : public PlayTest {
 protected:
     rt::Ref<PlayState> playChart(const rt::Ref<Song>& chart) {
         PlayState::SONG = chart;
-        rt::Ref<PlayState> s = world.play();
+        rt::Ref<PlayState> s = world.play(ScriptTestHost::holdCountdown);
         s->skipArrowStartTween = true;
         s->generateStaticArrows(0);
         s->generateStaticArrows(1);

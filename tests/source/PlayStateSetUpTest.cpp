@@ -5,6 +5,7 @@
 // listeners, and a picture of the screen.
 #include "PlayFixture.h"
 #include "PlayPicture.h"
+#include "ScriptTestHost.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/addons/effects/PxTrail.h"
@@ -48,7 +49,7 @@ std::string testName() { return ::testing::UnitTest::GetInstance()->current_test
 
 TEST_F(PlayTest, WithoutAChartTheTutorialPlaysUnderTheModifiers) {
     ClientPrefs::gameplaySettings = rt::make<rt::Map>();
-    rt::Ref<PlayState> s = world.play();
+    rt::Ref<PlayState> s = world.play(playtest::ScriptTestHost::holdCountdown);
     ASSERT_TRUE(PlayState::SONG);
     EXPECT_EQ(PlayState::SONG->song, "Tutorial");
     EXPECT_EQ(PlayState::instance.get(), s.get());
@@ -57,7 +58,8 @@ TEST_F(PlayTest, WithoutAChartTheTutorialPlaysUnderTheModifiers) {
     EXPECT_FALSE(s->instakillOnMiss || s->practiceMode || s->cpuControlled);
     EXPECT_EQ(s->songSpeedType, "multiplicative");
     EXPECT_FALSE(s->botplayTxt->visible);
-    // What every set-up leaves: the clock far before the song, the cameras
+    // What every set-up leaves (the count held back): the clock far before
+    // the song, the cameras
     // in their order, the fade on the top camera, rich presence told.
     EXPECT_TRUE(s->startingSong);
     EXPECT_EQ(Conductor::songPosition, -5000);

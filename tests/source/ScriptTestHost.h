@@ -45,6 +45,15 @@ public:
         return host;
     }
 
+    // Attached before set-up, a host that vetoes "onStartCountdown": the
+    // screen stays built, with no receptors and the clock standing at
+    // -5000 ms, for tests of what set-up leaves.
+    static rt::Ref<ScriptTestHost> holdCountdown(PlayState& screen) {
+        rt::Ref<ScriptTestHost> host = attach(screen);
+        host->answers["onStartCountdown"] = rt::Dynamic(Function_Stop);
+        return host;
+    }
+
     std::map<std::string, rt::Dynamic> answers;
     std::map<std::string, std::function<rt::Dynamic(const rt::Ref<rt::Array>&)>> reply;
     std::map<std::string, rt::Dynamic> globals;

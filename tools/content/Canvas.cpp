@@ -111,4 +111,11 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& mask, int w, int h, int 
     return out;
 }
 
+Canvas shrink(const Canvas& source, int factor) {
+    Canvas c(std::max(1, source.width() / factor), std::max(1, source.height() / factor));
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) c.set(x, y, source.get(x * factor + factor / 2, y * factor + factor / 2));
+    return c;
+}
+
 } // namespace content

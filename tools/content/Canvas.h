@@ -46,6 +46,10 @@ private:
     std::vector<uint32_t> pixels_;
 };
 
+// Every pixel of `source` at 1/factor of its size, nearest sample: blocky
+// on purpose, as a pixel stage's art is.
+Canvas shrink(const Canvas& source, int factor);
+
 // Signed distances of common shapes (negative inside).
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by);
 double roundedBoxDistance(double px, double py, double x, double y, double w, double h, double radius);

@@ -46,6 +46,9 @@ void stageSounds(Output& out);
 // images/menuBG, menuBGMagenta, menuDesat and mainmenu/menu_<entry>: the
 // main menu's pictures; sounds/scrollMenu.
 void mainMenu(Output& out);
+// images/ and sounds/: the count-in's pictures and sounds in their three
+// sets, and the lights-out sound between two story songs.
+void countdown(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

@@ -22,15 +22,6 @@ namespace content {
 
 namespace {
 
-// Every pixel of `source` at 1/factor of its size, nearest sample: blocky
-// on purpose, as a pixel stage's art is.
-Canvas shrink(const Canvas& source, int factor) {
-    Canvas c(std::max(1, source.width() / factor), std::max(1, source.height() / factor));
-    for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x) c.set(x, y, source.get(x * factor + factor / 2, y * factor + factor / 2));
-    return c;
-}
-
 struct Judgement {
     const char* key;
     const char* text;

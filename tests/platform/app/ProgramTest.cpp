@@ -375,6 +375,17 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     }
     const size_t popUpFiles = popUps.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return popUps.erase(e.id) > 0; }), popUpFiles);
+    // The count-in's three picture sets and four sounds a set, and the
+    // lights-out sound.
+    std::set<std::string> countIn = {"assets/sounds/Lights_Shut_off.ogg"};
+    for (std::string name : {"ready", "set", "go", "ready-2011", "set-2011", "go-2011", "pixelUI/ready-pixel",
+                             "pixelUI/set-pixel", "pixelUI/date-pixel"})
+        countIn.insert("assets/images/" + name + ".png");
+    for (std::string suffix : {"", "-pixel", "-2011"})
+        for (std::string name : {"intro3", "intro2", "intro1", "introGo"})
+            countIn.insert("assets/sounds/" + name + suffix + ".ogg");
+    const size_t countInFiles = countIn.size();
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return countIn.erase(e.id) > 0; }), countInFiles);
     // The title screen's pictures with their layout file, its music, the
     // jingles and the menu sounds (the source's intro text wins over the
     // generated one and stays in the list below).
