@@ -16,6 +16,7 @@
 #include "platform/audio/Audio.h"
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxBar.h"
+#include "source/Achievements.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/Discord.h"
@@ -73,6 +74,12 @@ protected:
         Highscore::weekScores = rt::make<rt::Map>();
         StoryMenuState::weekCompleted = rt::make<rt::Map>();
         savedSafeZone = Conductor::safeZoneOffset;
+        // Already earned, so no toast holds the end up.
+        Achievements::achievementsMap = rt::make<rt::Map>();
+        for (const char* tag : {"week1_nomiss", "week2_nomiss", "week3_nomiss", "week4_nomiss", "week5_nomiss",
+                                "week6_nomiss", "week7_nomiss", "ur_bad", "ur_good", "hype", "two_keys", "toastie",
+                                "debugger"})
+            Achievements::achievementsMap->set(rt::Dynamic(tag), rt::Dynamic(true));
     }
     void TearDown() override {
         s = nullptr;
@@ -89,6 +96,7 @@ protected:
         PlayState::curDiscordPortrait.clear();
         WeekData::weeksList.clear();
         Conductor::safeZoneOffset = savedSafeZone;
+        Achievements::achievementsMap = rt::make<rt::Map>();
     }
 
     // A frame of `ms`: the audio is mixed up to the frame's time first.
