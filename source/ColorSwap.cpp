@@ -62,6 +62,13 @@ const std::string& stockProgram() {
     return text;
 }
 
+// Every note, receptor and splash makes one: they all share this record.
+const std::shared_ptr<const platform::ShaderProgramTexts>& stockTexts() {
+    static const std::shared_ptr<const platform::ShaderProgramTexts> texts =
+        PxGraphicsShader::textsOf(stockProgram());
+    return texts;
+}
+
 template <class T>
 bool sameValues(const platform::ShaderParameter<T>* a, const platform::ShaderParameter<T>* b) {
     if (!a || !b) return a == b;
@@ -71,8 +78,13 @@ bool sameValues(const platform::ShaderParameter<T>* a, const platform::ShaderPar
 } // namespace
 
 ColorSwapShader::ColorSwapShader(std::string fragmentSource, std::string vertexSource)
-    : PxGraphicsShader(fragmentSource.empty() ? stockProgram() : std::move(fragmentSource), std::move(vertexSource)) {
-    const bool stock = glVertexSource() == PxGraphicsShader::vertexSource() && glFragmentSource() == stockProgram();
+    : PxGraphicsShader(fragmentSource.empty() && vertexSource.empty()
+                           ? stockTexts()
+                           : PxGraphicsShader::textsOf(fragmentSource.empty() ? std::string_view(stockProgram())
+                                                                                   : std::string_view(fragmentSource),
+                                                            vertexSource)) {
+    const bool stock = programTexts() == stockTexts() || (glVertexSource() == PxGraphicsShader::vertexSource() &&
+                                                          glFragmentSource() == stockProgram());
     ColorSwapShader::bindParameters();
     if (stock) stockVersion_ = sourceVersion();
 }

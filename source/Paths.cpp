@@ -45,7 +45,18 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
 // the machine, so such paths are treated as absent.
 bool staysInside(const std::string& path) { return platform::isContainedRelativePath(path); }
 
-bool onDisk(const std::string& path) { return staysInside(path) && platform::files::exists(path); }
+// What open RememberFiles scopes have learnt, path by path.
+int g_rememberDepth = 0;
+std::unordered_map<std::string, bool> g_remembered;
+
+bool existsOnDisk(const std::string& path) {
+    if (g_rememberDepth == 0) return platform::files::exists(path);
+    auto [it, fresh] = g_remembered.try_emplace(path, false);
+    if (fresh) it->second = platform::files::exists(path);
+    return it->second;
+}
+
+bool onDisk(const std::string& path) { return staysInside(path) && existsOnDisk(path); }
 
 Paths::Text readDisk(const std::string& path) {
     if (!staysInside(path)) return std::nullopt;
@@ -252,6 +263,14 @@ bool Paths::fileExists(const Text& key, const Text& type, bool, const Text&) {
 }
 
 // --- loading through the caches ---------------------------------------------------
+
+Paths::RememberFiles::RememberFiles() { ++g_rememberDepth; }
+
+void Paths::RememberFiles::close() {
+    if (!open_) return;
+    open_ = false;
+    if (--g_rememberDepth == 0) g_remembered.clear();
+}
 
 Paths::GraphicRef Paths::image(const Text& key, const Text& library) { return returnGraphic(key, library); }
 Paths::SoundRef Paths::sound(const Text& key, const Text& library) {

@@ -90,6 +90,25 @@ public:
     static bool fileExists(const Text& key, const Text& type, bool ignoreMods = false,
                            const Text& library = std::nullopt);
 
+    // While one is open, whether a file exists on disk is asked once per
+    // path and remembered: a chart's thousands of notes look up the same
+    // skin files. Open one only around work that runs no scripts (building
+    // a song's notes); a file added or removed meanwhile is seen once the
+    // last one closes, so the next load finds it as before. Nested ones
+    // share what is remembered.
+    class RememberFiles {
+    public:
+        RememberFiles();
+        ~RememberFiles() { close(); }
+        RememberFiles(const RememberFiles&) = delete;
+        RememberFiles& operator=(const RememberFiles&) = delete;
+        // Ends this one early (the last to close forgets); again does nothing.
+        void close();
+
+    private:
+        bool open_ = true;
+    };
+
     // --- loading through the caches -------------------------------------------------
     static GraphicRef image(const Text& key, const Text& library = std::nullopt);
     static SoundRef sound(const Text& key, const Text& library = std::nullopt);

@@ -74,39 +74,64 @@ int shaderParameterComponents(ShaderParameterType type) {
     return 1;
 }
 
-Shader::Shader() = default;
-
-Shader::Shader(std::string fragmentSource, std::string vertexSource)
-    : fragmentSource_(std::move(fragmentSource)), vertexSource_(std::move(vertexSource)) {}
-
-Shader::~Shader() {
-    if (programSlot.program) releaseGpuProgram(programSlot.context, programSlot.program);
-}
-
-void Shader::setGlFragmentSource(std::string source) {
-    fragmentSource_ = std::move(source);
-    ++sourceVersion_;
-}
-
-void Shader::setGlVertexSource(std::string source) {
-    vertexSource_ = std::move(source);
-    ++sourceVersion_;
-}
-
 namespace {
 std::string expandPragmas(std::string_view source, std::string_view header, std::string_view body) {
     return rt::replaceAll(rt::replaceAll(source, "#pragma header", header), "#pragma body", body);
 }
 } // namespace
 
-std::string Shader::expandedFragmentSource() const {
-    return expandPragmas(fragmentSource_.empty() ? std::string_view(defaultFragmentSource) : fragmentSource_,
-                         glFragmentHeader, glFragmentBody);
+Shader::Shader() : texts_(ShaderProgramTexts::defaults()) {}
+
+Shader::Shader(std::string fragmentSource, std::string vertexSource)
+    : texts_(ShaderProgramTexts::of(fragmentSource, vertexSource, defaultFragmentHeader, defaultFragmentBody,
+                                    defaultVertexHeader, defaultVertexBody)) {}
+
+Shader::Shader(std::shared_ptr<const ShaderProgramTexts> texts)
+    : texts_(texts ? std::move(texts) : ShaderProgramTexts::defaults()) {}
+
+Shader::~Shader() {
+    if (programSlot.program) releaseGpuProgram(programSlot.context, programSlot.program);
 }
 
-std::string Shader::expandedVertexSource() const {
-    return expandPragmas(vertexSource_.empty() ? std::string_view(defaultVertexSource) : vertexSource_,
-                         glVertexHeader, glVertexBody);
+void Shader::replaceTexts(std::shared_ptr<const ShaderProgramTexts> texts) {
+    texts_ = std::move(texts);
+    ++sourceVersion_;
+}
+
+void Shader::setGlFragmentSource(std::string_view source) {
+    const ShaderProgramTexts& t = *texts_;
+    replaceTexts(ShaderProgramTexts::of(source, t.vertexSource, t.fragmentHeader, t.fragmentBody, t.vertexHeader,
+                                        t.vertexBody));
+}
+
+void Shader::setGlVertexSource(std::string_view source) {
+    const ShaderProgramTexts& t = *texts_;
+    replaceTexts(ShaderProgramTexts::of(t.fragmentSource, source, t.fragmentHeader, t.fragmentBody, t.vertexHeader,
+                                        t.vertexBody));
+}
+
+void Shader::setGlFragmentHeader(std::string_view text) {
+    const ShaderProgramTexts& t = *texts_;
+    replaceTexts(ShaderProgramTexts::of(t.fragmentSource, t.vertexSource, text, t.fragmentBody, t.vertexHeader,
+                                        t.vertexBody));
+}
+
+void Shader::setGlFragmentBody(std::string_view text) {
+    const ShaderProgramTexts& t = *texts_;
+    replaceTexts(ShaderProgramTexts::of(t.fragmentSource, t.vertexSource, t.fragmentHeader, text, t.vertexHeader,
+                                        t.vertexBody));
+}
+
+void Shader::setGlVertexHeader(std::string_view text) {
+    const ShaderProgramTexts& t = *texts_;
+    replaceTexts(ShaderProgramTexts::of(t.fragmentSource, t.vertexSource, t.fragmentHeader, t.fragmentBody, text,
+                                        t.vertexBody));
+}
+
+void Shader::setGlVertexBody(std::string_view text) {
+    const ShaderProgramTexts& t = *texts_;
+    replaceTexts(ShaderProgramTexts::of(t.fragmentSource, t.vertexSource, t.fragmentHeader, t.fragmentBody,
+                                        t.vertexHeader, text));
 }
 
 namespace {
@@ -169,10 +194,8 @@ rt::Ref<ShaderParameterBase> makeParameter(const std::string& name, ShaderParame
 }
 } // namespace
 
-namespace {
-
 // What a scan of two program texts finds: names, types and order.
-struct Layout {
+struct ShaderProgramTexts::Layout {
     struct Parameter {
         std::string name;
         ShaderParameterType type;
@@ -182,37 +205,18 @@ struct Layout {
     std::vector<std::string> inputs;
 };
 
-// The texts a scan reads: the two sources and what their pragmas expand to.
-using LayoutTexts = std::array<std::string_view, 6>;
-using LayoutKey = std::array<std::string, 6>;
-
-struct LayoutKeyHash {
-    using is_transparent = void;
-    size_t operator()(const LayoutTexts& t) const {
-        size_t h = 0;
-        for (std::string_view part : t) h = h * 1000003u ^ std::hash<std::string_view>()(part);
-        return h;
-    }
-    size_t operator()(const LayoutKey& k) const { return (*this)(view(k)); }
-    static LayoutTexts view(const LayoutKey& k) {
-        LayoutTexts t;
-        for (size_t i = 0; i < k.size(); ++i) t[i] = k[i];
-        return t;
-    }
+struct ShaderProgramTexts::Derived {
+    std::string expandedFragment;
+    std::string expandedVertex;
+    Layout layout;
 };
 
-struct LayoutKeyEqual {
-    using is_transparent = void;
-    bool operator()(const LayoutTexts& a, const LayoutTexts& b) const { return a == b; }
-    bool operator()(const LayoutKey& a, const LayoutTexts& b) const { return LayoutKeyHash::view(a) == b; }
-    bool operator()(const LayoutTexts& a, const LayoutKey& b) const { return a == LayoutKeyHash::view(b); }
-    bool operator()(const LayoutKey& a, const LayoutKey& b) const { return a == b; }
-};
+namespace {
 
 // One declaration per line, found even inside comments; the first
 // declaration of a name wins.
-std::shared_ptr<const Layout> scanTexts(const std::string (&sources)[2]) {
-    auto layout = std::make_shared<Layout>();
+ShaderProgramTexts::Layout scanTexts(const std::string (&sources)[2]) {
+    ShaderProgramTexts::Layout layout;
     std::unordered_set<std::string_view> paramNames, inputNames;
     for (const std::string& src : sources) {
         size_t lineStart = 0;
@@ -244,11 +248,11 @@ std::shared_ptr<const Layout> scanTexts(const std::string (&sources)[2]) {
                 bool sampler = false;
                 if (!typeFromName(type, pt, sampler)) break;
                 if (sampler) {
-                    if (inputNames.insert(name).second) layout->inputs.emplace_back(name);
+                    if (inputNames.insert(name).second) layout.inputs.emplace_back(name);
                     break;
                 }
                 if (paramNames.insert(name).second)
-                    layout->parameters.push_back({std::string(name), pt, kw == "attribute"});
+                    layout.parameters.push_back({std::string(name), pt, kw == "attribute"});
                 break;
             }
         }
@@ -256,52 +260,96 @@ std::shared_ptr<const Layout> scanTexts(const std::string (&sources)[2]) {
     return layout;
 }
 
-// A scan's findings depend only on the texts, so shaders of the same texts
-// share one scan (a chart's thousands of note colour shifts scan their one
-// program once); each still builds its own parameter and input objects, so
-// values never leak between shaders. Keyed by the texts themselves: a
-// changed source is another key, never a stale hit. A handful of texts is
-// kept, and the whole lot is dropped when full, so mods that keep changing
-// a shader's text cannot grow it. Per thread, as shaders are made on the
-// main thread but tests and tools may make them anywhere.
-class LayoutCache {
+// The six texts of a record, in the order of ShaderProgramTexts::of.
+using TextViews = std::array<std::string_view, 6>;
+
+TextViews viewsOf(const ShaderProgramTexts& t) {
+    return {t.fragmentSource, t.vertexSource, t.fragmentHeader, t.fragmentBody, t.vertexHeader, t.vertexBody};
+}
+
+struct TextsHash {
+    size_t operator()(const TextViews& t) const {
+        size_t h = 0;
+        for (std::string_view part : t) h = h * 1000003u ^ std::hash<std::string_view>()(part);
+        return h;
+    }
+};
+
+// Keyed by the texts themselves (views into the records they map to): a
+// changed text is another key, never a stale hit. Per thread, as shaders
+// are made on the main thread but tests and tools may make them anywhere;
+// the records themselves may cross threads.
+class TextsTable {
 public:
-    std::shared_ptr<const Layout> find(const LayoutTexts& texts) {
-        // Shaders mostly come in runs of one kind: the last scan first, by
-        // comparison alone.
-        if (last_ && LayoutKeyEqual()(lastKey_, texts)) return last_;
-        std::shared_ptr<const Layout> layout;
-        if (auto it = byTexts_.find(texts); it != byTexts_.end()) layout = it->second;
-        LayoutKey key;
-        for (size_t i = 0; i < key.size(); ++i) key[i] = texts[i];
-        if (!layout) {
-            if (byTexts_.size() >= kKept) byTexts_.clear();
-            const std::string sources[2] = {expandPragmas(texts[0], texts[2], texts[3]),
-                                            expandPragmas(texts[1], texts[4], texts[5])};
-            layout = scanTexts(sources);
-            byTexts_.emplace(key, layout);
-        }
-        lastKey_ = std::move(key);
-        last_ = layout;
-        return layout;
+    std::shared_ptr<const ShaderProgramTexts> find(const TextViews& texts) {
+        if (auto it = byTexts_.find(texts); it != byTexts_.end()) return it->second;
+        if (byTexts_.size() >= kKept) byTexts_.clear();
+        auto record = std::make_shared<const ShaderProgramTexts>(
+            std::string(texts[0]), std::string(texts[1]), std::string(texts[2]), std::string(texts[3]),
+            std::string(texts[4]), std::string(texts[5]));
+        byTexts_.emplace(viewsOf(*record), record);
+        return record;
     }
 
 private:
     static constexpr size_t kKept = 32;
-    std::unordered_map<LayoutKey, std::shared_ptr<const Layout>, LayoutKeyHash, LayoutKeyEqual> byTexts_;
-    LayoutKey lastKey_;
-    std::shared_ptr<const Layout> last_;
+    std::unordered_map<TextViews, std::shared_ptr<const ShaderProgramTexts>, TextsHash> byTexts_;
 };
 
 } // namespace
 
+ShaderProgramTexts::ShaderProgramTexts(std::string fragmentSource, std::string vertexSource,
+                                       std::string fragmentHeader, std::string fragmentBody,
+                                       std::string vertexHeader, std::string vertexBody)
+    : fragmentSource(std::move(fragmentSource)), vertexSource(std::move(vertexSource)),
+      fragmentHeader(std::move(fragmentHeader)), fragmentBody(std::move(fragmentBody)),
+      vertexHeader(std::move(vertexHeader)), vertexBody(std::move(vertexBody)) {}
+
+ShaderProgramTexts::~ShaderProgramTexts() { delete derived_.load(); }
+
+std::shared_ptr<const ShaderProgramTexts> ShaderProgramTexts::of(std::string_view fragmentSource,
+                                                                 std::string_view vertexSource,
+                                                                 std::string_view fragmentHeader,
+                                                                 std::string_view fragmentBody,
+                                                                 std::string_view vertexHeader,
+                                                                 std::string_view vertexBody) {
+    thread_local TextsTable table;
+    return table.find({fragmentSource, vertexSource, fragmentHeader, fragmentBody, vertexHeader, vertexBody});
+}
+
+const std::shared_ptr<const ShaderProgramTexts>& ShaderProgramTexts::defaults() {
+    static const std::shared_ptr<const ShaderProgramTexts> texts = std::make_shared<const ShaderProgramTexts>(
+        std::string(), std::string(), Shader::defaultFragmentHeader, Shader::defaultFragmentBody,
+        Shader::defaultVertexHeader, Shader::defaultVertexBody);
+    return texts;
+}
+
+// Worked out on first use; two threads racing both work, one result stays.
+const ShaderProgramTexts::Derived& ShaderProgramTexts::derived() const {
+    if (const Derived* d = derived_.load(std::memory_order_acquire)) return *d;
+    auto made = std::make_unique<Derived>();
+    made->expandedFragment = expandPragmas(
+        fragmentSource.empty() ? std::string_view(Shader::defaultFragmentSource) : fragmentSource, fragmentHeader,
+        fragmentBody);
+    made->expandedVertex = expandPragmas(
+        vertexSource.empty() ? std::string_view(Shader::defaultVertexSource) : vertexSource, vertexHeader,
+        vertexBody);
+    const std::string sources[2] = {made->expandedVertex, made->expandedFragment};
+    made->layout = scanTexts(sources);
+    const Derived* expected = nullptr;
+    if (derived_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *made.release();
+    return *expected;
+}
+
+const std::string& ShaderProgramTexts::expandedFragmentSource() const { return derived().expandedFragment; }
+const std::string& ShaderProgramTexts::expandedVertexSource() const { return derived().expandedVertex; }
+const ShaderProgramTexts::Layout& ShaderProgramTexts::layout() const { return derived().layout; }
+
 void Shader::scan() const {
     if (scannedVersion_ == sourceVersion_) return;
     scannedVersion_ = sourceVersion_;
-    thread_local LayoutCache cache;
-    const std::shared_ptr<const Layout> layout = cache.find({vertexSource_.empty() ? std::string_view(defaultVertexSource) : vertexSource_,
-                          fragmentSource_.empty() ? std::string_view(defaultFragmentSource) : fragmentSource_,
-                          glVertexHeader, glVertexBody, glFragmentHeader, glFragmentBody});
+    // The record stays alive while this shader holds it.
+    const ShaderProgramTexts::Layout& layout = texts_->layout();
     // Values survive a rescan for parameters that keep their name and type.
     auto oldParams = std::move(parameters_);
     auto oldInputs = std::move(inputs_);
@@ -309,8 +357,8 @@ void Shader::scan() const {
     inputs_.clear();
     const ByName<ShaderParameterBase> oldParamsByName = byName(oldParams);
     const ByName<ShaderInput> oldInputsByName = byName(oldInputs);
-    parameters_.reserve(layout->parameters.size());
-    for (const Layout::Parameter& declared : layout->parameters) {
+    parameters_.reserve(layout.parameters.size());
+    for (const ShaderProgramTexts::Layout::Parameter& declared : layout.parameters) {
         const int index = static_cast<int>(parameters_.size());
         switch (declared.type) {
         case ShaderParameterType::BOOL: case ShaderParameterType::BOOL2:
@@ -326,8 +374,8 @@ void Shader::scan() const {
             break;
         }
     }
-    inputs_.reserve(layout->inputs.size());
-    for (const std::string& name : layout->inputs) {
+    inputs_.reserve(layout.inputs.size());
+    for (const std::string& name : layout.inputs) {
         auto in = rt::make<ShaderInput>(name, static_cast<int>(inputs_.size()));
         if (auto o = oldInputsByName.find(name); o != oldInputsByName.end()) {
             in->input = o->second->input;

@@ -29,6 +29,8 @@
 #include "runtime/Object.h"
 
 #include <cstdint>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,11 +110,59 @@ public:
     ShaderWrap wrap = ShaderWrap::CLAMP;
 };
 
+// The six texts one program is made of: the two sources as given (empty:
+// the default program) and the header and body texts their pragmas expand
+// to, with what a scan of them finds. Immutable once made, so shaders share
+// one record per distinct set of texts (a chart's thousands of note colour
+// shifts hold one) and a shader given a new text moves to another record:
+// nothing one shader does reaches another through it. Values are not here;
+// each shader keeps its own parameter objects.
+class ShaderProgramTexts {
+public:
+    // The record of these texts: the same one while it is remembered (a
+    // few dozen per thread, forgotten all at once when more come, so mods
+    // that keep changing a text cannot grow the table), else a new one.
+    static std::shared_ptr<const ShaderProgramTexts> of(std::string_view fragmentSource,
+                                                        std::string_view vertexSource,
+                                                        std::string_view fragmentHeader,
+                                                        std::string_view fragmentBody,
+                                                        std::string_view vertexHeader,
+                                                        std::string_view vertexBody);
+    // The default programs with the kit's pragma texts.
+    static const std::shared_ptr<const ShaderProgramTexts>& defaults();
+
+    ShaderProgramTexts(std::string fragmentSource, std::string vertexSource, std::string fragmentHeader,
+                       std::string fragmentBody, std::string vertexHeader, std::string vertexBody);
+    ~ShaderProgramTexts();
+    ShaderProgramTexts(const ShaderProgramTexts&) = delete;
+    ShaderProgramTexts& operator=(const ShaderProgramTexts&) = delete;
+
+    const std::string fragmentSource;
+    const std::string vertexSource;
+    const std::string fragmentHeader;
+    const std::string fragmentBody;
+    const std::string vertexHeader;
+    const std::string vertexBody;
+
+    // Worked out once, on first use (from any thread).
+    const std::string& expandedFragmentSource() const;
+    const std::string& expandedVertexSource() const;
+    struct Layout;
+    const Layout& layout() const;
+
+private:
+    struct Derived;
+    const Derived& derived() const;
+    mutable std::atomic<const Derived*> derived_{nullptr};
+};
+
 class Shader : public rt::Object {
 public:
     // Empty sources mean the kit's default programs.
     Shader();
     Shader(std::string fragmentSource, std::string vertexSource = {});
+    // A shader of texts already recorded (engine shaders keep theirs).
+    explicit Shader(std::shared_ptr<const ShaderProgramTexts> texts);
     ~Shader() override;
 
     // The kit's standard declarations and work, substituted for
@@ -124,20 +174,27 @@ public:
     static const char* const defaultFragmentSource;
     static const char* const defaultVertexSource;
 
-    std::string glFragmentHeader = defaultFragmentHeader;
-    std::string glFragmentBody = defaultFragmentBody;
-    std::string glVertexHeader = defaultVertexHeader;
-    std::string glVertexBody = defaultVertexBody;
+    // What "#pragma header" / "#pragma body" expand to.
+    const std::string& glFragmentHeader() const { return texts_->fragmentHeader; }
+    const std::string& glFragmentBody() const { return texts_->fragmentBody; }
+    const std::string& glVertexHeader() const { return texts_->vertexHeader; }
+    const std::string& glVertexBody() const { return texts_->vertexBody; }
+    void setGlFragmentHeader(std::string_view text);
+    void setGlFragmentBody(std::string_view text);
+    void setGlVertexHeader(std::string_view text);
+    void setGlVertexBody(std::string_view text);
 
     // The program texts as given (empty: the default program).
-    const std::string& glFragmentSource() const { return fragmentSource_; }
-    const std::string& glVertexSource() const { return vertexSource_; }
-    void setGlFragmentSource(std::string source);
-    void setGlVertexSource(std::string source);
+    const std::string& glFragmentSource() const { return texts_->fragmentSource; }
+    const std::string& glVertexSource() const { return texts_->vertexSource; }
+    void setGlFragmentSource(std::string_view source);
+    void setGlVertexSource(std::string_view source);
+    // The shared record of all six texts.
+    const std::shared_ptr<const ShaderProgramTexts>& programTexts() const { return texts_; }
 
     // The texts the GPU compiles: defaults filled in, pragmas replaced.
-    std::string expandedFragmentSource() const;
-    std::string expandedVertexSource() const;
+    const std::string& expandedFragmentSource() const { return texts_->expandedFragmentSource(); }
+    const std::string& expandedVertexSource() const { return texts_->expandedVertexSource(); }
 
     // Parameters and inputs in declaration order (vertex program first).
     // Reading them scans the sources when they changed.
@@ -151,7 +208,7 @@ public:
     // The input named "bitmap", when the program declares one.
     ShaderInput* bitmap() const { return input("bitmap"); }
 
-    // Bumped whenever a source changes; the renderer recompiles then.
+    // Bumped whenever a text changes; the renderer recompiles then.
     uint64_t sourceVersion() const { return sourceVersion_; }
 
     // Renderer-side program cache (owned by the renderer's context).
@@ -165,9 +222,9 @@ public:
 
 private:
     void scan() const;
+    void replaceTexts(std::shared_ptr<const ShaderProgramTexts> texts);
 
-    std::string fragmentSource_;
-    std::string vertexSource_;
+    std::shared_ptr<const ShaderProgramTexts> texts_;
     uint64_t sourceVersion_ = 1;
     mutable uint64_t scannedVersion_ = 0;
     mutable std::vector<rt::Ref<ShaderParameterBase>> parameters_;

@@ -157,6 +157,8 @@ void PlayState::generateSong(const std::string&) {
         return rt::Ref<Note>(dynamic_cast<Note*>(unspawnNotes->items.back().asObject()));
     };
 
+    // Every note looks up the same skin files: the disk is asked once each.
+    Paths::RememberFiles skinFiles;
     for (int32_t s = 0; SONG->notes && s < SONG->notes->length(); ++s) {
         rt::Ref<Section> section = SONG->section(s);
         if (!section || !section->sectionNotes) continue;
@@ -231,6 +233,7 @@ void PlayState::generateSong(const std::string&) {
         }
     }
 
+    skinFiles.close(); // scripts run from here on
     auto expand = [this](const rt::Ref<rt::Array>& list) {
         for (int32_t i = 0; list && i < list->length(); ++i) {
             rt::Ref<rt::Array> entry(dynamic_cast<rt::Array*>(list->get(i).asObject()));

@@ -124,6 +124,9 @@ TEST_F(ColorSwapTest, EqualShiftsShareDrawCalls) {
         swaps.push_back(rt::make<ColorSwap>());
         sprites.push_back(sprite(pic, swaps.back(), i * 8));
     }
+    // One record of the program texts for all of them, values apart.
+    EXPECT_EQ(swaps[0]->shader->programTexts(), swaps[5]->shader->programTexts());
+    EXPECT_NE(swaps[0]->shader->uTime, swaps[5]->shader->uTime);
     auto px = draw(sprites);
     EXPECT_EQ(PxDrawBaseItem::drawCalls, 1);
     EXPECT_EQ(renderer()->drawCalls(), 1);

@@ -232,6 +232,37 @@ TEST_F(PathsTest, GraphicsAreCachedAndTracked) {
     EXPECT_EQ(Paths::localTrackedAssets.size(), 3u);
 }
 
+// Building a song's notes remembers which files exist: asked once per path
+// while a scope is open, asked again once the last scope closes, so a file
+// added or removed meanwhile counts from the next load on.
+TEST_F(PathsTest, RememberedFilesLastUntilTheLastScopeCloses) {
+    writePng("assets/images/skin.png", 0xFFFF0000);
+    library("default", {"assets/images/skin.png"});
+    writePng("mods/images/early.png", 0xFF00FF00);
+    const auto onDisk = [](const char* key) { return Paths::fileExists(std::string("images/") + key, "IMAGE"); };
+    const auto skinPixel = [] { return Paths::returnGraphic("skin")->bitmap->getPixel32(0, 0); };
+    {
+        Paths::RememberFiles outer;
+        EXPECT_TRUE(onDisk("early.png")) << "added before the load";
+        EXPECT_FALSE(onDisk("late.png"));
+        EXPECT_EQ(skinPixel(), 0xFFFF0000u);
+        {
+            Paths::RememberFiles inner;
+            writePng("mods/images/skin.png", 0xFF0000FF);
+            writePng("mods/images/late.png", 0xFF0000FF);
+            fs::remove("mods/images/early.png");
+            EXPECT_EQ(skinPixel(), 0xFFFF0000u);
+            EXPECT_TRUE(onDisk("early.png"));
+        }
+        EXPECT_FALSE(onDisk("late.png")) << "an inner scope closing forgets nothing";
+        outer.close();
+        outer.close();
+        EXPECT_TRUE(onDisk("late.png"));
+        EXPECT_FALSE(onDisk("early.png"));
+    }
+    EXPECT_EQ(skinPixel(), 0xFF0000FFu);
+}
+
 TEST_F(PathsTest, SoundsResolveInSharedLibraryAndMods) {
     writeOgg("assets/shared/sounds/scroll.ogg");
     writeOgg("assets/music/freakyMenu.ogg");

@@ -103,13 +103,22 @@ const std::string& PxGraphicsShader::fragmentSource() {
     return s;
 }
 
+std::shared_ptr<const platform::ShaderProgramTexts> PxGraphicsShader::textsOf(std::string_view fragment,
+                                                                                   std::string_view vertex) {
+    // Every batch of plain sprites makes one: the stock texts skip the look-up.
+    static const std::shared_ptr<const platform::ShaderProgramTexts> stock = platform::ShaderProgramTexts::of(
+        fragmentSource(), vertexSource(), fragmentHeader, fragmentBody, vertexHeader, vertexBody);
+    if (fragment.empty() && vertex.empty()) return stock;
+    return platform::ShaderProgramTexts::of(fragment.empty() ? std::string_view(fragmentSource()) : fragment,
+                                            vertex.empty() ? std::string_view(vertexSource()) : vertex,
+                                            fragmentHeader, fragmentBody, vertexHeader, vertexBody);
+}
+
 PxGraphicsShader::PxGraphicsShader(std::string fragment, std::string vertex)
-    : platform::Shader(fragment.empty() ? fragmentSource() : std::move(fragment),
-                       vertex.empty() ? vertexSource() : std::move(vertex)) {
-    glFragmentHeader = fragmentHeader;
-    glFragmentBody = fragmentBody;
-    glVertexHeader = vertexHeader;
-    glVertexBody = vertexBody;
+    : PxGraphicsShader(textsOf(fragment, vertex)) {}
+
+PxGraphicsShader::PxGraphicsShader(std::shared_ptr<const platform::ShaderProgramTexts> texts)
+    : platform::Shader(std::move(texts)) {
     bindParameters();
 }
 

@@ -22,6 +22,9 @@ public:
     // Empty texts mean the engine's programs: a subclass passes its own to
     // keep them.
     explicit PxGraphicsShader(std::string fragmentSource = {}, std::string vertexSource = {});
+    // A shader of texts already recorded (see textsOf): a subclass
+    // keeps the record of its stock program and makes thousands from it.
+    explicit PxGraphicsShader(std::shared_ptr<const platform::ShaderProgramTexts> texts);
 
     static const char* const vertexHeader;
     static const char* const vertexBody;
@@ -30,6 +33,10 @@ public:
     // The complete programs (no pragmas).
     static const std::string& vertexSource();
     static const std::string& fragmentSource();
+    // The record of these programs with the engine's pragma texts; with
+    // another fragment source, that source's record.
+    static std::shared_ptr<const platform::ShaderProgramTexts> textsOf(std::string_view fragment = {},
+                                                                       std::string_view vertex = {});
 
     // The parameters by name, as the programs declare them (null when a
     // subclass's own programs leave one out). Bound again by

@@ -91,11 +91,13 @@ TEST(Shader, ValuesStartNullAndSurviveARescan) {
     EXPECT_EQ(s.floatParameter("uTime")->value, std::vector<double>{2.5});
 }
 
-// Shaders of the same texts share one scan; each keeps its own values, and
-// any change of text (source or pragma expansion) is scanned afresh.
+// Shaders of the same texts share one record of them and one scan; each
+// keeps its own values, and any change of text (source or pragma
+// expansion) moves only that shader to another record, scanned afresh.
 TEST(Shader, OneScanPerTextButValuesPerShader) {
     const std::string src = "#pragma header\nuniform vec3 uTime;\nvoid main(void) {}\n";
     Shader a(src), b(src);
+    EXPECT_EQ(a.programTexts(), b.programTexts());
     EXPECT_EQ(names(a), names(b));
     ASSERT_NE(a.floatParameter("uTime"), nullptr);
     EXPECT_NE(a.floatParameter("uTime"), b.floatParameter("uTime"));
@@ -106,9 +108,12 @@ TEST(Shader, OneScanPerTextButValuesPerShader) {
     EXPECT_EQ(b.bitmap()->filter, ShaderFilterMode::NEAREST);
 
     a.setGlFragmentSource(src + "uniform float other;\n");
+    EXPECT_NE(a.programTexts(), b.programTexts());
+    EXPECT_EQ(b.glFragmentSource(), src);
     EXPECT_NE(a.floatParameter("other"), nullptr);
     EXPECT_EQ(b.floatParameter("other"), nullptr);
     EXPECT_EQ(a.floatParameter("uTime")->value, (std::vector<double>{0.5, 0, 0}));
+    EXPECT_FALSE(b.floatParameter("uTime")->value.has_value());
 
     // Back to the first text after another one: still its own scan.
     Shader c(src);
@@ -116,12 +121,25 @@ TEST(Shader, OneScanPerTextButValuesPerShader) {
 
     // The same source with another header declares other names.
     Shader d(src);
-    d.glFragmentHeader = "uniform float fromHeader;\n";
+    d.setGlFragmentHeader("uniform float fromHeader;\n");
     EXPECT_NE(d.floatParameter("fromHeader"), nullptr);
     EXPECT_EQ(d.bitmap(), nullptr);
     Shader e(src);
     EXPECT_EQ(e.parameter("fromHeader"), nullptr);
     EXPECT_NE(e.bitmap(), nullptr);
+
+    // A pragma text changed after the first scan is a new program too:
+    // scanned again and compiled again, values kept by name.
+    e.floatParameter("uTime")->value = std::vector<double>{1, 2, 3};
+    const auto version = e.sourceVersion();
+    e.setGlFragmentBody("gl_FragColor = vec4(1.0);\n");
+    e.setGlVertexHeader(std::string(Shader::defaultVertexHeader) + "attribute float extra;\n");
+    EXPECT_GT(e.sourceVersion(), version);
+    EXPECT_NE(e.floatParameter("extra"), nullptr);
+    EXPECT_EQ(e.floatParameter("uTime")->value, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(e.glFragmentBody(), "gl_FragColor = vec4(1.0);\n");
+    EXPECT_EQ(b.glFragmentBody(), Shader::defaultFragmentBody);
+    EXPECT_EQ(b.parameter("extra"), nullptr);
 }
 
 // More distinct texts than the shared scans keep, then earlier ones again:
@@ -138,6 +156,9 @@ TEST(Shader, ScansOfManyTextsStayApart) {
         const std::string name = "u" + std::to_string(k * 50);
         Shader again("uniform float " + name + ";\nvoid main(void) {}\n");
         EXPECT_NE(again.floatParameter(name), nullptr) << name;
+        // A shader made before its record was let go keeps its texts.
+        EXPECT_EQ(kept[k]->glFragmentSource(), again.glFragmentSource());
+        EXPECT_EQ(kept[k]->expandedFragmentSource(), again.expandedFragmentSource());
         EXPECT_EQ(again.parameters().back()->name, name);
     }
 }
