@@ -3,6 +3,7 @@
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/graphics/frames/PxFrame.h"
 #include "runtime/Num.h"
 #include "source/ClientPrefs.h"
 #include "source/ColorSwap.h"
@@ -13,6 +14,10 @@
 #include "source/editors/ChartingState.h"
 
 #include <array>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 double Note::swagWidth = 160 * 0.7;
 int32_t Note::PURP_NOTE = 0;
@@ -39,6 +44,55 @@ std::string wrapSkinName(const std::string& skin, const std::string& prefix, con
 }
 
 rt::Ref<rt::Array> oneFrame(int32_t frame) { return rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{frame}); }
+
+// Where the note clips' prefixes lie in a skin's frames, found once: every
+// note of a chart asks the same atlas for the same prefixes. What a prefix
+// finds depends only on the frames in order, by identity and name, so the
+// answers are kept for the last frame list seen and dropped as soon as a
+// note's frames differ from it in any of that (another skin, or frames a
+// script renamed, added or replaced). Each note still gets clips of its
+// own, with their own lists and playing state.
+class SkinClipFrames {
+public:
+    // Makes atlas the one asked about next.
+    void use(const PxFramesCollection& atlas) {
+        if (sameFrames(atlas)) return;
+        frames_.clear();
+        byPrefix_.clear();
+        for (const rt::Ref<PxFrame>& frame : atlas.frames->items)
+            frames_.emplace_back(frame.get(), frame ? frame->name : std::nullopt);
+    }
+
+    // As addByPrefix, on the frames given to use().
+    void addByPrefix(PxAnimationController& animation, const std::string& name, const std::string& prefix) {
+        auto [it, fresh] = byPrefix_.try_emplace(prefix);
+        if (fresh) {
+            std::vector<rt::Ref<PxFrame>> found;
+            animation.findByPrefix(found, prefix);
+            animation.byPrefixHelper(it->second, found, prefix);
+        }
+        if (it->second.empty()) return;
+        auto list = rt::make<rt::Array>();
+        list->items.reserve(it->second.size());
+        for (int32_t index : it->second) list->items.emplace_back(index);
+        animation.add(name, list);
+    }
+
+private:
+    bool sameFrames(const PxFramesCollection& atlas) const {
+        const auto& items = atlas.frames->items;
+        if (items.size() != frames_.size()) return false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const PxFrame* frame = items[i].get();
+            if (frame != frames_[i].first || (frame && frame->name != frames_[i].second)) return false;
+        }
+        return true;
+    }
+
+    // Compared, never followed: a frame is reached through the atlas only.
+    std::vector<std::pair<const PxFrame*, std::optional<std::string>>> frames_;
+    std::unordered_map<std::string, std::vector<int32_t>> byPrefix_;
+};
 
 } // namespace
 
@@ -191,11 +245,17 @@ void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& s
 }
 
 void Note::loadNoteAnims() {
-    for (const char* color : kColors) animation->addByPrefix(std::string(color) + "Scroll", std::string(color) + "0");
+    static SkinClipFrames skinClips;
+    const bool framed = frames && frames->frames;
+    if (framed) skinClips.use(*frames);
+    const auto addByPrefix = [&](const std::string& name, const std::string& prefix) {
+        if (framed) skinClips.addByPrefix(*animation, name, prefix);
+    };
+    for (const char* color : kColors) addByPrefix(std::string(color) + "Scroll", std::string(color) + "0");
     if (isSustainNote) {
         for (size_t i = 0; i < 4; ++i) {
-            animation->addByPrefix(std::string(kColors[i]) + "holdend", kHoldEndPrefixes[i]);
-            animation->addByPrefix(std::string(kColors[i]) + "hold", std::string(kColors[i]) + " hold piece");
+            addByPrefix(std::string(kColors[i]) + "holdend", kHoldEndPrefixes[i]);
+            addByPrefix(std::string(kColors[i]) + "hold", std::string(kColors[i]) + " hold piece");
         }
     }
     setGraphicSize(static_cast<int32_t>(get_width() * 0.7));

@@ -3,6 +3,8 @@
 #include "source/Note.h"
 
 #include "NoteWorld.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/graphics/frames/PxFramesCollection.h"
 #include "source/ColorSwap.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +179,38 @@ TEST_F(NoteTest, SkinsAndTextures) {
     auto editor = rt::make<Note>(0, 2, nullptr, false, true);
     EXPECT_DOUBLE_EQ(editor->get_width(), 40);
     EXPECT_DOUBLE_EQ(editor->get_height(), 40);
+}
+
+// Notes of one skin look up their clips' frames once, yet each note owns
+// its clips; frames renamed in the shared atlas send the next note to look
+// again.
+TEST_F(NoteTest, ClipsOfOneSkinAreFoundOnceButOwnedPerNote) {
+    auto a = note(0, 0, nullptr, true), b = note(0, 0, nullptr, true);
+    for (const char* name : {"purpleScroll", "redhold", "greenholdend"}) {
+        PxAnimation* clipA = a->animation->getByName(name);
+        PxAnimation* clipB = b->animation->getByName(name);
+        ASSERT_TRUE(clipA && clipB) << name;
+        EXPECT_NE(clipA, clipB);
+        EXPECT_NE(clipA->frames, clipB->frames);
+        EXPECT_EQ(clipA->frames->toString(), clipB->frames->toString()) << name;
+    }
+    b->animation->append("purpleScroll", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{0}));
+    EXPECT_EQ(a->animation->getByName("purpleScroll")->get_numFrames() + 1,
+              b->animation->getByName("purpleScroll")->get_numFrames());
+
+    ASSERT_EQ(a->frames, b->frames) << "one atlas for the skin";
+    std::vector<std::pair<PxFrame*, std::optional<std::string>>> renamed;
+    for (const rt::Ref<PxFrame>& frame : a->frames->frames->items) {
+        if (!frame || !frame->name || frame->name->rfind("purple0", 0) != 0) continue;
+        renamed.emplace_back(frame.get(), frame->name);
+        frame->name = "gone" + *frame->name;
+    }
+    ASSERT_FALSE(renamed.empty());
+    auto c = note(0, 0);
+    EXPECT_EQ(c->animation->getByName("purpleScroll"), nullptr);
+    EXPECT_NE(c->animation->getByName("redScroll"), nullptr);
+    for (auto& [frame, name] : renamed) frame->name = name;
+    EXPECT_NE(note(0, 0)->animation->getByName("purpleScroll"), nullptr);
 }
 
 TEST_F(NoteTest, PixelSkins) {
