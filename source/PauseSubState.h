@@ -8,6 +8,11 @@ class PauseSubState : public MusicBeatSubstate {
 public:
     explicit PauseSubState(double x = 0, double y = 0) : openedAtX(x), openedAtY(y) {}
 
+    // STAND-IN for the pause menu's restart: records the call in the play
+    // screen's pendingCalls ("restartSong" or "restartSong(true)") and
+    // restarts nothing. The pause menu's real body replaces it.
+    static void restartSong(bool noTrans = false);
+
     double openedAtX = 0;
     double openedAtY = 0;
 };

@@ -15,48 +15,12 @@ const int32_t TambloLua::Function_Continue = 0;
 
 namespace {
 
-struct Job {
-    void (*run)(lua_State*, void*);
-    void* data;
-};
-
-// Runs a job inside a protected call. A C++ exception is turned into a Lua error
-// here, once the job's own values are gone, so none crosses LuaJIT's frames.
-int runJob(lua_State* L) {
-    auto* job = static_cast<Job*>(lua_touserdata(L, 1));
-    lua_pop(L, 1);
-    bool failed = false;
-    {
-        std::string message;
-        try {
-            job->run(L, job->data);
-        } catch (const std::exception& e) {
-            failed = true;
-            message = e.what();
-        }
-        if (failed) lua_pushlstring(L, message.data(), message.size());
-    }
-    if (failed) return lua_error(L);
-    return 0;
-}
-
 // Made once per state, inside the state's first protected call.
 int keepRunner(lua_State* L) {
     auto* ref = static_cast<int*>(lua_touserdata(L, 1));
-    lua_pushcfunction(L, &runJob);
+    lua_pushcfunction(L, &tamblolua::runJob);
     *ref = luaL_ref(L, LUA_REGISTRYINDEX);
     return 0;
-}
-
-// The text of an error value: strings and numbers as they are; anything
-// else is named by its type so a script that raises a table still shows why.
-std::string errorText(lua_State* L, int idx) {
-    if (lua_type(L, idx) == LUA_TSTRING || lua_type(L, idx) == LUA_TNUMBER) {
-        size_t len = 0;
-        const char* s = lua_tolstring(L, idx, &len);
-        return std::string(s, len);
-    }
-    return std::string("(error object is a ") + lua_typename(L, lua_type(L, idx)) + " value)";
 }
 
 } // namespace
@@ -84,7 +48,7 @@ TambloLua::TambloLua(const std::string& scriptPath) {
         if (status == 0) status = lua_pcall(S, 0, LUA_MULTRET, 0);
         if (status != 0) {
             failed = true;
-            error = errorText(S, -1);
+            error = tamblolua::errorText(S, -1);
         }
         lua_settop(S, top);
     };
@@ -120,7 +84,7 @@ void TambloLua::fail(const std::string& message) {
 bool TambloLua::enterRaw(void (*run)(lua_State*, void*), void* data) {
     lua_State* L = lua;
     if (!L) return false;
-    Job job{run, data};
+    tamblolua::Job job{run, data};
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, 2)) return false;
     // The job runner is made once per state and kept in the registry:

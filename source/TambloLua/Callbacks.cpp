@@ -4,9 +4,9 @@
 #include "source/TambloLua.h"
 
 #include "source/ClientPrefs.h"
-#include "source/Conductor.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
+#include "source/TambloLua/CallbackBodies.h"
 #include "source/TambloLua/LuaValues.h"
 
 #include <lua.hpp>
@@ -19,8 +19,6 @@ namespace {
 
 using Kind = TambloLua::Callback::Kind;
 using Result = TambloLua::Callback::Result;
-
-rt::Dynamic getSongPosition(TambloLua&, rt::Args) { return rt::Dynamic(Conductor::songPosition); }
 
 // --- scripts starting, removing and closing scripts --------------------------------------------
 
@@ -85,14 +83,7 @@ int dispatch(lua_State* L) {
     int results = 0;
     bool failed = false;
     {
-        const int passed = lua_gettop(L);
-        std::vector<rt::Dynamic> args(row->kinds.size());
-        for (size_t i = 0; i < args.size(); ++i) {
-            rt::Dynamic value = static_cast<int>(i) < passed ? tamblolua::read(L, static_cast<int>(i) + 1)
-                                                             : rt::Dynamic();
-            if (value.isNull() && i < row->defaults.size()) value = row->defaults[i];
-            args[i] = tamblolua::toKind(row->kinds[i], value);
-        }
+        std::vector<rt::Dynamic> args = tamblolua::readArgs(L, row->kinds, row->defaults);
         rt::Dynamic out;
         std::string error;
         try {
@@ -123,12 +114,184 @@ int dispatch(lua_State* L) {
 } // namespace
 
 const std::vector<TambloLua::Callback>& TambloLua::callbacks() {
+    using namespace tamblolua::cb;
+    constexpr Kind T = Kind::Text, I = Kind::Integer, N = Kind::Number, F = Kind::Flag, A = Kind::Any;
+    const rt::Dynamic _;
+    auto d = [](auto v) { return rt::Dynamic(v); };
+    const rt::Dynamic no(false), yes(true), sparrow("sparrow");
+    // A tween row: tag, object or receptor, target, duration, ease.
+    const std::vector<Kind> tween = {T, T, A, N, T};
+    const std::vector<Kind> noteTween = {T, I, A, N, T};
+    const std::vector<Kind> wave = {T, A, A, A};
+    const std::vector<rt::Dynamic> waveDefaults = {_, d(0.1), d(0.1), d(0.1)};
+    // Lookups by name stay in Lua's own global table: each row is bound once
+    // per state as a closure, so a call never searches this list.
     static const std::vector<Callback> rows = {
-        {"addLuaScript", {Kind::Text, Kind::Any}, {rt::Dynamic(), rt::Dynamic(false)}, Result::None, &addLuaScript},
-        {"removeLuaScript", {Kind::Text, Kind::Any}, {rt::Dynamic(), rt::Dynamic(false)}, Result::None,
-         &removeLuaScript},
+        {"addLuaScript", {T, A}, {_, no}, Result::None, &addLuaScript},
+        {"removeLuaScript", {T, A}, {_, no}, Result::None, &removeLuaScript},
+        {"loadSong", {T, A}, {_, d(-1)}, Result::None, &notYet},
+        {"clearUnusedMemory", {}, {}, Result::Flag, &clearUnusedMemory},
+        {"loadGraphic", {T, T}, {}, Result::None, &notYet},
+        {"loadFrames", {T, T, T}, {_, _, sparrow}, Result::None, &notYet},
+        {"getProperty", {T}, {}, Result::Any, &notYet},
+        {"setProperty", {T, A}, {}, Result::None, &notYet},
+        {"getPropertyFromGroup", {T, I, A}, {}, Result::Any, &notYet},
+        {"setPropertyFromGroup", {T, I, A, A}, {}, Result::None, &notYet},
+        {"removeFromGroup", {T, I, A}, {_, _, no}, Result::None, &notYet},
+        {"getPropertyFromClass", {T, T}, {}, Result::Any, &notYet},
+        {"setPropertyFromClass", {T, T, A}, {}, Result::None, &notYet},
+        {"getObjectOrder", {T}, {}, Result::Integer, &notYet},
+        {"setObjectOrder", {T, I}, {}, Result::None, &notYet},
+        {"doTweenX", tween, {}, Result::None, &notYet},
+        {"doTweenY", tween, {}, Result::None, &notYet},
+        {"doTweenAngle", tween, {}, Result::None, &notYet},
+        {"doTweenAlpha", tween, {}, Result::None, &notYet},
+        {"doTweenZoom", tween, {}, Result::None, &notYet},
+        {"doTweenColor", {T, T, T, N, T}, {}, Result::None, &notYet},
+        {"noteTweenX", noteTween, {}, Result::None, &notYet},
+        {"noteTweenY", noteTween, {}, Result::None, &notYet},
+        // Replaced by the second row of this name below.
+        {"noteTweenAngle", noteTween, {}, Result::None, &notYet},
+        {"noteTweenDirection", noteTween, {}, Result::None, &notYet},
+        {"mouseClicked", {T}, {}, Result::Flag, &notYet},
+        {"mousePressed", {T}, {}, Result::Flag, &notYet},
+        {"mouseReleased", {T}, {}, Result::Flag, &notYet},
+        {"noteTweenAngle", noteTween, {}, Result::None, &notYet},
+        {"noteTweenAlpha", noteTween, {}, Result::None, &notYet},
+        {"cancelTween", {T}, {}, Result::None, &notYet},
+        {"runTimer", {T, A, A}, {_, d(1), d(1)}, Result::None, &notYet},
+        {"cancelTimer", {T}, {}, Result::None, &notYet},
+        {"addScore", {I}, {}, Result::None, &addScore},
+        {"addMisses", {I}, {}, Result::None, &addMisses},
+        {"addHits", {I}, {}, Result::None, &addHits},
+        {"setScore", {I}, {}, Result::None, &setScore},
+        {"setMisses", {I}, {}, Result::None, &setMisses},
+        {"setHits", {I}, {}, Result::None, &setHits},
+        {"setHealth", {N}, {}, Result::None, &setHealth},
+        {"addHealth", {N}, {}, Result::None, &addHealth},
+        {"getHealth", {}, {}, Result::Number, &getHealth},
+        {"getColorFromHex", {T}, {}, Result::Integer, &notYet},
+        {"keyJustPressed", {T}, {}, Result::Flag, &notYet},
+        {"keyPressed", {T}, {}, Result::Flag, &notYet},
+        {"keyReleased", {T}, {}, Result::Flag, &notYet},
+        {"addCharacterToList", {T, T}, {}, Result::None, &notYet},
+        {"precacheImage", {T}, {}, Result::None, &precacheImage},
+        {"precacheSound", {T}, {}, Result::None, &precacheSound},
+        {"precacheMusic", {T}, {}, Result::None, &precacheMusic},
+        {"triggerEvent", {T, A, A}, {}, Result::None, &notYet},
+        {"startCountdown", {T}, {}, Result::None, &startCountdown},
+        {"endSong", {}, {}, Result::None, &endSong},
+        {"restartSong", {F}, {}, Result::None, &restartSong},
+        {"exitSong", {F}, {}, Result::None, &notYet},
         {"getSongPosition", {}, {}, Result::Number, &getSongPosition},
-        {"close", {Kind::Flag}, {}, Result::None, &closeScript},
+        {"getCharacterX", {T}, {}, Result::Number, &notYet},
+        {"setCharacterX", {T, N}, {}, Result::None, &notYet},
+        {"getCharacterY", {T}, {}, Result::Number, &notYet},
+        {"setCharacterY", {T, N}, {}, Result::None, &notYet},
+        {"cameraSetTarget", {T}, {}, Result::None, &cameraSetTarget},
+        {"cameraShake", {T, N, N}, {}, Result::None, &notYet},
+        {"cameraFlash", {T, T, N, F}, {}, Result::None, &notYet},
+        {"cameraFade", {T, T, N, F}, {}, Result::None, &notYet},
+        {"setRatingPercent", {N}, {}, Result::None, &setRatingPercent},
+        {"setRatingName", {T}, {}, Result::None, &setRatingName},
+        {"setRatingFC", {T}, {}, Result::None, &setRatingFC},
+        {"getMouseX", {T}, {}, Result::Number, &notYet},
+        {"getMouseY", {T}, {}, Result::Number, &notYet},
+        {"getMidpointX", {T}, {}, Result::Number, &notYet},
+        {"getMidpointY", {T}, {}, Result::Number, &notYet},
+        {"getGraphicMidpointX", {T}, {}, Result::Number, &notYet},
+        {"getGraphicMidpointY", {T}, {}, Result::Number, &notYet},
+        {"getScreenPositionX", {T}, {}, Result::Number, &notYet},
+        {"getScreenPositionY", {T}, {}, Result::Number, &notYet},
+        {"characterPlayAnim", {T, T, A}, {_, _, no}, Result::None, &notYet},
+        {"characterDance", {T}, {}, Result::None, &notYet},
+        {"makeLuaSprite", {T, T, N, N}, {}, Result::None, &notYet},
+        {"makeAnimatedLuaSprite", {T, T, N, N, T}, {_, _, _, _, sparrow}, Result::None, &notYet},
+        {"makeGraphic", {T, I, I, T}, {}, Result::None, &notYet},
+        {"addAnimationByPrefix", {T, T, T, A, A}, {_, _, _, d(24), yes}, Result::None, &notYet},
+        {"addAnimationByIndices", {T, T, T, T, A}, {_, _, _, _, d(24)}, Result::None, &notYet},
+        {"objectPlayAnimation", {T, T, A, A}, {_, _, no, d(0)}, Result::None, &notYet},
+        {"setScrollFactor", {T, N, N}, {}, Result::None, &notYet},
+        {"addLuaSprite", {T, A}, {_, no}, Result::None, &notYet},
+        {"setGraphicSize", {T, I, A}, {_, _, d(0)}, Result::None, &notYet},
+        {"scaleObject", {T, N, N}, {}, Result::None, &notYet},
+        {"updateHitbox", {T}, {}, Result::None, &notYet},
+        {"updateHitboxFromGroup", {T, I}, {}, Result::None, &notYet},
+        {"removeLuaSprite", {T, A}, {_, yes}, Result::None, &notYet},
+        {"setObjectCamera", {T, T}, {}, Result::Flag, &notYet},
+        {"setBlendMode", {T, T}, {}, Result::Flag, &notYet},
+        {"screenCenter", {T, T}, {}, Result::None, &notYet},
+        {"objectsOverlap", {T, T}, {}, Result::Flag, &notYet},
+        {"getPixelColor", {T, I, I}, {}, Result::Integer, &notYet},
+        {"getRandomInt", {I, A, T}, {_, d(2147483647)}, Result::Integer, &notYet},
+        {"getRandomFloat", {N, A, T}, {_, d(1)}, Result::Number, &notYet},
+        {"getRandomBool", {A}, {d(50)}, Result::Flag, &notYet},
+        {"startDialogue", {T, T}, {}, Result::None, &notYet},
+        {"startVideo", {T}, {}, Result::None, &notYet},
+        {"playMusic", {T, A, A}, {_, d(1), no}, Result::None, &notYet},
+        {"playSound", {T, A, T}, {_, d(1)}, Result::None, &notYet},
+        {"stopSound", {T}, {}, Result::None, &notYet},
+        {"pauseSound", {T}, {}, Result::None, &notYet},
+        {"resumeSound", {T}, {}, Result::None, &notYet},
+        {"soundFadeIn", {T, N, A, A}, {_, _, d(0), d(1)}, Result::None, &notYet},
+        {"soundFadeOut", {T, N, A}, {_, _, d(0)}, Result::None, &notYet},
+        {"soundFadeCancel", {T}, {}, Result::None, &notYet},
+        {"getSoundVolume", {T}, {}, Result::Number, &notYet},
+        {"setSoundVolume", {T, N}, {}, Result::None, &notYet},
+        {"getSoundTime", {T}, {}, Result::Number, &notYet},
+        {"setSoundTime", {T, N}, {}, Result::None, &notYet},
+        {"debugPrint", {A, A, A, A, A}, {}, Result::None, &notYet},
+        {"close", {F}, {}, Result::None, &closeScript},
+        {"changePresence", {T, T, T, A, A}, {}, Result::None, &changePresence},
+        {"makeLuaText", {T, T, I, N, N}, {}, Result::None, &notYet},
+        {"setTextString", {T, T}, {}, Result::None, &notYet},
+        {"setTextSize", {T, I}, {}, Result::None, &notYet},
+        {"setTextWidth", {T, N}, {}, Result::None, &notYet},
+        {"setTextBorder", {T, I, T}, {}, Result::None, &notYet},
+        {"setTextColor", {T, T}, {}, Result::None, &notYet},
+        {"setTextFont", {T, T}, {}, Result::None, &notYet},
+        {"setTextItalic", {T, F}, {}, Result::None, &notYet},
+        {"setTextAlignment", {T, T}, {}, Result::None, &notYet},
+        {"getTextString", {T}, {}, Result::Text, &notYet},
+        {"getTextSize", {T}, {}, Result::Integer, &notYet},
+        {"getTextFont", {T}, {}, Result::Text, &notYet},
+        {"getTextWidth", {T}, {}, Result::Number, &notYet},
+        {"addLuaText", {T}, {}, Result::None, &notYet},
+        {"removeLuaText", {T, A}, {_, yes}, Result::None, &notYet},
+        {"initSaveData", {T, T}, {_, d("velkinenginemods")}, Result::None, &notYet},
+        {"flushSaveData", {T}, {}, Result::None, &notYet},
+        {"getDataFromSave", {T, T}, {}, Result::Any, &notYet},
+        {"setDataFromSave", {T, T, A}, {}, Result::None, &notYet},
+        {"getTextFromFile", {T, A}, {_, no}, Result::Text, &getTextFromFile},
+        {"luaSpriteMakeGraphic", {T, I, I, T}, {}, Result::None, &notYet},
+        {"luaSpriteAddAnimationByPrefix", {T, T, T, A, A}, {_, _, _, d(24), yes}, Result::None, &notYet},
+        {"luaSpriteAddAnimationByIndices", {T, T, T, T, A}, {_, _, _, _, d(24)}, Result::None, &notYet},
+        {"luaSpritePlayAnimation", {T, T, A}, {_, _, no}, Result::None, &notYet},
+        {"setLuaSpriteCamera", {T, T}, {}, Result::Flag, &notYet},
+        {"setLuaSpriteScrollFactor", {T, N, N}, {}, Result::None, &notYet},
+        {"scaleLuaSprite", {T, N, N}, {}, Result::None, &notYet},
+        {"getPropertyLuaSprite", {T, T}, {}, Result::Any, &notYet},
+        {"setPropertyLuaSprite", {T, T, A}, {}, Result::None, &notYet},
+        {"musicFadeIn", {N, A, A}, {_, d(0), d(1)}, Result::None, &notYet},
+        {"musicFadeOut", {N, A}, {_, d(0)}, Result::None, &notYet},
+        // Screen effects, bound only while the shaders setting is on.
+        {"addChromaticAbberationEffect", {T, A}, {_, d(0.005)}, Result::None, &notYet, true},
+        {"addScanlineEffect", {T, A}, {_, no}, Result::None, &notYet, true},
+        {"addGrainEffect", {T, N, N, A}, {_, _, _, no}, Result::None, &notYet, true},
+        {"addTiltshiftEffect", {T, N, N}, {}, Result::None, &notYet, true},
+        {"addVCREffect", {T, A, A, A, A}, {_, d(0), yes, yes, yes}, Result::None, &notYet, true},
+        {"addGlitchEffect", wave, waveDefaults, Result::None, &notYet, true},
+        {"addPulseEffect", wave, waveDefaults, Result::None, &notYet, true},
+        {"addDistortionEffect", wave, waveDefaults, Result::None, &notYet, true},
+        {"addInvertEffect", {T, A}, {_, no}, Result::None, &notYet, true},
+        // One callback under both spellings.
+        {"addGreyscaleEffect", {T}, {}, Result::None, &notYet, true},
+        {"addGrayscaleEffect", {T}, {}, Result::None, &notYet, true},
+        {"add3DEffect", {T, A, A, A, A}, {_, d(0), d(0), d(0), d(0)}, Result::None, &notYet, true},
+        {"addBloomEffect", {T, A, A}, {_, d(0.35), d(1)}, Result::None, &notYet, true},
+        {"clearEffects", {T}, {}, Result::None, &clearEffects, true},
+        // The presence client binds its callback again after the effects.
+        {"changePresence", {T, T, T, A, A}, {}, Result::None, &changePresence, true},
     };
     return rows;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamblolua {
 
@@ -22,6 +23,24 @@ void push(lua_State* L, const rt::Dynamic& value);
 // 2 x count + 16) or else an anonymous object; nil as none, and a function,
 // userdata or thread as `opaque`.
 rt::Dynamic read(lua_State* L, int idx, const rt::Dynamic& opaque = rt::Dynamic());
+
+// A call's arguments, one per declared kind: a missing or nil one takes its
+// default (when there is one), then its kind.
+std::vector<rt::Dynamic> readArgs(lua_State* L, const std::vector<TambloLua::Callback::Kind>& kinds,
+                                  const std::vector<rt::Dynamic>& defaults);
+
+// A job run inside a protected call: runJob(L) takes the job as the light
+// userdata at index 1. A C++ exception is turned into a Lua error there,
+// once the job's own values are gone, so none crosses LuaJIT's frames.
+struct Job {
+    void (*run)(lua_State*, void*);
+    void* data;
+};
+int runJob(lua_State* L);
+
+// The text of an error value: strings and numbers as they are; anything
+// else is named by its type so a script that raises a table still shows why.
+std::string errorText(lua_State* L, int idx);
 
 // A callback argument or result in its declared kind.
 rt::Dynamic toKind(TambloLua::Callback::Kind kind, const rt::Dynamic& value);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <unordered_map>
 #include <vector>
 
@@ -193,6 +194,45 @@ rt::Dynamic textOf(const rt::Dynamic& v) {
 }
 
 } // namespace
+
+int runJob(lua_State* L) {
+    auto* job = static_cast<Job*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    bool failed = false;
+    {
+        std::string message;
+        try {
+            job->run(L, job->data);
+        } catch (const std::exception& e) {
+            failed = true;
+            message = e.what();
+        }
+        if (failed) lua_pushlstring(L, message.data(), message.size());
+    }
+    if (failed) return lua_error(L);
+    return 0;
+}
+
+std::string errorText(lua_State* L, int idx) {
+    if (lua_type(L, idx) == LUA_TSTRING || lua_type(L, idx) == LUA_TNUMBER) {
+        size_t len = 0;
+        const char* s = lua_tolstring(L, idx, &len);
+        return std::string(s, len);
+    }
+    return std::string("(error object is a ") + lua_typename(L, lua_type(L, idx)) + " value)";
+}
+
+std::vector<rt::Dynamic> readArgs(lua_State* L, const std::vector<TambloLua::Callback::Kind>& kinds,
+                                  const std::vector<rt::Dynamic>& defaults) {
+    const int passed = lua_gettop(L);
+    std::vector<rt::Dynamic> args(kinds.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        rt::Dynamic value = static_cast<int>(i) < passed ? read(L, static_cast<int>(i) + 1) : rt::Dynamic();
+        if (value.isNull() && i < defaults.size()) value = defaults[i];
+        args[i] = toKind(kinds[i], value);
+    }
+    return args;
+}
 
 void push(lua_State* L, const rt::Dynamic& value) {
     Pusher p{L};
