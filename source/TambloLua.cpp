@@ -1,7 +1,6 @@
 #include "source/TambloLua.h"
 
 #include "pixie/text/PxText.h"
-#include "runtime/EntryGuard.h"
 #include "runtime/Trace.h"
 #include "source/PlayState.h"
 #include "source/TambloLua/LuaValues.h"
@@ -9,6 +8,7 @@
 #include <lua.hpp>
 
 #include <exception>
+#include <optional>
 
 const int32_t TambloLua::Function_Stop = 1;
 const int32_t TambloLua::Function_Continue = 0;
@@ -38,26 +38,11 @@ TambloLua::TambloLua(const std::string& scriptPath) {
         return;
     }
 
-    bool failed = false;
-    std::string error;
-    auto load = [&](lua_State* S) {
-        luaL_openlibs(S);
-        tamblolua::installSandbox(S, tamblolua::saveFolder());
-        const int top = lua_gettop(S);
-        int status = luaL_loadfilex(S, scriptPath.c_str(), "t");
-        if (status == 0) status = lua_pcall(S, 0, LUA_MULTRET, 0);
-        if (status != 0) {
-            failed = true;
-            error = tamblolua::errorText(S, -1);
-        }
-        lua_settop(S, top);
-    };
-    if (!enter(load) && !failed) {
-        failed = true;
-        error = "the script's state could not be prepared";
-    }
-    if (failed) {
-        fail(error);
+    std::optional<std::string> error;
+    auto load = [&](lua_State* S) { error = tamblolua::runScriptFile(S, scriptPath); };
+    if (!enter(load) && !error) error = "the script's state could not be prepared";
+    if (error) {
+        fail(*error);
         return;
     }
 
@@ -75,8 +60,7 @@ TambloLua::~TambloLua() {
 }
 
 void TambloLua::fail(const std::string& message) {
-    rt::showMessageBox("Error on .LUA script!", message);
-    PX_TRACE("Error on .LUA script! " + message);
+    tamblolua::reportFailedLoad(message);
     if (lua) lua_close(lua);
     lua = nullptr;
 }

@@ -3,6 +3,7 @@
 // gets before its script runs. Internal to the script host.
 #include "source/TambloLua.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,14 @@ rt::Dynamic toResult(TambloLua::Callback::Result result, const rt::Dynamic& valu
 // access inside the game's folders; runs inside a protected call, after the
 // libraries are open and before the script's chunk.
 void installSandbox(lua_State* L, const std::string& saveFolder);
+
+// Inside a protected call on a fresh state: opens the standard libraries,
+// installs the sandbox and runs the file as a text chunk with no arguments.
+// Nothing when it ran, else the error's text.
+std::optional<std::string> runScriptFile(lua_State* L, const std::string& path);
+
+// The alert and the trace of a script that failed to load.
+void reportFailedLoad(const std::string& error);
 
 // True when scripts may open path: relative inside "mods/" or "assets/", or
 // absolute inside saveFolder; never with a ".." part or a NUL.

@@ -4,6 +4,8 @@
 #include "source/TambloLua/LuaValues.h"
 
 #include "pixie/util/PxSharedObject.h"
+#include "runtime/EntryGuard.h"
+#include "runtime/Trace.h"
 
 #include <lua.hpp>
 
@@ -280,6 +282,23 @@ void installSandbox(lua_State* L, const std::string& save) {
         lua_setfield(L, debug, "getinfo");
     }
     lua_settop(L, debug - 1);
+}
+
+std::optional<std::string> runScriptFile(lua_State* L, const std::string& path) {
+    luaL_openlibs(L);
+    installSandbox(L, saveFolder());
+    const int top = lua_gettop(L);
+    int status = luaL_loadfilex(L, path.c_str(), "t");
+    if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    std::optional<std::string> error;
+    if (status != 0) error = errorText(L, -1);
+    lua_settop(L, top);
+    return error;
+}
+
+void reportFailedLoad(const std::string& error) {
+    rt::showMessageBox("Error on .LUA script!", error);
+    PX_TRACE("Error on .LUA script! " + error);
 }
 
 } // namespace tamblolua

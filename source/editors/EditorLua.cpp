@@ -5,7 +5,6 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
-#include "runtime/EntryGuard.h"
 #include "runtime/Num.h"
 #include "runtime/Trace.h"
 #include "source/ClientPrefs.h"
@@ -20,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -258,35 +258,18 @@ double musicLength() {
 EditorLua::EditorLua(const std::string& script) {
     lua_State* L = luaL_newstate();
     if (!L) {
-        rt::showMessageBox("Error on .LUA script!", "not enough memory");
-        PX_TRACE("Error on .LUA script! not enough memory");
+        tamblolua::reportFailedLoad("not enough memory");
         return;
     }
     lua = L;
-    bool failed = false;
-    std::string error;
     // The same sandbox as the gameplay host, before the chunk runs: an
     // editor script gets no commands, native code or files outside the
     // game's folders either.
-    auto load = [&](lua_State* S) {
-        luaL_openlibs(S);
-        tamblolua::installSandbox(S, tamblolua::saveFolder());
-        const int top = lua_gettop(S);
-        int status = luaL_loadfilex(S, script.c_str(), "t");
-        if (status == 0) status = lua_pcall(S, 0, LUA_MULTRET, 0);
-        if (status != 0) {
-            failed = true;
-            error = tamblolua::errorText(S, -1);
-        }
-        lua_settop(S, top);
-    };
-    if (!enter(load) && !failed) {
-        failed = true;
-        error = "the script's state could not be prepared";
-    }
-    if (failed) {
-        rt::showMessageBox("Error on .LUA script!", error);
-        PX_TRACE("Error on .LUA script! " + error);
+    std::optional<std::string> error;
+    auto load = [&](lua_State* S) { error = tamblolua::runScriptFile(S, script); };
+    if (!enter(load) && !error) error = "the script's state could not be prepared";
+    if (error) {
+        tamblolua::reportFailedLoad(*error);
         lua_close(lua);
         lua = nullptr;
         return;
