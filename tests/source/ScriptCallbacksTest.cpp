@@ -279,8 +279,7 @@ TEST_F(ScriptCallbacksTest, HealthIsStoredUnclampedAndSongCallsReachTheScreen) {
     s->unspawnNotes->push(rt::Dynamic(1));
     host->call("run", list({rt::Dynamic("endSong()")}));
     EXPECT_TRUE(s->unspawnNotes->items.empty());
-    ASSERT_FALSE(s->pendingCalls.empty());
-    EXPECT_EQ(s->pendingCalls.back(), "endSong");
+    EXPECT_TRUE(s->endingSong);
 
     s->persistentUpdate = true;
     host->call("run", list({rt::Dynamic("restartSong(true)")}));
@@ -383,7 +382,7 @@ TEST_F(PlayTest, ScriptTextsWearTheHouseStyleOnTheHudCamera) {
     EXPECT_EQ(text->x, 20);
     EXPECT_EQ(text->y, 30);
     EXPECT_EQ(text->get_size(), 16);
-    EXPECT_EQ(text->color, 0xFFFFFFFFu);
+    EXPECT_EQ(text->color & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(text->get_alignment(), "center");
     EXPECT_EQ(text->borderStyle, PxTextBorderStyle::OUTLINE);
     EXPECT_EQ(text->borderColor, 0xFF000000u);

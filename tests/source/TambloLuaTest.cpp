@@ -22,8 +22,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
+#include <set>
 #include <vector>
 
 namespace {
@@ -173,8 +175,12 @@ TEST_F(TambloLuaTest, GlobalsArriveInOrderFromOnCreateOn) {
                           "noResetButton", "lowQuality", "buildTarget"})
         expected.push_back(s);
     ASSERT_EQ(expected.size(), 82u);
-    for (const TambloLua::Callback& row : TambloLua::callbacks()) // the callbacks follow the globals
-        expected.push_back(row.name);
+    // The callbacks follow the globals; a name bound again (a later row
+    // replacing an earlier one) is already there, and the effect rows wait
+    // for the shaders setting.
+    std::set<std::string> bound;
+    for (const TambloLua::Callback& row : TambloLua::callbacks())
+        if ((!row.shadersOnly || ClientPrefs::shaders) && bound.insert(row.name).second) expected.push_back(row.name);
     expected.push_back("created");         // and onCreate runs last
 
     rt::Dynamic order = h->call("report", list({rt::Dynamic("order")}));
