@@ -25,9 +25,12 @@ namespace audio {
 
 namespace detail {
 
+// Never destroyed: sounds held by statics (the game's sound front end) are
+// released after every function-local static has gone at exit, and each
+// gives its source back to this state as it goes.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State();
+    return *s;
 }
 
 ALuint takeSource() {
