@@ -1,6 +1,7 @@
 // The globals every script finds from its onCreate on, in the order they are
 // set (a script watching its globals table sees this order).
 #include "source/TambloLua.h"
+#include "source/TambloLua/LuaValues.h"
 
 #include "pixie/PxG.h"
 #include "pixie/system/PxSound.h"
@@ -27,14 +28,12 @@ rt::Dynamic entryOf(const std::vector<T>& list, int32_t index) {
 
 rt::Dynamic optionalText(const std::optional<std::string>& text) { return text ? rt::Dynamic(*text) : rt::Dynamic(); }
 
-// The music the sound front end holds now; without one (no game, nothing
-// playing yet) the length is 0 rather than a read through nothing.
-double musicLength() {
+} // namespace
+
+double tamblolua::musicLength() {
     if (!PxG::sound || !PxG::sound->music) return 0;
     return PxG::sound->music->get_length();
 }
-
-} // namespace
 
 void TambloLua::publishGlobals() {
     const Song* song = PlayState::SONG.get();
@@ -55,7 +54,7 @@ void TambloLua::publishGlobals() {
         {"scrollSpeed", chart(&Song::speed)},
         {"crochet", rt::Dynamic(Conductor::crochet)},
         {"stepCrochet", rt::Dynamic(Conductor::stepCrochet)},
-        {"songLength", rt::Dynamic(musicLength())},
+        {"songLength", rt::Dynamic(tamblolua::musicLength())},
         {"songName", chart(&Song::song)},
         {"startedCountdown", rt::Dynamic(false)},
         {"isStoryMode", rt::Dynamic(PlayState::isStoryMode)},

@@ -67,4 +67,8 @@ bool allowedPath(std::string_view path, std::string_view saveFolder);
 // The folder the game's save files live in.
 std::string saveFolder();
 
+// The length of the music the sound front end holds now; 0 without one (no
+// game, nothing playing yet) rather than a read through nothing.
+double musicLength();
+
 } // namespace tamblolua

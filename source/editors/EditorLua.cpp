@@ -248,11 +248,6 @@ rt::Dynamic dropUnsupported(const rt::Dynamic& value, bool& traced, int depth) {
     return value;
 }
 
-double musicLength() {
-    if (!PxG::sound || !PxG::sound->music) return 0;
-    return PxG::sound->music->get_length();
-}
-
 } // namespace
 
 EditorLua::EditorLua(const std::string& script) {
@@ -316,7 +311,7 @@ void EditorLua::publishGlobals() {
         {"scrollSpeed", chart(&Song::speed)},
         {"crochet", rt::Dynamic(Conductor::crochet)},
         {"stepCrochet", rt::Dynamic(Conductor::stepCrochet)},
-        {"songLength", rt::Dynamic(musicLength())},
+        {"songLength", rt::Dynamic(tamblolua::musicLength())},
         {"songName", chart(&Song::song)},
         {"screenWidth", rt::Dynamic(PxG::width)},
         {"screenHeight", rt::Dynamic(PxG::height)},
