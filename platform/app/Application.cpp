@@ -341,7 +341,7 @@ void Application::loopStep(double limit) {
         frame();
         return;
     }
-    // Wake at least every millisecond to look for events; the next call
+    // Wake often to look for events (kEventPollInterval); the next call
     // delivers them and runs the frame once it is due.
     clock().waitUntil(std::min({due, limit, now + kEventPollInterval}));
 }

@@ -78,8 +78,10 @@ public:
     // it arrived on platform::clock() (negative: now).
     void handleEvent(const SDL_Event& event, double stamp = -1);
 
-    // Longest wait between two looks for events, ms.
-    static constexpr double kEventPollInterval = 1.0;
+    // Longest wait between two looks for events, ms. Half a millisecond keeps
+    // a key's trip to its listener under a millisecond even when the
+    // sleep overshoots; the idle cost of waking twice as often is small.
+    static constexpr double kEventPollInterval = 0.5;
 
     // The exit event: listeners run once, in order, with the exit code,
     // when the loop ends.
