@@ -53,9 +53,19 @@ std::vector<Stop> gradientStops(const Graphics::Fill& f) {
 }
 
 cairo_pattern_t* gradientPattern(const Graphics::Fill& f) {
-    const Matrix m = f.hasMatrix ? f.matrix : Matrix();
+    Matrix m = f.hasMatrix ? f.matrix : Matrix();
     const double six[] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
     if (!finite(six, 6)) return nullptr;
+    // Only the box's direction and its length along the colours matter to a
+    // linear gradient: its other side just says which way the bands lie.
+    // A very thin box (a gradient one pixel wide and thousands tall) makes
+    // the inverse so lopsided that the rasteriser drops the fill, so that
+    // side is given the length of the first, which draws the same bands.
+    const double along = std::hypot(m.a, m.b), across = std::hypot(m.c, m.d);
+    if (along > 0 && across > 0) {
+        m.c *= along / across;
+        m.d *= along / across;
+    }
     const double det = m.a * m.d - m.b * m.c;
     cairo_pattern_t* p;
     if (det != 0) {

@@ -151,3 +151,17 @@ TEST(PxGradient, ReachableByName) {
 }
 
 } // namespace
+
+// A gradient one pixel wide and far taller than wide (a screen fade's
+// column) still fills every row, first colour at the top.
+TEST(PxGradient, ThinTallGradientsFillEveryRow) {
+    for (uint32_t h : {1500u, 1840u, 4000u}) {
+        auto b = G::createGradientBitmapData(1, h, {kRed, kBlue});
+        int transparent = 0;
+        for (int y = 0; y < b->height(); ++y) transparent += (b->getPixel32(0, y) >> 24) == 0;
+        EXPECT_EQ(transparent, 0) << h;
+        EXPECT_GT(red(b->getPixel32(0, 0)), 235) << h;
+        EXPECT_GT(blue(b->getPixel32(0, static_cast<int>(h) - 1)), 235) << h;
+        EXPECT_NEAR(red(b->getPixel32(0, static_cast<int>(h) / 2)), 128, 16) << h;
+    }
+}
