@@ -1,8 +1,8 @@
 #pragma once
-// STAND-IN for the achievements, which are not built yet: the unlock map
-// and the henchmen counter the settings save carries, and the two calls
-// gameplay makes on them. The real class replaces this one in place (same
-// path, same registered name) with the table and the loading.
+// The fixed table of achievements, which of them are unlocked and the one
+// counter an achievement needs. Gameplay decides when a tag is earned; the
+// toast saves the unlock with the settings; loadAchievements reads it back
+// once at start-up.
 #include "runtime/Dynamic.h"
 #include "runtime/Reflect.h"
 
@@ -12,6 +12,9 @@
 class Achievements : public rt::Object {
     PX_CLASS(Achievements, rt::Object)
 public:
+    // Sixteen rows of [name, description, save tag, hidden]; a row's index
+    // is also its icon's frame in "achievementgrid".
+    static rt::Ref<rt::Array> achievementsStuff;
     // Achievement tag to whether it is unlocked.
     static rt::Ref<rt::Map> achievementsMap;
     // Kept by gameplay; saved with the settings.
@@ -22,6 +25,13 @@ public:
     static void unlockAchievement(const std::string& name);
     // True only for a tag the map holds as true.
     static bool isAchievementUnlocked(const std::string& name);
+    // The row holding that tag; -1 for none.
+    static int32_t getAchievementIndex(const std::string& name);
+    // Reads the unlocks and the counter back from the main save slot.
+    static void loadAchievements();
+
+    // The built-in table, made afresh (the static starts as one of these).
+    static rt::Ref<rt::Array> builtInTable();
 
 private:
     Achievements() = default;

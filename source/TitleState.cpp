@@ -33,6 +33,7 @@
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
 #include "source/Alphabet.h"
+#include "source/Achievements.h"
 #include "source/ClientPrefs.h"
 #include "source/ColorSwap.h"
 #include "source/Conductor.h"
@@ -159,6 +160,9 @@ void TitleState::create() {
 
     PxG::save->bind("tamblo", rt::Dynamic("mosswick99"));
     ClientPrefs::loadPrefs();
+    // Read back once a run: otherwise the next settings save would write
+    // this run's unlocks alone over the stored ones.
+    if (!initialized) Achievements::loadAchievements();
     Highscore::load();
 
     titleJSON = parseTitleJSON(Paths::getTextFromFile(std::string("images/gfDanceTitle.json")));
