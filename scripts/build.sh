@@ -5,5 +5,8 @@ cd "$(dirname "$0")/.."
 dir=$1; shift
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "$@"
+elif [ $# -gt 0 ]; then
+  # An existing tree takes the options too, so a changed one is not ignored.
+  cmake -S . -B "$dir" "$@" >/dev/null
 fi
 cmake --build "$dir"
