@@ -16,11 +16,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
@@ -508,4 +513,143 @@ TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
     EXPECT_GT(purple(300), 2000);
     EXPECT_LT(purple(100), 500);
     EXPECT_LT(purple(500), 500);
+}
+
+namespace {
+
+// A tone's strength in one second of a recording (mono samples): the
+// magnitude of its frequency bin, by the Goertzel filter.
+double toneIn(const std::vector<float>& samples, size_t start, int rate, double hz) {
+    const double w = 2 * std::numbers::pi * hz / rate, c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    const size_t end = std::min(samples.size(), start + size_t(rate));
+    for (size_t i = start; i < end; ++i) {
+        const double s = samples[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / double(end - start);
+}
+
+// The samples of a WAV file as the audio library's file writer leaves it
+// (the sizes may be unset when the program is ended): 16-bit or float
+// samples, channels mixed down to one. Empty when the file is no WAV.
+std::vector<float> wavSamples(const std::string& path, int& rate) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return uint32_t(d[at] | d[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    std::vector<float> samples;
+    if (d.size() < 12 || std::string(d.begin(), d.begin() + 4) != "RIFF") return samples;
+    int channels = 0, bits = 0;
+    bool isFloat = false;
+    for (size_t at = 12; at + 8 <= d.size();) {
+        const std::string id(d.begin() + long(at), d.begin() + long(at) + 4);
+        const size_t size = u32(at + 4);
+        if (id == "fmt " && at + 8 + 16 <= d.size()) {
+            uint32_t format = u16(at + 8);
+            channels = int(u16(at + 10));
+            rate = int(u32(at + 12));
+            bits = int(u16(at + 22));
+            if (format == 0xFFFE && at + 8 + 26 <= d.size()) format = u16(at + 8 + 24); // extensible: its sub-format
+            isFloat = format == 3;
+        } else if (id == "data" && channels > 0) {
+            const size_t frame = size_t(channels * bits / 8);
+            for (size_t f = at + 8; frame && f + frame <= d.size(); f += frame) {
+                double sum = 0;
+                for (int ch = 0; ch < channels; ++ch) {
+                    const size_t s = f + size_t(ch * bits / 8);
+                    if (isFloat && bits == 32) {
+                        const uint32_t raw = u32(s);
+                        float v;
+                        std::memcpy(&v, &raw, 4);
+                        sum += v;
+                    } else if (bits == 16) {
+                        sum += int16_t(u16(s)) / 32768.0;
+                    }
+                }
+                samples.push_back(float(sum / channels));
+            }
+            return samples;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
+
+} // namespace
+
+// Free play on a virtual screen with a song's preview playing, reached as a
+// player does: ENTER skips the title's intro, ENTER (on the title's grey)
+// leaves the title, ENTER (on the menu's orange) opens free play, the
+// menu's first entry, and SPACE (on free play's tinted backdrop) starts the
+// first song's preview. A preview shows nothing on the screen, so the sound
+// output is kept too, through the audio library's file writer: the menu
+// music's off-beat tick (5274 Hz) gives way to the song's (3520 Hz). Kept
+// in test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
+    if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!fs::exists("./screen_capture") || !fs::exists("./screen_keys"))
+        GTEST_SKIP() << "screen_capture or screen_keys is not built";
+    const char* data = std::getenv("TAMBLO_TEST_DATA");
+    ASSERT_TRUE(data);
+    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    answeredWarning();
+    const fs::path sound = folder->root / "output.wav", soundConfig = folder->root / "openal.conf";
+    std::ofstream(soundConfig) << "[wave]\nfile=" << sound.string() << "\n";
+    fs::create_directories("test-artefacts");
+    const std::string shot = fs::absolute("test-artefacts/freeplay-preview.png").string();
+    const std::string first = fs::absolute("test-artefacts/freeplay-first-frame.png").string();
+    fs::remove(shot);
+    Result r = run({"timeout", "240", script.string(), "sh", "-c",
+                    "./tamblo & game=$!; ./screen_capture \"$2\" 500 60000 240 150 800 200 && "
+                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 space && "
+                    "./screen_capture \"$1\" 2500; status=$?; kill -TERM $game; wait $game; exit $status",
+                    "sh", shot, first},
+                   {{"DISPLAY", ""},
+                    {"SDL_VIDEODRIVER", ""},
+                    {"TAMBLO_NO_DIALOGS", "1"},
+                    {"TAMBLO_TEST_FRAMES", "7200"},
+                    {"ALSOFT_DRIVERS", "wave"},
+                    {"ALSOFT_CONF", soundConfig.string()}});
+    fs::remove(first);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    rt::Ref<platform::BitmapData> picture = readPng(shot);
+    ASSERT_TRUE(picture) << r.output;
+
+    auto count = [&](int left, int top, int width, int height, bool (*wanted)(uint32_t, uint32_t, uint32_t)) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t p = picture->getPixel32(x, y);
+                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        return n;
+    };
+    auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; };
+    // The light grey backdrop tinted by the song's colour (146, 113, 253):
+    // blue well over red, red over green, along the left edge.
+    auto tinted = [](uint32_t r, uint32_t g, uint32_t b) { return b > r + 50 && r > g + 10; };
+    EXPECT_GT(count(0, 80, 60, 240, tinted), 60 * 240 * 9 / 10);
+    // The selected song's row in white letters, centred on the screen's
+    // height; the row below it dimmed.
+    EXPECT_GT(count(90, 330, 480, 100, white), 5000);
+    EXPECT_LT(count(100, 490, 480, 100, white), 500);
+    // The best-score box at the top right, with its white text.
+    EXPECT_GT(count(820, 0, 450, 60, white), 1000);
+
+    int rate = 0;
+    const std::vector<float> samples = wavSamples(sound.string(), rate);
+    ASSERT_GT(rate, 0) << "no sound was written";
+    ASSERT_GT(samples.size(), size_t(rate) * 4) << "the sound ends early";
+    // The last second: the song's instrumental, not the menu music.
+    const size_t last = samples.size() - size_t(rate);
+    EXPECT_GT(toneIn(samples, last, rate, 3520), 2e-5);
+    EXPECT_GT(toneIn(samples, last, rate, 3520), 4 * toneIn(samples, last, rate, 5274));
+    // Before it, the menu music played: its tick shows in some second.
+    bool menuMusic = false;
+    for (size_t at = 0; at + 2 * size_t(rate) < samples.size() && !menuMusic; at += size_t(rate) / 2)
+        menuMusic = toneIn(samples, at, rate, 5274) > 4 * toneIn(samples, at, rate, 3520) &&
+                    toneIn(samples, at, rate, 5274) > 2e-5;
+    EXPECT_TRUE(menuMusic) << "the recording tells the two musics apart";
 }
