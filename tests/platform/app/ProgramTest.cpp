@@ -136,6 +136,20 @@ protected:
         fs::create_directories(folder->root / "mosswick99");
         std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << "oy8:flashingtg";
     }
+    // Why the tests on a virtual screen cannot run here, or "" when they can:
+    // Xvfb, and the capture tool (and the key presser) built.
+    static std::string missingScreenTools(bool keys) {
+        if (!onPath("Xvfb") || !onPath("xauth")) return "Xvfb is not installed";
+        if (!fs::exists("./screen_capture")) return "screen_capture is not built";
+        if (keys && !fs::exists("./screen_keys")) return "screen_keys is not built";
+        return "";
+    }
+    // The script that runs a command on a virtual screen of its own; empty
+    // when the test data's folder is not known.
+    static fs::path displayScript() {
+        const char* data = std::getenv("TAMBLO_TEST_DATA");
+        return data ? fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh" : fs::path();
+    }
     // Lit pixels of the picture inside the box.
     static int lit(const platform::BitmapData& picture, int left, int top, int width, int height) {
         int count = 0;
@@ -172,9 +186,8 @@ TEST_F(GameProgram, OpensARealWindowUnderXvfb) {
 // must close and leave nothing on the terminal.
 TEST_F(GameProgram, InterruptOnTheVirtualScreenQuitsQuietly) {
     if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
-    const char* data = std::getenv("TAMBLO_TEST_DATA");
-    ASSERT_TRUE(data);
-    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
     ASSERT_TRUE(fs::exists(script)) << script;
 
     Child child = start({script.string(), "./tamblo", "-v"},
@@ -242,11 +255,9 @@ TEST_F(GameProgram, MissingManifestsStopTheStartWithTheirPath) {
 // tests (test-artefacts/running-program.png) for people to look at; the
 // test checks the window showed something other than black.
 TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
-    if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
-    if (!fs::exists("./screen_capture")) GTEST_SKIP() << "screen_capture is not built";
-    const char* data = std::getenv("TAMBLO_TEST_DATA");
-    ASSERT_TRUE(data);
-    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    if (const std::string why = missingScreenTools(false); !why.empty()) GTEST_SKIP() << why;
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
     fs::create_directories("test-artefacts");
     const std::string picture = fs::absolute("test-artefacts/running-program.png").string();
     fs::remove(picture);
@@ -277,11 +288,9 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
 // of the screen lit over the intro's black layer) and, later, the revealed
 // title with its logo and dancer. Kept in test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotsOfTheTitle) {
-    if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
-    if (!fs::exists("./screen_capture")) GTEST_SKIP() << "screen_capture is not built";
-    const char* data = std::getenv("TAMBLO_TEST_DATA");
-    ASSERT_TRUE(data);
-    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    if (const std::string why = missingScreenTools(false); !why.empty()) GTEST_SKIP() << why;
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
     answeredWarning();
     fs::create_directories("test-artefacts");
     const std::string intro = fs::absolute("test-artefacts/title-intro.png").string();
@@ -474,12 +483,9 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
 // title, DOWN (once the menu's orange shows) moves from "freeplay" to
 // "credits". Kept in test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
-    if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
-    if (!fs::exists("./screen_capture") || !fs::exists("./screen_keys"))
-        GTEST_SKIP() << "screen_capture or screen_keys is not built";
-    const char* data = std::getenv("TAMBLO_TEST_DATA");
-    ASSERT_TRUE(data);
-    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
     answeredWarning();
     fs::create_directories("test-artefacts");
     const std::string menu = fs::absolute("test-artefacts/main-menu-credits.png").string();
@@ -588,12 +594,9 @@ std::vector<float> wavSamples(const std::string& path, int& rate) {
 // music's off-beat tick (5274 Hz) gives way to the song's (3520 Hz). Kept
 // in test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
-    if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
-    if (!fs::exists("./screen_capture") || !fs::exists("./screen_keys"))
-        GTEST_SKIP() << "screen_capture or screen_keys is not built";
-    const char* data = std::getenv("TAMBLO_TEST_DATA");
-    ASSERT_TRUE(data);
-    const fs::path script = fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh";
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
     answeredWarning();
     const fs::path sound = folder->root / "output.wav", soundConfig = folder->root / "openal.conf";
     std::ofstream(soundConfig) << "[wave]\nfile=" << sound.string() << "\n";
