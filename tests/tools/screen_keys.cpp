@@ -1,8 +1,9 @@
 // Presses keys on the X screen ($DISPLAY) through the XTEST extension, as a
 // player at the keyboard would:
 //   screen_keys <wait> <key> [<wait> <key>]...
-// Each key is an X key name ("Return", "Down", "space") pressed for 50 ms
-// after its wait. A wait is either milliseconds or "x,y,rrggbb": until the
+// Each key is an X key name ("Return", "Down", "space") held for 150 ms
+// after its wait: the game sees a key only when a frame falls between its
+// press and its release, and a loaded machine draws few frames a second. A wait is either milliseconds or "x,y,rrggbb": until the
 // pixel at (x, y) is within 48 of that colour on each channel (at most a
 // minute), then half a second more, so a loaded machine that is slow to
 // reach a screen gets its key there all the same. The program tests use it
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         }
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XFlush(display);
-        sleepMs(50);
+        sleepMs(150);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
     }

@@ -589,10 +589,12 @@ std::vector<float> wavSamples(const std::string& path, int& rate) {
 // player does: ENTER skips the title's intro, ENTER (on the title's grey)
 // leaves the title, ENTER (on the menu's orange) opens free play, the
 // menu's first entry, and SPACE (on free play's tinted backdrop) starts the
-// first song's preview. A preview shows nothing on the screen, so the sound
-// output is kept too, through the audio library's file writer: the menu
-// music's off-beat tick (5274 Hz) gives way to the song's (3520 Hz). Kept
-// in test-artefacts/ for people to see.
+// first song's preview; SPACE again on the same song changes nothing, so it
+// is pressed three times in case a slow frame misses a press. A preview
+// shows nothing on the screen, so the sound output is kept too, through the
+// audio library's file writer: the menu music's off-beat tick (5274 Hz)
+// gives way to the song's (3520 Hz). Kept in test-artefacts/ for people to
+// see.
 TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
     const fs::path script = displayScript();
@@ -606,7 +608,7 @@ TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
     fs::remove(shot);
     Result r = run({"timeout", "240", script.string(), "sh", "-c",
                     "./tamblo & game=$!; ./screen_capture \"$2\" 500 60000 240 150 800 200 && "
-                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 space && "
+                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 space 300 space 300 space && "
                     "./screen_capture \"$1\" 2500; status=$?; kill -TERM $game; wait $game; exit $status",
                     "sh", shot, first},
                    {{"DISPLAY", ""},
