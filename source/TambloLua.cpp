@@ -176,4 +176,8 @@ PX_REGISTER(TambloLua, "TambloLua") {
     r.method("luaTrace", &TambloLua::luaTrace, {rt::Dynamic(false), rt::Dynamic(false)});
     r.staticMethod("getInstance", &TambloLua::getInstance);
     r.staticMethod("getTextObject", &TambloLua::getTextObject);
+    r.staticMethod("getObjectDirectly", &TambloLua::getObjectDirectly, {rt::Dynamic(true)});
+    r.staticMethod("getPropertyLoopThingWhatever", &TambloLua::getPropertyLoopThingWhatever, {rt::Dynamic(true)});
+    r.staticMethod("getGroupStuff", &TambloLua::getGroupStuff);
+    r.staticMethod("setGroupStuff", &TambloLua::setGroupStuff);
 }

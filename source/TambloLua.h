@@ -73,6 +73,17 @@ public:
     // name, when it is a text sprite.
     static rt::Ref<PxText> getTextObject(const std::string& name);
 
+    // Objects named by scripts (TambloLua/ObjectLookup.cpp). A name is a
+    // script sprite's tag, then (withTexts) a script text's tag, then a field
+    // of getInstance(); null when none of them holds anything.
+    static rt::Dynamic getObjectDirectly(const std::string& name, bool withTexts = true);
+    // The holder of a dotted path's last part (two parts or more): the
+    // object named by part 0, then each part but the last read on it.
+    static rt::Dynamic getPropertyLoopThingWhatever(const std::vector<std::string>& parts, bool withTexts = true);
+    // A dotted path read, or written, relative to holder.
+    static rt::Dynamic getGroupStuff(const rt::Dynamic& holder, const std::string& path);
+    static void setGroupStuff(const rt::Dynamic& holder, const std::string& path, const rt::Dynamic& value);
+
     // Binds rows into this host's state (construction binds callbacks()).
     // The rows must outlive the state.
     void bindCallbacks(const std::vector<Callback>& rows);

@@ -37,4 +37,26 @@ rt::Dynamic getTextFromFile(TambloLua& host, rt::Args args);
 rt::Dynamic clearEffects(TambloLua& host, rt::Args args);
 rt::Dynamic changePresence(TambloLua& host, rt::Args args);
 
+// Objects by name and path, draw order, overlap, pixels, positions and
+// debugPrint (ObjectCallbacks.cpp).
+rt::Dynamic getProperty(TambloLua& host, rt::Args args);
+rt::Dynamic setProperty(TambloLua& host, rt::Args args);
+rt::Dynamic getPropertyFromGroup(TambloLua& host, rt::Args args);
+rt::Dynamic setPropertyFromGroup(TambloLua& host, rt::Args args);
+rt::Dynamic removeFromGroup(TambloLua& host, rt::Args args);
+rt::Dynamic updateHitboxFromGroup(TambloLua& host, rt::Args args);
+rt::Dynamic getPropertyFromClass(TambloLua& host, rt::Args args);
+rt::Dynamic setPropertyFromClass(TambloLua& host, rt::Args args);
+rt::Dynamic getObjectOrder(TambloLua& host, rt::Args args);
+rt::Dynamic setObjectOrder(TambloLua& host, rt::Args args);
+rt::Dynamic objectsOverlap(TambloLua& host, rt::Args args);
+rt::Dynamic getPixelColor(TambloLua& host, rt::Args args);
+rt::Dynamic getMidpointX(TambloLua& host, rt::Args args);
+rt::Dynamic getMidpointY(TambloLua& host, rt::Args args);
+rt::Dynamic getGraphicMidpointX(TambloLua& host, rt::Args args);
+rt::Dynamic getGraphicMidpointY(TambloLua& host, rt::Args args);
+rt::Dynamic getScreenPositionX(TambloLua& host, rt::Args args);
+rt::Dynamic getScreenPositionY(TambloLua& host, rt::Args args);
+rt::Dynamic debugPrint(TambloLua& host, rt::Args args);
+
 } // namespace tamblolua::cb

@@ -15,8 +15,9 @@ constexpr int maxDepth = 64;
 
 // Pushes value by the host's rules: none as nil, Bool as boolean, numbers as
 // numbers, String as string, arrays as tables keyed 1..n, anonymous objects
-// as tables keyed by field name; other kinds as nil. A container met again
-// inside itself crosses as nil; one met twice elsewhere is one table.
+// as tables keyed by field name; other kinds as nil, with a notice in the
+// trace log. A container met again inside itself crosses as nil; one met
+// twice elsewhere is one table.
 void push(lua_State* L, const rt::Dynamic& value);
 
 // The value at idx: boolean as Bool, number as Float, string as String, a

@@ -43,7 +43,9 @@ struct Pusher {
         }
         case rt::Kind::Array:
         case rt::Kind::Object: container(v, depth); return;
-        default: lua_pushnil(L); return;
+        case rt::Kind::Null: lua_pushnil(L); return;
+        // Instances, maps, functions, enum and class values stay in the game.
+        default: return refuse("is not supported");
         }
     }
 

@@ -1,0 +1,128 @@
+// How a script's names become objects: the tags of script sprites and texts
+// (kept on the play screen, also while the game-over screen is the game
+// object), then the fields of the game object, then dotted paths walked by
+// reflection from there.
+#include "source/TambloLua/ObjectLookup.h"
+
+#include "runtime/Trace.h"
+#include "source/PlayState.h"
+
+namespace tamblolua {
+
+namespace {
+
+// A registry's entry for the tag; null when the registry is empty or has
+// no such tag (most scripts tag nothing, so an empty one costs no key).
+rt::Dynamic tagged(const rt::Ref<rt::Map>& registry, std::string_view tag) {
+    if (!registry || registry->size() == 0) return {};
+    return registry->get(rt::Dynamic(tag));
+}
+
+const char* kindName(const rt::Dynamic& v) {
+    switch (v.kind()) {
+    case rt::Kind::Null: return "null";
+    case rt::Kind::Bool: return "Bool";
+    case rt::Kind::Int: return "Int";
+    case rt::Kind::Float: return "Float";
+    case rt::Kind::String: return "String";
+    case rt::Kind::Array: return "array";
+    case rt::Kind::Object: return "object";
+    case rt::Kind::Map: return "map";
+    case rt::Kind::Enum: return "enum value";
+    case rt::Kind::Function: return "function";
+    case rt::Kind::Class: return "class";
+    default: return "object";
+    }
+}
+
+// Whether a field holding `now` takes `value`. The runtime's conversions
+// would turn anything into anything (a text into 0, a number into a null
+// handle), which would wipe the field for a script's typing slip.
+bool fits(const rt::Dynamic& now, const rt::Dynamic& value) {
+    switch (now.kind()) {
+    case rt::Kind::Null: return true; // nothing tells what it holds
+    case rt::Kind::Int:
+    case rt::Kind::Float: return value.isNumber();
+    case rt::Kind::Bool: return value.isBool();
+    case rt::Kind::String: return value.isString() || value.isNumber() || value.isBool() || value.isNull();
+    case rt::Kind::Enum: return value.isEnum();
+    case rt::Kind::Class: return value.isClass() || value.isNull();
+    default: return value.isNull() || (value.isHeap() && !value.isString());
+    }
+}
+
+} // namespace
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = path.find('.', start);
+        if (dot == std::string_view::npos) {
+            parts.push_back(path.substr(start));
+            return parts;
+        }
+        parts.push_back(path.substr(start, dot - start));
+        start = dot + 1;
+    }
+}
+
+rt::Dynamic readMember(const rt::Dynamic& holder, std::string_view name) {
+    if (holder.isNull()) return {};
+    return rt::getProperty(holder, name);
+}
+
+void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& value) {
+    if (holder.isNull()) return;
+    if (holder.isInstance() || holder.isClass()) {
+        const rt::Dynamic now = rt::getField(holder, name);
+        if (!fits(now, value)) {
+            PX_TRACE("A script's " + std::string(kindName(value)) + " does not fit \"" + std::string(name) +
+                     "\", which holds a " + kindName(now) + "; it keeps its value");
+            return;
+        }
+    }
+    rt::setProperty(holder, name, value);
+}
+
+rt::Dynamic readPath(rt::Dynamic holder, const std::vector<std::string_view>& parts) {
+    for (std::string_view part : parts) holder = readMember(holder, part);
+    return holder;
+}
+
+void writePath(rt::Dynamic holder, const std::vector<std::string_view>& parts, const rt::Dynamic& value) {
+    for (size_t i = 0; i + 1 < parts.size(); ++i) holder = readMember(holder, parts[i]);
+    writeMember(holder, parts.back(), value);
+}
+
+rt::Dynamic holderOf(const std::vector<std::string_view>& parts, bool withTexts) {
+    rt::Dynamic holder = TambloLua::getObjectDirectly(std::string(parts[0]), withTexts);
+    for (size_t i = 1; i + 1 < parts.size(); ++i) holder = readMember(holder, parts[i]);
+    return holder;
+}
+
+} // namespace tamblolua
+
+rt::Dynamic TambloLua::getObjectDirectly(const std::string& name, bool withTexts) {
+    rt::Ref<PlayState> play = PlayState::instance.lock();
+    if (play) {
+        if (rt::Dynamic sprite = tamblolua::tagged(play->modchartSprites, name); !sprite.isNull()) return sprite;
+        if (withTexts)
+            if (rt::Dynamic text = tamblolua::tagged(play->modchartTexts, name); !text.isNull()) return text;
+    }
+    return tamblolua::readMember(rt::Dynamic(getInstance()), name);
+}
+
+rt::Dynamic TambloLua::getPropertyLoopThingWhatever(const std::vector<std::string>& parts, bool withTexts) {
+    if (parts.size() < 2) return {};
+    std::vector<std::string_view> views(parts.begin(), parts.end());
+    return tamblolua::holderOf(views, withTexts);
+}
+
+rt::Dynamic TambloLua::getGroupStuff(const rt::Dynamic& holder, const std::string& path) {
+    return tamblolua::readPath(holder, tamblolua::splitPath(path));
+}
+
+void TambloLua::setGroupStuff(const rt::Dynamic& holder, const std::string& path, const rt::Dynamic& value) {
+    tamblolua::writePath(holder, tamblolua::splitPath(path), value);
+}
