@@ -7,6 +7,7 @@
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
+#include "pixie/group/PxSpriteGroup.h"
 #include "pixie/math/PxPoint.h"
 #include "runtime/EntryGuard.h"
 #include "source/Boyfriend.h"
@@ -16,6 +17,7 @@
 #include "source/ModchartText.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
+#include "source/Note.h"
 #include "source/TambloLua.h"
 
 #include <gtest/gtest.h>
@@ -291,3 +293,231 @@ TEST_F(ScriptObjects, AFailedScriptIsTriedAgainAndRemovingWithTheFlagOnlyResolve
 }
 
 } // namespace
+
+// --- groups and arrays ---------------------------------------------------------------------------
+
+class ScriptGroups : public ScriptObjects {
+protected:
+    void SetUp() override {
+        ScriptObjects::SetUp();
+        ASSERT_GE(s->unspawnNotes->length(), 6);
+        // Three notes taken into play the way the frame spawns them.
+        for (int i = 0; i < 3; ++i) {
+            s->notes->insert(0, s->unspawnNotes->items.front().as<Note>());
+            s->unspawnNotes->items.erase(s->unspawnNotes->items.begin());
+        }
+        host->set("luaDebugMode", rt::Dynamic(true));
+    }
+    Note* note(int32_t i) const { return s->notes->member(i); }
+    Note* queued(int32_t i) const { return s->unspawnNotes->get(i).as<Note>(); }
+};
+
+TEST_F(ScriptGroups, MembersOfTypedGroupsAndEntriesOfArrays) {
+    EXPECT_EQ(eval("getPropertyFromGroup('notes', 0, 'strumTime')"), rt::Dynamic(note(0)->strumTime));
+    EXPECT_EQ(eval("getPropertyFromGroup('notes', 2, 'scale.x')"), rt::Dynamic(note(2)->scale->x()));
+    EXPECT_EQ(eval("getPropertyFromGroup('unspawnNotes', 1, 'strumTime')"), rt::Dynamic(queued(1)->strumTime));
+    // Arrays of arrays take a whole number as the inner index.
+    EXPECT_EQ(eval("getPropertyFromGroup('keysArray', 0, 1)"), rt::Dynamic(37));
+    EXPECT_EQ(eval("getPropertyFromGroup('keysArray', 3, 1)"), s->keysArray->get(3).at(1));
+
+    exec("setPropertyFromGroup('notes', 1, 'strumTime', 1234.5)");
+    EXPECT_EQ(note(1)->strumTime, 1234.5);
+    exec("setPropertyFromGroup('notes', 1, 'scale.y', 3)");
+    EXPECT_EQ(note(1)->scale->y(), 3);
+    exec("setPropertyFromGroup('unspawnNotes', 0, 'noteData', 2.7)");
+    EXPECT_EQ(queued(0)->noteData, 2);
+    exec("setPropertyFromGroup('keysArray', 0, 1, 99)");
+    EXPECT_EQ(s->keysArray->get(0).at(1), rt::Dynamic(99));
+    EXPECT_TRUE(shown().empty());
+
+    // A member outside a typed group reads nil and takes nothing, silently.
+    EXPECT_TRUE(eval("getPropertyFromGroup('notes', 50, 'strumTime')").isNull());
+    exec("setPropertyFromGroup('notes', 50, 'strumTime', 1)");
+    // An element that is not an array, under a whole-number path.
+    const rt::Dynamic before = rt::Dynamic(queued(0));
+    EXPECT_TRUE(eval("getPropertyFromGroup('unspawnNotes', 0, 1)").isNull());
+    exec("setPropertyFromGroup('unspawnNotes', 0, 1, 5)");
+    EXPECT_EQ(s->unspawnNotes->get(0), before);
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(ScriptGroups, AMissingElementIsReportedByReadersAndByTheUnguardedCases) {
+    const std::string missing = "Object #5000 from group: unspawnNotes doesn't exist!";
+    const int32_t notesBefore = s->notes->length;
+    const int32_t queuedBefore = s->unspawnNotes->length();
+    EXPECT_TRUE(eval("getPropertyFromGroup('unspawnNotes', 5000, 'strumTime')").isNull());
+    EXPECT_EQ(shown(), std::vector<std::string>{missing});
+    exec("setPropertyFromGroup('unspawnNotes', 5000, 'strumTime', 1)");
+    EXPECT_EQ(shown().size(), 1u) << "the setter stays silent";
+    EXPECT_EQ(s->unspawnNotes->length(), queuedBefore);
+
+    // Cases the rows expect never to meet: a name naming no field or no
+    // array, and a member outside the list for the rows that act on it.
+    struct Case {
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"getPropertyFromGroup('nope', 0, 'x')", "Object #0 from group: nope doesn't exist!"},
+        {"setPropertyFromGroup('nope', 1, 'x', 2)", "Object #1 from group: nope doesn't exist!"},
+        {"getPropertyFromGroup('boyfriend', 0, 'x')", "Object #0 from group: boyfriend doesn't exist!"},
+        {"removeFromGroup('notes', 70)", "Object #70 from group: notes doesn't exist!"},
+        {"removeFromGroup('unspawnNotes', -1)", "Object #-1 from group: unspawnNotes doesn't exist!"},
+        {"removeFromGroup('nope', 0)", "Object #0 from group: nope doesn't exist!"},
+        {"updateHitboxFromGroup('notes', 50)", "Object #50 from group: notes doesn't exist!"},
+        {"updateHitboxFromGroup('keysArray', 40)", "Object #40 from group: keysArray doesn't exist!"},
+        {"updateHitboxFromGroup('nope', 0)", "Object #0 from group: nope doesn't exist!"},
+    };
+    for (const Case& c : cases) {
+        exec(c.code);
+        ASSERT_FALSE(shown().empty()) << c.code;
+        EXPECT_EQ(shown().front(), c.message) << c.code;
+    }
+    EXPECT_EQ(s->notes->length, notesBefore);
+    EXPECT_EQ(s->unspawnNotes->length(), queuedBefore);
+}
+
+TEST_F(ScriptGroups, RemovingKillsSplicesAndDestroysUnlessKeptAndArraysOnlySplice) {
+    rt::Ref<Note> first(note(0)), second(note(1));
+    const int32_t before = s->notes->length;
+    exec("removeFromGroup('notes', 0)");
+    EXPECT_EQ(s->notes->length, before - 1);
+    EXPECT_EQ(note(0), second.get()) << "the list closes up";
+    EXPECT_FALSE(first->alive);
+    EXPECT_FALSE(first->exists);
+    EXPECT_FALSE(first->graphic) << "destroyed";
+
+    exec("removeFromGroup('notes', 0, true)");
+    EXPECT_EQ(s->notes->length, before - 2);
+    EXPECT_TRUE(second->alive);
+    EXPECT_TRUE(second->exists);
+    EXPECT_TRUE(second->graphic);
+
+    rt::Ref<Note> head(queued(0)), next(queued(1));
+    const int32_t queuedBefore = s->unspawnNotes->length();
+    exec("removeFromGroup('unspawnNotes', 0)");
+    EXPECT_EQ(s->unspawnNotes->length(), queuedBefore - 1);
+    EXPECT_EQ(queued(0), next.get());
+    EXPECT_TRUE(head->alive);
+    EXPECT_TRUE(head->graphic);
+}
+
+TEST_F(ScriptGroups, HitboxesFollowTheScaleOfAMemberOrAnEntry) {
+    note(0)->scale->set(2, 2);
+    exec("updateHitboxFromGroup('notes', 0)");
+    EXPECT_EQ(note(0)->get_width(), note(0)->frameWidth * 2);
+    queued(0)->scale->set(3, 3);
+    exec("updateHitboxFromGroup('unspawnNotes', 0)");
+    EXPECT_EQ(queued(0)->get_height(), queued(0)->frameHeight * 3);
+}
+
+// --- draw order ----------------------------------------------------------------------------------
+
+TEST_F(ScriptObjects, DrawOrderOfTagsAndFields) {
+    host->set("luaDebugMode", rt::Dynamic(true));
+    rt::Ref<ModchartSprite> never = tagSprite("never", 0, 0);
+    EXPECT_EQ(eval("getObjectOrder('never')"), rt::Dynamic(-1));
+    EXPECT_TRUE(shown().empty()) << "a tag not in the list is not reported";
+    EXPECT_EQ(eval("getObjectOrder('nope')"), rt::Dynamic(-1));
+    EXPECT_EQ(shown(), std::vector<std::string>{"Object nope doesn't exist!"});
+    EXPECT_EQ(eval("getObjectOrder('songScore')"), rt::Dynamic(-1)) << "not an object of the tree";
+    EXPECT_EQ(shown().front(), "Object songScore doesn't exist!");
+    // The characters sit inside their groups, which are in the list.
+    EXPECT_EQ(eval("getObjectOrder('boyfriend')"), rt::Dynamic(-1));
+    const int32_t bf = s->members->indexOf(s->boyfriendGroup.get());
+    ASSERT_GE(bf, 0);
+    EXPECT_EQ(eval("getObjectOrder('boyfriendGroup')"), rt::Dynamic(bf));
+
+    // Ordering a tag never added shows it without marking it added.
+    exec("setObjectOrder('never', 2)");
+    EXPECT_EQ(s->members->indexOf(never.get()), 2);
+    EXPECT_FALSE(never->wasAdded);
+    EXPECT_EQ(eval("getObjectOrder('never')"), rt::Dynamic(2));
+
+    // An added one moves; so does a field.
+    rt::Ref<ModchartText> text = tagText("label", 0, "hi");
+    s->add(text.get());
+    text->wasAdded = true;
+    exec("setObjectOrder('label', 1)");
+    EXPECT_EQ(s->members->indexOf(text.get()), 1);
+    const int32_t length = s->length;
+    exec("setObjectOrder('boyfriendGroup', 0)");
+    EXPECT_EQ(s->members->indexOf(s->boyfriendGroup.get()), 0);
+    EXPECT_EQ(s->length, length);
+    exec("setObjectOrder('nothing', 0)");
+    EXPECT_EQ(shown().front(), "Object nothing doesn't exist!");
+}
+
+// --- overlap, pixels and positions ---------------------------------------------------------------
+
+TEST_F(ScriptObjects, OverlapNeedsBothObjects) {
+    tagSprite("a", 0, 0)->makeGraphic(20, 20, 0xFFFFFFFF);
+    tagSprite("b", 10, 10)->makeGraphic(20, 20, 0xFFFFFFFF);
+    tagSprite("far", 500, 500)->makeGraphic(20, 20, 0xFFFFFFFF);
+    EXPECT_EQ(eval("objectsOverlap('a', 'b')"), rt::Dynamic(true));
+    EXPECT_EQ(eval("objectsOverlap('a', 'far')"), rt::Dynamic(false));
+    EXPECT_EQ(eval("objectsOverlap('a', 'nope')"), rt::Dynamic(false));
+    EXPECT_EQ(eval("objectsOverlap('songScore', 'a')"), rt::Dynamic(false));
+}
+
+TEST_F(ScriptObjects, PixelColoursComeFromTheWholeGraphic) {
+    tagSprite("box", 0, 0)->makeGraphic(8, 8, 0xFF102030);
+    EXPECT_EQ(eval("getPixelColor('box', 3, 4)"), rt::Dynamic(static_cast<int32_t>(0xFF102030u)));
+    EXPECT_LT(eval("getPixelColor('box', 0, 0)").asInt(), 0) << "opaque colours are negative";
+    EXPECT_EQ(eval("getPixelColor('box', 8, 0)"), rt::Dynamic(0)) << "outside the bitmap";
+
+    // An atlas sprite answers in atlas coordinates, past its current frame.
+    Boyfriend& bf = *s->boyfriend;
+    ASSERT_TRUE(bf.get_pixels());
+    ASSERT_GT(bf.get_pixels()->width(), bf.frameWidth);
+    int32_t found = 0;
+    for (int x = bf.frameWidth; x < bf.get_pixels()->width() && !found; ++x)
+        for (int y = 0; y < bf.get_pixels()->height() && !found; ++y)
+            if (bf.get_pixels()->getPixel32(x, y)) {
+                found = 1;
+                EXPECT_EQ(eval("getPixelColor('boyfriend', " + std::to_string(x) + ", " + std::to_string(y) + ")"),
+                          rt::Dynamic(static_cast<int32_t>(bf.get_pixels()->getPixel32(x, y))));
+            }
+    EXPECT_TRUE(found);
+
+    // A text is a sprite; its picture is the current text's.
+    rt::Ref<ModchartText> text = tagText("label", 0, "MMMM");
+    int32_t ink = 0;
+    for (int y = 0; y < 30 && !ink; ++y)
+        for (int x = 0; x < 60 && !ink; ++x)
+            ink = eval("getPixelColor('label', " + std::to_string(x) + ", " + std::to_string(y) + ")").asInt();
+    EXPECT_NE(ink, 0);
+
+    EXPECT_EQ(eval("getPixelColor('camHUD', 0, 0)"), rt::Dynamic(0));
+    tagSprite("blank", 0, 0);
+    EXPECT_EQ(eval("getPixelColor('blank', 0, 0)"), rt::Dynamic(0)) << "no graphic yet";
+    EXPECT_EQ(eval("getPixelColor('nope', 0, 0)"), rt::Dynamic(0));
+}
+
+TEST_F(ScriptObjects, MidpointsAndScreenPositions) {
+    rt::Ref<ModchartSprite> box = tagSprite("box", 10, 20);
+    box->makeGraphic(30, 40, 0xFFFFFFFF);
+    box->scale->set(2, 2);
+    box->updateHitbox();
+    box->setPosition(10, 20);
+    box->scrollFactor->set(0.5, 1);
+    PxG::camera->scroll->set(100, 50);
+
+    struct Case {
+        const char* code;
+        double want;
+    };
+    const Case cases[] = {
+        {"getMidpointX('box')", 10 + 60 / 2.0},
+        {"getMidpointY('box')", 20 + 80 / 2.0},
+        {"getGraphicMidpointX('box')", 10 + 30 / 2.0},
+        {"getGraphicMidpointY('box')", 20 + 40 / 2.0},
+        {"getScreenPositionX('box')", 10 - 100 * 0.5},
+        {"getScreenPositionY('box')", 20 - 50 * 1.0},
+        {"getMidpointX('nope')", 0},
+        {"getGraphicMidpointY('camGame')", 0},
+        {"getScreenPositionX('songScore')", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.code), rt::Dynamic(c.want)) << c.code;
+    PxG::camera->scroll->set(0, 0);
+}
