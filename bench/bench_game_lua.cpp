@@ -10,6 +10,10 @@
 // cameraY and botPlay globals, onUpdatePost) to 30 scripts, a third of them
 // with the two hooks: under 30 us of CPU, beside the same traffic made with
 // raw calls on the same states.
+// A property path read by a script, getProperty("boyfriend.scale.x") in a
+// Lua loop, within 3x of the same registry walk made in C++ (three reads by
+// name from the play screen).
+#include "source/Boyfriend.h"
 #include "source/PlayState.h"
 #include "source/TambloLua.h"
 
@@ -28,6 +32,7 @@ const char* const script = R"(
     function onUpdate(elapsed) return elapsed end
     function loopCallback(n) local s = 0 for i = 1, n do s = s + getSongPosition() end return s end
     function loopPlain(n) local s = 0 for i = 1, n do s = s + plainPosition() end return s end
+    function loopPath(n) local s = 0 for i = 1, n do s = s + getProperty('boyfriend.scale.x') end return s end
 )";
 
 int plainPosition(lua_State* L) {
@@ -88,6 +93,38 @@ void loop(benchmark::State& state, const char* function) {
 }
 void BM_PlainCFunction1000(benchmark::State& state) { loop(state, "loopPlain"); }
 void BM_BoundCallback1000(benchmark::State& state) { loop(state, "loopCallback"); }
+
+// A play screen with a player character, current while the benchmark runs.
+struct PathScreen {
+    PathScreen() {
+        screen->boyfriend = rt::make<Boyfriend>(0, 0, "bf");
+        PlayState::instance = screen;
+    }
+    ~PathScreen() { PlayState::instance = nullptr; }
+    rt::Ref<PlayState> screen = rt::make<PlayState>();
+};
+
+void BM_GetPropertyPath1000(benchmark::State& state) {
+    PathScreen play;
+    loop(state, "loopPath");
+}
+
+// The baseline: the same three reads by name, 1000 times.
+void BM_ReflectPath1000(benchmark::State& state) {
+    PathScreen play;
+    const rt::Dynamic screen(play.screen);
+    for (auto _ : state) {
+        double s = 0;
+        for (int i = 0; i < 1000; ++i) {
+            std::string_view path = "boyfriend.scale.x";
+            benchmark::DoNotOptimize(path);
+            const rt::Dynamic bf = rt::getProperty(screen, path.substr(0, 9));
+            const rt::Dynamic scale = rt::getProperty(bf, path.substr(10, 5));
+            s += rt::getProperty(scale, path.substr(16)).asFloat();
+        }
+        benchmark::DoNotOptimize(s);
+    }
+}
 
 // 30 hosts on a play screen; every third defines the two frame hooks.
 rt::Ref<PlayState> frameScreen() {
@@ -161,5 +198,7 @@ BENCHMARK(BM_RawMissingHook);
 BENCHMARK(BM_HostMissingHook);
 BENCHMARK(BM_PlainCFunction1000);
 BENCHMARK(BM_BoundCallback1000);
+BENCHMARK(BM_GetPropertyPath1000);
+BENCHMARK(BM_ReflectPath1000);
 BENCHMARK(BM_ScriptFrame30);
 BENCHMARK(BM_RawScriptFrame30);

@@ -11,6 +11,7 @@
 
 #include <lua.hpp>
 
+#include <array>
 #include <exception>
 #include <string>
 #include <vector>
@@ -83,11 +84,19 @@ int dispatch(lua_State* L) {
     int results = 0;
     bool failed = false;
     {
-        std::vector<rt::Dynamic> args = tamblolua::readArgs(L, row->kinds, row->defaults);
+        // Rows take at most five arguments: no allocation for the list.
+        std::array<rt::Dynamic, 8> inline_;
+        std::vector<rt::Dynamic> spill;
+        rt::Dynamic* args = inline_.data();
+        if (row->kinds.size() > inline_.size()) {
+            spill.resize(row->kinds.size());
+            args = spill.data();
+        }
+        tamblolua::readArgsInto(L, row->kinds, row->defaults, args);
         rt::Dynamic out;
         std::string error;
         try {
-            out = row->body(*host, rt::Args(args.data(), args.size()));
+            out = row->body(*host, rt::Args(args, row->kinds.size()));
         } catch (const std::exception& e) {
             failed = true;
             error = e.what();

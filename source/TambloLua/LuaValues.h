@@ -30,6 +30,9 @@ rt::Dynamic read(lua_State* L, int idx, const rt::Dynamic& opaque = rt::Dynamic(
 // default (when there is one), then its kind.
 std::vector<rt::Dynamic> readArgs(lua_State* L, const std::vector<TambloLua::Callback::Kind>& kinds,
                                   const std::vector<rt::Dynamic>& defaults);
+// The same into out, which holds one value per kind.
+void readArgsInto(lua_State* L, const std::vector<TambloLua::Callback::Kind>& kinds,
+                  const std::vector<rt::Dynamic>& defaults, rt::Dynamic* out);
 
 // A job run inside a protected call: runJob(L) takes the job as the light
 // userdata at index 1. A C++ exception is turned into a Lua error there,

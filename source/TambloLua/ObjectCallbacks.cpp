@@ -114,18 +114,20 @@ double screenPart(const std::string& name, bool wantX) {
 
 // --- properties ------------------------------------------------------------------------------
 
+// One part names a field of the game object (tags are not looked at);
+// longer paths start at a tag or field, the rest read from there.
 rt::Dynamic getProperty(TambloLua&, rt::Args args) {
     const std::string_view path = args[0].isString() ? std::string_view(args[0].asString()) : std::string_view("null");
-    const std::vector<std::string_view> parts = splitPath(path);
-    if (parts.size() == 1) return readMember(gameObject(), parts[0]);
-    return readMember(holderOf(parts, true), parts.back());
+    const PathHead head = splitHead(path);
+    if (!head.more) return readMember(gameObject(), head.first);
+    return readPath(TambloLua::getObjectDirectly(std::string(head.first)), head.rest);
 }
 
 rt::Dynamic setProperty(TambloLua&, rt::Args args) {
     const std::string path = nameOf(args[0]);
-    const std::vector<std::string_view> parts = splitPath(path);
-    if (parts.size() == 1) writeMember(gameObject(), parts[0], args[1]);
-    else writeMember(holderOf(parts, true), parts.back(), args[1]);
+    const PathHead head = splitHead(path);
+    if (!head.more) writeMember(gameObject(), head.first, args[1]);
+    else writePath(TambloLua::getObjectDirectly(std::string(head.first)), head.rest, args[1]);
     return {};
 }
 

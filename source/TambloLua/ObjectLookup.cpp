@@ -53,18 +53,10 @@ bool fits(const rt::Dynamic& now, const rt::Dynamic& value) {
 
 } // namespace
 
-std::vector<std::string_view> splitPath(std::string_view path) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t dot = path.find('.', start);
-        if (dot == std::string_view::npos) {
-            parts.push_back(path.substr(start));
-            return parts;
-        }
-        parts.push_back(path.substr(start, dot - start));
-        start = dot + 1;
-    }
+PathHead splitHead(std::string_view path) {
+    const size_t dot = path.find('.');
+    if (dot == std::string_view::npos) return {path, {}, false};
+    return {path.substr(0, dot), path.substr(dot + 1), true};
 }
 
 rt::Dynamic readMember(const rt::Dynamic& holder, std::string_view name) {
@@ -85,44 +77,41 @@ void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dyn
     rt::setProperty(holder, name, value);
 }
 
-rt::Dynamic readPath(rt::Dynamic holder, const std::vector<std::string_view>& parts) {
-    for (std::string_view part : parts) holder = readMember(holder, part);
-    return holder;
+rt::Dynamic readPath(rt::Dynamic holder, std::string_view path) {
+    for (PathHead head = splitHead(path);; head = splitHead(head.rest)) {
+        holder = readMember(holder, head.first);
+        if (!head.more) return holder;
+    }
 }
 
-void writePath(rt::Dynamic holder, const std::vector<std::string_view>& parts, const rt::Dynamic& value) {
-    for (size_t i = 0; i + 1 < parts.size(); ++i) holder = readMember(holder, parts[i]);
-    writeMember(holder, parts.back(), value);
-}
-
-rt::Dynamic holderOf(const std::vector<std::string_view>& parts, bool withTexts) {
-    rt::Dynamic holder = TambloLua::getObjectDirectly(std::string(parts[0]), withTexts);
-    for (size_t i = 1; i + 1 < parts.size(); ++i) holder = readMember(holder, parts[i]);
-    return holder;
+void writePath(rt::Dynamic holder, std::string_view path, const rt::Dynamic& value) {
+    PathHead head = splitHead(path);
+    for (; head.more; head = splitHead(head.rest)) holder = readMember(holder, head.first);
+    writeMember(holder, head.first, value);
 }
 
 } // namespace tamblolua
 
 rt::Dynamic TambloLua::getObjectDirectly(const std::string& name, bool withTexts) {
     rt::Ref<PlayState> play = PlayState::instance.lock();
-    if (play) {
-        if (rt::Dynamic sprite = tamblolua::tagged(play->modchartSprites, name); !sprite.isNull()) return sprite;
-        if (withTexts)
-            if (rt::Dynamic text = tamblolua::tagged(play->modchartTexts, name); !text.isNull()) return text;
-    }
-    return tamblolua::readMember(rt::Dynamic(getInstance()), name);
+    if (!play) return tamblolua::readMember(rt::Dynamic(getInstance()), name);
+    if (rt::Dynamic sprite = tamblolua::tagged(play->modchartSprites, name); !sprite.isNull()) return sprite;
+    if (withTexts)
+        if (rt::Dynamic text = tamblolua::tagged(play->modchartTexts, name); !text.isNull()) return text;
+    return tamblolua::readMember(play->isDead ? rt::Dynamic(getInstance()) : rt::Dynamic(play), name);
 }
 
 rt::Dynamic TambloLua::getPropertyLoopThingWhatever(const std::vector<std::string>& parts, bool withTexts) {
     if (parts.size() < 2) return {};
-    std::vector<std::string_view> views(parts.begin(), parts.end());
-    return tamblolua::holderOf(views, withTexts);
+    rt::Dynamic holder = getObjectDirectly(parts[0], withTexts);
+    for (size_t i = 1; i + 1 < parts.size(); ++i) holder = tamblolua::readMember(holder, parts[i]);
+    return holder;
 }
 
 rt::Dynamic TambloLua::getGroupStuff(const rt::Dynamic& holder, const std::string& path) {
-    return tamblolua::readPath(holder, tamblolua::splitPath(path));
+    return tamblolua::readPath(holder, path);
 }
 
 void TambloLua::setGroupStuff(const rt::Dynamic& holder, const std::string& path, const rt::Dynamic& value) {
-    tamblolua::writePath(holder, tamblolua::splitPath(path), value);
+    tamblolua::writePath(holder, path, value);
 }

@@ -10,8 +10,14 @@
 
 namespace tamblolua {
 
-// A path's parts, split at every "." with no trimming; views into path.
-std::vector<std::string_view> splitPath(std::string_view path);
+// Where a path splits: the text before its first ".", and the rest after
+// it (no rest for a path of one part). Parts are not trimmed.
+struct PathHead {
+    std::string_view first;
+    std::string_view rest;
+    bool more = false;
+};
+PathHead splitHead(std::string_view path);
 
 // A field or property of holder by its registered name, its get_ accessor
 // run; null for a null holder or a name its class does not have.
@@ -25,11 +31,9 @@ rt::Dynamic readMember(const rt::Dynamic& holder, std::string_view name);
 // was and is traced. Anonymous objects take anything.
 void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& value);
 
-// The walks behind getGroupStuff and setGroupStuff, over parts already split.
-rt::Dynamic readPath(rt::Dynamic holder, const std::vector<std::string_view>& parts);
-void writePath(rt::Dynamic holder, const std::vector<std::string_view>& parts, const rt::Dynamic& value);
-
-// The holder of the last of at least two parts (getPropertyLoopThingWhatever).
-rt::Dynamic holderOf(const std::vector<std::string_view>& parts, bool withTexts);
+// The walks behind getGroupStuff and setGroupStuff: every part of path read
+// in turn from holder; the write reads all but the last and writes that.
+rt::Dynamic readPath(rt::Dynamic holder, std::string_view path);
+void writePath(rt::Dynamic holder, std::string_view path, const rt::Dynamic& value);
 
 } // namespace tamblolua

@@ -224,19 +224,29 @@ std::string errorText(lua_State* L, int idx) {
     return std::string("(error object is a ") + lua_typename(L, lua_type(L, idx)) + " value)";
 }
 
-std::vector<rt::Dynamic> readArgs(lua_State* L, const std::vector<TambloLua::Callback::Kind>& kinds,
-                                  const std::vector<rt::Dynamic>& defaults) {
+void readArgsInto(lua_State* L, const std::vector<TambloLua::Callback::Kind>& kinds,
+                  const std::vector<rt::Dynamic>& defaults, rt::Dynamic* out) {
     const int passed = lua_gettop(L);
-    std::vector<rt::Dynamic> args(kinds.size());
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < kinds.size(); ++i) {
         rt::Dynamic value = static_cast<int>(i) < passed ? read(L, static_cast<int>(i) + 1) : rt::Dynamic();
         if (value.isNull() && i < defaults.size()) value = defaults[i];
-        args[i] = toKind(kinds[i], value);
+        out[i] = toKind(kinds[i], value);
     }
+}
+
+std::vector<rt::Dynamic> readArgs(lua_State* L, const std::vector<TambloLua::Callback::Kind>& kinds,
+                                  const std::vector<rt::Dynamic>& defaults) {
+    std::vector<rt::Dynamic> args(kinds.size());
+    readArgsInto(L, kinds, defaults, args.data());
     return args;
 }
 
 void push(lua_State* L, const rt::Dynamic& value) {
+    // Numbers are most of what callbacks answer: no walker for them.
+    if (value.isNumber()) {
+        lua_pushnumber(L, value.asFloat());
+        return;
+    }
     Pusher p{L};
     p.value(value, 0);
     if (p.memo) lua_remove(L, p.memo);
@@ -244,6 +254,13 @@ void push(lua_State* L, const rt::Dynamic& value) {
 
 rt::Dynamic read(lua_State* L, int idx, const rt::Dynamic& opaque) {
     if (idx < 0 && idx > LUA_REGISTRYINDEX) idx = lua_gettop(L) + idx + 1;
+    // Only tables need the walker's memory of what it has seen.
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        size_t len = 0;
+        const char* s = lua_tolstring(L, idx, &len);
+        return rt::Dynamic(std::string_view(s, len));
+    }
+    if (lua_type(L, idx) == LUA_TNUMBER) return rt::Dynamic(static_cast<double>(lua_tonumber(L, idx)));
     Reader r{L, opaque};
     return r.value(idx, 0);
 }
