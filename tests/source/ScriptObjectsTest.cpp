@@ -47,6 +47,9 @@ protected:
     }
     void TearDown() override {
         for (const std::filesystem::path& file : written_) std::filesystem::remove(file);
+        // The folder made above the game folder goes too, when nothing else is in it.
+        std::error_code ignored;
+        std::filesystem::remove("../scripts", ignored);
         Paths::currentModDirectory.clear();
         rt::setMessageBoxHandler(nullptr);
         host = nullptr;
