@@ -440,6 +440,7 @@ PX_REGISTER(PlayState, "PlayState") {
     r.method("spawnNoteSplashOnNote", &P::spawnNoteSplashOnNote);
     r.method("spawnNoteSplash", &P::spawnNoteSplash, {rt::Dynamic()});
     r.method("doDeathCheck", &P::doDeathCheck, {rt::Dynamic(false)});
+    r.method("openChartEditor", &P::openChartEditor);
     r.method("checkForAchievement", &P::checkForAchievement);
     r.method("startAchievement", &P::startAchievement);
     r.method("achievementEnd", &P::achievementEnd);

@@ -13,8 +13,8 @@
 // (Input.cpp), judging and rating (Judging.cpp), what a hit or a miss does
 // (Hits.cpp), the services scripts lean on (Services.cpp), achievements
 // (Achieve.cpp), the older stages' moments (StageSpecials.cpp), the
-// count-in and the song end (Song.cpp) and the stand-ins for work still to
-// come (Pending.cpp).
+// count-in and the song end (Song.cpp), and death, sub-states and focus
+// (Death.cpp).
 #include "source/MusicBeatState.h"
 
 #include <cstdint>
@@ -334,12 +334,23 @@ public:
     // --- the frame (PlayState/Update.cpp) ------------------------------------
     void update(double elapsed) override;
 
-    // --- stand-ins for later work (PlayState/Pending.cpp) --------------------
-    // Each records its name in pendingCalls (the latest few hundred) and
-    // does nothing else; the real body replaces it and drops its line.
-    std::vector<std::string> pendingCalls;
+    // --- death, sub-states and focus (PlayState/Death.cpp) ------------------
+    // Opens the game-over screen when health is at or below 0 (or a miss
+    // with instant kill, `fromMiss`), outside practice mode, once; a veto
+    // from "onGameOver" leaves it to the next frame's check.
     bool doDeathCheck(bool fromMiss = false);
+    // While `paused`, the song's timed objects freeze around a sub-state
+    // (pause menu, game over) and thaw when it closes, with "onResume".
+    // The game-over screen leaves the scripts' tweens and timers running.
+    void openSubState(const rt::Ref<PxSubState>& subState) override;
+    void closeSubState() override;
+    // Presence only; gameplay itself pauses nothing on focus loss.
+    void onFocusLost() override;
+    void onFocus() override;
     void openChartEditor();
+    // Leaves gameplay for the menu it came from (the story menu or free
+    // play) with the menu music, forgetting the deaths and the cutscene.
+    static void exitToMenu();
 
     // --- achievements (PlayState/Achieve.cpp) ------------------------------------
     // The first tag of the list the player has just earned, unlocked; none
@@ -505,6 +516,14 @@ private:
     // The frame's built-in stage step for "limo", and the mod song's
     // scripted changes (each acts on every frame of its step).
     void updateLimoHenchmen(double elapsed);
+
+    // Presence pieces shared by the death, the pause and the focus changes.
+    std::optional<std::string> presenceSmallImage() const;
+    std::string presenceState() const;
+    void reportPlaying(bool timeLeft);
+    // Freezes (false) or thaws (true) the song's timed objects; the
+    // scripts' tweens and timers only with `scriptsToo`.
+    void setSongTimersActive(bool on, bool scriptsToo);
 
     // The count-in's pieces and the ways out of a finished song.
     void countdownTick(PxTimer* timer);

@@ -38,6 +38,7 @@ const content::Family kFamilies[] = {
     {"stage sounds", &content::stageSounds},
     {"main menu", &content::mainMenu},
     {"count-in", &content::countdown},
+    {"game over and pause music", &content::gameOverAndPause},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -31,6 +31,7 @@
 #include "source/HealthIcon.h"
 #include "source/NoteSplash.h"
 #include "source/Paths.h"
+#include "source/PauseSubState.h"
 #include "source/Song.h"
 #include "source/StrumNote.h"
 #include "source/TambloLua.h"
@@ -82,6 +83,7 @@ void PlayState::create() {
     doubleGhostsOn = ClientPrefs::doubleNoteGhostsOn;
     debugKeysChart = keysOf("debug_1");
     debugKeysCharacter = keysOf("debug_2");
+    PauseSubState::songName.reset();
     keysArray = rt::make<rt::Array>();
     for (const char* lane : {"note_left", "note_down", "note_up", "note_right"})
         keysArray->push(rt::Dynamic(keysOf(lane)));
@@ -228,7 +230,8 @@ void PlayState::create() {
     RecalculateRating();
     if (ClientPrefs::hitsoundVolume > 0) Paths::sound("hitsound");
     for (const char* miss : {"missnote1", "missnote2", "missnote3"}) Paths::sound(miss);
-    if (ClientPrefs::pauseMusic != "None") Paths::music(Paths::formatToSongPath(ClientPrefs::pauseMusic));
+    if (PauseSubState::songName) Paths::music(*PauseSubState::songName);
+    else if (ClientPrefs::pauseMusic != "None") Paths::music(Paths::formatToSongPath(ClientPrefs::pauseMusic));
     DiscordClient::changePresence(detailsText, SONG->song + " (" + storyDifficultyText + ")",
                                   iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt,
                                   std::nullopt, std::nullopt, curDiscordPortrait);

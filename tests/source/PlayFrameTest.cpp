@@ -19,6 +19,7 @@
 #include "source/HealthIcon.h"
 #include "source/Note.h"
 #include "source/PauseSubState.h"
+#include "source/editors/ChartingState.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,6 @@ rt::Ref<Song> chartAt(const std::vector<double>& times, double bpm = 120) {
 }
 
 int32_t faceOf(const HealthIcon* icon) { return icon->animation->get_curAnim()->curFrame; }
-
-size_t count(const PlayState& s, const std::string& call) {
-    return static_cast<size_t>(std::count(s.pendingCalls.begin(), s.pendingCalls.end(), call));
-}
 
 class PlayFrame : public PlayTest {
 protected:
@@ -176,9 +173,10 @@ TEST_F(PlayFrame, PauseComesBeforeTheChartEditorAndCanBeVetoed) {
     PlayerSettings::init();
     ClientPrefs::reloadControls();
     rt::Ref<ScriptTestHost> host = ScriptTestHost::attach(*s);
-    size_t editorCallsAtPause = 99;
+    // The chart editor's jump marks the chart as being edited.
+    bool editorAtPause = true;
     host->reply["onPause"] = [&](const rt::Ref<rt::Array>&) {
-        editorCallsAtPause = count(*s, "openChartEditor");
+        editorAtPause = PlayState::chartingMode;
         return rt::Dynamic(TambloLua::Function_Stop);
     };
     s->startedCountdown = true;
@@ -190,10 +188,17 @@ TEST_F(PlayFrame, PauseComesBeforeTheChartEditorAndCanBeVetoed) {
     press(PxKey::SEVEN);
     world.frame(17);
     EXPECT_EQ(host->count("onPause"), 1);
-    EXPECT_EQ(editorCallsAtPause, 0u);
-    EXPECT_EQ(count(*s, "openChartEditor"), 1u);
-    // Vetoed: nothing paused.
-    EXPECT_FALSE(s->paused);
+    EXPECT_FALSE(editorAtPause);
+    EXPECT_TRUE(PlayState::chartingMode);
+    // Vetoed: the pause menu did not open; the editor is on its way (the
+    // screen came in skipping the fades, so at once).
+    EXPECT_FALSE(s->subState);
+    EXPECT_TRUE(dynamic_cast<ChartingState*>(world.game->_requestedState.get()));
+    // Call the editor off, to try the pause alone.
+    PlayState::chartingMode = false;
+    world.game->_requestedState = world.game->_state;
+    s->paused = false;
+    s->persistentUpdate = true;
 
     host->reply.clear();
     platform::KeyboardEvent up(platform::KeyboardEvent::KEY_UP, PxKey::ENTER, 0);

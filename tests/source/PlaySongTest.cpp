@@ -4,8 +4,7 @@
 // (audio offset, unreached notes, the saved score and the roads to free
 // play, the story menu and the next story song). Audio goes through the
 // silent output, mixed by the pump at the hand-moved clock's times.
-#include "PlayFixture.h"
-#include "ScriptTestHost.h"
+#include "PlaySongFixture.h"
 
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/group/PxTypedGroup.h"
@@ -29,6 +28,7 @@
 #include "source/TambloLua.h"
 #include "source/TrackerPxText.h"
 #include "source/WeekData.h"
+#include "source/editors/ChartingState.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +39,9 @@
 
 namespace {
 
+using playtest::chartAt;
+using playtest::PlaySong;
 using playtest::ScriptTestHost;
-
-rt::Ref<Song> chartAt(const std::string& name, const std::vector<double>& times) {
-    std::string rows;
-    for (double t : times) rows += (rows.empty() ? "" : ",") + std::string("[") + std::to_string(t) + ", 4, 0]";
-    return Song::parseJSONshit(R"({"song": {"song": ")" + name + R"(", "bpm": 120, "speed": 1, "needsVoices": false,
-        "player1": "bf", "player2": "dad", "events": [], "notes": [{"sectionNotes": [)" + rows + "]}]}}");
-}
 
 std::vector<double> timesOf(PlayState& s) {
     std::vector<double> out;
@@ -60,112 +55,6 @@ std::vector<double> timesOf(PlayState& s) {
 bool showing(const PxSprite* sprite, const std::string& name) {
     return sprite && sprite->graphic && sprite->graphic->key.ends_with("/" + name + ".png");
 }
-
-class PlaySong : public playtest::PlayTest {
-protected:
-    void SetUp() override {
-        PlayTest::SetUp();
-        clock = std::make_shared<platform::ManualClock>();
-        clock->advance(1000);
-        platform::setClock(clock);
-        ASSERT_TRUE(platform::audio::openSilent());
-        Highscore::songScores = rt::make<rt::Map>();
-        Highscore::songRating = rt::make<rt::Map>();
-        Highscore::weekScores = rt::make<rt::Map>();
-        StoryMenuState::weekCompleted = rt::make<rt::Map>();
-        savedSafeZone = Conductor::safeZoneOffset;
-        // Already earned, so no toast holds the end up.
-        Achievements::achievementsMap = rt::make<rt::Map>();
-        for (const char* tag : {"week1_nomiss", "week2_nomiss", "week3_nomiss", "week4_nomiss", "week5_nomiss",
-                                "week6_nomiss", "week7_nomiss", "ur_bad", "ur_good", "hype", "two_keys", "toastie",
-                                "debugger"})
-            Achievements::achievementsMap->set(rt::Dynamic(tag), rt::Dynamic(true));
-    }
-    void TearDown() override {
-        s = nullptr;
-        host = nullptr;
-        if (PxG::sound) PxG::sound->destroy(true);
-        PlayTest::TearDown();
-        platform::audio::close();
-        platform::setClock(nullptr);
-        PlayState::startOnTime = 0;
-        PlayState::chartingMode = false;
-        PlayState::storyPlaylist = rt::make<rt::Array>();
-        PlayState::storyWeek = 0;
-        PlayState::campaignScore = PlayState::campaignMisses = 0;
-        PlayState::curDiscordPortrait.clear();
-        WeekData::weeksList.clear();
-        Conductor::safeZoneOffset = savedSafeZone;
-        Achievements::achievementsMap = rt::make<rt::Map>();
-    }
-
-    // A frame of `ms`: the audio is mixed up to the frame's time first.
-    void frame(int ms) {
-        clock->advance(ms);
-        platform::audio::pump();
-        world.frame(ms);
-    }
-    void frames(int n, int ms) {
-        for (int i = 0; i < n; ++i) frame(ms);
-    }
-
-    // Plays `chart` with a recording host attached before set-up.
-    void play(const rt::Ref<Song>& chart, const std::function<void(PlayState&)>& before = nullptr) {
-        PlayState::SONG = chart;
-        s = world.play([&](PlayState& screen) {
-            host = ScriptTestHost::attach(screen);
-            if (before) before(screen);
-        });
-    }
-
-    // Plays `chart` with the count held back by the host's veto.
-    void playHeld(const rt::Ref<Song>& chart, const std::function<void(PlayState&)>& before = nullptr) {
-        play(chart, [&](PlayState& screen) {
-            host->answers["onStartCountdown"] = rt::Dynamic(TambloLua::Function_Stop);
-            if (before) before(screen);
-        });
-    }
-    void release() { host->answers.erase("onStartCountdown"); }
-
-    // Plays `chart` with the count held back, then ends it by hand: a song
-    // that is playing, of `length` ms.
-    void playToEnd(const rt::Ref<Song>& chart, double length = 10000) {
-        playHeld(chart);
-        s->startingSong = false;
-        s->songLength = length;
-    }
-
-    std::vector<std::string> ticks() const {
-        std::vector<std::string> out;
-        for (const ScriptTestHost::Call& c : host->calls)
-            if (c.event == "onCountdownTick") out.push_back(c.args->toString());
-        return out;
-    }
-
-    // Whether a sound made from the asset `key` was played at `volume`.
-    static bool played(const std::string& key, double volume) {
-        Paths::SoundRef wanted = Paths::sound(key);
-        for (int32_t i = 0; wanted && i < PxG::sound->list->length; ++i)
-            if (PxSound* sound = PxG::sound->list->member(i))
-                if (sound->_sound == wanted && sound->get_volume() == volume) return true;
-        return false;
-    }
-
-    static bool menuMusicPlays() {
-        return PxG::sound->music && PxG::sound->music->_sound == Paths::music(std::string("freakyMenu"));
-    }
-
-    template <class T>
-    bool switchedTo() {
-        for (int i = 0; i < 120 && !dynamic_cast<T*>(world.game->_state.get()); ++i) frame(17);
-        return dynamic_cast<T*>(world.game->_state.get()) != nullptr;
-    }
-
-    std::shared_ptr<platform::ManualClock> clock;
-    rt::Ref<PlayState> s;
-    rt::Ref<ScriptTestHost> host;
-    double savedSafeZone = 0;
-};
 
 // --- count-in ------------------------------------------------------------------------------------
 
@@ -347,10 +236,12 @@ TEST_F(PlaySong, UnreachedNotesCostHealthExceptInTheLastSafeZone) {
     host->answers["onEndSong"] = rt::Dynamic(TambloLua::Function_Stop);
     s->notes->insert(0, dynamic_cast<Note*>(s->unspawnNotes->items.front().asObject()));
     s->unspawnNotes->items.erase(s->unspawnNotes->items.begin());
-    s->pendingCalls.clear();
     s->endSong();
     EXPECT_NEAR(s->health, -1, 1e-9);
-    EXPECT_EQ(s->pendingCalls.front(), "doDeathCheck");
+    // That cost killed the player: the song does not end.
+    EXPECT_TRUE(s->isDead);
+    EXPECT_FALSE(s->endingSong);
+    EXPECT_EQ(host->count("onEndSong"), 0);
     // A song ended before it began costs nothing.
     playToEnd(chartAt("Test", times));
     s->startingSong = true;
@@ -396,8 +287,10 @@ TEST_F(PlaySong, FromTheChartEditorTheEndGoesBackThere) {
     PlayState::chartingMode = true;
     playToEnd(chartAt("Test", {}));
     s->endSong();
-    EXPECT_EQ(s->pendingCalls.back(), "openChartEditor");
+    EXPECT_TRUE(s->paused);
     EXPECT_FALSE(s->transitioning);
+    EXPECT_TRUE(switchedTo<ChartingState>());
+    EXPECT_TRUE(PlayState::chartingMode);
 }
 
 TEST_F(PlaySong, TheLastStorySongCompletesTheWeekUnlessAModifierHelped) {

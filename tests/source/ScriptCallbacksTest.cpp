@@ -275,18 +275,24 @@ TEST_F(ScriptCallbacksTest, HealthIsStoredUnclampedAndSongCallsReachTheScreen) {
     EXPECT_EQ(s->health, 5);
     EXPECT_EQ(host->call("run", list({rt::Dynamic("addHealth(-7.5); return getHealth()")})), rt::Dynamic(-2.5));
 
-    // The song's end drops every note first.
+    // The song's end drops every note first (alive: at -2.5 it would die).
+    s->health = 1;
     s->unspawnNotes->push(rt::Dynamic(1));
     host->call("run", list({rt::Dynamic("endSong()")}));
     EXPECT_TRUE(s->unspawnNotes->items.empty());
     EXPECT_TRUE(s->endingSong);
 
+    // A restart pauses the screen; only the one without a transition skips
+    // the next fade-in.
+    PxTransitionableState::skipNextTransOut = false;
     s->persistentUpdate = true;
-    host->call("run", list({rt::Dynamic("restartSong(true)")}));
-    EXPECT_FALSE(s->persistentUpdate);
-    EXPECT_EQ(s->pendingCalls.back(), "restartSong(true)");
     host->call("run", list({rt::Dynamic("restartSong()")}));
-    EXPECT_EQ(s->pendingCalls.back(), "restartSong");
+    EXPECT_FALSE(s->persistentUpdate);
+    EXPECT_TRUE(s->paused);
+    EXPECT_FALSE(PxTransitionableState::skipNextTransOut);
+    host->call("run", list({rt::Dynamic("restartSong(true)")}));
+    EXPECT_TRUE(PxTransitionableState::skipNextTransOut);
+    PxTransitionableState::skipNextTransOut = false;
 
     // Effects listed on a camera go; presence goes to the client.
     auto effect = rt::make<rt::Anon>();

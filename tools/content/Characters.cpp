@@ -224,6 +224,43 @@ void companion(Output& out, const Palette& p) {
     out.write("characters/gf.json", characterJson(file));
 }
 
+// The player's death character "antibf-gameover": the player's figure in
+// a paler, inverted-looking palette, sinking to the ground over 16 frames
+// ("firstDeath"; the game-over camera starts moving at frame 12), bobbing
+// slumped ("deathLoop") and springing up with both arms raised
+// ("deathConfirm"). It stands where the player stood: same position offset.
+void deathCharacter(Output& out, const Palette& p) {
+    SparrowAtlas atlas;
+    std::vector<int> fall, slump, rise;
+    for (int i = 0; i < 16; ++i) {
+        Pose pose;
+        const double t = i / 15.0;
+        pose.lift = -40 * t * t;
+        pose.lean = 10 * std::sin(kPi * t);
+        pose.facingLeft = true;
+        fall.push_back(atlas.addRegion(figure(i < 8 ? p : missed(p), pose)));
+    }
+    for (int i = 0; i < 4; ++i) {
+        Pose pose;
+        pose.lift = -40 - 3 * std::sin(kPi * i / 4);
+        pose.facingLeft = true;
+        slump.push_back(atlas.addRegion(figure(missed(p), pose)));
+    }
+    for (double lift : {-10.0, 6.0, 10.0, 8.0}) {
+        Pose pose;
+        pose.bothArmsUp = true, pose.lift = lift, pose.facingLeft = true;
+        rise.push_back(atlas.addRegion(figure(p, pose)));
+    }
+    atlas.addSequence("BF dies", fall);
+    atlas.addSequence("BF Dead Loop", slump);
+    atlas.addSequence("BF Dead confirm", rise);
+    atlas.write(out, "characters/ANTIBF_DEATH");
+    CharacterFile file{"characters/ANTIBF_DEATH", {}, {0, 350}, {0, 0}, "bf", 4, {49, 176, 209}};
+    file.animations = {animationEntry("firstDeath", "BF dies", false), animationEntry("deathLoop", "BF Dead Loop", true),
+                       animationEntry("deathConfirm", "BF Dead confirm", false)};
+    out.write("characters/antibf-gameover.json", characterJson(file));
+}
+
 // A 300 × 150 icon: the normal face on the left, the losing face on the
 // right, each a round head with eyes and a mouth.
 void icon(Output& out, const std::string& name, uint32_t skin, uint32_t ink) {
@@ -255,6 +292,7 @@ void characters(Output& out) {
     singer(out, "dad", "DADDY_DEAREST", "dad", dad, false,
            CharacterFile{"", {}, {0, 0}, {150, -100}, "dad", 6, {175, 102, 206}});
     companion(out, gf);
+    deathCharacter(out, Palette{0xFFD06F2F, 0xFFE0E0F0, 0xFF8CB21E, 0xFF101018});
 
     icon(out, "face", 0xFFB8B8B8, 0xFF303030);
     icon(out, "bf", 0xFF7FD0F0, 0xFF143050);

@@ -27,8 +27,9 @@ void menuSounds(Output& out);
 void charts(Output& out);
 // weeks/: the default week listing the default songs, and the week list.
 void weeks(Output& out);
-// characters/ and images/characters/: bf, dad and gf with their atlases;
-// images/icons/: their health icons and the face icon.
+// characters/ and images/characters/: bf, dad and gf with their atlases,
+// and the player's death character antibf-gameover; images/icons/: their
+// health icons and the face icon.
 void characters(Output& out);
 // songs/<song>/Inst.ogg and Voices.ogg: the default songs' music.
 void songTracks(Output& out);
@@ -49,6 +50,9 @@ void mainMenu(Output& out);
 // images/ and sounds/: the count-in's pictures and sounds in their three
 // sets, and the lights-out sound between two story songs.
 void countdown(Output& out);
+// sounds/qxt_loss_sfx, music/gameOver and music/gameOverEnd: the game-over
+// screen's death sound, loop and confirm; music/tea-time: the pause music.
+void gameOverAndPause(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

@@ -357,8 +357,9 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
         return skin;
     });
     EXPECT_EQ(skins, 12u);
-    // So are the generated characters: three files, their three atlases
-    // (picture and description) and four icons.
+    // So are the generated characters: four files (the death character's
+    // among them), their four atlases (picture and description) and four
+    // icons.
     size_t characterFiles = 0;
     std::erase_if(def.assets, [&](const E& e) {
         const bool character = e.id.starts_with("assets/characters/") ||
@@ -366,7 +367,7 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
         characterFiles += character;
         return character;
     });
-    EXPECT_EQ(characterFiles, 3u + 3 * 2 + 4);
+    EXPECT_EQ(characterFiles, 4u + 4 * 2 + 4);
     // And the play screen's pictures: two bar frames and four stage props.
     size_t playImages = 0;
     std::erase_if(def.assets, [&](const E& e) {
@@ -411,6 +412,10 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     for (std::string jingle : {"Marrow", "Vale", "Kest", "Lyne"}) title.insert("assets/sounds/jingle" + jingle + ".ogg");
     const size_t titleFiles = title.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return title.erase(e.id) > 0; }), titleFiles);
+    // The game-over screen's sounds and the pause music.
+    std::set<std::string> deathAndPause = {"assets/sounds/qxt_loss_sfx.ogg", "assets/music/gameOver.ogg",
+                                           "assets/music/gameOverEnd.ogg", "assets/music/tea-time.ogg"};
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return deathAndPause.erase(e.id) > 0; }), 4u);
     // The older stages' sounds.
     std::set<std::string> stageSounds;
     for (const char* name : {"carPass0", "carPass1", "thunder_1", "thunder_2", "dancerdeath"})
