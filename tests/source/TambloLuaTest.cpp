@@ -531,11 +531,10 @@ TEST_F(TambloLuaTest, InstanceTextObjectsAndDiagnostics) {
     auto play = rt::make<PlayState>();
     PlayState::instance = play.get();
     EXPECT_EQ(TambloLua::getInstance().get(), play.get());
-    if (!rt::findClass("GameOverSubstate")) {
-        play->isDead = true;
-        EXPECT_EQ(TambloLua::getInstance().get(), play.get());
-        play->isDead = false;
-    }
+    // Dead, the callbacks act on the game-over screen: none is open here.
+    play->isDead = true;
+    EXPECT_EQ(TambloLua::getInstance(), nullptr);
+    play->isDead = false;
 
     auto tagged = rt::make<PxText>();
     auto field = rt::make<PxText>();
