@@ -1,16 +1,17 @@
 #pragma once
-// STAND-IN for the achievement unlock toast, which is not built yet: it
-// saves the settings when it opens, shows the tag as text and calls
-// `onFinish` 3.5 s later, as the real toast does (without its icon, texts
-// from the table and fades). The real class replaces this one in place
-// (same path, same registered name "AchievementObject").
+// The toast shown when an achievement unlocks: a black box in the top-left
+// corner with the achievement's icon, name and description that fades in,
+// stays and fades out, then calls `onFinish`. Opening it saves the settings,
+// which carry the unlock to the save slot. A tag no table row holds shows
+// empty texts and no icon.
 #include "pixie/group/PxSpriteGroup.h"
 #include "runtime/Callback.h"
 
+#include <cstdint>
 #include <string>
 
 class PxCamera;
-class PxTimer;
+class PxTween;
 
 class AchievementObject : public PxSpriteGroup {
     PX_CLASS(AchievementObject, PxSpriteGroup)
@@ -18,12 +19,15 @@ public:
     explicit AchievementObject(const std::string& name = "", PxCamera* camera = nullptr);
     ~AchievementObject() override;
 
-    std::string name;
     rt::Callback<void()> onFinish;
+    // The fade running now, or null once the toast has faded out.
+    rt::Ref<PxTween> alphaTween;
 
     // Closing the toast early means onFinish never runs.
     void destroy() override;
 
-private:
-    rt::Ref<PxTimer> shown_;
+    // Shows frame `index` of the icon grid on the sprite as its one
+    // animation "icon"; false (the sprite untouched) when there is no such
+    // row or no grid picture.
+    static bool showIcon(PxSprite& sprite, int32_t index);
 };

@@ -39,6 +39,7 @@ const content::Family kFamilies[] = {
     {"main menu", &content::mainMenu},
     {"count-in", &content::countdown},
     {"game over and pause music", &content::gameOverAndPause},
+    {"achievement icons", &content::achievements},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -428,7 +428,9 @@ TEST_F(MainMenuTest, GiveAchievementShowsTheToastOnTheTopCamera) {
     ASSERT_EQ(menu->members->length(), before + 1);
     auto* toast = dynamic_cast<AchievementObject*>(menu->members->at(before));
     ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->name, "vesperline_play");
+    auto* title = dynamic_cast<PxText*>(toast->member(1));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text, "Freaky on a Vesperline");
     ASSERT_TRUE(toast->get_cameras());
     EXPECT_EQ(toast->get_cameras()->length(), 1);
     EXPECT_EQ(toast->get_cameras()->at(0), menu->camAchievement.get());

@@ -5,6 +5,7 @@
 #include "ScriptTestHost.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/text/PxText.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxSharedObject.h"
 #include "source/AchievementObject.h"
@@ -263,7 +264,9 @@ TEST_F(PlayToast, TheToastShowsOnTheTopCameraSavesTheUnlockAndEndsAfterThreeAndA
 
     s->startAchievement("hype");
     ASSERT_TRUE(s->achievementObj);
-    EXPECT_EQ(s->achievementObj->name, "hype");
+    auto* title = dynamic_cast<PxText*>(s->achievementObj->member(1));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text, "Hyperactive");
     EXPECT_GE(s->members->indexOf(s->achievementObj.get()), 0);
     rt::Ref<PxCameraList> cameras = s->achievementObj->get_cameras();
     ASSERT_TRUE(cameras);

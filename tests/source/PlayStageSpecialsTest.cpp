@@ -11,6 +11,7 @@
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxSharedObject.h"
 #include "pixie/util/PxTimer.h"
+#include "pixie/text/PxText.h"
 #include "source/AchievementObject.h"
 #include "source/Achievements.h"
 #include "source/BGSprite.h"
@@ -134,7 +135,8 @@ TEST_F(PlayStageSpecials, TheHundredthKillShowsTheRoadkillToast) {
     s->killHenchmen();
     EXPECT_EQ(Achievements::henchmenDeath, 100);
     ASSERT_TRUE(s->achievementObj);
-    EXPECT_EQ(s->achievementObj->name, "roadkill_enthusiast");
+    ASSERT_TRUE(dynamic_cast<PxText*>(s->achievementObj->member(1)));
+    EXPECT_EQ(dynamic_cast<PxText*>(s->achievementObj->member(1))->text, "Roadkill Enthusiast");
     EXPECT_TRUE(Achievements::isAchievementUnlocked("roadkill_enthusiast"));
     // The toast's own settings save carries the count.
     EXPECT_EQ(savedKills(), 100);

@@ -12,6 +12,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "platform/app/Clock.h"
 #include "platform/audio/LoopbackAudio.h"
+#include "pixie/text/PxText.h"
 #include "source/AchievementObject.h"
 #include "source/Achievements.h"
 #include "source/Boyfriend.h"
@@ -316,7 +317,8 @@ TEST_F(PlayInput, HoldingALaneTenSecondsShowsTheOversingingToast) {
     s->boyfriend->holdTimer = 10;
     s->keyShit();
     ASSERT_TRUE(s->achievementObj);
-    EXPECT_EQ(s->achievementObj->name, "oversinging");
+    ASSERT_TRUE(dynamic_cast<PxText*>(s->achievementObj->member(1)));
+    EXPECT_EQ(dynamic_cast<PxText*>(s->achievementObj->member(1))->text, "Oversinging Much...?");
     release(0);
     Achievements::achievementsMap = rt::make<rt::Map>();
 }

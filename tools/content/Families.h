@@ -53,6 +53,8 @@ void countdown(Output& out);
 // sounds/qxt_loss_sfx, music/gameOver and music/gameOverEnd: the game-over
 // screen's death sound, loop and confirm; music/tea-time: the pause music.
 void gameOverAndPause(Output& out);
+// images/achievementgrid and lockedachievement: the achievements' icons.
+void achievements(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);
