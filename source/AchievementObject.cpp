@@ -6,7 +6,7 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/text/PxText.h"
 #include "pixie/tweens/PxTween.h"
-#include "pixie/tweens/misc/VarTween.h"
+#include "pixie/tweens/misc/NumTween.h"
 #include "source/Achievements.h"
 #include "source/ClientPrefs.h"
 #include "source/Paths.h"
@@ -28,14 +28,17 @@ rt::Ref<PxText> toastText(double x, double y, const std::string& text) {
     return label;
 }
 
-rt::Ref<PxTween> fadeTo(AchievementObject& toast, double alpha, double delay,
+// The fade drives the group's alpha through a weak handle: a tween holding
+// the toast itself would keep it alive (and, made in its constructor, free
+// it when that hold ends before anyone else holds it).
+rt::Ref<PxTween> fadeTo(const rt::Weak<AchievementObject>& self, double from, double to, double delay,
                         rt::Callback<void(PxTween*)> done) {
-    auto values = rt::make<rt::Anon>();
-    values->set("alpha", rt::Dynamic(alpha));
     auto options = rt::make<rt::Anon>();
     if (delay > 0) options->set("startDelay", rt::Dynamic(delay));
     options->set("onComplete", rt::Dynamic(done.function()));
-    return PxTween::tween(rt::Dynamic(&toast), rt::Dynamic(values), 0.5, rt::Dynamic(options));
+    return PxTween::num(from, to, 0.5, rt::Dynamic(options), [self](double alpha) {
+        if (rt::Ref<AchievementObject> toast = self.lock()) toast->set_alpha(alpha);
+    });
 }
 
 } // namespace
@@ -88,10 +91,10 @@ AchievementObject::AchievementObject(const std::string& name, PxCamera* camera) 
     set_cameras(cameras);
 
     rt::Weak<AchievementObject> self(this);
-    alphaTween = fadeTo(*this, 1, 0, [self](PxTween*) {
+    alphaTween = fadeTo(self, 0, 1, 0, [self](PxTween*) {
         rt::Ref<AchievementObject> toast = self.lock();
         if (!toast) return;
-        toast->alphaTween = fadeTo(*toast, 0, 2.5, [self](PxTween*) {
+        toast->alphaTween = fadeTo(self, 1, 0, 2.5, [self](PxTween*) {
             rt::Ref<AchievementObject> toast = self.lock();
             if (!toast) return;
             toast->alphaTween = nullptr;

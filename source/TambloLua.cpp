@@ -2,6 +2,8 @@
 
 #include "pixie/text/PxText.h"
 #include "runtime/Trace.h"
+#include "source/ClientPrefs.h"
+#include "source/Discord.h"
 #include "source/PlayState.h"
 #include "source/TambloLua/LuaValues.h"
 
@@ -51,6 +53,12 @@ TambloLua::TambloLua(const std::string& scriptPath) {
     accessedProps = rt::make<rt::Map>();
     publishGlobals();
     bindCallbacks(callbacks());
+    // The presence client binds its own "changePresence" over the row's,
+    // after the effects and with them.
+    if (ClientPrefs::shaders) {
+        auto presence = [](lua_State* L) { DiscordClient::addLuaCallbacks(L); };
+        enter(presence);
+    }
     call("onCreate", rt::make<rt::Array>());
 }
 

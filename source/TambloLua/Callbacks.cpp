@@ -299,8 +299,6 @@ const std::vector<TambloLua::Callback>& TambloLua::callbacks() {
         {"add3DEffect", {T, A, A, A, A}, {_, d(0), d(0), d(0), d(0)}, Result::None, &notYet, true},
         {"addBloomEffect", {T, A, A}, {_, d(0.35), d(1)}, Result::None, &notYet, true},
         {"clearEffects", {T}, {}, Result::None, &clearEffects, true},
-        // The presence client binds its callback again after the effects.
-        {"changePresence", {T, T, T, A, A}, {}, Result::None, &changePresence, true},
     };
     return rows;
 }

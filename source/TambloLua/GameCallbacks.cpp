@@ -150,11 +150,7 @@ rt::Dynamic clearEffects(TambloLua&, rt::Args args) {
 }
 
 rt::Dynamic changePresence(TambloLua&, rt::Args args) {
-    std::optional<bool> startTime;
-    if (args[3].isBool() || args[3].isNumber()) startTime = truthy(args[3]);
-    std::optional<double> endTime;
-    if (args[4].isNumber()) endTime = args[4].asFloat();
-    DiscordClient::changePresence(textOf(args[0]).value_or(""), textOf(args[1]), textOf(args[2]), startTime, endTime);
+    DiscordClient::changePresenceFromScript(args);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/Num.h"
 #include "runtime/Trace.h"
 #include "source/ClientPrefs.h"
+#include "source/Discord.h"
 #include "source/Conductor.h"
 #include "source/PlayState.h"
 #include "source/Song.h"
@@ -176,11 +177,6 @@ rt::Dynamic updateHitbox(rt::Args args) {
     return {};
 }
 
-rt::Dynamic changePresence(rt::Args args) {
-    TambloLua none;
-    return tamblolua::cb::changePresence(none, args);
-}
-
 struct Row {
     const char* name;
     std::vector<Kind> kinds;
@@ -203,8 +199,6 @@ const std::vector<Row>& rows() {
          &setGraphicSize},
         {"scaleObject", {T, N, N}, {}, Result::None, &scaleObject},
         {"updateHitbox", {T}, {}, Result::None, &updateHitbox},
-        // Bound always here, whatever the shaders setting says.
-        {"changePresence", {T, T, T, A, A}, {}, Result::None, &changePresence},
     };
     return table;
 }
@@ -334,6 +328,9 @@ void EditorLua::bindCallbacks() {
         };
         enter(job);
     }
+    // Bound always here, whatever the shaders setting says.
+    auto presence = [](lua_State* L) { DiscordClient::addLuaCallbacks(L); };
+    enter(presence);
 }
 
 rt::Dynamic EditorLua::call(const std::string& name, const rt::Ref<rt::Array>& args) {

@@ -149,15 +149,15 @@ TEST_F(LoadingSwitch, TheLoadingScreenWaitsThenSwitches) {
         }
     } restore{oldPaths, oldLibraries};
 
-    DiscordClient::lastPresence.reset();
+    DiscordClient::changePresence("", std::nullopt);
     auto screen = rt::make<LoadingState>(rt::make<Gameplay>(), true, "shared");
     PxG::switchState(screen);
     frame(17);
     ASSERT_TRUE(state<LoadingState>());
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->details, "Loading...");
-    EXPECT_EQ(DiscordClient::lastPresence->largeImageKey, "placeholder");
-    EXPECT_EQ(DiscordClient::lastPresence->state, std::nullopt);
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "Loading...");
+    EXPECT_EQ(DiscordClient::currentPresence()->largeImageKey, "placeholder");
+    EXPECT_EQ(DiscordClient::currentPresence()->state, std::nullopt);
     // Only the intro's minimum time is left to wait for.
     ASSERT_TRUE(screen->callbacks);
     EXPECT_EQ(screen->callbacks->getUnfired(), (std::vector<std::string>{"0:introComplete"}));

@@ -218,9 +218,9 @@ TEST_F(MainMenuTest, ThreeCentredFixedEntriesAndTheVersionLabels) {
     EXPECT_EQ(PxG::cameras->list->at(0), menu->camGame.get());
     EXPECT_EQ(PxG::cameras->list->at(1), menu->camAchievement.get());
     EXPECT_EQ(menu->camAchievement->bgColor >> 24, 0u);
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->details, "On Menus");
-    EXPECT_EQ(DiscordClient::lastPresence->largeImageKey, "icon");
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "On Menus");
+    EXPECT_EQ(DiscordClient::currentPresence()->largeImageKey, "icon");
 }
 
 TEST_F(MainMenuTest, TheWiderSelectedFramesStayCentred) {

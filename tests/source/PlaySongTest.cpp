@@ -203,9 +203,9 @@ TEST_F(PlaySong, TheOpponentChoosesThePresencePortrait) {
         frame(17);
         EXPECT_FALSE(s->startingSong);
         EXPECT_EQ(PlayState::curDiscordPortrait, c.portrait);
-        ASSERT_TRUE(DiscordClient::lastPresence);
-        EXPECT_EQ(DiscordClient::lastPresence->largeImageKey, c.portrait);
-        EXPECT_EQ(DiscordClient::lastPresence->hasStartTimestamp, true);
+        ASSERT_TRUE(DiscordClient::currentPresence());
+        EXPECT_EQ(DiscordClient::currentPresence()->largeImageKey, c.portrait);
+        EXPECT_NE(DiscordClient::currentPresence()->startTimestamp, 0);
     }
 }
 

@@ -70,8 +70,8 @@ TEST_F(PlayTest, WithoutAChartTheTutorialPlaysUnderTheModifiers) {
     EXPECT_EQ(PlayState::curStage, "stage");
     EXPECT_EQ(s->storyDifficultyText, "Normal");
     EXPECT_EQ(s->detailsPausedText, "Paused - Freeplay");
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->state, "Tutorial (Normal)");
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->state, "Tutorial (Normal)");
     EXPECT_EQ(s->keysPressed->toString(), "[false,false,false,false]");
     EXPECT_FALSE(s->noteTypeMap || s->eventPushedMap);
     EXPECT_FALSE(PxG::fixedTimestep);

@@ -46,8 +46,8 @@ bool traced(const std::string& part) {
 rt::Ref<rt::Array> none() { return rt::make<rt::Array>(); }
 rt::Ref<rt::Array> list(std::initializer_list<rt::Dynamic> items) { return rt::make<rt::Array>(items); }
 
-// Every registration in binding order: rows 1 to 160, then the presence
-// client's own "changePresence".
+// Every row in binding order (the presence client binds its own
+// "changePresence" again after them while the shaders setting is on).
 const std::vector<std::string> kRegistrations = {
     "addLuaScript", "removeLuaScript", "loadSong", "clearUnusedMemory", "loadGraphic", "loadFrames", "getProperty",
     "setProperty", "getPropertyFromGroup", "setPropertyFromGroup", "removeFromGroup", "getPropertyFromClass",
@@ -76,7 +76,7 @@ const std::vector<std::string> kRegistrations = {
     "setPropertyLuaSprite", "musicFadeIn", "musicFadeOut", "addChromaticAbberationEffect", "addScanlineEffect",
     "addGrainEffect", "addTiltshiftEffect", "addVCREffect", "addGlitchEffect", "addPulseEffect",
     "addDistortionEffect", "addInvertEffect", "addGreyscaleEffect", "addGrayscaleEffect", "add3DEffect",
-    "addBloomEffect", "clearEffects", "changePresence"};
+    "addBloomEffect", "clearEffects"};
 
 class ScriptCallbacksTest : public ::testing::Test {
 protected:
@@ -91,7 +91,7 @@ protected:
         rt::setMessageBoxHandler(nullptr);
         PlayState::instance = nullptr;
         ClientPrefs::shaders = savedShaders_;
-        DiscordClient::lastPresence.reset();
+        DiscordClient::changePresence("", std::nullopt);
     }
 
     std::string write(const std::string& path, const std::string& text) {
@@ -117,7 +117,7 @@ TEST_F(ScriptCallbacksTest, TheTableHoldsEveryRegistrationInOrderWithItsKinds) {
     for (const auto& row : rows) names.emplace_back(row.name);
     EXPECT_EQ(names, kRegistrations);
 
-    // Rows 147 to 160 and the second presence callback follow the setting.
+    // Rows 147 to 160 follow the setting.
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].shadersOnly, i >= 146) << rows[i].name;
 
     // A sample of rows: kinds, defaults and result (row number from 1).
@@ -303,12 +303,12 @@ TEST_F(ScriptCallbacksTest, HealthIsStoredUnclampedAndSongCallsReachTheScreen) {
     shaded->call("run", list({rt::Dynamic("clearEffects('HUD')")}));
     EXPECT_EQ(s->camHUDShaders->length(), 0);
     shaded->call("run", list({rt::Dynamic("changePresence('Playing', 'Tutorial', nil, true, 5000)")}));
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->details, "Playing");
-    EXPECT_EQ(DiscordClient::lastPresence->state, std::optional<std::string>("Tutorial"));
-    EXPECT_EQ(DiscordClient::lastPresence->smallImageKey, std::nullopt);
-    EXPECT_EQ(DiscordClient::lastPresence->hasStartTimestamp, std::optional<bool>(true));
-    EXPECT_EQ(DiscordClient::lastPresence->endTimestamp, std::optional<double>(5000));
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "Playing");
+    EXPECT_EQ(DiscordClient::currentPresence()->state, std::optional<std::string>("Tutorial"));
+    EXPECT_EQ(DiscordClient::currentPresence()->smallImageKey, std::nullopt);
+    EXPECT_NE(DiscordClient::currentPresence()->startTimestamp, 0);
+    EXPECT_EQ(DiscordClient::currentPresence()->endTimestamp - DiscordClient::currentPresence()->startTimestamp, 5);
     EXPECT_EQ(shaded->call("run", list({rt::Dynamic("return clearUnusedMemory()")})), rt::Dynamic(true));
 }
 

@@ -53,7 +53,9 @@ protected:
         TitleState::staticInit();
         FlashingState::leftState = false;
         DiscordClient::isInitialized = false;
-        DiscordClient::lifecycleCalls.clear();
+        // The presence client looks for the chat client here: an empty folder.
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntimeDir = old;
+        ::setenv("XDG_RUNTIME_DIR", folder->root.c_str(), 1);
         PlayerSettings::reset();
         useIntroText("AAA--BBB");
     }
@@ -69,7 +71,10 @@ protected:
         for (const fs::path& path : written) fs::remove(path);
         TitleState::staticInit();
         FlashingState::leftState = false;
+        DiscordClient::shutdown();
         DiscordClient::isInitialized = false;
+        if (oldRuntimeDir) ::setenv("XDG_RUNTIME_DIR", oldRuntimeDir->c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
         PlayerSettings::reset();
         PxSharedObject::resetCache();
         folder.reset();
@@ -173,6 +178,7 @@ protected:
     static constexpr const char* kModLayout = "mods/images/gfDanceTitle.json";
     std::vector<fs::path> written;
     std::optional<UserDataFolder> folder;
+    std::optional<std::string> oldRuntimeDir;
     playtest::PlayWorld world;
     std::shared_ptr<platform::AssetLibrary> introLibrary;
 };
@@ -418,28 +424,26 @@ TEST_F(TitleTest, StartUpTakesTheSavedSettingsAndReportsItself) {
     EXPECT_FALSE(ClientPrefs::flashing);
     EXPECT_EQ(ClientPrefs::framerate, 144);
     ASSERT_TRUE(PlayerSettings::player1);
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->details, "Title Screen");
-    EXPECT_EQ(DiscordClient::lastPresence->state, std::nullopt);
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "Title Screen");
+    EXPECT_EQ(DiscordClient::currentPresence()->state, std::nullopt);
     EXPECT_EQ(PxG::game->focusLostFramerate, 60);
     EXPECT_EQ(PxG::keys->preventDefaultKeys->toString(), "[9]");
     EXPECT_EQ(PxG::sound->muteKeys->toString(), "[48]");
     EXPECT_EQ(PxG::sound->volumeDownKeys->toString(), "[109,189]");
     EXPECT_EQ(PxG::sound->volumeUpKeys->toString(), "[107,187]");
-    EXPECT_EQ(DiscordClient::lifecycleCalls, std::vector<std::string>{"initialize"});
-    // Later visits do not start the client again.
-    open();
-    EXPECT_EQ(DiscordClient::lifecycleCalls, std::vector<std::string>{"initialize"});
+    EXPECT_TRUE(DiscordClient::isInitialized);
+    EXPECT_TRUE(DiscordClient::isRunning());
 }
 
 TEST_F(TitleTest, ThePresenceClientShutsDownOnTheApplicationsExit) {
     platform::Application app;
     answeredWarning();
     open();
-    EXPECT_EQ(DiscordClient::lifecycleCalls, std::vector<std::string>{"initialize"});
+    EXPECT_TRUE(DiscordClient::isRunning());
     app.quit();
     app.exec();
-    EXPECT_EQ(DiscordClient::lifecycleCalls, (std::vector<std::string>{"initialize", "shutdown"}));
+    EXPECT_FALSE(DiscordClient::isRunning());
 }
 
 TEST_F(TitleTest, TheSavedWeekCompletionReachesTheStoryMenu) {
@@ -491,7 +495,7 @@ TEST_F(TitleTest, NoSavedFlashingSettingOpensTheWarningWithoutFades) {
     EXPECT_FALSE(PxTransitionableState::skipNextTransIn || PxTransitionableState::skipNextTransOut);
     run(1200);
     EXPECT_FALSE(PxG::sound->music) << "the title's intro never started";
-    EXPECT_TRUE(DiscordClient::lifecycleCalls.empty());
+    EXPECT_FALSE(DiscordClient::isRunning());
 }
 
 // --- hue keys ----------------------------------------------------------------------------

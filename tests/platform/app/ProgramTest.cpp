@@ -430,6 +430,10 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
         for (std::string ext : {".png", ".xml"}) menu.insert("assets/images/mainmenu/menu_" + entry + ext);
     const size_t menuFiles = menu.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return menu.erase(e.id) > 0; }), menuFiles);
+    // The achievements' icon grid and lock.
+    std::set<std::string> achievements = {"assets/images/achievementgrid.png", "assets/images/lockedachievement.png"};
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return achievements.erase(e.id) > 0 && e.type == "IMAGE"; }),
+              2u);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");

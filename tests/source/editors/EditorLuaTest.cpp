@@ -58,7 +58,7 @@ protected:
         rt::setTraceSink(nullptr);
         EditorPlayState::instance = nullptr;
         PxTimer::globalManager = savedTimers_;
-        DiscordClient::lastPresence.reset();
+        DiscordClient::changePresence("", std::nullopt);
     }
 
     std::string write(const std::string& path, const std::string& text) {
@@ -246,8 +246,8 @@ TEST_F(EditorLuaTest, ColoursSizesAndTheCurrentInstance) {
     EXPECT_EQ(run(*h, "return getProperty('songHits')"), rt::Dynamic());
 
     run(*h, "changePresence('Charting', nil)");
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->details, "Charting");
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "Charting");
 }
 
 TEST_F(EditorLuaTest, OnlyOnCreateRunsAndCallsEndWithStop) {
