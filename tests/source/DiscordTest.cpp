@@ -162,12 +162,13 @@ TEST_F(PresenceTest, TimeStampsAreSecondsFromTheCallsClock) {
 
 TEST_F(PresenceTest, AScriptsQuotesAndLineFeedsArriveIntact) {
     presencetest::FakeChatClient chat(folder);
+    DiscordClient::changePresence("Title Screen", std::nullopt);
     DiscordClient::initialize();
     ASSERT_TRUE(chat.accept());
     ASSERT_TRUE(chat.read());
     chat.ready();
-    ASSERT_TRUE(chat.read());
-    ASSERT_TRUE(chat.read()); // the menus
+    EXPECT_EQ(activityOf(chat.read()).field("details").asString(), "Title Screen");
+    EXPECT_EQ(activityOf(chat.read()).field("details").asString(), "In the Menus");
 
     lua_State* L = luaL_newstate();
     DiscordClient::addLuaCallbacks(L);
