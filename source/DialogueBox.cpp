@@ -3,6 +3,14 @@
 DialogueBox::DialogueBox(bool talkingRight, const rt::Ref<rt::Array>& dialogueList)
     : talkingRight(talkingRight), dialogueList(dialogueList) {}
 
+void DialogueBox::update(double elapsed) {
+    PxSpriteGroup::update(elapsed);
+    if (finished_) return;
+    finished_ = true;
+    kill();
+    if (finishThing) finishThing();
+}
+
 PX_REGISTER(DialogueBox, "DialogueBox") {
     r.field("talkingRight", &DialogueBox::talkingRight);
     r.field("dialogueList", &DialogueBox::dialogueList);

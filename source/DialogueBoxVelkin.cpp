@@ -8,6 +8,14 @@
 DialogueBoxVelkin::DialogueBoxVelkin(const rt::Dynamic& dialogueList, const std::optional<std::string>&)
     : dialogueList(dialogueList) {}
 
+void DialogueBoxVelkin::update(double elapsed) {
+    PxSpriteGroup::update(elapsed);
+    if (finished_) return;
+    finished_ = true;
+    kill();
+    if (finishThing) finishThing();
+}
+
 rt::Dynamic DialogueBoxVelkin::parseDialogue(const std::string& path) {
     std::optional<std::string> text;
     if (platform::files::exists(path)) text = platform::files::readText(path);
@@ -27,8 +35,10 @@ rt::Dynamic DialogueBoxVelkin::parseDialogue(const std::string& path) {
 }
 
 PX_REGISTER(DialogueBoxVelkin, "DialogueBoxVelkin") {
+    r.field("dialogueList", &DialogueBoxVelkin::dialogueList);
     r.field("finishThing", &DialogueBoxVelkin::finishThing);
     r.field("nextDialogueThing", &DialogueBoxVelkin::nextDialogueThing);
     r.field("skipDialogueThing", &DialogueBoxVelkin::skipDialogueThing);
     r.staticMethod("parseDialogue", &DialogueBoxVelkin::parseDialogue);
+    r.constructor<rt::Dynamic, std::optional<std::string>>({rt::Dynamic(), rt::Dynamic()});
 }

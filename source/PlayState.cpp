@@ -146,12 +146,6 @@ void PlayState::reloadHealthBarColors() {
     healthBar->updateBar();
 }
 
-// --- the parts later work fills in ------------------------------------------------------------
-
-void PlayState::schoolIntro(const rt::Ref<DialogueBox>&) {}
-void PlayState::startNextDialogue() {}
-void PlayState::skipDialogue() {}
-
 // --- registration ------------------------------------------------------------------------------
 
 namespace {
@@ -426,8 +420,12 @@ PX_REGISTER(PlayState, "PlayState") {
     r.method("onSongComplete", &P::onSongComplete);
     r.method("finishSong", &P::finishSong, {rt::Dynamic(false)});
     r.method("endSong", &P::endSong);
+    r.method("startDialogue", &P::startDialogue, {rt::Dynamic()});
     r.method("startNextDialogue", &P::startNextDialogue);
     r.method("skipDialogue", &P::skipDialogue);
+    r.method("startVideo", &P::startVideo);
+    r.method("startAndEnd", &P::startAndEnd);
+    r.method("schoolIntro", &P::schoolIntro);
     r.method("getKeyFromEvent", &P::getKeyFromEvent);
     r.method("keyShit", &P::keyShit);
     r.method("popUpScore", &P::popUpScore);

@@ -462,8 +462,21 @@ public:
     // editor, the next story song, the story menu or free play. Once
     // `transitioning` is set it goes no further than the veto.
     void endSong();
+
+    // --- cut-scenes before and after the song (PlayState/Cutscenes.cpp) ---------
+    // Each marks the screen as in a cut-scene and, once over, goes on with
+    // startAndEnd: the count-in, or the song end when `endingSong` was set.
+    // A record with no lines (or none readable) goes on at once; ignored
+    // while a box is open.
+    void startDialogue(const rt::Dynamic& dialogueData, const std::optional<std::string>& music = std::nullopt);
     void startNextDialogue();
     void skipDialogue();
+    // "videos/<name>.mp4" of the mods, else of the assets; a name that is
+    // not there (or would leave those folders) goes on at once.
+    void startVideo(const std::string& videoName);
+    void startAndEnd();
+    // The pixel stage's opening around the older box (null: none).
+    void schoolIntro(const rt::Ref<DialogueBox>& textBox);
 
     // --- key input (PlayState/Input.cpp) -----------------------------------------
     // The lane whose keys hold the code; -1 for none (and for the code -1).
@@ -511,7 +524,6 @@ private:
     void readDialogue(const std::string& songKey);
     // The story-mode opening of the song, or the countdown at once.
     void playOpening(const std::string& key);
-    void schoolIntro(const rt::Ref<DialogueBox>& dialogueBox);
 
     // The frame's built-in stage step for "limo", and the mod song's
     // scripted changes (each acts on every frame of its step).

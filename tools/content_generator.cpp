@@ -40,6 +40,7 @@ const content::Family kFamilies[] = {
     {"count-in", &content::countdown},
     {"game over and pause music", &content::gameOverAndPause},
     {"achievement icons", &content::achievements},
+    {"pixel opening", &content::pixelOpening},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

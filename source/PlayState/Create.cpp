@@ -32,6 +32,7 @@
 #include "source/NoteSplash.h"
 #include "source/Paths.h"
 #include "source/PauseSubState.h"
+#include "source/PlayState/Pieces.h"
 #include "source/Song.h"
 #include "source/StrumNote.h"
 #include "source/TambloLua.h"
@@ -39,11 +40,7 @@
 
 namespace {
 
-rt::Ref<PxCameraList> onlyCamera(const rt::Ref<PxCamera>& camera) {
-    auto list = rt::make<PxCameraList>();
-    list->push(camera);
-    return list;
-}
+using playpieces::onlyCamera;
 
 rt::Ref<rt::Array> keysOf(const std::string& bind) {
     return ClientPrefs::copyKey(rt::Ref<rt::Array>(ClientPrefs::keyBinds->get(rt::Dynamic(bind)).asArray()));
@@ -61,10 +58,7 @@ double entry(const rt::Ref<rt::Array>& list, int32_t index) {
 // A full-screen rectangle twice the game size, fixed to the screen, for the
 // two story openings.
 rt::Ref<PxSprite> screenCover(uint32_t color) {
-    auto cover = rt::make<PxSprite>();
-    cover->makeGraphic(PxG::width * 2, PxG::height * 2, color);
-    cover->scrollFactor->set(0, 0);
-    return cover;
+    return playpieces::solidCover(0, 0, PxG::width * 2, PxG::height * 2, color);
 }
 
 // A missing sound is traced by its loader and simply not played.

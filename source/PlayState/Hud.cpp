@@ -22,6 +22,7 @@
 #include "source/Note.h"
 #include "source/NoteSplash.h"
 #include "source/Paths.h"
+#include "source/PlayState/Pieces.h"
 #include "source/Song.h"
 #include "source/StrumNote.h"
 #include "source/TrackerPxText.h"
@@ -40,12 +41,7 @@ void outline(PxText* text, int32_t size, const char* alignment = "center") {
 
 void fixed(PxSprite* sprite) { sprite->scrollFactor->set(0, 0); }
 
-void drawOnly(PxBasic* basic, const rt::Ref<PxCamera>& camera) {
-    if (!basic) return;
-    auto list = rt::make<PxCameraList>();
-    list->push(camera);
-    basic->set_cameras(list);
-}
+using playpieces::drawOnly;
 
 // The credits of our own songs: who made what, under the card's headings.
 struct Credits {

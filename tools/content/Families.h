@@ -21,7 +21,8 @@ void checkboxAtlas(Output& out);
 // images/NOTE_assets, noteSplashes, pixelUI/NOTE_assets(ENDS) and their
 // HURT forms: notes, receptors and hit splashes.
 void noteAtlases(Output& out);
-// sounds/: the menus' and dialogues' sounds (confirm, cancel, typing).
+// sounds/: the menus' and dialogues' sounds (confirm, cancel, typing, the
+// dialogue box closing).
 void menuSounds(Output& out);
 // data/<song>/: a chart per default song and difficulty (DefaultSongs.h).
 void charts(Output& out);
@@ -55,6 +56,9 @@ void countdown(Output& out);
 void gameOverAndPause(Output& out);
 // images/achievementgrid and lockedachievement: the achievements' icons.
 void achievements(Output& out);
+// images/weeb/senpaiCrazy and sounds/Senpai_Dies: the pixel stage's dark
+// opening.
+void pixelOpening(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

@@ -12,6 +12,11 @@ void menuSounds(Output& out) {
     sound::addNote(blip, 0, 659.25, 0.05, 0.45);
     sound::addNote(blip, 0, 987.77, 0.03, 0.2);
     out.write("sounds/dialogue.ogg", sound::encodeMono(blip));
+    // "dialogueClose": the box folding away, a soft fall of two notes.
+    sound::Pcm close;
+    sound::addNote(close, 0, 880.0, 0.08, 0.35);
+    sound::addNote(close, 0.06, 587.33, 0.2, 0.3);
+    out.write("sounds/dialogueClose.ogg", sound::encodeMono(close));
 
     // "confirmMenu": a choice made, two notes rising; "cancelMenu": a
     // screen left, two notes falling.
