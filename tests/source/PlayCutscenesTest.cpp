@@ -4,7 +4,7 @@
 // and the pixel stage's opening for its three songs. The boxes and the
 // video are the stand-ins that finish on their first frame; tests also
 // call the box callbacks by hand. Audio goes through the silent output.
-#include "PlayFixture.h"
+#include "AudiblePlayFixture.h"
 #include "ScriptTestHost.h"
 
 #include "pixie/PxCamera.h"
@@ -13,10 +13,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
-#include "platform/app/Clock.h"
-#include "platform/audio/Audio.h"
 #include "runtime/Json.h"
-#include "source/Achievements.h"
 #include "source/DialogueBox.h"
 #include "source/DialogueBoxVelkin.h"
 #include "source/Paths.h"
@@ -27,7 +24,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace {
 
@@ -35,40 +31,14 @@ using playtest::ScriptTestHost;
 
 rt::Dynamic dialogueRecord(const std::string& json) { return rt::Json::parse(json); }
 
-class PlayCutscenes : public playtest::PlayTest {
+class PlayCutscenes : public playtest::AudiblePlayTest {
 protected:
-    void SetUp() override {
-        PlayTest::SetUp();
-        clock = std::make_shared<platform::ManualClock>();
-        clock->advance(1000);
-        platform::setClock(clock);
-        ASSERT_TRUE(platform::audio::openSilent());
-        // Already earned, so no toast holds a song end up.
-        Achievements::achievementsMap = rt::make<rt::Map>();
-        for (const char* tag : {"week1_nomiss", "week2_nomiss", "week3_nomiss", "week4_nomiss", "week5_nomiss",
-                                "week6_nomiss", "week7_nomiss", "ur_bad", "ur_good", "hype", "two_keys", "toastie",
-                                "debugger"})
-            Achievements::achievementsMap->set(rt::Dynamic(tag), rt::Dynamic(true));
-    }
     void TearDown() override {
         s = nullptr;
         host = nullptr;
         PxVideo::playing = nullptr;
-        if (PxG::sound) PxG::sound->destroy(true);
-        PlayTest::TearDown();
-        platform::audio::close();
-        platform::setClock(nullptr);
+        AudiblePlayTest::TearDown();
         for (const std::filesystem::path& file : written) std::filesystem::remove(file);
-        Achievements::achievementsMap = rt::make<rt::Map>();
-    }
-
-    void frame(int ms) {
-        clock->advance(ms);
-        platform::audio::pump();
-        world.frame(ms);
-    }
-    void frames(int n, int ms) {
-        for (int i = 0; i < n; ++i) frame(ms);
     }
 
     // A screen for `song` on the plain stage whose count-in and song end
@@ -124,7 +94,6 @@ protected:
         written.push_back(path);
     }
 
-    std::shared_ptr<platform::ManualClock> clock;
     rt::Ref<PlayState> s;
     rt::Ref<ScriptTestHost> host;
     std::vector<std::filesystem::path> written;
