@@ -434,6 +434,11 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     std::set<std::string> achievements = {"assets/images/achievementgrid.png", "assets/images/lockedachievement.png"};
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return achievements.erase(e.id) > 0 && e.type == "IMAGE"; }),
               2u);
+    // The pixel stage's dark opening and the dialogue box's closing sound.
+    std::set<std::string> cutscenes = {"assets/images/weeb/senpaiCrazy.png", "assets/images/weeb/senpaiCrazy.xml",
+                                       "assets/sounds/Senpai_Dies.ogg", "assets/sounds/dialogueClose.ogg"};
+    const size_t cutsceneFiles = cutscenes.size();
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return cutscenes.erase(e.id) > 0; }), cutsceneFiles);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 14u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
