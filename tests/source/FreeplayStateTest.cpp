@@ -196,7 +196,7 @@ TEST_F(FreeplayTest, EmptyListKeepsTheMenuUpAndOnlyBackAndControlAct) {
     tap(PxKey::CONTROL);
     EXPECT_TRUE(dynamic_cast<GameplayChangersSubstate*>(menu->subState.get()));
     tap(PxKey::ESCAPE);
-    EXPECT_FALSE(menu->subState) << "the stand-in closes on BACK";
+    EXPECT_FALSE(menu->subState) << "the modifiers close on BACK";
     tap(PxKey::ESCAPE);
     for (int i = 0; i < 80 && !screen<MainMenuState>(); ++i) step();
     EXPECT_TRUE(screen<MainMenuState>());
