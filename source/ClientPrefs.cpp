@@ -247,18 +247,6 @@ std::vector<std::pair<rt::Dynamic, rt::Dynamic>> stringEntries(const rt::Map& ma
     return out;
 }
 
-// A raised rate goes to the update rate first, so the longest allowed frame
-// is computed from the new step.
-void applyFramerate(int32_t rate) {
-    if (rate > PxG::drawFramerate) {
-        PxG::set_updateFramerate(rate);
-        PxG::set_drawFramerate(rate);
-    } else {
-        PxG::set_drawFramerate(rate);
-        PxG::set_updateFramerate(rate);
-    }
-}
-
 rt::Ref<PxSave> bindingsSlot() {
     auto slot = rt::make<PxSave>();
     slot->bind(kBindingsSlot, rt::Dynamic(kSaveFolder));
@@ -389,6 +377,16 @@ void ClientPrefs::reloadControls() {
 }
 
 // --- End of loading and saving ------------------------------------------------
+
+void ClientPrefs::applyFramerate(int32_t rate) {
+    if (rate > PxG::drawFramerate) {
+        PxG::set_updateFramerate(rate);
+        PxG::set_drawFramerate(rate);
+    } else {
+        PxG::set_drawFramerate(rate);
+        PxG::set_updateFramerate(rate);
+    }
+}
 
 PX_REGISTER(ClientPrefs, "ClientPrefs") {
     r.staticOnly();

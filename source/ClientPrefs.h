@@ -87,6 +87,10 @@ public:
     // Re-binds player 1's keyboard from keyBinds and hands fresh volume key
     // lists to the title screen and the sound front end.
     static void reloadControls();
+    // Sets the game's update and draw rates to `rate`; a raised rate goes to
+    // the update rate first, so the longest allowed frame is computed from
+    // the new step.
+    static void applyFramerate(int32_t rate);
     // --- End of loading and saving -----------------------------------------
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/audio/Sound.h"
 #include "source/Controls.h"
 #include "source/MainMenuState.h"
+#include "source/MusicBeatSubstate.h"
 #include "source/Paths.h"
 
 namespace menustandin {
@@ -18,11 +19,22 @@ rt::Ref<PxText> addLabel(MusicBeatState& screen, const std::string& text) {
 }
 
 void backToMainMenu(MusicBeatState& screen, bool& left) {
+    backTo(screen, left, [] { return rt::Ref<PxState>(rt::make<MainMenuState>()); });
+}
+
+void backTo(MusicBeatState& screen, bool& left, const std::function<rt::Ref<PxState>()>& next) {
     rt::Ref<Controls> controls = screen.get_controls();
     if (left || !controls || !controls->get_BACK()) return;
     left = true;
     if (PxG::sound) PxG::sound->play(rt::Dynamic(Paths::sound(std::string("cancelMenu"))));
-    MusicBeatState::switchState(rt::make<MainMenuState>());
+    MusicBeatState::switchState(next());
+}
+
+void closeOnBack(MusicBeatSubstate& page) {
+    rt::Ref<Controls> controls = page.get_controls();
+    if (!controls || !controls->get_BACK()) return;
+    if (PxG::sound) PxG::sound->play(rt::Dynamic(Paths::sound(std::string("cancelMenu"))));
+    page.close();
 }
 
 } // namespace menustandin

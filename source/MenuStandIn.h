@@ -1,14 +1,18 @@
 #pragma once
-// STAND-IN support for the screens the main menu opens that are not built
-// yet (free play, story mode, credits, options and the editor chooser): a
-// label saying where the player is, and BACK returning to a new main menu.
+// STAND-IN support for the screens that are not built yet (story mode,
+// credits, the editor chooser, the options hub's note colours, controls and
+// delay adjuster): a label saying where the player is, and BACK returning to
+// the screen before (a new main menu or options hub) or closing the page.
 // Each real screen drops its use of this when it replaces its stand-in;
 // the file goes with the last of them.
 #include "runtime/Object.h"
 
+#include <functional>
 #include <string>
 
 class MusicBeatState;
+class MusicBeatSubstate;
+class PxState;
 class PxText;
 
 namespace menustandin {
@@ -19,5 +23,10 @@ rt::Ref<PxText> addLabel(MusicBeatState& screen, const std::string& text);
 // Call each frame before the base update: on BACK, "cancelMenu" plays and a
 // new main menu is requested, once (`left` remembers it).
 void backToMainMenu(MusicBeatState& screen, bool& left);
+// The same with the screen `next` makes.
+void backTo(MusicBeatState& screen, bool& left, const std::function<rt::Ref<PxState>()>& next);
+// Call each frame before the base update of a page: on BACK, "cancelMenu"
+// plays and the page closes.
+void closeOnBack(MusicBeatSubstate& page);
 
 } // namespace menustandin

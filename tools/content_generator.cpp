@@ -37,6 +37,7 @@ const content::Family kFamilies[] = {
     {"title screen", &content::titleScreen},
     {"stage sounds", &content::stageSounds},
     {"main menu", &content::mainMenu},
+    {"pause song breakfast", &content::breakfastMusic},
     {"count-in", &content::countdown},
     {"game over and pause music", &content::gameOverAndPause},
     {"achievement icons", &content::achievements},

@@ -1,22 +1,36 @@
 #pragma once
-// STAND-IN for the options hub, which is not built yet: a screen
-// that only says where the player is, whose BACK returns to a new main
-// menu. The real screen replaces this class in place (same path, same
-// registered name "options.OptionsState").
+// The options hub: seven entries in large glyph text with arrows beside the
+// selected one. ACCEPT opens the chosen page over the hub (or goes to the
+// delay and combo adjuster), BACK returns to a new main menu. The settings
+// are saved when the hub is made and whenever one of its pages closes. The
+// selection is static, so a new hub opens where the last one was left.
 #include "source/MusicBeatState.h"
 
-class PxText;
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Alphabet;
+template <class T>
+class PxTypedGroup;
 
 class OptionsState : public MusicBeatState {
     PX_CLASS(OptionsState, MusicBeatState)
 public:
-    OptionsState() = default;
+    OptionsState();
+    ~OptionsState() override;
 
-    rt::Ref<PxText> label;
+    static int32_t curSelected;
+
+    std::vector<std::string> options;
+    rt::Ref<PxTypedGroup<Alphabet>> grpOptions;
+    rt::Ref<Alphabet> selectorLeft;
+    rt::Ref<Alphabet> selectorRight;
 
     void create() override;
     void update(double elapsed) override;
-
-private:
-    bool left_ = false;
+    void closeSubState() override;
+    void changeSelection(int32_t change = 0);
+    // Acts on an entry by its label; any other label does nothing.
+    void openSelectedSubstate(const std::string& label);
 };

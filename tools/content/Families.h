@@ -45,9 +45,11 @@ void titleScreen(Output& out);
 // sounds/: the passing car, the henchmen's fall and the thunder of the
 // older stages.
 void stageSounds(Output& out);
-// images/menuBG, menuBGMagenta, menuDesat and mainmenu/menu_<entry>: the
-// main menu's pictures; sounds/scrollMenu.
+// images/menuBG, menuBGMagenta, menuBGBlue, menuDesat and
+// mainmenu/menu_<entry>: the menus' pictures; sounds/scrollMenu.
 void mainMenu(Output& out);
+// shared/music/breakfast: a pause song, previewed by the options.
+void breakfastMusic(Output& out);
 // images/ and sounds/: the count-in's pictures and sounds in their three
 // sets, and the lights-out sound between two story songs.
 void countdown(Output& out);

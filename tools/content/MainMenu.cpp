@@ -1,5 +1,6 @@
 // The main menu's pictures and its scroll sound: the menu backgrounds (warm,
-// magenta for the confirmation flicker, and a grey one the other menus tint)
+// magenta for the confirmation flicker and the options hub, blue for the
+// options pages, and a grey one the other menus tint)
 // and one atlas per entry, whose "selected" frames are wider than the idle
 // ones, and "scrollMenu".
 #include "Families.h"
@@ -75,6 +76,8 @@ void mainMenu(Output& out) {
     out.write("images/menuBG.png", backdrop(0xFFFFC65C, 0xFFF0803C, 0xFFFFF2B0).png());
     out.write("images/menuBGMagenta.png", backdrop(0xFFF06CC8, 0xFFB03A9A, 0xFFFFC8F0).png());
     out.write("images/menuDesat.png", backdrop(0xFFE8E8E8, 0xFFA8A8A8, 0xFFFFFFFF).png());
+    // Behind the options pages.
+    out.write("images/menuBGBlue.png", backdrop(0xFF5C9CF0, 0xFF2F4FB0, 0xFFB8E0FF).png());
 
     const Face face(TAMBLO_GLYPH_FONT_BOLD, 110);
     menuItem(out, face, "freeplay", "FREEPLAY");

@@ -424,7 +424,8 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
               5u);
     // The main menu's backgrounds, one atlas per entry and the scroll sound
     // (the source's menuBG wins over the generated one and stays below).
-    std::set<std::string> menu = {"assets/images/menuBGMagenta.png", "assets/images/menuDesat.png",
+    std::set<std::string> menu = {"assets/images/menuBGMagenta.png", "assets/images/menuBGBlue.png",
+                                  "assets/images/menuDesat.png",
                                   "assets/sounds/scrollMenu.ogg"};
     for (std::string entry : {"freeplay", "credits", "options"})
         for (std::string ext : {".png", ".xml"}) menu.insert("assets/images/mainmenu/menu_" + entry + ext);
@@ -671,4 +672,79 @@ TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
         menuMusic = toneIn(samples, at, rate, 5274) > 4 * toneIn(samples, at, rate, 3520) &&
                     toneIn(samples, at, rate, 5274) > 2e-5;
     EXPECT_TRUE(menuMusic) << "the recording tells the two musics apart";
+}
+
+// The gameplay modifiers over free play, the options hub and the graphics
+// page with its character preview, on a virtual screen in one run, reached
+// as a player does: ENTER skips the title's intro, ENTER (on the title's
+// grey) leaves the title, ENTER (on the menu's orange) opens free play,
+// CONTROL (on free play's tinted backdrop) opens the modifiers; ESCAPE twice
+// returns to the menu, DOWN twice and ENTER open the hub (its magenta shows
+// only there, as the save has flashing lights off, so the menu does not
+// flicker it); DOWN three times and ENTER open the graphics page (on its
+// blue) and DOWN twice selects "Anti-Aliasing", which shows the preview.
+// Kept in test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotsOfTheModifiersTheOptionsHubAndTheGraphicsPage) {
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
+    fs::create_directories(folder->root / "mosswick99");
+    std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << "oy8:flashingfg";
+    fs::create_directories("test-artefacts");
+    const std::string modifiers = fs::absolute("test-artefacts/modifiers-over-freeplay.png").string();
+    const std::string hub = fs::absolute("test-artefacts/options-hub.png").string();
+    const std::string graphics = fs::absolute("test-artefacts/options-graphics.png").string();
+    const std::string first = fs::absolute("test-artefacts/options-first-frame.png").string();
+    for (const std::string& f : {modifiers, hub, graphics}) fs::remove(f);
+    Result r = run({"timeout", "300", script.string(), "sh", "-c",
+                    "./tamblo & game=$!; ./screen_capture \"$4\" 500 60000 240 150 800 200 && "
+                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 Control_L && "
+                    "./screen_capture \"$1\" 1000 && "
+                    "./screen_keys 100 Escape 500 Escape 20,360,f8a34c Down 300 Down 300 Return && "
+                    "./screen_keys 20,360,d053b1 Down 300 Down 300 Down 300 Return 20,360,4676d0 Down 300 Down && "
+                    "./screen_capture \"$3\" 1500 && ./screen_keys 100 Escape && ./screen_capture \"$2\" 1000; "
+                    "status=$?; kill -TERM $game; wait $game; exit $status",
+                    "sh", modifiers, hub, graphics, first},
+                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
+    fs::remove(first);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    using Wanted = bool (*)(uint32_t, uint32_t, uint32_t);
+    auto count = [](const platform::BitmapData& picture, int left, int top, int width, int height, Wanted wanted) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t p = picture.getPixel32(x, y);
+                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        return n;
+    };
+    auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 200 && b > 200; };
+
+    // The modifiers: free play's tinted backdrop darkened to about two
+    // fifths along the left edge, the rows' white letters in the middle.
+    rt::Ref<platform::BitmapData> picture = readPng(modifiers);
+    ASSERT_TRUE(picture) << r.output;
+    auto dimmedTint = [](uint32_t r, uint32_t g, uint32_t b) { return b > r + 15 && r > g && b < 130; };
+    EXPECT_GT(count(*picture, 0, 80, 60, 240, dimmedTint), 60 * 240 * 9 / 10);
+    EXPECT_GT(count(*picture, 300, 200, 700, 320, white), 3000);
+
+    // The hub: the magenta backdrop at the edges, the entries' letters in
+    // the middle column.
+    picture = readPng(hub);
+    ASSERT_TRUE(picture) << r.output;
+    auto magenta = [](uint32_t r, uint32_t g, uint32_t b) { return r > 150 && b > 120 && g < 130; };
+    EXPECT_GT(count(*picture, 0, 0, 60, 720, magenta), 60 * 720 * 9 / 10);
+    EXPECT_GT(count(*picture, 1220, 0, 60, 720, magenta), 60 * 720 * 9 / 10);
+    EXPECT_LT(count(*picture, 300, 40, 680, 640, magenta), 680 * 640 * 9 / 10) << "the entries cover part of it";
+
+    // The graphics page: the blue backdrop on the left edge, and where the
+    // preview stands (right of the rows) something other than the backdrop.
+    picture = readPng(graphics);
+    ASSERT_TRUE(picture) << r.output;
+    auto blue = [](uint32_t r, uint32_t g, uint32_t b) { return b > 150 && b > r + 60 && b > g + 30; };
+    EXPECT_GT(count(*picture, 0, 80, 40, 400, blue), 40 * 400 * 9 / 10);
+    EXPECT_LT(count(*picture, 880, 200, 300, 300, blue), 300 * 300 * 8 / 10) << "the character preview shows";
+    // The description box along the bottom: darkened backdrop with white text.
+    EXPECT_GT(count(*picture, 100, 560, 1080, 120, white), 1000);
 }
