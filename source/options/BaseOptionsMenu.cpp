@@ -4,6 +4,7 @@
 #include "pixie/PxSprite.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
 #include "pixie/text/PxTextBorderStyle.h"

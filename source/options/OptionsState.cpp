@@ -2,8 +2,10 @@
 
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/text/PxText.h"
 #include "platform/audio/Sound.h"
 #include "source/Alphabet.h"
 #include "source/ClientPrefs.h"

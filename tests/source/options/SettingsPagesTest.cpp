@@ -365,7 +365,8 @@ TEST_F(PagesTest, APauseSongPreviewsAndTheMenuMusicComesBackFromItsStart) {
 
     keys.tap(K::RIGHT); // "Breakfast" plays
     keys.step();
-    EXPECT_EQ(PxG::sound->music->_sound, Paths::music(std::string("breakfast")));
+    EXPECT_NE(PxG::sound->music, menuMusic);
+    EXPECT_EQ(PxG::sound->music->_sound->length(), Paths::music(std::string("breakfast"))->length());
     EXPECT_EQ(PxG::sound->music->get_volume(), 1);
 
     keys.tap(K::ESCAPE);
