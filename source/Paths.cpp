@@ -325,7 +325,14 @@ Paths::SoundRef Paths::returnSound(const Text& path, const Text& key, const Text
         localTrackedAssets.push_back(file);
         return currentTrackedSounds[file];
     }
-    std::string gottenPath = getPath(str(path) + "/" + str(key) + "." + SOUND_EXT, std::string("SOUND"), library);
+    const std::string name = str(path) + "/" + str(key) + "." + SOUND_EXT;
+    std::string gottenPath = getPath(name, std::string("SOUND"), library);
+    // Before any week has set a level (the menus), a sound only the shared
+    // library holds is still found there rather than read as missing.
+    if (!library && !currentLevel && !existsOnDisk(gottenPath)) {
+        const std::string shared = getLibraryPathForce(name, std::string("shared"));
+        if (registryHas(shared, std::string("SOUND"))) gottenPath = shared;
+    }
     if (size_t colon = gottenPath.find(':'); colon != std::string::npos) gottenPath = gottenPath.substr(colon + 1);
     // Asset-folder sounds are read from disk, never through the registry.
     if (!currentTrackedSounds.count(gottenPath)) currentTrackedSounds[gottenPath] = soundFromFile("./" + gottenPath);

@@ -126,12 +126,12 @@ TEST_F(PlayDeath, DyingFreezesTheSceneOpensTheScreenAndReportsIt) {
     EXPECT_TRUE(host->globals["inGameOver"].asBool());
 
     EXPECT_EQ(PlayState::curDiscordPortrait, "gameover");
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->details, "Game Over - Freeplay");
-    EXPECT_EQ(DiscordClient::lastPresence->state, "Test (Hard)");
-    EXPECT_EQ(DiscordClient::lastPresence->smallImageKey, s->iconP2->getCharacter());
-    EXPECT_FALSE(DiscordClient::lastPresence->hasStartTimestamp);
-    EXPECT_EQ(DiscordClient::lastPresence->largeImageKey, "gameover");
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "Game Over - Freeplay");
+    EXPECT_EQ(DiscordClient::currentPresence()->state, "Test (Hard)");
+    EXPECT_EQ(DiscordClient::currentPresence()->smallImageKey, s->iconP2->getCharacter());
+    EXPECT_EQ(DiscordClient::currentPresence()->startTimestamp, 0);
+    EXPECT_EQ(DiscordClient::currentPresence()->largeImageKey, "gameover");
 
     // Once per attempt: the scene no longer updates, and a direct call finds
     // the player dead already.
@@ -212,8 +212,8 @@ TEST_F(PlayDeath, APauseDuringTheCountFreezesItAndResumesItWithoutAResync) {
     EXPECT_FALSE(s->paused);
     EXPECT_EQ(host->count("onResume"), 1);
     // The count is not over: the presence has no time left.
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_FALSE(DiscordClient::lastPresence->hasStartTimestamp);
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->startTimestamp, 0);
     frames(40, 17);
     EXPECT_GT(static_cast<size_t>(host->count("onCountdownTick")), ticks);
 }
@@ -246,9 +246,11 @@ TEST_F(PlayDeath, ClosingThePauseDuringTheSongResyncsTheVocalsFirst) {
     EXPECT_GT(musicAtResume, 4400);
     EXPECT_TRUE(PxG::sound->music->get_playing() && s->vocals->get_playing());
     // The song's presence, with the time left.
-    ASSERT_TRUE(DiscordClient::lastPresence && DiscordClient::lastPresence->endTimestamp);
-    EXPECT_EQ(DiscordClient::lastPresence->hasStartTimestamp, true);
-    EXPECT_NEAR(*DiscordClient::lastPresence->endTimestamp, s->songLength - musicAtResume, 1e-6);
+    ASSERT_TRUE(DiscordClient::currentPresence() && DiscordClient::currentPresence()->endTimestamp != 0);
+    EXPECT_NE(DiscordClient::currentPresence()->startTimestamp, 0);
+    // Whole seconds since the epoch: the time left, to within a second.
+    EXPECT_NEAR(double(DiscordClient::currentPresence()->endTimestamp - DiscordClient::currentPresence()->startTimestamp),
+                (s->songLength - musicAtResume) / 1000, 1);
 }
 
 TEST_F(PlayDeath, FocusChangesReportThePresenceOnlyWhileTheSongIsLive) {
@@ -258,24 +260,24 @@ TEST_F(PlayDeath, FocusChangesReportThePresenceOnlyWhileTheSongIsLive) {
     s->songLength = 10000;
     Conductor::songPosition = 4000;
     s->onFocusLost();
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->details, "Paused");
-    EXPECT_FALSE(DiscordClient::lastPresence->hasStartTimestamp);
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "Paused");
+    EXPECT_EQ(DiscordClient::currentPresence()->startTimestamp, 0);
     s->onFocus();
-    EXPECT_EQ(DiscordClient::lastPresence->details, "Playing");
-    EXPECT_EQ(DiscordClient::lastPresence->endTimestamp, std::optional<double>(6000));
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "Playing");
+    EXPECT_EQ(DiscordClient::currentPresence()->endTimestamp - DiscordClient::currentPresence()->startTimestamp, 6);
     Conductor::songPosition = 0;
     s->onFocus();
-    EXPECT_FALSE(DiscordClient::lastPresence->endTimestamp);
+    EXPECT_EQ(DiscordClient::currentPresence()->endTimestamp, 0);
 
     // On the pause menu, or dead, nothing changes; nor does the pause itself.
     for (bool pausedNotDead : {true, false}) {
-        DiscordClient::lastPresence.reset();
+        DiscordClient::changePresence("", std::nullopt);
         s->paused = pausedNotDead;
         s->health = pausedNotDead ? 1 : 0;
         s->onFocusLost();
         s->onFocus();
-        EXPECT_FALSE(DiscordClient::lastPresence);
+        EXPECT_EQ(DiscordClient::currentPresence()->details, ""); // untouched since cleared
         EXPECT_EQ(s->paused, pausedNotDead);
     }
 }

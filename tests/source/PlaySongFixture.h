@@ -76,7 +76,7 @@ protected:
         PlayState::campaignScore = PlayState::campaignMisses = 0;
         PlayState::curDiscordPortrait.clear();
         PlayState::deathCounter = 0;
-        DiscordClient::lastPresence.reset();
+        DiscordClient::changePresence("", std::nullopt);
         WeekData::weeksList.clear();
         Conductor::safeZoneOffset = savedSafeZone;
         Achievements::achievementsMap = rt::make<rt::Map>();

@@ -81,9 +81,9 @@ TEST_F(HubTest, SevenCentredEntriesWithArrowsBesideTheSelectedOne) {
     EXPECT_EQ(hub->selectorLeft->x, first->x - 63);
     EXPECT_EQ(hub->selectorRight->x, first->x + first->get_width() + 15);
     EXPECT_EQ(hub->selectorLeft->y, first->y);
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->details, "Options Menu");
-    EXPECT_FALSE(DiscordClient::lastPresence->state);
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "Options Menu");
+    EXPECT_FALSE(DiscordClient::currentPresence()->state);
     EXPECT_TRUE(fs::exists(saveFile())) << "the hub saves when it is made";
 }
 

@@ -165,8 +165,8 @@ TEST_F(PagesTest, DescriptionsAreShownAsWritten) {
 
 TEST_F(PagesTest, TitleBackdropRowsAndThePreviewJustAboveTheBackdrop) {
     rt::Ref<GraphicsSettingsSubState> page = keys.over(rt::make<GraphicsSettingsSubState>());
-    ASSERT_TRUE(DiscordClient::lastPresence);
-    EXPECT_EQ(DiscordClient::lastPresence->details, "Graphics Settings Menu");
+    ASSERT_TRUE(DiscordClient::currentPresence());
+    EXPECT_EQ(DiscordClient::currentPresence()->details, "Graphics Settings Menu");
     EXPECT_EQ(page->title, std::optional<std::string>("Graphics"));
 
     auto* bg = dynamic_cast<PxSprite*>(page->members->at(0));
@@ -365,7 +365,9 @@ TEST_F(PagesTest, APauseSongPreviewsAndTheMenuMusicComesBackFromItsStart) {
 
     keys.tap(K::RIGHT); // "Breakfast" plays
     keys.step();
-    EXPECT_NE(PxG::sound->music, menuMusic);
+    // Found in the shared library though no week has set a level yet.
+    ASSERT_TRUE(Paths::music(std::string("breakfast")));
+    ASSERT_TRUE(PxG::sound->music && PxG::sound->music->_sound);
     EXPECT_EQ(PxG::sound->music->_sound->length(), Paths::music(std::string("breakfast"))->length());
     EXPECT_EQ(PxG::sound->music->get_volume(), 1);
 
