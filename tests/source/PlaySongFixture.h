@@ -4,7 +4,7 @@
 // host attached before set-up. Scores, week completion and achievements
 // start empty (every achievement already earned, so no toast holds a song
 // end up) and the statics a song end or a death touches are put back.
-#include "PlayFixture.h"
+#include "AudiblePlayFixture.h"
 #include "ScriptTestHost.h"
 
 #include "pixie/system/PxSound.h"
@@ -40,35 +40,22 @@ inline rt::Ref<Song> chartAt(const std::string& name, const std::vector<double>&
         "player1": "bf", "player2": "dad", "events": [], "notes": [{"sectionNotes": [)" + rows + "]}]}}");
 }
 
-class PlaySong : public PlayTest {
+class PlaySong : public AudiblePlayTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
-        clock = std::make_shared<platform::ManualClock>();
-        clock->advance(1000);
-        platform::setClock(clock);
-        ASSERT_TRUE(platform::audio::openSilent());
+        AudiblePlayTest::SetUp();
         Highscore::songScores = rt::make<rt::Map>();
         Highscore::songRating = rt::make<rt::Map>();
         Highscore::weekScores = rt::make<rt::Map>();
         StoryMenuState::weekCompleted = rt::make<rt::Map>();
         savedSafeZone = Conductor::safeZoneOffset;
-        // Already earned, so no toast holds the end up.
-        Achievements::achievementsMap = rt::make<rt::Map>();
-        for (const char* tag : {"week1_nomiss", "week2_nomiss", "week3_nomiss", "week4_nomiss", "week5_nomiss",
-                                "week6_nomiss", "week7_nomiss", "ur_bad", "ur_good", "hype", "two_keys", "toastie",
-                                "debugger"})
-            Achievements::achievementsMap->set(rt::Dynamic(tag), rt::Dynamic(true));
     }
     void TearDown() override {
         if (controls_) PlayerSettings::reset();
         PauseSubState::songName.reset();
         s = nullptr;
         host = nullptr;
-        if (PxG::sound) PxG::sound->destroy(true);
-        PlayTest::TearDown();
-        platform::audio::close();
-        platform::setClock(nullptr);
+        AudiblePlayTest::TearDown();
         PlayState::startOnTime = 0;
         PlayState::chartingMode = false;
         PlayState::storyPlaylist = rt::make<rt::Array>();
@@ -79,17 +66,6 @@ protected:
         DiscordClient::changePresence("", std::nullopt);
         WeekData::weeksList.clear();
         Conductor::safeZoneOffset = savedSafeZone;
-        Achievements::achievementsMap = rt::make<rt::Map>();
-    }
-
-    // A frame of `ms`: the audio is mixed up to the frame's time first.
-    void frame(int ms) {
-        clock->advance(ms);
-        platform::audio::pump();
-        world.frame(ms);
-    }
-    void frames(int n, int ms) {
-        for (int i = 0; i < n; ++i) frame(ms);
     }
 
     // Plays `chart` with a recording host attached before set-up.
@@ -177,7 +153,6 @@ protected:
         return dynamic_cast<T*>(world.game->_state.get()) != nullptr;
     }
 
-    std::shared_ptr<platform::ManualClock> clock;
     rt::Ref<PlayState> s;
     rt::Ref<ScriptTestHost> host;
     double savedSafeZone = 0;
