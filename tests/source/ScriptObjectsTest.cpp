@@ -13,6 +13,7 @@
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/DebugLuaText.h"
+#include "source/GameOverSubstate.h"
 #include "source/ModchartSprite.h"
 #include "source/ModchartText.h"
 #include "source/Paths.h"
@@ -155,6 +156,21 @@ TEST_F(ScriptObjects, OnePartReadsTheGameObjectAndLongerPathsStartAtTagsThenFiel
     EXPECT_EQ(s->modchartSprites->get(rt::Dynamic("both")).as<PxSprite>()->y, 9);
     EXPECT_EQ(s->modchartTexts->get(rt::Dynamic("both")).as<PxText>()->y, 0);
     EXPECT_EQ(s->boyfriend->scale->y(), 2);
+}
+
+// Once the player dies, the game object is the game-over screen: its own
+// player, not the play screen's, answers "boyfriend".
+TEST_F(ScriptObjects, DuringGameOverTheGameObjectIsTheGameOverScreen) {
+    s->health = 0;
+    ASSERT_TRUE(s->doDeathCheck());
+    world.frame(17); // the sub-state opens on the next frame
+    auto* over = dynamic_cast<GameOverSubstate*>(s->subState.get());
+    ASSERT_TRUE(over && over->boyfriend);
+    over->boyfriend->set_x(s->boyfriend->x + 321);
+    EXPECT_EQ(eval("getProperty('boyfriend.x')"), rt::Dynamic(over->boyfriend->x));
+    exec("setProperty('boyfriend.y', 77)");
+    EXPECT_EQ(over->boyfriend->y, 77);
+    EXPECT_NE(s->boyfriend->y, 77);
 }
 
 TEST_F(ScriptObjects, ObjectsReachScriptsAsNilWithANotice) {
