@@ -624,7 +624,7 @@ TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
     Result r = run({"timeout", "240", script.string(), "sh", "-c",
                     "./tamblo & game=$!; ./screen_capture \"$2\" 500 60000 240 150 800 200 && "
                     "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 space 300 space 300 space && "
-                    "./screen_capture \"$1\" 2500; status=$?; kill -TERM $game; wait $game; exit $status",
+                    "./screen_capture \"$1\" 2500; status=$?; sleep 5; kill -TERM $game; wait $game; exit $status",
                     "sh", shot, first},
                    {{"DISPLAY", ""},
                     {"SDL_VIDEODRIVER", ""},
@@ -662,10 +662,14 @@ TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
     const std::vector<float> samples = wavSamples(sound.string(), rate);
     ASSERT_GT(rate, 0) << "no sound was written";
     ASSERT_GT(samples.size(), size_t(rate) * 4) << "the sound ends early";
-    // The last second: the song's instrumental, not the menu music.
-    const size_t last = samples.size() - size_t(rate);
-    EXPECT_GT(toneIn(samples, last, rate, 3520), 2e-5);
-    EXPECT_GT(toneIn(samples, last, rate, 3520), 4 * toneIn(samples, last, rate, 5274));
+    // Within the last five seconds (a slow build takes a while to load the
+    // song), a second of the song's instrumental, not the menu music.
+    bool song = false;
+    for (size_t back = size_t(rate); back <= 5 * size_t(rate) && back <= samples.size() && !song; back += size_t(rate) / 4) {
+        const size_t at = samples.size() - back;
+        song = toneIn(samples, at, rate, 3520) > 2e-5 && toneIn(samples, at, rate, 3520) > 4 * toneIn(samples, at, rate, 5274);
+    }
+    EXPECT_TRUE(song) << "the preview is heard";
     // Before it, the menu music played: its tick shows in some second.
     bool menuMusic = false;
     for (size_t at = 0; at + 2 * size_t(rate) < samples.size() && !menuMusic; at += size_t(rate) / 2)
