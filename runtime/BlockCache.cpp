@@ -23,7 +23,10 @@ void cachedFree(void* block, std::size_t) noexcept { ::operator delete(block); }
 namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kClasses = 8;      // blocks up to 128 bytes
-constexpr std::uint32_t kMaxKept = 4096; // blocks per class and thread (at most 2.3 MB in all)
+// A class keeps up to this many bytes of blocks per thread (8 MB in all at
+// most): a chart's ten thousand rows are then served from the cache the next
+// time one loads, while small classes keep more blocks than large ones.
+constexpr std::size_t kKeptBytes = std::size_t(1) << 20;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -74,7 +77,7 @@ void cachedFree(void* block, std::size_t size) noexcept {
     const std::size_t c = classOf(size);
     if (c < kClasses && !tlCacheGone) {
         ThreadCache& cache = tlCache;
-        if (cache.count[c] < kMaxKept) {
+        if (cache.count[c] < kKeptBytes / ((c + 1) * kGranule)) {
             auto* b = static_cast<FreeBlock*>(block);
             b->next = cache.head[c];
             cache.head[c] = b;

@@ -8,7 +8,10 @@
 #include "runtime/BlockCache.h"
 #include "runtime/Object.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -150,6 +153,33 @@ private:
         const ClassInfo* c;
     } u_;
 };
+
+} // namespace rt
+
+// Lists of dynamic values take their storage from the block cache: a chart
+// is thousands of three-value rows built and dropped together, and the
+// general allocator costs more than parsing them. Only the storage changes;
+// every std::vector<Dynamic> stays the same type.
+template <>
+struct std::allocator<rt::Dynamic> {
+    using value_type = rt::Dynamic;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using is_always_equal = std::true_type;
+
+    constexpr allocator() noexcept = default;
+    template <class U>
+    constexpr allocator(const std::allocator<U>&) noexcept {}
+
+    [[nodiscard]] rt::Dynamic* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(rt::Dynamic)) throw std::bad_array_new_length();
+        return static_cast<rt::Dynamic*>(rt::detail::cachedAlloc(n * sizeof(rt::Dynamic)));
+    }
+    void deallocate(rt::Dynamic* p, std::size_t n) noexcept { rt::detail::cachedFree(p, n * sizeof(rt::Dynamic)); }
+};
+
+namespace rt {
 
 // Immutable text held by dynamic values.
 class String final : public Object {

@@ -25,6 +25,22 @@ class Builder {
 public:
     using Ch = char;
 
+    // The value stack's storage is kept by the thread between parses (up to
+    // a couple of megabytes), so a document of thousands of rows does not
+    // grow it again each time.
+    Builder() {
+        values_.swap(spareValues());
+        values_.clear();
+    }
+    ~Builder() {
+        values_.clear();
+        constexpr size_t kKeptValues = size_t(1) << 17;
+        if (values_.capacity() <= kKeptValues && values_.capacity() > spareValues().capacity())
+            values_.swap(spareValues());
+    }
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+
     bool tooDeep = false;
     bool numberTooBig = false;
 
@@ -138,6 +154,11 @@ private:
         values_.resize(values_.size() - count);
         --depth_;
         return add(std::move(container));
+    }
+
+    static std::vector<Dynamic>& spareValues() {
+        thread_local std::vector<Dynamic> spare;
+        return spare;
     }
 
     std::vector<Dynamic> values_;

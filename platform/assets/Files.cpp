@@ -41,15 +41,31 @@ namespace {
 
 template <class Container>
 std::optional<Container> readWhole(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // Read straight into storage sized from the file: charts and atlases
+    // are read while the player waits, and growing the text piece by piece
+    // cost more than parsing it. A file that grows meanwhile is read on.
+    struct stat info {};
+    size_t size = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
     Container out;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    out.resize(size + 1);
+    size_t used = 0;
+    bool failed = false;
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() * 2);
+        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+        if (n == 0) break;
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
     if (failed) return std::nullopt;
+    out.resize(used);
     return out;
 }
 
