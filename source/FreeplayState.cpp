@@ -245,11 +245,15 @@ void FreeplayState::changeSelection(int32_t change, bool playSound) {
     rt::Ref<WeekData> week = WeekData::getCurrentWeek();
     CoolUtil::difficulties = weekDifficulties(week ? week->difficulties : std::string());
 
-    const std::vector<std::string>& names = CoolUtil::difficulties;
-    curDifficulty = indexOf(names, CoolUtil::defaultDifficulty) >= 0
+    curDifficulty = difficultyIndex(CoolUtil::difficulties, lastDifficultyName);
+}
+
+int32_t FreeplayState::difficultyIndex(const std::vector<std::string>& names, const std::string& lastName) {
+    int32_t index = indexOf(names, CoolUtil::defaultDifficulty) >= 0
                         ? std::max(0, indexOf(CoolUtil::defaultDifficulties, CoolUtil::defaultDifficulty))
                         : 0;
-    if (const int32_t last = indexOf(names, lastDifficultyName); last >= 0) curDifficulty = last;
+    if (const int32_t last = indexOf(names, lastName); last >= 0) index = last;
+    return index;
 }
 
 void FreeplayState::changeDiff(int32_t change) {

@@ -89,6 +89,10 @@ public:
     // The difficulty names a week's text gives, or the default list when the
     // text yields no usable first name.
     static std::vector<std::string> weekDifficulties(const std::string& text);
+    // The difficulty a new list opens on: the last one chosen when the list
+    // has it, else the default one's place among the default names when the
+    // list has the default, else the first.
+    static int32_t difficultyIndex(const std::vector<std::string>& names, const std::string& lastName);
 
 private:
     void preview();

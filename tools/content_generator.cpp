@@ -42,6 +42,7 @@ const content::Family kFamilies[] = {
     {"game over and pause music", &content::gameOverAndPause},
     {"achievement icons", &content::achievements},
     {"pixel opening", &content::pixelOpening},
+    {"story menu", &content::storyMenu},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -1,7 +1,9 @@
 // The player's road through the running game, from a first start with an
 // empty per-user folder: the flashing-lights warning, the title, the main
 // menu, free play, the first song played to its end by a scripted player,
-// free play again with the new best score, and back to the main menu.
+// free play again with the new best score, and back to the main menu. And
+// the story road: the default week played song after song from the story
+// menu, back in that menu with the week's score and the next week open.
 //
 // Only key events on the stage move the game along, as a player's would;
 // the clock is moved by hand a 1/60 s frame at a time and the music plays
@@ -24,11 +26,13 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/Event.h"
+#include "source/ClientPrefs.h"
 #include "source/Discord.h"
 #include "source/FlashingState.h"
 #include "source/FreeplayState.h"
 #include "source/Highscore.h"
 #include "source/MainMenuState.h"
+#include "source/MenuItem.h"
 #include "source/Note.h"
 #include "source/Paths.h"
 #include "source/PlayerSettings.h"
@@ -154,8 +158,9 @@ protected:
 
     // Each of the player's notes pressed at its time; a long note held until
     // its last piece has been in reach for a few frames, or let go just
-    // before the lane's next note, whose press takes what is left in reach.
-    // A piece follows its head through the notes before it.
+    // before the lane's next note, whose press then holds on for what the
+    // long note has left. A piece follows its head through the notes before
+    // it.
     static std::vector<KeyAct> playerFor(const std::vector<rt::Ref<Note>>& notes) {
         std::map<std::pair<int, double>, double> lastPiece; // (lane, head time) → last piece's time
         for (const rt::Ref<Note>& n : notes) {
@@ -166,9 +171,14 @@ protected:
             last = std::max(last, n->strumTime);
         }
         std::vector<KeyAct> acts;
+        int lastLane = -1;
+        double carried = 0; // the lane's latest piece of the notes pressed before
         for (auto it = lastPiece.begin(); it != lastPiece.end(); ++it) {
             const auto [lane, at] = it->first;
-            double up = std::max(at + 40, it->second - 30);
+            if (lane != lastLane) lastLane = lane, carried = 0;
+            const double last = std::max(it->second, carried);
+            carried = last;
+            double up = std::max(at + 40, last - 30);
             if (auto next = std::next(it); next != lastPiece.end() && next->first.first == lane)
                 up = std::min(up, next->first.second - 10);
             acts.push_back({at, lane, true});
@@ -199,6 +209,13 @@ protected:
     void laneKey(PlayState& s, const KeyAct& act) {
         auto* keys = dynamic_cast<rt::Array*>(s.keysArray->items[size_t(act.lane)].asObject());
         key(keys->items[0].asInt(), act.down);
+    }
+    // Every note of the player's in the song on screen, spawned or not.
+    static std::vector<rt::Ref<Note>> playerNotes(PlayState& s) {
+        std::vector<rt::Ref<Note>> notes;
+        for (const rt::Dynamic& v : s.unspawnNotes->items) notes.emplace_back(dynamic_cast<Note*>(v.asObject()));
+        for (int32_t i = 0; i < s.notes->length; ++i) notes.emplace_back(s.notes->member(i));
+        return notes;
     }
 
     std::optional<UserDataFolder> user;
@@ -259,9 +276,7 @@ TEST_F(PlayerRoad, FromTheFirstStartToASongAndBackToTheMenu) {
     ASSERT_TRUE(PlayState::SONG);
     EXPECT_EQ(PlayState::SONG->song, "Tutorial");
     EXPECT_TRUE(PlayState::SONG->validScore);
-    std::vector<rt::Ref<Note>> notes;
-    for (const rt::Dynamic& v : play->unspawnNotes->items) notes.emplace_back(dynamic_cast<Note*>(v.asObject()));
-    for (int32_t i = 0; i < play->notes->length; ++i) notes.emplace_back(play->notes->member(i));
+    const std::vector<rt::Ref<Note>> notes = playerNotes(*play);
     const std::vector<KeyAct> acts = playerFor(notes);
     ASSERT_GT(acts.size(), 50u);
     EXPECT_EQ(playToTheEnd(*play, acts, 90), acts.size()) << "every key event was sent";
@@ -303,6 +318,78 @@ TEST_F(PlayerRoad, FromTheFirstStartToASongAndBackToTheMenu) {
     EXPECT_TRUE(reaches<MainMenuState>(5));
     EXPECT_EQ(PxG::sound->music, menuMusic);
     EXPECT_TRUE(menuMusic->get_playing()) << "and plays on";
+}
+
+// The story menu is opened directly, as the main menu does not list it
+// (the screens that leave a story song lead there).
+TEST_F(PlayerRoad, TheDefaultWeekOnHardFromTheStoryMenuAndBack) {
+    start = clock->now();
+    PxG::save->bind("tamblo", rt::Dynamic("mosswick99"));
+    ClientPrefs::loadPrefs();
+    PlayerSettings::init();
+    ClientPrefs::reloadControls();
+    Highscore::load();
+    StoryMenuState::curWeek = 0;
+    StoryMenuState::lastDifficultyName.clear();
+
+    PxTransitionableState::skipNextTransIn = PxTransitionableState::skipNextTransOut = true;
+    PxG::switchState(rt::make<StoryMenuState>());
+    ASSERT_TRUE(reaches<StoryMenuState>(2));
+    StoryMenuState* story = screen<StoryMenuState>();
+    ASSERT_EQ(story->loadedWeeks->length(), 2) << "the default weeks";
+    EXPECT_EQ(story->grpLocks->length, 1) << "the second waits for the first";
+    EXPECT_EQ(story->txtWeekTitle->text, "FIRST LIGHT");
+    ASSERT_TRUE(until(2, [&] { return !story->_requestedSubState && !story->subState; }));
+    tap(K::RIGHT);
+    EXPECT_EQ(StoryMenuState::lastDifficultyName, "Hard");
+    tap(K::ENTER);
+
+    // Each song of the week in turn, every note pressed at its time.
+    const std::vector<std::string> songs = {"Tutorial", "Morning Lane", "Copper Wire"};
+    rt::Ref<PlayState> last;
+    int32_t total = 0;
+    for (const std::string& song : songs) {
+        SCOPED_TRACE(song);
+        ASSERT_TRUE(until(10, [&] {
+            PlayState* s = screen<PlayState>();
+            return s && s != last.get() && !s->transitioning;
+        }));
+        rt::Ref<PlayState> play(screen<PlayState>());
+        ASSERT_TRUE(PlayState::SONG);
+        EXPECT_EQ(PlayState::SONG->song, song);
+        EXPECT_EQ(PlayState::storyDifficulty, 2);
+        const std::vector<KeyAct> acts = playerFor(playerNotes(*play));
+        ASSERT_GT(acts.size(), 50u);
+        EXPECT_EQ(playToTheEnd(*play, acts, 90), acts.size());
+        ASSERT_TRUE(play->transitioning) << "the song ran to its end";
+        EXPECT_EQ(play->songMisses, 0);
+        total += play->songScore;
+        last = play;
+    }
+    EXPECT_EQ(PlayState::campaignScore, total);
+    last = nullptr;
+
+    // Back in the story menu, on the week, showing its score; the second
+    // week is open now.
+    ASSERT_TRUE(reaches<StoryMenuState>(10));
+    story = screen<StoryMenuState>();
+    EXPECT_TRUE(until(5, [&] { return story->scoreText->text == "WEEK SCORE:" + std::to_string(total); }))
+        << story->scoreText->text;
+    EXPECT_EQ(story->grpLocks->length, 0);
+    EXPECT_EQ(Highscore::getWeekScore("week1", 2), total);
+    {
+        PxSharedObject::resetCache();
+        auto slot = rt::make<PxSave>();
+        ASSERT_TRUE(slot->bind("tamblo", rt::Dynamic("mosswick99")));
+        const rt::Dynamic completed = slot->data->get("weekCompleted");
+        ASSERT_TRUE(completed.isMap());
+        EXPECT_EQ(completed.asMap()->get(rt::Dynamic("week1")), rt::Dynamic(true));
+    }
+    ASSERT_TRUE(until(2, [&] { return !story->_requestedSubState && !story->subState; }));
+    tap(K::DOWN);
+    EXPECT_EQ(StoryMenuState::curWeek, 1);
+    EXPECT_EQ(story->grpWeekText->member(1)->alpha, 1) << "selectable, not dimmed";
+    EXPECT_TRUE(story->difficultySelectors->visible);
 }
 
 } // namespace

@@ -222,19 +222,34 @@ TEST_F(Weeks, TheDefaultWeekAndItsFields) {
     EXPECT_NE(WeekData::createWeekFile().asAnon(), file.asAnon());
 }
 
-TEST(DefaultWeek, ListsEveryDefaultSong) {
+TEST(DefaultWeek, ListsTheFirstWeeksSongs) {
     // The build's own folder, as the game starts on a fresh checkout.
     WeekData::reloadWeekFiles(false);
     ASSERT_FALSE(WeekData::weeksList.empty());
     EXPECT_EQ(WeekData::weeksList[0], "week1");
     auto week = rt::Ref<WeekData>(dynamic_cast<WeekData*>(WeekData::weeksLoaded->get(rt::Dynamic("week1")).asObject()));
     ASSERT_TRUE(week && week->songs);
-    ASSERT_EQ(week->songs->length(), static_cast<int32_t>(std::size(content::kDefaultSongs)));
-    for (int32_t i = 0; i < week->songs->length(); ++i)
-        EXPECT_EQ(week->songs->get(i).asArray()->get(0).asString(), content::kDefaultSongs[i].name);
+    std::vector<std::string> firstWeek, listed;
+    for (const content::DefaultSong& song : content::kDefaultSongs)
+        if (std::string(song.week) == "week1") firstWeek.push_back(song.name);
+    for (int32_t i = 0; i < week->songs->length(); ++i) listed.push_back(week->songs->get(i).asArray()->get(0).asString());
+    EXPECT_EQ(listed, firstWeek);
     EXPECT_EQ(week->difficulties, "");
     EXPECT_EQ(week->folder, "");
     EXPECT_TRUE(week->startUnlocked);
+
+    // The second default week waits for the first, listed but locked, with a
+    // short song of its own.
+    ASSERT_EQ(WeekData::weeksList.size(), 2u);
+    EXPECT_EQ(WeekData::weeksList[1], "week2");
+    auto second =
+        rt::Ref<WeekData>(dynamic_cast<WeekData*>(WeekData::weeksLoaded->get(rt::Dynamic("week2")).asObject()));
+    ASSERT_TRUE(second && second->songs);
+    EXPECT_FALSE(second->startUnlocked);
+    EXPECT_FALSE(second->hiddenUntilUnlocked);
+    EXPECT_EQ(second->weekBefore, "week1");
+    ASSERT_EQ(second->songs->length(), 1);
+    EXPECT_EQ(second->songs->get(0).asArray()->get(0).asString(), "Ember Road");
     WeekData::weeksList.clear();
     WeekData::weeksLoaded->clear();
 }

@@ -10,6 +10,7 @@
 #include "Families.h"
 
 #include "Canvas.h"
+#include "Figure.h"
 #include "SparrowAtlas.h"
 
 #include <algorithm>
@@ -21,67 +22,7 @@ namespace content {
 
 namespace {
 
-constexpr int kFrameW = 150, kFrameH = 200;
 constexpr double kPi = 3.14159265358979323846;
-
-struct Palette {
-    uint32_t body, head, limbs, eye;
-};
-
-// A copy whose colours are pulled halfway to a dull violet, for misses.
-Palette missed(const Palette& p) {
-    auto dull = [](uint32_t c) {
-        const uint32_t target[3] = {0x60, 0x4A, 0x80};
-        uint32_t out = 0xFF000000u;
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t v = (c >> (16 - 8 * i)) & 0xFF;
-            out |= ((v + target[i]) / 2) << (16 - 8 * i);
-        }
-        return out;
-    };
-    return {dull(p.body), dull(p.head), dull(p.limbs), p.eye};
-}
-
-struct Pose {
-    double lean = 0;   // sideways shift of the upper body
-    double lift = 0;   // upward shift (negative: squashed down)
-    double armX = 0.0; // where the front arm points (unit vector); 0, 0: hanging
-    double armY = 0.0;
-    bool bothArmsUp = false;
-    bool facingLeft = false;
-};
-
-double circle(double x, double y, double cx, double cy, double r) { return std::hypot(x - cx, y - cy) - r; }
-
-Canvas figure(const Palette& p, const Pose& pose) {
-    Canvas c(kFrameW, kFrameH);
-    const double mid = kFrameW / 2.0 + pose.lean;
-    const double hip = 140 - pose.lift * 0.5;
-    const double shoulder = 82 - pose.lift;
-    // Legs stay planted.
-    for (double side : {-1.0, 1.0})
-        c.fill(p.limbs, [&](double x, double y) {
-            return segmentDistance(x, y, kFrameW / 2.0 + side * 14, 192, mid + side * 12, hip) - 8;
-        });
-    c.fill(p.body, [&](double x, double y) { return roundedBoxDistance(x, y, mid - 26, shoulder, 52, hip - shoulder + 10, 12); });
-    auto arm = [&](double side, double dx, double dy) {
-        const double sx = mid + side * 24, sy = shoulder + 10;
-        c.fill(p.limbs, [&](double x, double y) { return segmentDistance(x, y, sx, sy, sx + dx * 42, sy + dy * 42) - 6; });
-    };
-    if (pose.bothArmsUp) {
-        arm(-1, -0.5, -0.87);
-        arm(1, 0.5, -0.87);
-    } else {
-        arm(-1, -0.1, 1);
-        if (pose.armX != 0 || pose.armY != 0) arm(1, pose.armX, pose.armY);
-        else arm(1, 0.1, 1);
-    }
-    const double headY = shoulder - 28;
-    c.fill(p.head, [&](double x, double y) { return circle(x, y, mid, headY, 26); });
-    const double eyeX = mid + (pose.facingLeft ? -10 : 10);
-    c.fill(p.eye, [&](double x, double y) { return circle(x, y, eyeX, headY - 4, 4); });
-    return c;
-}
 
 // The arm direction of each arrow, for a figure facing right.
 struct Direction {
@@ -284,9 +225,9 @@ void icon(Output& out, const std::string& name, uint32_t skin, uint32_t ink) {
 } // namespace
 
 void characters(Output& out) {
-    const Palette bf{0xFF2F9FD0, 0xFFF2C9A0, 0xFF1E4E8C, 0xFF101018};
-    const Palette dad{0xFF8E3FB5, 0xFFE8D3E8, 0xFF4A2060, 0xFF101018};
-    const Palette gf{0xFFD0305A, 0xFFF2C9A0, 0xFF7A1838, 0xFF101018};
+    const Palette& bf = kPlayerPalette;
+    const Palette& dad = kOpponentPalette;
+    const Palette& gf = kCompanionPalette;
     singer(out, "bf", "BOYFRIEND", "bf", bf, true,
            CharacterFile{"", {}, {0, 350}, {0, 0}, "bf", 4, {49, 176, 209}});
     singer(out, "dad", "DADDY_DEAREST", "dad", dad, false,

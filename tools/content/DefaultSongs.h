@@ -11,12 +11,15 @@ struct DefaultSong {
     int sections;      // length in sections of 16 steps
     int changeSection; // the section the tempo changes in, or -1
     double changedBpm; // tempo from that section on
+    const char* week;  // the default week that lists it
 };
 
 inline constexpr DefaultSong kDefaultSongs[] = {
-    {"Tutorial", "tutorial", 100, 16, -1, 0},
-    {"Morning Lane", "morning-lane", 120, 24, -1, 0},
-    {"Copper Wire", "copper-wire", 150, 32, 16, 180},
+    {"Tutorial", "tutorial", 100, 16, -1, 0, "week1"},
+    {"Morning Lane", "morning-lane", 120, 24, -1, 0, "week1"},
+    {"Copper Wire", "copper-wire", 150, 32, 16, 180, "week1"},
+    // The second week's one short song, unlocked by the first week.
+    {"Ember Road", "ember-road", 140, 8, -1, 0, "week2"},
 };
 
 // Difficulties a chart is written for, with their chart file suffixes.

@@ -58,6 +58,9 @@ void countdown(Output& out);
 void gameOverAndPause(Output& out);
 // images/achievementgrid and lockedachievement: the achievements' icons.
 void achievements(Output& out);
+// images/: the story menu's lock and arrows, week titles and backgrounds,
+// difficulty pictures, track label and menu characters with their files.
+void storyMenu(Output& out);
 // images/weeb/senpaiCrazy and sounds/Senpai_Dies: the pixel stage's dark
 // opening.
 void pixelOpening(Output& out);

@@ -440,8 +440,21 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
                                        "assets/sounds/Senpai_Dies.ogg", "assets/sounds/dialogueClose.ogg"};
     const size_t cutsceneFiles = cutscenes.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return cutscenes.erase(e.id) > 0; }), cutsceneFiles);
+    // The story menu's lock and arrows, week titles and backgrounds,
+    // difficulty pictures, track label and menu characters.
+    std::set<std::string> story = {"assets/images/Menu_Tracks.png", "assets/images/storymenu/week1.png",
+                                   "assets/images/storymenu/week2.png", "assets/images/menubackgrounds/menu_stage.png",
+                                   "assets/images/menubackgrounds/menu_dusk.png"};
+    for (std::string ext : {".png", ".xml"}) {
+        story.insert("assets/images/campaign_menu_UI_assets" + ext);
+        for (std::string atlas : {"Menu_BF", "Menu_Dad", "Menu_GF"}) story.insert("assets/images/menucharacters/" + atlas + ext);
+    }
+    for (std::string name : {"easy", "normal", "hard"}) story.insert("assets/images/menudifficulties/" + name + ".png");
+    for (std::string name : {"bf", "dad", "gf"}) story.insert("assets/images/menucharacters/" + name + ".json");
+    const size_t storyFiles = story.size();
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return story.erase(e.id) > 0; }), storyFiles);
     // Engine resources first, then copied and generated files by path.
-    ASSERT_EQ(def.assets.size(), 14u);
+    ASSERT_EQ(def.assets.size(), 15u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
     EXPECT_EQ(def.assets[1].id, "pixie/images/logo/default.png");
     EXPECT_EQ(def.assets[2], (E{"pixie/sounds/beep.ogg", "SOUND", "", "__ASSET__:file___ASSET__pixie_sounds_beep_ogg"}));
@@ -455,13 +468,14 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     EXPECT_EQ(def.assets[10], (E{"assets/images/menuBG.xml", "TEXT", "assets/images/menuBG.xml", ""}));
     EXPECT_EQ(def.assets[11], (E{"assets/sounds/dialogue.ogg", "SOUND", "assets/sounds/dialogue.ogg", ""}));
     EXPECT_EQ(def.assets[12], (E{"assets/weeks/week1.json", "TEXT", "assets/weeks/week1.json", ""}));
-    EXPECT_EQ(def.assets[13], (E{"assets/weeks/weekList.txt", "TEXT", "assets/weeks/weekList.txt", ""}));
+    EXPECT_EQ(def.assets[13], (E{"assets/weeks/week2.json", "TEXT", "assets/weeks/week2.json", ""}));
+    EXPECT_EQ(def.assets[14], (E{"assets/weeks/weekList.txt", "TEXT", "assets/weeks/weekList.txt", ""}));
     EXPECT_EQ(load("shared").assets,
               (std::vector<E>{{"assets/shared/music/breakfast.ogg", "MUSIC", "assets/shared/music/breakfast.ogg", ""}}));
     // Each default song's two tracks; the source folder's own tutorial
     // instrumental wins over the generated one.
     std::vector<E> songs;
-    for (const char* song : {"copper-wire", "morning-lane", "tutorial"})
+    for (const char* song : {"copper-wire", "ember-road", "morning-lane", "tutorial"})
         for (const char* track : {"Inst", "Voices"}) {
             const std::string id = std::string("assets/songs/") + song + "/" + track + ".ogg";
             songs.push_back({id, "MUSIC", id, ""});
