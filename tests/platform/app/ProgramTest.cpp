@@ -550,6 +550,71 @@ TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
     EXPECT_LT(purple(500), 500);
 }
 
+// The story menu on a virtual screen with the second default week locked
+// below the selected first one. The main menu does not list story mode, and
+// only the screens that leave a story song lead there, so the game runs in a
+// game folder of its own (the build's program, assets and manifests, and a
+// mods folder) whose global script turns the free-play song it starts into
+// a story song and ends it at once; its week is none of the default ones,
+// so no week is completed, and its bot player unlocks no achievement whose
+// toast would hold the end back. Kept in test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotOfTheStoryMenuWithALockedWeek) {
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
+    answeredWarning();
+    const fs::path game = folder->root / "game";
+    fs::create_directories(game / "mods" / "scripts");
+    for (const char* entry : {"tamblo", "assets", "manifest"}) fs::create_symlink(fs::absolute(entry), game / entry);
+    std::ofstream(game / "mods" / "scripts" / "to-story.lua")
+        << "function onCreatePost()\n"
+           "  setPropertyFromClass('PlayState', 'isStoryMode', true)\n"
+           "  setPropertyFromClass('PlayState', 'storyWeek', -1)\n"
+           "  setProperty('cpuControlled', true)\n"
+           "end\n"
+           "function onSongStart() endSong() end\n";
+    fs::create_directories("test-artefacts");
+    const std::string story = fs::absolute("test-artefacts/story-menu-locked-week.png").string();
+    const std::string first = fs::absolute("test-artefacts/story-first-frame.png").string();
+    fs::remove(story);
+    // ENTER skips the intro, leaves the title, opens free play and starts
+    // its first song; the story menu shows once the locked week's padlock
+    // does.
+    Result r = run({"timeout", "240", script.string(), "sh", "-c",
+                    "(cd \"$3\" && exec ./tamblo) & game=$!; ./screen_capture \"$2\" 500 60000 240 150 800 200 && "
+                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 Return && "
+                    "./screen_keys 826,650,e8c04a Shift_L && ./screen_capture \"$1\" 1500; status=$?; "
+                    "kill -TERM $game; wait $game; exit $status",
+                    "sh", story, first, game.string()},
+                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
+    fs::remove(first);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    rt::Ref<platform::BitmapData> picture = readPng(story);
+    ASSERT_TRUE(picture) << r.output;
+
+    auto count = [&](int left, int top, int width, int height, bool (*wanted)(uint32_t, uint32_t, uint32_t)) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t p = picture->getPixel32(x, y);
+                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        return n;
+    };
+    auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; };
+    auto dimmed = [](uint32_t r, uint32_t g, uint32_t b) { return r > 120 && r < 200 && g > 120 && g < 200 && b > 120 && b < 200; };
+    // The padlock's gold body.
+    auto gold = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 150 && g < 220 && b < 120; };
+    // Black above the band, the week's backdrop inside it.
+    EXPECT_GT(count(0, 0, 1280, 50, [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b < 40; }), 1280 * 50 * 9 / 10);
+    // The selected week's title in full white in its row; the locked week
+    // below it dimmed, with its lock beside it.
+    EXPECT_GT(count(440, 470, 400, 100, white), 2000);
+    EXPECT_GT(count(440, 580, 400, 110, dimmed), 1000);
+    EXPECT_LT(count(440, 580, 400, 110, white), 200);
+    EXPECT_GT(count(820, 580, 200, 110, gold), 300);
+}
+
 namespace {
 
 // A tone's strength in one second of a recording (mono samples): the
