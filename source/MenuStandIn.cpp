@@ -6,7 +6,6 @@
 #include "platform/audio/Sound.h"
 #include "source/Controls.h"
 #include "source/MainMenuState.h"
-#include "source/MusicBeatSubstate.h"
 #include "source/Paths.h"
 
 namespace menustandin {
@@ -28,13 +27,6 @@ void backTo(MusicBeatState& screen, bool& left, const std::function<rt::Ref<PxSt
     left = true;
     if (PxG::sound) PxG::sound->play(rt::Dynamic(Paths::sound(std::string("cancelMenu"))));
     MusicBeatState::switchState(next());
-}
-
-void closeOnBack(MusicBeatSubstate& page) {
-    rt::Ref<Controls> controls = page.get_controls();
-    if (!controls || !controls->get_BACK()) return;
-    if (PxG::sound) PxG::sound->play(rt::Dynamic(Paths::sound(std::string("cancelMenu"))));
-    page.close();
 }
 
 } // namespace menustandin

@@ -1,8 +1,8 @@
 #pragma once
 // STAND-IN support for the screens that are not built yet (story mode,
-// credits, the editor chooser, the options hub's note colours, controls and
-// delay adjuster): a label saying where the player is, and BACK returning to
-// the screen before (a new main menu or options hub) or closing the page.
+// credits, the editor chooser, the options hub's delay adjuster): a label
+// saying where the player is, and BACK returning to the screen before (a new
+// main menu or options hub).
 // Each real screen drops its use of this when it replaces its stand-in;
 // the file goes with the last of them.
 #include "runtime/Object.h"
@@ -11,7 +11,6 @@
 #include <string>
 
 class MusicBeatState;
-class MusicBeatSubstate;
 class PxState;
 class PxText;
 
@@ -25,8 +24,5 @@ rt::Ref<PxText> addLabel(MusicBeatState& screen, const std::string& text);
 void backToMainMenu(MusicBeatState& screen, bool& left);
 // The same with the screen `next` makes.
 void backTo(MusicBeatState& screen, bool& left, const std::function<rt::Ref<PxState>()>& next);
-// Call each frame before the base update of a page: on BACK, "cancelMenu"
-// plays and the page closes.
-void closeOnBack(MusicBeatSubstate& page);
 
 } // namespace menustandin
