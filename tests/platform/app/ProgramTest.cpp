@@ -832,3 +832,75 @@ TEST_F(GameProgram, ScreenshotsOfTheModifiersTheOptionsHubAndTheGraphicsPage) {
     // The description box along the bottom: darkened backdrop with white text.
     EXPECT_GT(count(*picture, 100, 560, 1080, 120, white), 1000);
 }
+
+// The note colours and controls pages over the options hub, on a virtual
+// screen in one run, reached as a player does: ENTER skips the intro, ENTER
+// leaves the title, DOWN twice and ENTER open the hub, ENTER opens "Note
+// Colors"; ESCAPE closes it, DOWN and ENTER open "Controls". Kept in
+// test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotsOfTheNoteColoursAndControlsPages) {
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
+    fs::create_directories(folder->root / "mosswick99");
+    std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << "oy8:flashingfg";
+    fs::create_directories("test-artefacts");
+    const std::string notes = fs::absolute("test-artefacts/options-note-colours.png").string();
+    const std::string controls = fs::absolute("test-artefacts/options-controls.png").string();
+    const std::string first = fs::absolute("test-artefacts/options-pages-first-frame.png").string();
+    for (const std::string& f : {notes, controls}) fs::remove(f);
+    Result r = run({"timeout", "300", script.string(), "sh", "-c",
+                    "./tamblo & game=$!; ./screen_capture \"$3\" 500 60000 240 150 800 200 && "
+                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Down 300 Down 300 Return "
+                    "20,360,d053b1 Return && ./screen_capture \"$1\" 1500 && "
+                    // Back on the hub, whose magenta shows where the page had its dark band (a
+                    // loaded machine that missed the key gets it once more).
+                    "{ ./screen_keys 100 Escape 1050,200,d053b1 Down 300 Return || "
+                    "./screen_keys 100 Escape 1050,200,d053b1 Down 300 Return; } && ./screen_capture \"$2\" 1500; "
+                    "status=$?; kill -TERM $game; wait $game; exit $status",
+                    "sh", notes, controls, first},
+                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
+    fs::remove(first);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    using Wanted = bool (*)(uint32_t, uint32_t, uint32_t);
+    rt::Ref<platform::BitmapData> picture;
+    auto count = [&](int left, int top, int width, int height, Wanted wanted) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t p = picture->getPixel32(x, y);
+                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        return n;
+    };
+    // The grey backdrop tinted pink (the rings and the counter cross it).
+    auto pink = [](uint32_t r, uint32_t g, uint32_t b) { return r > 130 && b > 130 && g < 130; };
+    auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; };
+
+    // Note colours: the first lane selected under its dark band, its hue in
+    // white; the other lanes' notes dimmed but in their own colours.
+    picture = readPng(notes);
+    ASSERT_TRUE(picture) << r.output;
+    EXPECT_GT(count(0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
+    auto band = [](uint32_t r, uint32_t g, uint32_t b) { return r < 150 && g < 90 && b < 160 && r > 60; };
+    EXPECT_GT(count(1000, 170, 60, 40, band), 60 * 40 * 9 / 10);
+    EXPECT_GT(count(480, 95, 60, 75, white), 300) << "the selected number";
+    EXPECT_LT(count(480, 260, 60, 75, white), 50) << "a dimmed number";
+    auto blue = [](uint32_t r, uint32_t, uint32_t b) { return b > r + 40; };
+    auto green = [](uint32_t r, uint32_t g, uint32_t b) { return g > r + 10 && g > b; };
+    auto red = [](uint32_t r, uint32_t g, uint32_t b) { return r > b + 40 && r > g + 60; };
+    EXPECT_GT(count(258, 228, 100, 100, blue), 1000);
+    EXPECT_GT(count(258, 393, 100, 100, green), 1000);
+    EXPECT_GT(count(258, 558, 100, 100, red), 1000);
+
+    // Controls: the selected control's label and its first key in white,
+    // the rows below dimmed.
+    picture = readPng(controls);
+    ASSERT_TRUE(picture) << r.output;
+    EXPECT_GT(count(0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
+    EXPECT_GT(count(200, 340, 220, 65, white), 2000) << "the selected row";
+    EXPECT_GT(count(600, 340, 40, 45, white), 25) << "its first key, thin normal glyphs";
+    EXPECT_LT(count(600, 415, 40, 45, white), 10) << "the next row's, dimmed";
+    EXPECT_LT(count(200, 415, 300, 220, white), 300) << "the other rows";
+}
