@@ -4,6 +4,8 @@
 // reflection from there.
 #include "source/TambloLua/ObjectLookup.h"
 
+#include "pixie/PxCamera.h"
+#include "runtime/Text.h"
 #include "runtime/Trace.h"
 #include "source/PlayState.h"
 
@@ -88,6 +90,36 @@ void writePath(rt::Dynamic holder, std::string_view path, const rt::Dynamic& val
     PathHead head = splitHead(path);
     for (; head.more; head = splitHead(head.rest)) holder = readMember(holder, head.first);
     writeMember(holder, head.first, value);
+}
+
+uint32_t colorFromText(std::string_view text) {
+    std::string_view digits = text;
+    if (digits.starts_with("0x")) digits.remove_prefix(2);
+    // Opaque unless written with its own alpha: "ff" leads the digits.
+    uint32_t color = digits.data() == text.data() ? 0xFFu : 0u;
+    for (char c : digits) {
+        uint32_t d;
+        if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
+        else break;
+        // Unsigned arithmetic wraps, which keeps the low 32 bits.
+        color = color * 16u + d;
+    }
+    return color;
+}
+
+rt::Ref<PxCamera> cameraFromString(std::string_view name) {
+    rt::Ref<PlayState> play = PlayState::instance.lock();
+    if (!play) return nullptr;
+    const std::string key = rt::toLower(name);
+    if (key == "camhud" || key == "hud") return play->camHUD;
+    if (key == "camother" || key == "other") return play->camOther;
+    return play->camGame;
+}
+
+platform::BlendMode blendModeFromString(std::string_view name) {
+    return platform::blendModeFromString(rt::toLower(rt::trimView(name)));
 }
 
 } // namespace tamblolua

@@ -2,11 +2,15 @@
 // Names and dotted paths from scripts, read and written by reflection.
 // Internal to the script host; the lookup rules themselves are host methods
 // (TambloLua::getObjectDirectly and the path walks).
+#include "platform/display/BlendMode.h"
 #include "source/TambloLua.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class PxCamera;
 
 namespace tamblolua {
 
@@ -35,5 +39,24 @@ void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dyn
 // in turn from holder; the write reads all but the last and writes that.
 rt::Dynamic readPath(rt::Dynamic holder, std::string_view path);
 void writePath(rt::Dynamic holder, std::string_view path, const rt::Dynamic& value);
+
+// The colour a script's colour text names, as 32-bit ARGB. A text that
+// starts with "0x" is read as written, alpha included ("0xFF0000" is red
+// with alpha 0); any other text is opaque, "0xff" being put in front
+// ("FF0000" is opaque red). Hexadecimal digits are read up to the first
+// other character and only the low 32 bits of the number count; no digit
+// at all gives 0.
+uint32_t colorFromText(std::string_view text);
+
+// The play screen's camera a script names: "camhud" or "hud" the HUD,
+// "camother" or "other" the top camera, anything else the game camera.
+// Case is ignored but blanks are not trimmed (" hud" is the game camera).
+// Always the play screen's, also while the game-over screen is the game
+// object; null without a play screen.
+rt::Ref<PxCamera> cameraFromString(std::string_view name);
+
+// The blend mode a script names, trimmed and with case ignored; a name not
+// in the display's list (the empty one too) is the normal mode.
+platform::BlendMode blendModeFromString(std::string_view name);
 
 } // namespace tamblolua
