@@ -1,6 +1,8 @@
 #include "source/ModchartSprite.h"
 
-ModchartSprite::ModchartSprite(double x, double y) : PxSprite(x, y) {}
+#include "source/ClientPrefs.h"
+
+ModchartSprite::ModchartSprite(double x, double y) : PxSprite(x, y) { antialiasing = ClientPrefs::globalAntialiasing; }
 
 PX_REGISTER(ModchartSprite, "ModchartSprite") {
     r.field("wasAdded", &ModchartSprite::wasAdded);

@@ -1,13 +1,14 @@
 #pragma once
-// STAND-IN for the sprite scripts make by tag, which is not built yet: a
-// plain sprite that remembers whether it is already on the screen (it has a
-// shader like every sprite). The real class replaces this one in place
-// (same path, same registered name "ModchartSprite").
+// A sprite a script made, kept by tag in the play screen's sprite registry.
+// It exists from its creation and is drawn only once added, so it remembers
+// whether it is in the game object's member list: adding twice is refused
+// and removing knows whether there is anything to take out.
 #include "pixie/PxSprite.h"
 
 class ModchartSprite : public PxSprite {
     PX_CLASS(ModchartSprite, PxSprite)
 public:
+    // No graphic yet; smoothing follows the saved antialiasing setting.
     explicit ModchartSprite(double x = 0, double y = 0);
 
     bool wasAdded = false;

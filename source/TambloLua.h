@@ -11,6 +11,7 @@
 #include <vector>
 
 struct lua_State;
+class PxSprite;
 class PxText;
 
 class TambloLua : public rt::Object {
@@ -83,6 +84,15 @@ public:
     // A dotted path read, or written, relative to holder.
     static rt::Dynamic getGroupStuff(const rt::Dynamic& holder, const std::string& path);
     static void setGroupStuff(const rt::Dynamic& holder, const std::string& path, const rt::Dynamic& value);
+
+    // Script sprites (TambloLua/SpriteCallbacks.cpp). resetSpriteTag takes
+    // the sprite under the tag off the play screen, destroys it and forgets
+    // the tag; loadFrames gives a sprite the frames of an atlas chosen by
+    // the sprite type ("texture", "texture_noaa", "packer" and their
+    // aliases; anything else an XML atlas). An image key that would leave
+    // the mods and assets folders finds nothing.
+    static void resetSpriteTag(const std::string& tag);
+    static void loadFrames(PxSprite* sprite, const std::string& image, const std::string& spriteType);
 
     // Binds rows into this host's state (construction binds callbacks()).
     // The rows must outlive the state.

@@ -59,4 +59,34 @@ rt::Dynamic getScreenPositionX(TambloLua& host, rt::Args args);
 rt::Dynamic getScreenPositionY(TambloLua& host, rt::Args args);
 rt::Dynamic debugPrint(TambloLua& host, rt::Args args);
 
+// Script sprites: making, graphics, frames and animations, adding and
+// removing, display settings and the deprecated sprite rows
+// (SpriteCallbacks.cpp).
+rt::Dynamic loadGraphic(TambloLua& host, rt::Args args);
+rt::Dynamic loadFrames(TambloLua& host, rt::Args args);
+rt::Dynamic makeLuaSprite(TambloLua& host, rt::Args args);
+rt::Dynamic makeAnimatedLuaSprite(TambloLua& host, rt::Args args);
+rt::Dynamic makeGraphic(TambloLua& host, rt::Args args);
+rt::Dynamic addAnimationByPrefix(TambloLua& host, rt::Args args);
+rt::Dynamic addAnimationByIndices(TambloLua& host, rt::Args args);
+rt::Dynamic objectPlayAnimation(TambloLua& host, rt::Args args);
+rt::Dynamic setScrollFactor(TambloLua& host, rt::Args args);
+rt::Dynamic addLuaSprite(TambloLua& host, rt::Args args);
+rt::Dynamic setGraphicSize(TambloLua& host, rt::Args args);
+rt::Dynamic scaleObject(TambloLua& host, rt::Args args);
+rt::Dynamic updateHitbox(TambloLua& host, rt::Args args);
+rt::Dynamic removeLuaSprite(TambloLua& host, rt::Args args);
+rt::Dynamic setObjectCamera(TambloLua& host, rt::Args args);
+rt::Dynamic setBlendMode(TambloLua& host, rt::Args args);
+rt::Dynamic screenCenter(TambloLua& host, rt::Args args);
+rt::Dynamic luaSpriteMakeGraphic(TambloLua& host, rt::Args args);
+rt::Dynamic luaSpriteAddAnimationByPrefix(TambloLua& host, rt::Args args);
+rt::Dynamic luaSpriteAddAnimationByIndices(TambloLua& host, rt::Args args);
+rt::Dynamic luaSpritePlayAnimation(TambloLua& host, rt::Args args);
+rt::Dynamic setLuaSpriteCamera(TambloLua& host, rt::Args args);
+rt::Dynamic setLuaSpriteScrollFactor(TambloLua& host, rt::Args args);
+rt::Dynamic scaleLuaSprite(TambloLua& host, rt::Args args);
+rt::Dynamic getPropertyLuaSprite(TambloLua& host, rt::Args args);
+rt::Dynamic setPropertyLuaSprite(TambloLua& host, rt::Args args);
+
 } // namespace tamblolua::cb

@@ -100,7 +100,9 @@ std::vector<rt::Ref<PxFrame>> AtlasFrameMaker::getFramesArray(SpriteMovieClip* c
         if (w <= 0 || h <= 0) w = h = 1;
         if (library) library->reservePixels(int64_t{w} * h);
         auto bitmap = rt::make<platform::BitmapData>(w, h, true, 0);
-        bitmap->drawOnCpu(*clip, nullptr, nullptr, platform::BlendMode::NORMAL, nullptr, true);
+        // Each picture's own smoothing decides, so a clip made without
+        // antialiasing bakes hard edges.
+        bitmap->drawOnCpu(*clip, nullptr, nullptr, platform::BlendMode::NORMAL, nullptr, false);
         if (bitmaps.empty()) {
             sourceW = w;
             sourceH = h;

@@ -2,6 +2,7 @@
 // (window, frame loop, start-up errors) and the content generator.
 #include "platform/assets/Files.h"
 #include "platform/assets/Manifest.h"
+#include "platform/assets/PngEncoder.h"
 #include "platform/bitmap/BitmapData.h"
 #include "tools/content/DefaultSongs.h"
 
@@ -903,4 +904,109 @@ TEST_F(GameProgram, ScreenshotsOfTheNoteColoursAndControlsPages) {
     EXPECT_GT(count(600, 340, 40, 45, white), 25) << "its first key, thin normal glyphs";
     EXPECT_LT(count(600, 415, 40, 45, white), 10) << "the next row's, dimmed";
     EXPECT_LT(count(200, 415, 300, 220, white), 300) << "the other rows";
+}
+
+// A song with a global script that makes four sprites, in a game folder of
+// its own (links to the game and its assets, a mods folder holding only the
+// script and its atlas), reached as a player does: ENTER through the title,
+// the menu and free play starts the first song. The script hides the notes,
+// receptors and HUD furniture so that only the stage, the characters and
+// its sprites show: a magenta wall behind the characters, a yellow animated sprite in
+// front, a dark green square added onto the wall and a cyan square on the
+// HUD camera. Kept in test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotOfScriptSpritesInASong) {
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
+    answeredWarning();
+    const fs::path game = folder->root / "game";
+    fs::create_directories(game / "mods" / "scripts");
+    fs::create_directories(game / "mods" / "images");
+    for (const char* item : {"tamblo", "assets", "manifest"}) fs::create_symlink(fs::absolute(item), game / item);
+    // Two frames of the animated sprite, yellow and orange, 120 pixels square.
+    std::vector<uint32_t> pixels(240 * 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 240; ++x) pixels[y * 240 + x] = x < 120 ? 0xFFFFFF00u : 0xFFFFC000u;
+    const std::vector<uint8_t> png = platform::png::encode(240, 120, pixels.data());
+    std::ofstream(game / "mods" / "images" / "script_blink.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::ofstream(game / "mods" / "images" / "script_blink.xml")
+        << "<TextureAtlas imagePath=\"script_blink.png\">\n"
+           "<SubTexture name=\"blink0000\" x=\"0\" y=\"0\" width=\"120\" height=\"120\"/>\n"
+           "<SubTexture name=\"blink0001\" x=\"120\" y=\"0\" width=\"120\" height=\"120\"/>\n</TextureAtlas>\n";
+    std::ofstream(game / "mods" / "scripts" / "sprites.lua") << R"(
+function onCreatePost()
+    for _, name in ipairs({'notes', 'strumLineNotes', 'healthBar', 'healthBarBG', 'iconP1', 'iconP2',
+                           'scoreTxt', 'timeBar', 'timeBarBG', 'timeTxt'}) do
+        setProperty(name .. '.visible', false)
+    end
+    makeLuaSprite('wall', '', 0, 0)
+    makeGraphic('wall', 1280, 720, 'FF00FF')
+    setScrollFactor('wall', 0, 0)
+    scaleObject('wall', 2, 2)
+    screenCenter('wall')
+    addLuaSprite('wall')
+    makeAnimatedLuaSprite('blink', 'script_blink', 420, 150)
+    addAnimationByPrefix('blink', 'blink', 'blink', 2)
+    setScrollFactor('blink', 0, 0)
+    addLuaSprite('blink', true)
+    makeLuaSprite('glow', '', 740, 130)
+    makeGraphic('glow', 200, 200, '008000')
+    setScrollFactor('glow', 0, 0)
+    setBlendMode('glow', 'add')
+    addLuaSprite('glow', true)
+    makeLuaSprite('badge', '', 1080, 420)
+    makeGraphic('badge', 200, 200, '00FFFF')
+    setObjectCamera('badge', 'hud')
+    addLuaSprite('badge', true)
+end
+)";
+    fs::create_directories("test-artefacts");
+    const std::string shot = fs::absolute("test-artefacts/script-sprites.png").string();
+    const std::string first = fs::absolute("test-artefacts/script-sprites-first-frame.png").string();
+    fs::remove(shot);
+    const std::string bin = fs::absolute(".").string();
+    Result r = run({"timeout", "300", script.string(), "sh", "-c",
+                    "cd \"$3\" && { ./tamblo & game=$!; \"$4/screen_capture\" \"$2\" 500 60000 240 150 800 200 && "
+                    "\"$4/screen_keys\" 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 Return "
+                    "1180,520,00ffff Shift_L && \"$4/screen_capture\" \"$1\" 1500; status=$?; kill -TERM $game; "
+                    "wait $game; exit $status; }",
+                    "sh", shot, first, game.string(), bin},
+                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
+    fs::remove(first);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    rt::Ref<platform::BitmapData> picture = readPng(shot);
+    ASSERT_TRUE(picture) << r.output;
+
+    auto count = [&](int left, int top, int width, int height, auto wanted) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t p = picture->getPixel32(x, y);
+                n += wanted(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+            }
+        return n;
+    };
+    auto near = [](int r, int g, int b, int wr, int wg, int wb) {
+        return std::abs(r - wr) < 24 && std::abs(g - wg) < 24 && std::abs(b - wb) < 24;
+    };
+    auto magenta = [&](int r, int g, int b) { return near(r, g, b, 255, 0, 255); };
+    // The game camera's zoom moves sprites fixed on screen towards or away
+    // from the centre, so each is looked for in a box around where it stands
+    // (above the characters, who stand at the bottom).
+    const int yellow = count(250, 0, 450, 400, [&](int r, int g, int b) {
+        return near(r, g, b, 255, 255, 0) || near(r, g, b, 255, 192, 0);
+    });
+    EXPECT_GT(yellow, 6000) << "the animated sprite in front of the wall";
+    const int added = count(650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 255, 128, 255); });
+    EXPECT_GT(added, 20000) << "green added onto magenta";
+    EXPECT_LT(count(650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 0, 128, 0); }), 100)
+        << "not drawn as it is";
+    EXPECT_GT(count(1080, 420, 200, 200, [&](int r, int g, int b) { return near(r, g, b, 0, 255, 255); }), 30000)
+        << "the HUD square where the HUD puts it";
+    // The wall hides the stage; the characters stand in front of it.
+    const int wall = count(0, 0, 1280, 720, magenta);
+    EXPECT_GT(wall, 1280 * 720 / 3);
+    const int below = 1040 * 420 - count(0, 300, 1040, 420, magenta);
+    EXPECT_GT(below, 3000) << "characters drawn over the wall (the HUD's own furniture is hidden)";
 }
