@@ -43,6 +43,7 @@ const content::Family kFamilies[] = {
     {"achievement icons", &content::achievements},
     {"pixel opening", &content::pixelOpening},
     {"story menu", &content::storyMenu},
+    {"dialogue box", &content::dialogue},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

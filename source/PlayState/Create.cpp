@@ -19,6 +19,8 @@
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "runtime/Callback.h"
+#include "runtime/Error.h"
+#include "runtime/Trace.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/ClientPrefs.h"
@@ -314,7 +316,15 @@ void PlayState::playOpening(const std::string& key) {
 
 void PlayState::readDialogue(const std::string& songKey) {
     std::string file = Paths::json(songKey + "/dialogue");
-    if (platform::assets::exists(file)) dialogueJson = DialogueBoxVelkin::parseDialogue(file);
+    if (platform::assets::exists(file)) {
+        // A broken dialogue file (from a mod) costs the song its dialogue,
+        // not the game.
+        try {
+            dialogueJson = DialogueBoxVelkin::parseDialogue(file);
+        } catch (const rt::Error& e) {
+            PX_TRACE(e.what());
+        }
+    }
     file = Paths::txt(songKey + "/" + songKey + "Dialogue");
     if (platform::assets::exists(file)) {
         auto lines = rt::make<rt::Array>();

@@ -1,9 +1,10 @@
 // The cut-scenes inside a running game with a hand-moved clock: the JSON
 // dialogue box (empty and broken records, the follow-up fixed at opening,
 // the line hooks), the video with its confined file lookup and backdrop,
-// and the pixel stage's opening for its three songs. The boxes and the
-// video are the stand-ins that finish on their first frame; tests also
-// call the box callbacks by hand. Audio goes through the silent output.
+// and the pixel stage's opening for its three songs. The JSON box is
+// closed with accept; the older box and the video are the stand-ins that
+// finish on their first frame; tests also call the box callbacks by hand.
+// Audio goes through the silent output.
 #include "AudiblePlayFixture.h"
 #include "ScriptTestHost.h"
 
@@ -11,12 +12,15 @@
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/input/keyboard/PxKey.h"
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "platform/display/Event.h"
 #include "runtime/Json.h"
 #include "source/DialogueBox.h"
 #include "source/DialogueBoxVelkin.h"
 #include "source/Paths.h"
+#include "source/PlayerSettings.h"
 #include "source/PxVideo.h"
 #include "source/TambloLua.h"
 
@@ -37,6 +41,7 @@ protected:
         s = nullptr;
         host = nullptr;
         PxVideo::playing = nullptr;
+        PlayerSettings::reset();
         AudiblePlayTest::TearDown();
         for (const std::filesystem::path& file : written) std::filesystem::remove(file);
     }
@@ -87,6 +92,20 @@ protected:
         return list && list->length() == 1 && list->at(0) == camera.get();
     }
     int32_t argOf(const ScriptTestHost::Call& call) const { return call.args->get(0).asInt(); }
+
+    // Accept pressed through the stage for one frame, on the built-in keys.
+    void acceptKey() {
+        if (!PlayerSettings::player1) {
+            PlayerSettings::init();
+            ClientPrefs::reloadControls();
+        }
+        for (bool down : {true, false}) {
+            platform::KeyboardEvent e(down ? platform::KeyboardEvent::KEY_DOWN : platform::KeyboardEvent::KEY_UP,
+                                      PxKey::ENTER, 0);
+            world.stage->dispatchEvent(e);
+            if (down) frame(17);
+        }
+    }
 
     void writeFile(const std::filesystem::path& path) {
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
@@ -155,12 +174,14 @@ TEST_F(PlayCutscenes, TheFollowUpIsFixedWhenTheBoxOpens) {
                           Case{true, false, true}}) {
         SCOPED_TRACE(std::to_string(c.endingAtOpening) + " " + std::to_string(c.endingAtClosing));
         s->endingSong = c.endingAtOpening;
-        s->startDialogue(dialogueRecord(R"({"dialogue": [{"text": "line"}]})"));
+        s->startDialogue(dialogueRecord(R"({"dialogue": [{"text": "line", "speed": 0}]})"));
         ASSERT_TRUE(s->velkinDialogue);
         s->endingSong = c.endingAtClosing;
         const int counts = countdowns(), endings = ends();
-        // The stand-in box closes on its first frame.
+        // The line shows at once; accept closes the box.
         frame(17);
+        acceptKey();
+        for (int i = 0; i < 200 && s->velkinDialogue; ++i) frame(17);
         EXPECT_FALSE(s->velkinDialogue);
         EXPECT_EQ(countdowns() - counts, c.toEnd ? 0 : 1);
         EXPECT_EQ(ends() - endings, c.toEnd ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/text/PxText.h"
+#include "runtime/Json.h"
 #include "source/Character.h"
 #include "source/DialogueBoxVelkin.h"
 #include "source/ModchartSprite.h"
@@ -245,14 +246,17 @@ TEST_F(PlayData, CharactersOnTheirMarksAndInTheirColours) {
     EXPECT_EQ(PlayState::healthColorOf(singer.get()), 0xFF0080FFu);
 }
 
-TEST(DialogueFiles, AMissingOrBrokenFileGivesAnEmptyDialogue) {
+TEST(DialogueFiles, ReadFromDiskOrAssetsAndBrokenJsonRaises) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tamblo_dialogue_test";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "good.json") << R"({"dialogue": [{"portrait": "bf", "text": "hi"}]})";
     std::ofstream(dir / "bad.json") << R"({"dialogue": [)";
+    std::ofstream(dir / "list.json") << R"([{"text": "hi"}])";
     EXPECT_EQ(DialogueBoxVelkin::parseDialogue((dir / "good.json").string()).asAnon()->get("dialogue").asArray()->length(),
               1);
-    for (const char* name : {"bad.json", "missing.json"}) {
+    // Broken JSON is the caller's to handle (the play state's set-up traces it).
+    EXPECT_THROW(DialogueBoxVelkin::parseDialogue((dir / "bad.json").string()), rt::JsonError);
+    for (const char* name : {"list.json", "missing.json"}) {
         rt::Dynamic empty = DialogueBoxVelkin::parseDialogue((dir / name).string());
         ASSERT_TRUE(empty.isAnon()) << name;
         EXPECT_EQ(empty.toString(), "{ dialogue : [] }") << name;

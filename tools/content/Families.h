@@ -64,6 +64,9 @@ void storyMenu(Output& out);
 // images/weeb/senpaiCrazy and sounds/Senpai_Dies: the pixel stage's dark
 // opening.
 void pixelOpening(Output& out);
+// images/speech_bubble and images/dialogue/: the dialogue box's bubble and
+// its portraits (bf, dad, gf) with their portrait files.
+void dialogue(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

@@ -454,6 +454,13 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     for (std::string name : {"bf", "dad", "gf"}) story.insert("assets/images/menucharacters/" + name + ".json");
     const size_t storyFiles = story.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return story.erase(e.id) > 0; }), storyFiles);
+    // The JSON dialogue box's bubble and its three portraits with their files.
+    std::set<std::string> dialogueBox = {"assets/images/speech_bubble.png", "assets/images/speech_bubble.xml"};
+    for (std::string name : {"bf", "dad", "gf"})
+        for (std::string file : {name + ".json", name + "Talk.png", name + "Talk.xml"})
+            dialogueBox.insert("assets/images/dialogue/" + file);
+    const size_t dialogueBoxFiles = dialogueBox.size();
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return dialogueBox.erase(e.id) > 0; }), dialogueBoxFiles);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 15u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
