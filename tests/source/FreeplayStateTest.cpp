@@ -2,8 +2,8 @@
 // own in a temporary game folder (so only they are listed), the generated
 // pictures, charts and tracks read from the build's libraries, the music on
 // the loopback device and a fresh per-user folder for the saved scores.
-#include "GameFolder.h"
 #include "PlayFixture.h"
+#include "WeekFolder.h"
 
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
@@ -31,15 +31,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class FreeplayTest : public ::testing::Test {
 protected:
@@ -47,16 +43,8 @@ protected:
         if (!platform::audio::openLoopback(audiotest::kRate)) GTEST_SKIP() << "no loopback audio device";
         user.emplace("tamblo_freeplay_");
         PxSharedObject::resetCache();
-        const std::string bin = fs::current_path().string() + "/";
         world.setUp();
         game.emplace("tamblo_freeplay");
-        fs::create_directories("assets");
-        for (const char* name : contenttest::kLibraries) platform::assets::loadLibrary(name, bin);
-        // Sounds and charts are read from disk: the generated ones, but not
-        // the generated week.
-        for (const fs::directory_entry& entry : fs::directory_iterator(bin + "assets"))
-            if (entry.path().filename() != "weeks")
-                fs::create_directory_symlink(entry.path(), fs::path("assets") / entry.path().filename());
         PlayerSettings::reset();
         PlayerSettings::init();
         ClientPrefs::reloadControls();
@@ -89,21 +77,11 @@ protected:
             *map = rt::make<rt::Map>(rt::Map::KeyKind::String);
     }
 
-    static void writeText(const fs::path& path, const std::string& text) {
-        if (path.has_parent_path()) fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    // assets/weeks/<name>.json with `songs` (the rows' JSON) and more keys;
-    // the week list names the weeks in the order written.
     void week(const std::string& name, const std::string& songs, const std::string& extra = "") {
-        listed += name + "\n";
-        writeText("assets/weeks/weekList.txt", listed);
-        writeText("assets/weeks/" + name + ".json",
-                  R"({"songs": [)" + songs + R"(], "weekName": "The )" + name + R"(", "startUnlocked": true)" + extra +
-                      "}");
+        game->week(name, songs, extra);
     }
     static std::string row(const std::string& song, const std::string& color = "[10, 20, 30]") {
-        return R"([")" + song + R"(", "dad", )" + color + "]";
+        return contenttest::WeekFolder::row(song, color);
     }
 
     rt::Ref<FreeplayState> open() {
@@ -142,8 +120,7 @@ protected:
 
     std::optional<UserDataFolder> user;
     playtest::PlayWorld world;
-    std::optional<contenttest::GameFolder> game;
-    std::string listed;
+    std::optional<contenttest::WeekFolder> game;
 };
 
 // --- the list -------------------------------------------------------------------------------

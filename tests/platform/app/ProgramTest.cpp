@@ -151,6 +151,18 @@ protected:
         const char* data = std::getenv("TAMBLO_TEST_DATA");
         return data ? fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh" : fs::path();
     }
+    using Wanted = bool (*)(uint32_t, uint32_t, uint32_t);
+    // Pixels of the picture inside the box whose red, green and blue
+    // `wanted` accepts.
+    static int count(const platform::BitmapData& picture, int left, int top, int width, int height, Wanted wanted) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t p = picture.getPixel32(x, y);
+                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        return n;
+    }
     // Lit pixels of the picture inside the box.
     static int lit(const platform::BitmapData& picture, int left, int top, int width, int height) {
         int count = 0;
@@ -600,27 +612,18 @@ TEST_F(GameProgram, ScreenshotOfTheStoryMenuWithALockedWeek) {
     rt::Ref<platform::BitmapData> picture = readPng(story);
     ASSERT_TRUE(picture) << r.output;
 
-    auto count = [&](int left, int top, int width, int height, bool (*wanted)(uint32_t, uint32_t, uint32_t)) {
-        int n = 0;
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x) {
-                const uint32_t p = picture->getPixel32(x, y);
-                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            }
-        return n;
-    };
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; };
     auto dimmed = [](uint32_t r, uint32_t g, uint32_t b) { return r > 120 && r < 200 && g > 120 && g < 200 && b > 120 && b < 200; };
     // The padlock's gold body.
     auto gold = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 150 && g < 220 && b < 120; };
     // Black above the band, the week's backdrop inside it.
-    EXPECT_GT(count(0, 0, 1280, 50, [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b < 40; }), 1280 * 50 * 9 / 10);
+    EXPECT_GT(count(*picture, 0, 0, 1280, 50, [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b < 40; }), 1280 * 50 * 9 / 10);
     // The selected week's title in full white in its row; the locked week
     // below it dimmed, with its lock beside it.
-    EXPECT_GT(count(440, 470, 400, 100, white), 2000);
-    EXPECT_GT(count(440, 580, 400, 110, dimmed), 1000);
-    EXPECT_LT(count(440, 580, 400, 110, white), 200);
-    EXPECT_GT(count(820, 580, 200, 110, gold), 300);
+    EXPECT_GT(count(*picture, 440, 470, 400, 100, white), 2000);
+    EXPECT_GT(count(*picture, 440, 580, 400, 110, dimmed), 1000);
+    EXPECT_LT(count(*picture, 440, 580, 400, 110, white), 200);
+    EXPECT_GT(count(*picture, 820, 580, 200, 110, gold), 300);
 }
 
 namespace {
@@ -724,26 +727,17 @@ TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
     rt::Ref<platform::BitmapData> picture = readPng(shot);
     ASSERT_TRUE(picture) << r.output;
 
-    auto count = [&](int left, int top, int width, int height, bool (*wanted)(uint32_t, uint32_t, uint32_t)) {
-        int n = 0;
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x) {
-                const uint32_t p = picture->getPixel32(x, y);
-                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            }
-        return n;
-    };
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; };
     // The light grey backdrop tinted by the song's colour (146, 113, 253):
     // blue well over red, red over green, along the left edge.
     auto tinted = [](uint32_t r, uint32_t g, uint32_t b) { return b > r + 50 && r > g + 10; };
-    EXPECT_GT(count(0, 80, 60, 240, tinted), 60 * 240 * 9 / 10);
+    EXPECT_GT(count(*picture, 0, 80, 60, 240, tinted), 60 * 240 * 9 / 10);
     // The selected song's row in white letters, centred on the screen's
     // height; the row below it dimmed.
-    EXPECT_GT(count(90, 330, 480, 100, white), 5000);
-    EXPECT_LT(count(100, 490, 480, 100, white), 500);
+    EXPECT_GT(count(*picture, 90, 330, 480, 100, white), 5000);
+    EXPECT_LT(count(*picture, 100, 490, 480, 100, white), 500);
     // The best-score box at the top right, with its white text.
-    EXPECT_GT(count(820, 0, 450, 60, white), 1000);
+    EXPECT_GT(count(*picture, 820, 0, 450, 60, white), 1000);
 
     int rate = 0;
     const std::vector<float> samples = wavSamples(sound.string(), rate);
@@ -800,16 +794,6 @@ TEST_F(GameProgram, ScreenshotsOfTheModifiersTheOptionsHubAndTheGraphicsPage) {
     fs::remove(first);
     EXPECT_EQ(r.exitCode, 0) << r.output;
 
-    using Wanted = bool (*)(uint32_t, uint32_t, uint32_t);
-    auto count = [](const platform::BitmapData& picture, int left, int top, int width, int height, Wanted wanted) {
-        int n = 0;
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x) {
-                const uint32_t p = picture.getPixel32(x, y);
-                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            }
-        return n;
-    };
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 200 && b > 200; };
 
     // The modifiers: free play's tinted backdrop darkened to about two
