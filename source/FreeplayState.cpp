@@ -250,8 +250,8 @@ void FreeplayState::changeSelection(int32_t change, bool playSound) {
 
 int32_t FreeplayState::difficultyIndex(const std::vector<std::string>& names, const std::string& lastName) {
     int32_t index = indexOf(names, CoolUtil::defaultDifficulty) >= 0
-                        ? std::max(0, indexOf(CoolUtil::defaultDifficulties, CoolUtil::defaultDifficulty))
-                        : 0;
+                      ? std::max(0, indexOf(CoolUtil::defaultDifficulties, CoolUtil::defaultDifficulty))
+                      : 0;
     if (const int32_t last = indexOf(names, lastName); last >= 0) index = last;
     return index;
 }

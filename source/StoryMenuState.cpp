@@ -181,7 +181,8 @@ void StoryMenuState::create() {
     CoolUtil::difficulties = CoolUtil::defaultDifficulties;
     if (lastDifficultyName.empty()) lastDifficultyName = CoolUtil::defaultDifficulty;
     const auto& defaults = CoolUtil::defaultDifficulties;
-    curDifficulty = static_cast<int32_t>(std::find(defaults.begin(), defaults.end(), lastDifficultyName) - defaults.begin());
+    const auto last = std::find(defaults.begin(), defaults.end(), lastDifficultyName);
+    curDifficulty = static_cast<int32_t>(last - defaults.begin());
     if (curDifficulty >= static_cast<int32_t>(defaults.size())) curDifficulty = 0;
 
     sprDifficulty = rt::make<PxSprite>(0, leftArrow->y);
@@ -295,7 +296,8 @@ void StoryMenuState::changeDifficulty(int32_t change) {
 void StoryMenuState::updateText() {
     WeekData* selected = week(curWeek);
     for (int32_t k = 0; k < grpWeekCharacters->length; ++k)
-        if (MenuCharacter* character = grpWeekCharacters->member(k)) character->changeCharacter(weekCharacter(selected, k));
+        if (MenuCharacter* character = grpWeekCharacters->member(k))
+            character->changeCharacter(weekCharacter(selected, k));
 
     std::string list;
     for (const std::string& song : songNames(selected)) list += rt::toUpper(song) + "\n";

@@ -34,7 +34,9 @@ Canvas lockPicture() {
         return std::abs(std::hypot(x - 24, y - 24) - 12) - 4;
     });
     c.fill(0xFFE8C04A, [](double x, double y) { return roundedBoxDistance(x, y, 4, 26, 40, 32, 6); });
-    c.fill(kInk, [](double x, double y) { return std::min(circle(x, y, 24, 38, 5), roundedBoxDistance(x, y, 22, 38, 4, 12, 1)); });
+    c.fill(kInk, [](double x, double y) {
+        return std::min(circle(x, y, 24, 38, 5), roundedBoxDistance(x, y, 22, 38, 4, 12, 1));
+    });
     return c;
 }
 

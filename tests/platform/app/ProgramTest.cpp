@@ -460,7 +460,8 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
                                    "assets/images/menubackgrounds/menu_dusk.png"};
     for (std::string ext : {".png", ".xml"}) {
         story.insert("assets/images/campaign_menu_UI_assets" + ext);
-        for (std::string atlas : {"Menu_BF", "Menu_Dad", "Menu_GF"}) story.insert("assets/images/menucharacters/" + atlas + ext);
+        for (std::string atlas : {"Menu_BF", "Menu_Dad", "Menu_GF"})
+            story.insert("assets/images/menucharacters/" + atlas + ext);
     }
     for (std::string name : {"easy", "normal", "hard"}) story.insert("assets/images/menudifficulties/" + name + ".png");
     for (std::string name : {"bf", "dad", "gf"}) story.insert("assets/images/menucharacters/" + name + ".json");
@@ -613,11 +614,14 @@ TEST_F(GameProgram, ScreenshotOfTheStoryMenuWithALockedWeek) {
     ASSERT_TRUE(picture) << r.output;
 
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; };
-    auto dimmed = [](uint32_t r, uint32_t g, uint32_t b) { return r > 120 && r < 200 && g > 120 && g < 200 && b > 120 && b < 200; };
+    auto dimmed = [](uint32_t r, uint32_t g, uint32_t b) {
+        return r > 120 && r < 200 && g > 120 && g < 200 && b > 120 && b < 200;
+    };
     // The padlock's gold body.
     auto gold = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 150 && g < 220 && b < 120; };
     // Black above the band, the week's backdrop inside it.
-    EXPECT_GT(count(*picture, 0, 0, 1280, 50, [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b < 40; }), 1280 * 50 * 9 / 10);
+    auto black = [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b < 40; };
+    EXPECT_GT(count(*picture, 0, 0, 1280, 50, black), 1280 * 50 * 9 / 10);
     // The selected week's title in full white in its row; the locked week
     // below it dimmed, with its lock beside it.
     EXPECT_GT(count(*picture, 440, 470, 400, 100, white), 2000);
