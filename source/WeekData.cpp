@@ -42,11 +42,7 @@ std::vector<ModLine> modsListLines() {
         if (line.empty()) continue;
         std::vector<std::string> parts = rt::split(line, "|");
         ModLine entry{parts[0], parts.size() > 1 ? std::optional<std::string>(parts[1]) : std::nullopt};
-        const std::string& f = entry.folder;
-        if (f.empty() || f == "." || f == ".." || f.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
-            PX_TRACE(std::string(kModsList) + ": passed over \"" + f + "\", which is not a folder name");
-            continue;
-        }
+        if (!WeekData::isModFolderName(entry.folder, kModsList)) continue;
         lines.push_back(std::move(entry));
     }
     return lines;
@@ -71,6 +67,13 @@ std::string listedWeekPath(const std::string& directory, const std::string& name
 }
 
 } // namespace
+
+bool WeekData::isModFolderName(const std::string& f, std::string_view user) {
+    if (!f.empty() && f != "." && f != ".." && f.find_first_of(std::string("/\\\0", 3)) == std::string::npos)
+        return true;
+    PX_TRACE(std::string(user) + ": passed over \"" + f + "\", which is not a folder name");
+    return false;
+}
 
 WeekData::WeekData(const rt::Dynamic& weekFile, std::string name) {
     if (const rt::Anon* fields = weekFile.asAnon()) rt::setFields(this, *fields);

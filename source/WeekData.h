@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class WeekData : public rt::Object {
@@ -74,6 +75,10 @@ public:
     // At start-up: the first mod the mods list enables with exactly "1", or "".
     static void loadTheFirstEnabledMod();
 
+    // True for one folder name directly under "mods/" (not empty, ".", ".."
+    // and without a slash); any other name, from the mods list or a mod, is
+    // traced as passed over by `user` and gets false.
+    static bool isModFolderName(const std::string& name, std::string_view user);
     // The folders weeks are read from, in search order: "mods/", "assets/",
     // the mods list's enabled folders, then every other mod folder it does
     // not disable, each as "mods/<folder>/".

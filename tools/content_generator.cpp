@@ -44,6 +44,7 @@ const content::Family kFamilies[] = {
     {"pixel opening", &content::pixelOpening},
     {"story menu", &content::storyMenu},
     {"dialogue box", &content::dialogue},
+    {"credits and the delay adjuster", &content::creditsContent},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

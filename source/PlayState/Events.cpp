@@ -3,6 +3,7 @@
 // ahead of a swap. Every fired event, built in or not, then goes to the
 // scripts' "onEvent", so mods can define events in script alone.
 #include "source/PlayState.h"
+#include "source/PlayState/Pieces.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -54,14 +55,7 @@ rt::Dynamic fieldOf(const rt::Dynamic& note, std::string_view name) {
     return anon ? anon->get(name) : rt::Dynamic();
 }
 
-// A tween options record with an ease and a completion.
-rt::Dynamic options(double (*ease)(double), std::function<void()> done) {
-    auto record = rt::make<rt::Anon>();
-    record->set("ease", rt::Dynamic(PxTween::EaseFunction(ease).function()));
-    rt::Callback<void(PxTween*)> complete = [done = std::move(done)](PxTween*) { done(); };
-    record->set("onComplete", rt::Dynamic(complete.function()));
-    return rt::Dynamic(record);
-}
+constexpr auto* options = &playpieces::tweenOptions;
 
 void cancel(rt::Ref<PxTween>& tween) {
     if (tween) tween->cancel();

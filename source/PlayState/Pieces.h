@@ -4,8 +4,11 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxSprite.h"
 #include "pixie/math/PxPoint.h"
+#include "pixie/tweens/PxTween.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace playpieces {
 
@@ -28,6 +31,16 @@ inline rt::Ref<PxSprite> solidCover(double x, double y, int32_t width, int32_t h
     cover->makeGraphic(width, height, color);
     cover->scrollFactor->set(0, 0);
     return cover;
+}
+
+// A tween options record with an ease (null: the tween's default) and a
+// completion.
+inline rt::Dynamic tweenOptions(double (*ease)(double), std::function<void()> done) {
+    auto record = rt::make<rt::Anon>();
+    if (ease) record->set("ease", rt::Dynamic(PxTween::EaseFunction(ease).function()));
+    rt::Callback<void(PxTween*)> complete = [done = std::move(done)](PxTween*) { done(); };
+    record->set("onComplete", rt::Dynamic(complete.function()));
+    return rt::Dynamic(record);
 }
 
 } // namespace playpieces

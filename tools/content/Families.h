@@ -67,6 +67,9 @@ void pixelOpening(Output& out);
 // images/speech_bubble and images/dialogue/: the dialogue box's bubble and
 // its portraits (bf, dad, gf) with their portrait files.
 void dialogue(Output& out);
+// images/credits/<icon>: the built-in credits' icons; music/offsetSong: the
+// delay adjuster's even 128-a-minute beat.
+void creditsContent(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

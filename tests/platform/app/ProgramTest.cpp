@@ -4,6 +4,7 @@
 #include "platform/assets/Manifest.h"
 #include "platform/assets/PngEncoder.h"
 #include "platform/bitmap/BitmapData.h"
+#include "source/CreditsTable.h"
 #include "tools/content/DefaultSongs.h"
 
 #include "tests/pixie/util/UserDataFolder.h"
@@ -474,6 +475,13 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
             dialogueBox.insert("assets/images/dialogue/" + file);
     const size_t dialogueBoxFiles = dialogueBox.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return dialogueBox.erase(e.id) > 0; }), dialogueBoxFiles);
+    // One icon per person of the credits' own table, and the delay
+    // adjuster's music.
+    std::set<std::string> creditsFiles = {"assets/music/offsetSong.ogg"};
+    for (const credits::BuiltInRow& row : credits::kBuiltInRows)
+        if (row.icon) creditsFiles.insert(std::string("assets/images/credits/") + row.icon + ".png");
+    EXPECT_EQ(creditsFiles.size(), 23u);
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return creditsFiles.erase(e.id) > 0; }), 23u);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 15u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
@@ -1004,4 +1012,79 @@ end
     EXPECT_GT(wall, 1280 * 720 / 3);
     const int below = 1040 * 420 - count(0, 300, 1040, 420, magenta);
     EXPECT_GT(below, 3000) << "characters drawn over the wall (the HUD's own furniture is hidden)";
+}
+
+// The delay and combo adjuster in both modes and the credits, on a virtual
+// screen in one run, reached as a player does: ENTER skips the title's
+// intro, ENTER (on the title's grey) leaves the title, DOWN twice and ENTER
+// (on the menu's orange) open the options hub, DOWN twice and ENTER (on the
+// hub's magenta) open the adjuster in its combo mode (its stage's red
+// curtain shows); ENTER switches to the delay mode; ESCAPE twice returns to the
+// menu (still on "options"), UP and ENTER open the credits (the backdrop in
+// the first person's rose). A loaded machine draws few frames, so each
+// picture waits for its screen's colour and then a while longer for the
+// fades, and keys wait until a screen's fade-in, which holds its input,
+// is over (SHIFT, pressed meanwhile, does nothing on these screens). Kept
+// in test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotsOfTheAdjustersTwoModesAndTheCredits) {
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    const fs::path script = displayScript();
+    ASSERT_FALSE(script.empty());
+    fs::create_directories(folder->root / "mosswick99");
+    std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << "oy8:flashingfg";
+    fs::create_directories("test-artefacts");
+    const std::string combo = fs::absolute("test-artefacts/adjuster-combo.png").string();
+    const std::string delay = fs::absolute("test-artefacts/adjuster-delay.png").string();
+    const std::string credits = fs::absolute("test-artefacts/credits.png").string();
+    const std::string first = fs::absolute("test-artefacts/adjuster-first-frame.png").string();
+    for (const std::string& f : {combo, delay, credits}) fs::remove(f);
+    Result r = run({"timeout", "300", script.string(), "sh", "-c",
+                    "./tamblo & game=$!; ./screen_capture \"$4\" 500 60000 240 150 800 200 && "
+                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Down 300 Down 300 Return && "
+                    "./screen_keys 20,360,d053b1 Shift_L 3000 Down 300 Down 300 Return 1240,300,8a1b2c Shift_L && "
+                    "./screen_capture \"$1\" 5000 && ./screen_keys 100 Return && ./screen_capture \"$2\" 2000 && "
+                    "./screen_keys 100 Escape 20,360,d053b1 Shift_L 3000 Escape 20,360,f8a34c Shift_L 2000 Up 300 Return && "
+                    "./screen_keys 20,360,af435f Shift_L && "
+                    "./screen_capture \"$3\" 4000; "
+                    "status=$?; kill -TERM $game; wait $game; exit $status",
+                    "sh", combo, delay, credits, first},
+                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
+    fs::remove(first);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    using Wanted = bool (*)(uint32_t, uint32_t, uint32_t);
+    auto count = [](const platform::BitmapData& picture, int left, int top, int width, int height, Wanted wanted) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t p = picture.getPixel32(x, y);
+                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        return n;
+    };
+    auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 180 && g > 180 && b > 180; };
+
+    // The combo mode: the banner's letters along the top and the four
+    // offset texts in the upper left; no delay text near the bottom.
+    rt::Ref<platform::BitmapData> comboPicture = readPng(combo);
+    ASSERT_TRUE(comboPicture) << r.output;
+    EXPECT_GT(count(*comboPicture, 0, 4, 1280, 34, white), 1500) << "the banner";
+    EXPECT_GT(count(*comboPicture, 10, 48, 200, 60, white), 200) << "the offset texts";
+    // The delay mode: the same banner, the offset texts gone, the delay's
+    // text over its bar.
+    rt::Ref<platform::BitmapData> delayPicture = readPng(delay);
+    ASSERT_TRUE(delayPicture) << r.output;
+    EXPECT_GT(count(*delayPicture, 0, 4, 1280, 34, white), 1500);
+    EXPECT_LT(count(*delayPicture, 10, 48, 200, 60, white), count(*comboPicture, 10, 48, 200, 60, white) / 4);
+    EXPECT_GT(count(*delayPicture, 200, 596, 880, 44, white), 400) << "Current offset: 0 ms";
+    EXPECT_LT(count(*comboPicture, 200, 596, 880, 44, white), 100);
+
+    // The credits: the backdrop tinted in the first person's rose along
+    // the left edge, the names' glyphs in the middle, the description's
+    // white letters near the bottom.
+    rt::Ref<platform::BitmapData> creditsPicture = readPng(credits);
+    ASSERT_TRUE(creditsPicture) << r.output;
+    auto rose = [](uint32_t r, uint32_t g, uint32_t b) { return r > g + 50 && r > b + 20; };
+    EXPECT_GT(count(*creditsPicture, 0, 80, 40, 400, rose), 40 * 400 * 8 / 10);
+    EXPECT_GT(count(*creditsPicture, 100, 580, 1080, 130, white), 500) << "the description";
 }
