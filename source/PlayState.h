@@ -434,7 +434,9 @@ public:
 
     // --- chart events ----------------------------------------------------------------
     void checkEventNote();
-    void triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2);
+    // A null value (a script's nil) reads as "" in the built-in events and
+    // reaches the scripts' onEvent as nil.
+    void triggerEventNote(const std::string& eventName, const Text& value1, const Text& value2);
     void eventPushed(const rt::Dynamic& event);
     // Milliseconds by which the event fires before its chart time.
     double eventNoteEarlyTrigger(const rt::Dynamic& event);

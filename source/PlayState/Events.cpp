@@ -150,7 +150,8 @@ int32_t PlayState::changeCharacterRole(const std::string& value) {
 
 // --- built-in events ---------------------------------------------------------------------------
 
-void PlayState::triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2) {
+void PlayState::triggerEventNote(const std::string& eventName, const Text& given1, const Text& given2) {
+    const std::string value1 = given1.value_or(""), value2 = given2.value_or("");
     if (eventName == "Add Camera Zoom") {
         if (ClientPrefs::camZooms && camGame && camGame->zoom < kMaxZoom) {
             camGame->set_zoom(camGame->zoom + floatOr(value1, 0.015));
@@ -219,7 +220,10 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
             bgGhouls->set_visible(true);
         }
     }
-    callOnLuas("onEvent", textArgs({eventName, value1, value2}));
+    auto heard = rt::make<rt::Array>();
+    heard->push(rt::Dynamic(eventName));
+    for (const Text* value : {&given1, &given2}) heard->push(*value ? rt::Dynamic(**value) : rt::Dynamic());
+    callOnLuas("onEvent", heard);
 }
 
 void PlayState::shakeFromEvent(PxCamera* camera, const std::string& value) {

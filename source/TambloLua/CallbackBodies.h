@@ -89,4 +89,22 @@ rt::Dynamic scaleLuaSprite(TambloLua& host, rt::Args args);
 rt::Dynamic getPropertyLuaSprite(TambloLua& host, rt::Args args);
 rt::Dynamic setPropertyLuaSprite(TambloLua& host, rt::Args args);
 
+// Gameplay control: colour numbers, characters by kind, events by hand,
+// camera effects and random draws (GameplayCallbacks.cpp).
+rt::Dynamic getColorFromHex(TambloLua& host, rt::Args args);
+rt::Dynamic addCharacterToList(TambloLua& host, rt::Args args);
+rt::Dynamic triggerEvent(TambloLua& host, rt::Args args);
+rt::Dynamic getCharacterX(TambloLua& host, rt::Args args);
+rt::Dynamic setCharacterX(TambloLua& host, rt::Args args);
+rt::Dynamic getCharacterY(TambloLua& host, rt::Args args);
+rt::Dynamic setCharacterY(TambloLua& host, rt::Args args);
+rt::Dynamic characterPlayAnim(TambloLua& host, rt::Args args);
+rt::Dynamic characterDance(TambloLua& host, rt::Args args);
+rt::Dynamic cameraShake(TambloLua& host, rt::Args args);
+rt::Dynamic cameraFlash(TambloLua& host, rt::Args args);
+rt::Dynamic cameraFade(TambloLua& host, rt::Args args);
+rt::Dynamic getRandomInt(TambloLua& host, rt::Args args);
+rt::Dynamic getRandomFloat(TambloLua& host, rt::Args args);
+rt::Dynamic getRandomBool(TambloLua& host, rt::Args args);
+
 } // namespace tamblolua::cb
