@@ -77,14 +77,14 @@ TEST_F(ScriptGameplay, ExclusionsCoveringTheRangeFailTheScriptFunctionOnly) {
     EXPECT_NE(got.asArray()->get(1).toString().find("getRandomInt: PxRandom.int"), std::string::npos)
         << got.asArray()->get(1).toString();
 
-    auto failing = start("failing", "function onUpdate() getRandomInt(1, 2, '1, 2'); reached = true end");
+    exec("function onUpdate() getRandomInt(1, 2, '1, 2'); reached = true end");
     const double before = Conductor::songPosition;
     world.frame(17);
     world.frame(17);
     EXPECT_EQ(PxG::game->_state.get(), s.get());
     EXPECT_GT(Conductor::songPosition, before);
-    EXPECT_FALSE(failing->getBool("reached"));
-    EXPECT_TRUE(failing->lua) << "the script stays";
+    EXPECT_FALSE(host->getBool("reached"));
+    EXPECT_TRUE(host->lua) << "the script stays";
 }
 
 TEST_F(ScriptGameplay, CharacterGroupsAndCharactersByKind) {

@@ -419,8 +419,8 @@ TEST_F(ScriptSprites, CamerasByNameAndBlendModesOnSpritesNotTexts) {
 // --- the older rows ------------------------------------------------------------------------------
 
 TEST_F(ScriptSprites, OlderRowsAnnounceTheirSuccessorAndWorkOnTagsOnly) {
-    writeSparrow("script_sheet", {"spin0000", "spin0001", "spin0002"});
-    exec("makeAnimatedLuaSprite('old', 'script_sheet', 0, 0)");
+    writeSparrow("script_sheet_old", {"spin0000", "spin0001", "spin0002"});
+    exec("makeAnimatedLuaSprite('old', 'script_sheet_old', 0, 0)");
     rt::Ref<ModchartSprite> old(tagged("old"));
     exec("luaSpriteAddAnimationByPrefix('old', 'spin', 'spin', 6, false)");
     ASSERT_TRUE(old->animation->getByName("spin"));
