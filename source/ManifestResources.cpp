@@ -35,7 +35,8 @@ void ManifestResources::registerFonts() {
     // Screens ask for some faces by their family name; the packaged faces
     // behind those files carry family names of their own, so the names the
     // screens use are registered for them too.
-    static const std::pair<const char*, const char*> kFamilies[] = {{"vcr.ttf", "VCR OSD Mono"}};
+    static const std::pair<const char*, const char*> kFamilies[] = {{"vcr.ttf", "VCR OSD Mono"},
+                                                                       {"pixel.otf", "Pixel Arial 11 Bold"}};
     for (const std::string& file : fontFiles()) {
         const std::string id = "assets/fonts/" + file;
         if (!platform::fonts::familyForAsset(id)) {

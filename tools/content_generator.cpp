@@ -45,6 +45,7 @@ const content::Family kFamilies[] = {
     {"story menu", &content::storyMenu},
     {"dialogue box", &content::dialogue},
     {"credits and the delay adjuster", &content::creditsContent},
+    {"pixel dialogue box", &content::pixelDialogue},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -1,9 +1,9 @@
 // The cut-scenes inside a running game with a hand-moved clock: the JSON
 // dialogue box (empty and broken records, the follow-up fixed at opening,
 // the line hooks), the video with its confined file lookup and backdrop,
-// and the pixel stage's opening for its three songs. The JSON box is
-// closed with accept; the older box and the video are the stand-ins that
-// finish on their first frame; tests also call the box callbacks by hand.
+// and the pixel stage's opening for its three songs. The JSON box
+// and the older box are closed with accept; the video is the stand-in that
+// finishes on its first frame; tests also call the box callbacks by hand.
 // Audio goes through the silent output.
 #include "AudiblePlayFixture.h"
 #include "ScriptTestHost.h"
@@ -93,6 +93,14 @@ protected:
     }
     int32_t argOf(const ScriptTestHost::Call& call) const { return call.args->get(0).asInt(); }
 
+    // Accept pressed until the older box has gone through its lines and
+    // finished (it finishes 1.5 s after the last accept).
+    void closeTextBox() {
+        for (int i = 0; i < 60 && !s->startedCountdown; ++i) {
+            acceptKey();
+            frames(3, 100);
+        }
+    }
     // Accept pressed through the stage for one frame, on the built-in keys.
     void acceptKey() {
         if (!PlayerSettings::player1) {
@@ -314,10 +322,12 @@ TEST_F(PlayCutscenes, RosesDropsTheBlackAtOnceAndShowsTheBoxAfterTheTicks) {
     EXPECT_FALSE(shows(s->doof.get()));
     EXPECT_FALSE(s->startedCountdown);
     frames(3, 100);
-    // The box is shown; the stand-in closes on its first frame, and its
-    // finish (from set-up) starts the count.
-    EXPECT_TRUE(s->startedCountdown);
+    // The box is shown; accept through its lines closes it, and its finish
+    // (from set-up) starts the count.
     EXPECT_TRUE(shows(s->doof.get()));
+    EXPECT_FALSE(s->startedCountdown);
+    closeTextBox();
+    EXPECT_TRUE(s->startedCountdown);
 }
 
 TEST_F(PlayCutscenes, ThornsRaisesTheFigureOverTheRedAndEndsInWhite) {
@@ -378,6 +388,7 @@ TEST_F(PlayCutscenes, ThornsRaisesTheFigureOverTheRedAndEndsInWhite) {
     EXPECT_FALSE(shows(red.get()));
     EXPECT_TRUE(s->camHUD->visible);
     EXPECT_TRUE(shows(s->doof.get()));
+    closeTextBox();
     EXPECT_TRUE(s->startedCountdown);
 }
 

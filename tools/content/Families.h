@@ -70,6 +70,9 @@ void dialogue(Output& out);
 // images/credits/<icon>: the built-in credits' icons; music/offsetSong: the
 // delay adjuster's even 128-a-minute beat.
 void creditsContent(Output& out);
+// images/weeb/ and images/weeb/pixelUI/, music/ and sounds/: the school
+// songs' text dialogue box (bubbles, portraits, hand, face, tunes, clicks).
+void pixelDialogue(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

@@ -482,6 +482,17 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
         if (row.icon) creditsFiles.insert(std::string("assets/images/credits/") + row.icon + ".png");
     EXPECT_EQ(creditsFiles.size(), 23u);
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return creditsFiles.erase(e.id) > 0; }), 23u);
+    // The school songs' text dialogue box: bubbles, portraits, hand, face,
+    // tunes and clicks.
+    std::set<std::string> textBox = {"assets/images/weeb/pixelUI/hand_textbox.png",
+                                     "assets/images/weeb/spiritFaceForward.png", "assets/music/Lunchbox.ogg",
+                                     "assets/music/LunchboxScary.ogg", "assets/sounds/pixelText.ogg",
+                                     "assets/sounds/clickText.ogg", "assets/sounds/ANGRY_TEXT_BOX.ogg"};
+    for (std::string atlas : {"pixelUI/dialogueBox-pixel", "pixelUI/dialogueBox-senpaiMad", "pixelUI/dialogueBox-evil",
+                              "senpaiPortrait", "bfPortrait"})
+        for (std::string ext : {".png", ".xml"}) textBox.insert("assets/images/weeb/" + atlas + ext);
+    const size_t textBoxFiles = textBox.size();
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return textBox.erase(e.id) > 0; }), textBoxFiles);
     // Engine resources first, then copied and generated files by path.
     ASSERT_EQ(def.assets.size(), 15u);
     EXPECT_EQ(def.assets[0].id, "pixie/images/ui/button.png");
