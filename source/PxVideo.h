@@ -1,39 +1,54 @@
 #pragma once
-// STAND-IN for the video cut-scene player, which is not built yet: a video
-// "plays" from its construction until the next frame, when its
-// finishCallback runs (later while paused by a focus loss). It shows
-// nothing. The real player replaces this class in place (same path, same
-// registered name).
+// A video cut-scene: plays one video file over the whole game window on a
+// VlcBitmap placed on the game's display list above the cameras, and calls
+// finishCallback once when the video has ended or failed. It is never added
+// to a state; the bitmap and the frame listeners keep it going.
 #include "pixie/PxBasic.h"
+#include "platform/display/EventDispatcher.h"
 #include "runtime/Callback.h"
 
 #include <string>
 
-class PxSignal0;
+namespace platform {
+class Stage;
+}
+namespace vlc {
+class VlcBitmap;
+}
 
 class PxVideo : public PxBasic {
     PX_CLASS(PxVideo, PxBasic)
 public:
-    // Starts playing the file at `path` at once; it becomes `playing`.
-    explicit PxVideo(const std::string& path = "");
+    // Starts playing `name`: a path relative to the working folder, or a URL.
+    explicit PxVideo(const std::string& name = "");
     ~PxVideo() override;
 
-    // The video on screen, or null.
-    static rt::Ref<PxVideo> playing;
-    std::string path;
-    bool paused = false;
-    // When the video ends.
+    // Called once, when the video has ended or failed.
     rt::Callback<void()> finishCallback;
+    // The bitmap of the latest cut-scene; it stays after the video ends.
+    static rt::Ref<vlc::VlcBitmap> vlcBitmap;
 
-    // Resume, or pause, the video on screen; nothing when none plays.
+    // The location handed to LibVLC: a relative path becomes a file URL of
+    // the working folder; URLs pass unchanged.
+    static std::string checkFile(const std::string& fileName);
+    // The video's volume from the game's: silent when muted or at 0.01 or
+    // less, else 0.5 + 0.5 × the game's volume. Runs every frame.
+    void fixVolume();
+    void onVLCComplete();
+    void onVLCError();
+
+    // The window's focus came back, or went: the latest video resumes, or
+    // pauses; nothing when no video was ever made.
     static void onFocus();
     static void onFocusLost();
 
 private:
-    void onFrame();
+    // finishCallback, once, and the frame listener goes.
+    void finish();
     void stopListening();
 
-    rt::Weak<PxSignal0> frames_;
-    rt::Ref<rt::Function> listener_;
+    rt::Ref<vlc::VlcBitmap> bitmap_;  // this cut-scene's own
+    rt::Weak<platform::Stage> stage_;
+    platform::ListenerId volumeListener_ = 0;
     bool finished_ = false;
 };

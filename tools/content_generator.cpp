@@ -7,7 +7,8 @@
 // With --engine-sounds <file.cpp> it instead synthesizes the engine's
 // built-in sounds and writes them as embedded resources for the platform
 // library; with --engine-images <file.cpp> it draws the engine's generated
-// pictures (the transition sheets) the same way.
+// pictures (the transition sheets) the same way. With --test-videos
+// <folder> it makes the videos the tests play (test data, not content).
 #include "content/Families.h"
 
 #include "platform/assets/Manifest.h"
@@ -92,6 +93,7 @@ void copyFonts(const fs::path& assets, int count, char** pairs) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--engine-sounds") return content::writeEngineSounds(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--engine-images") return content::writeEngineImages(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--test-videos") return content::writeTestVideos(argv[2]);
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: content_generator <output folder> <source assets folder> [<font file>=<name> ...]\n");

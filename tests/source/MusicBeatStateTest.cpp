@@ -9,6 +9,7 @@
 #include "source/MusicBeatSubstate.h"
 #include "source/PlayerSettings.h"
 #include "source/PxVideo.h"
+#include "source/vlc/VlcBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -178,18 +179,20 @@ TEST(MusicBeatStateTest, ControlsArePlayerOnesOrNullBeforeThePlayersExist) {
     PlayerSettings::player1 = saved;
 }
 
-TEST(MusicBeatStateTest, FocusPausesAndResumesTheVideoOnScreen) {
+TEST(MusicBeatStateTest, FocusPausesAndResumesTheLatestVideo) {
     auto screen = rt::make<BeatScreen>();
-    PxVideo::playing = nullptr;
+    PxVideo::vlcBitmap = nullptr;
     screen->onFocusLost(); // no video: nothing happens
     screen->onFocus();
 
-    PxVideo::playing = rt::make<PxVideo>();
+    // A bitmap off the stage: no player behind it, only its own state.
+    PxVideo::vlcBitmap = rt::make<vlc::VlcBitmap>();
+    PxVideo::vlcBitmap->isPlaying = true;
     screen->onFocusLost();
-    EXPECT_TRUE(PxVideo::playing->paused);
+    EXPECT_FALSE(PxVideo::vlcBitmap->isPlaying);
     screen->onFocus();
-    EXPECT_FALSE(PxVideo::playing->paused);
-    PxVideo::playing = nullptr;
+    EXPECT_TRUE(PxVideo::vlcBitmap->isPlaying);
+    PxVideo::vlcBitmap = nullptr;
 }
 
 } // namespace

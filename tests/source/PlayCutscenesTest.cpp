@@ -2,11 +2,12 @@
 // dialogue box (empty and broken records, the follow-up fixed at opening,
 // the line hooks), the video with its confined file lookup and backdrop,
 // and the pixel stage's opening for its three songs. The JSON box
-// and the older box are closed with accept; the video is the stand-in that
-// finishes on its first frame; tests also call the box callbacks by hand.
-// Audio goes through the silent output.
+// and the older box are closed with accept; tests also call the box
+// callbacks by hand. The video plays for real, headless. Audio goes through
+// the silent output.
 #include "AudiblePlayFixture.h"
 #include "ScriptTestHost.h"
+#include "VideoPlayback.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/animation/PxAnimation.h"
@@ -23,6 +24,7 @@
 #include "source/PlayerSettings.h"
 #include "source/PxVideo.h"
 #include "source/TambloLua.h"
+#include "source/vlc/VlcBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,8 @@ protected:
     void TearDown() override {
         s = nullptr;
         host = nullptr;
-        PxVideo::playing = nullptr;
+        if (PxVideo::vlcBitmap) PxVideo::vlcBitmap->dispose();
+        PxVideo::vlcBitmap = nullptr;
         PlayerSettings::reset();
         AudiblePlayTest::TearDown();
         for (const std::filesystem::path& file : written) std::filesystem::remove(file);
@@ -246,24 +249,26 @@ TEST_F(PlayCutscenes, AVideoIsLookedUpInTheModsThenTheAssetsAndNowhereElse) {
         s->endingSong = c.ending;
         const int counts = countdowns(), endings = ends();
         const int32_t members = s->length;
-        PxVideo::playing = nullptr;
+        PxVideo::vlcBitmap = nullptr;
 
+        testing::internal::CaptureStdout();
         s->startVideo(c.name);
+        const std::string printed = testing::internal::GetCapturedStdout();
         if (!c.played) {
-            EXPECT_FALSE(PxVideo::playing);
+            EXPECT_FALSE(PxVideo::vlcBitmap);
             EXPECT_EQ(s->length, members);
             EXPECT_FALSE(s->inCutscene);
         } else {
-            ASSERT_TRUE(PxVideo::playing);
-            EXPECT_EQ(PxVideo::playing->path, c.played);
+            ASSERT_TRUE(PxVideo::vlcBitmap);
+            EXPECT_NE(printed.find("settin' path: " + PxVideo::checkFile(c.played) + "\n"), std::string::npos)
+                << printed;
             EXPECT_TRUE(s->inCutscene);
-            // Nothing goes on until the video ends.
+            // Nothing goes on until the video is over (here: found to be no
+            // video at all).
             EXPECT_EQ(countdowns() + ends(), counts + endings);
             ASSERT_TRUE(backdrop());
             EXPECT_TRUE(drawnOnlyBy(backdrop(), s->camHUD));
-            frame(17);
-            EXPECT_FALSE(PxVideo::playing);
-            EXPECT_FALSE(backdrop());
+            ASSERT_TRUE(videotest::runUntil([this](int ms) { frame(ms); }, [this] { return !backdrop(); }));
             EXPECT_EQ(s->length, members); // spliced out, no hole left
         }
         frames(2, 17);
@@ -274,16 +279,22 @@ TEST_F(PlayCutscenes, AVideoIsLookedUpInTheModsThenTheAssetsAndNowhereElse) {
     }
 }
 
-TEST_F(PlayCutscenes, AVideoPausedByFocusLossEndsOnlyOnceResumed) {
-    writeFile("mods/videos/paused.mp4");
+TEST_F(PlayCutscenes, AVideoPlayedToItsEndHandsTheSongOnOnce) {
+    std::filesystem::create_directories("mods/videos");
+    std::filesystem::copy_file(videotest::kSmallBars, "mods/videos/bars.mp4",
+                               std::filesystem::copy_options::overwrite_existing);
+    written.push_back("mods/videos/bars.mp4");
     playHeld();
     const int counts = countdowns();
-    s->startVideo("paused");
-    PxVideo::onFocusLost();
-    frames(3, 17);
+    s->startVideo("bars");
+    rt::Ref<vlc::VlcBitmap> bitmap = PxVideo::vlcBitmap;
+    ASSERT_TRUE(bitmap);
+    ASSERT_TRUE(videotest::runUntil([this](int ms) { frame(ms); }, [&] { return bitmap->initComplete; }));
     EXPECT_EQ(countdowns(), counts);
-    PxVideo::onFocus();
-    frame(17);
+    ASSERT_TRUE(videotest::runUntil([this](int ms) { frame(ms); }, [&] { return countdowns() > counts; }));
+    EXPECT_FALSE(backdrop());
+    EXPECT_FALSE(PxG::game->contains(bitmap.get()));
+    frames(5, 17);
     EXPECT_EQ(countdowns(), counts + 1);
 }
 

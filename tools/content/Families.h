@@ -77,6 +77,11 @@ void pixelDialogue(Output& out);
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);
 int writeEngineImages(const std::string& path);
+// <folder>/bars.mp4 (320 × 180), bars100x50.mp4 (100 × 50): two seconds of
+// colour bars with a silent audio track; random.mp4: random bytes.
+int writeTestVideos(const std::string& folder);
+// The bars, left to right (0xRRGGBB).
+constexpr uint32_t kTestVideoBars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
 
 // manifest/<library>.json for everything under <out>/assets. Throws
 // std::runtime_error when a manifest cannot be written.

@@ -1,0 +1,148 @@
+// The video cut-scene in a running game over real LibVLC playback,
+// headless: the file URLs it makes, a video that plays to its end (under a
+// name with a blank, "#" and "%"), the volume it follows, files that are no
+// video, and cut-scenes one after another leaving nothing behind.
+#include "AudiblePlayFixture.h"
+#include "VideoPlayback.h"
+
+#include "pixie/PxG.h"
+#include "pixie/PxGame.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "platform/bitmap/BitmapData.h"
+#include "platform/video/VlcNativePlayer.h"
+#include "source/PxVideo.h"
+#include "source/vlc/VlcBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using videotest::runUntil;
+
+TEST(PxVideoCheckFile, RelativePathsBecomeFileUrlsAndUrlsPass) {
+    const std::string cwd = std::filesystem::current_path().generic_string();
+    ASSERT_EQ(cwd.find_first_of(" #%?"), std::string::npos) << "the test's own folder needs no escapes";
+    struct Case {
+        std::string name, location;
+    };
+    const Case cases[] = {
+        {"assets/videos/intro.mp4", "file://" + cwd + "/assets/videos/intro.mp4"},
+        // Characters a URL would read otherwise are escaped.
+        {"mods/videos/my cut #2 at 50%.mp4", "file://" + cwd + "/mods/videos/my%20cut%20%232%20at%2050%25.mp4"},
+        {"C:/Games/intro.mp4", "file:///C:/Games/intro.mp4"},
+        {"file:///srv/videos/intro.mp4", "file:///srv/videos/intro.mp4"},
+        {"http://localhost/intro.mp4", "http://localhost/intro.mp4"},
+        {"https://localhost/intro.mp4", "https://localhost/intro.mp4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PxVideo::checkFile(c.name), c.location) << c.name;
+}
+
+class PxVideoTest : public playtest::AudiblePlayTest {
+protected:
+    void TearDown() override {
+        if (PxVideo::vlcBitmap) PxVideo::vlcBitmap->dispose();
+        PxVideo::vlcBitmap = nullptr;
+        std::filesystem::remove(oddName);
+        AudiblePlayTest::TearDown();
+    }
+    bool until(const std::function<bool()>& done) {
+        return runUntil([this](int ms) { frame(ms); }, done);
+    }
+    // A cut-scene of `file`, counting its finish calls.
+    rt::Ref<PxVideo> start(const std::string& file, int& finished) {
+        auto video = rt::make<PxVideo>(file);
+        video->finishCallback = [&finished] { ++finished; };
+        return video;
+    }
+    bool onStage(const rt::Ref<vlc::VlcBitmap>& bitmap) const { return PxG::game->contains(bitmap.get()); }
+
+    const std::string oddName = "testvideos/bars #2 at 50%.mp4";
+};
+
+TEST_F(PxVideoTest, AVideoFillsTheWindowFollowsTheGameVolumeAndEndsOnce) {
+    std::filesystem::copy_file(videotest::kBars, oddName, std::filesystem::copy_options::overwrite_existing);
+    int finished = 0;
+    rt::Ref<PxVideo> video = start(oddName, finished);
+    rt::Ref<vlc::VlcBitmap> bitmap = PxVideo::vlcBitmap;
+    ASSERT_TRUE(bitmap);
+    EXPECT_TRUE(onStage(bitmap));
+    // Above the cameras, just below the mouse's layer.
+    EXPECT_EQ(PxG::game->getChildIndex(bitmap.get()), PxG::game->getChildIndex(PxG::game->_inputContainer.get()) - 1);
+    ASSERT_TRUE(until([&] { return bitmap->bitmapData() && bitmap->bitmapData()->width() == 320; }));
+    EXPECT_DOUBLE_EQ(bitmap->width(), 1280);
+    EXPECT_DOUBLE_EQ(bitmap->height(), 720);
+
+    struct Level {
+        bool muted;
+        double volume;
+        int percent;
+    };
+    for (const Level& l : {Level{true, 1, 0}, Level{false, 1, 100}, Level{false, 0.5, 75}, Level{false, 0.01, 0}}) {
+        SCOPED_TRACE(l.volume);
+        PxG::sound->muted = l.muted;
+        PxG::sound->volume = l.volume;
+        // Read where LibVLC's output got it: headless, that output is ours.
+        EXPECT_TRUE(until([&] { return bitmap->libvlc->outputVolume() == l.percent; }))
+            << bitmap->libvlc->outputVolume();
+    }
+    PxG::sound->muted = false;
+    PxG::sound->volume = 1;
+
+    ASSERT_TRUE(until([&] { return finished > 0; })) << "the video did not end";
+    EXPECT_FALSE(onStage(bitmap));
+    EXPECT_TRUE(bitmap->isDisposed);
+    for (int i = 0; i < 5; ++i) frame(17);
+    EXPECT_EQ(finished, 1);
+    // The volume listener went with the video: a volume left on the last
+    // bitmap stays.
+    bitmap->volume = 0.25;
+    frame(17);
+    EXPECT_EQ(bitmap->volume, 0.25);
+}
+
+TEST_F(PxVideoTest, AFileThatIsNoVideoFinishesTheCutSceneOnceAndTheGameGoesOn) {
+    for (const std::string& file : {std::string("testvideos/missing.mp4"), videotest::kRandom}) {
+        SCOPED_TRACE(file);
+        playtest::traces().clear();
+        int finished = 0;
+        rt::Ref<PxVideo> video = start(file, finished);
+        ASSERT_TRUE(until([&] { return finished > 0; })) << "no finish";
+        // A missing file is LibVLC's error; random bytes a video that ends
+        // before any picture.
+        EXPECT_TRUE(playtest::PlayWorld::traced("VLC ERROR - File not found?") ||
+                    playtest::PlayWorld::traced("the video ended without a picture"));
+        const int before = world.now;
+        for (int i = 0; i < 10; ++i) frame(17);
+        EXPECT_EQ(world.now, before + 170);
+        EXPECT_EQ(finished, 1);
+    }
+}
+
+TEST_F(PxVideoTest, CutScenesOneAfterAnotherLeaveNoThreadsOrFilesOpen) {
+    int threads = 0, descriptors = 0;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        int finished = 0;
+        rt::Ref<PxVideo> video = start(videotest::kSmallBars, finished);
+        rt::Ref<vlc::VlcBitmap> bitmap = PxVideo::vlcBitmap;
+        ASSERT_TRUE(until([&] { return bitmap->initComplete && bitmap->libvlc->formats() > 0; }));
+        // Ended as LibVLC's end report ends it, without waiting it out.
+        video->onVLCComplete();
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(bitmap->libvlc);
+        video = nullptr;
+        for (int i = 0; i < 3; ++i) frame(17);
+        if (round == 0) {
+            threads = videotest::threadCount();
+            descriptors = videotest::descriptorCount();
+        } else {
+            EXPECT_EQ(videotest::threadCount(), threads);
+            EXPECT_EQ(videotest::descriptorCount(), descriptors);
+        }
+    }
+}
+
+} // namespace
