@@ -1,13 +1,16 @@
 // The video cut-scene in a running game over real LibVLC playback,
 // headless: the file URLs it makes, a video that plays to its end (under a
 // name with a blank, "#" and "%"), the volume it follows, files that are no
-// video, and cut-scenes one after another leaving nothing behind.
+// video, cut-scenes one after another leaving nothing behind, and a frame
+// of it drawn over the play screen.
 #include "AudiblePlayFixture.h"
+#include "PlayPicture.h"
 #include "VideoPlayback.h"
 
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "platform/assets/PngEncoder.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/video/VlcNativePlayer.h"
 #include "source/PxVideo.h"
@@ -16,11 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
 
 using videotest::runUntil;
+namespace fs = std::filesystem;
 
 TEST(PxVideoCheckFile, RelativePathsBecomeFileUrlsAndUrlsPass) {
     const std::string cwd = std::filesystem::current_path().generic_string();
@@ -143,6 +148,41 @@ TEST_F(PxVideoTest, CutScenesOneAfterAnotherLeaveNoThreadsOrFilesOpen) {
             EXPECT_EQ(videotest::descriptorCount(), descriptors);
         }
     }
+}
+
+// The window as drawn with a video playing over a play screen, kept in
+// test-artefacts/ for people to see.
+class PxVideoPicture : public playtest::PlayPictureTest {
+protected:
+    void TearDown() override {
+        if (PxVideo::vlcBitmap) PxVideo::vlcBitmap->dispose();
+        PxVideo::vlcBitmap = nullptr;
+        PlayPictureTest::TearDown();
+    }
+};
+
+TEST_F(PxVideoPicture, AFrameOfTheVideoCoversThePlayScreen) {
+    PlayState::SONG = playtest::PlayWorld::chart("Morning Lane", std::string("stage"));
+    rt::Ref<PlayState> s = world.play();
+    rt::Ref<PxVideo> video = rt::make<PxVideo>(videotest::kBars);
+    rt::Ref<vlc::VlcBitmap> bitmap = PxVideo::vlcBitmap;
+    ASSERT_TRUE(runUntil([this](int ms) { world.frame(ms); }, [&] {
+        const rt::Ref<platform::BitmapData>& pixels = bitmap->bitmapData();
+        return pixels && pixels->width() == 320 && (pixels->getPixel32(10, 10) & 0xFFFFFF) != 0;
+    }));
+    const std::vector<uint32_t> window = renderStage(*world.stage);
+    fs::create_directories("test-artefacts");
+    const std::vector<uint8_t> png = platform::png::encode(1280, 720, window.data());
+    std::ofstream("test-artefacts/video-over-play.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    // The bars stretched over the whole window, reversed in its bottom
+    // quarter.
+    for (int y : {90, 360, 630})
+        for (int bar = 0; bar < 8; ++bar) {
+            const int x = (2 * bar + 1) * 1280 / 16;
+            EXPECT_TRUE(videotest::near(window[size_t(y) * 1280 + size_t(x)], videotest::barAt(x, y, 1280, 720), 48))
+                << hex(window[size_t(y) * 1280 + size_t(x)]) << " at " << x << "," << y;
+        }
 }
 
 } // namespace
