@@ -250,7 +250,12 @@ void VlcBitmap::videoInitComplete() {
             h = frame.height;
         }
     }
-    sizeBitmap(std::max(w, 0), std::max(h, 0));
+    try {
+        sizeBitmap(std::max(w, 0), std::max(h, 0));
+    } catch (const std::exception& e) {
+        // A picture too large to hold: nothing is shown, the game goes on.
+        PX_TRACE(std::string("error: ") + e.what());
+    }
     libvlc->setVolume(volume * 100);
     initComplete = true;
     if (onVideoReady) onVideoReady();

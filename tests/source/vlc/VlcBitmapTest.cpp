@@ -236,4 +236,20 @@ TEST_F(VlcBitmapTest, FramesAreCopiedAtMostEveryNineWholeMilliseconds) {
     }
 }
 
+TEST_F(VlcBitmapTest, APictureTooLargeToHoldIsTracedAndTheFramesGoOn) {
+    // Bitmaps here may be at most 100 pixels a side: the 320 × 180 bars
+    // cannot be held.
+    struct MaxSide {
+        int saved = platform::BitmapData::maxSide();
+        MaxSide() { platform::BitmapData::setMaxSide(100); }
+        ~MaxSide() { platform::BitmapData::setMaxSide(saved); }
+    } small;
+    play(videotest::kBars);
+    ASSERT_TRUE(until([this] { return ready > 0 && bitmap->libvlc->formats() > 0 && tracedPart("error: "); }));
+    for (int i = 0; i < 10; ++i) frame(17);
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(errors, 0);
+    EXPECT_TRUE(bitmap->isPlaying);
+}
+
 } // namespace
