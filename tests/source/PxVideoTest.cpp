@@ -150,6 +150,29 @@ TEST_F(PxVideoTest, CutScenesOneAfterAnotherLeaveNoThreadsOrFilesOpen) {
     }
 }
 
+TEST_F(PxVideoTest, FocusLossPausesThePlayingVideoAndItsReturnResumesIt) {
+    int finished = 0;
+    rt::Ref<PxVideo> video = start(videotest::kBars, finished);
+    rt::Ref<vlc::VlcBitmap> bitmap = PxVideo::vlcBitmap;
+    // Playing, with a picture shown.
+    ASSERT_TRUE(until([&] {
+        const rt::Ref<platform::BitmapData>& pixels = bitmap->bitmapData();
+        return bitmap->libvlc->playerIsPlaying() && pixels && pixels->width() == 320 &&
+               (pixels->getPixel32(10, 10) & 0xFFFFFF) != 0;
+    }));
+    PxVideo::onFocusLost();
+    EXPECT_FALSE(bitmap->isPlaying);
+    ASSERT_TRUE(until([&] { return !bitmap->libvlc->playerIsPlaying(); }));
+    const uint64_t paused = bitmap->bitmapData()->version();
+    for (int i = 0; i < 5; ++i) frame(17);
+    EXPECT_EQ(bitmap->bitmapData()->version(), paused) << "nothing copied while paused";
+    PxVideo::onFocus();
+    EXPECT_TRUE(bitmap->isPlaying);
+    ASSERT_TRUE(until([&] { return bitmap->libvlc->playerIsPlaying(); }));
+    EXPECT_TRUE(until([&] { return bitmap->bitmapData()->version() > paused; })) << "copies again";
+    EXPECT_EQ(finished, 0);
+}
+
 // The window as drawn with a video playing over a play screen, kept in
 // test-artefacts/ for people to see.
 class PxVideoPicture : public playtest::PlayPictureTest {
