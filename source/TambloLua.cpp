@@ -188,4 +188,8 @@ PX_REGISTER(TambloLua, "TambloLua") {
     r.staticMethod("getPropertyLoopThingWhatever", &TambloLua::getPropertyLoopThingWhatever, {rt::Dynamic(true)});
     r.staticMethod("getGroupStuff", &TambloLua::getGroupStuff);
     r.staticMethod("setGroupStuff", &TambloLua::setGroupStuff);
+    r.staticMethod("resetTextTag", &TambloLua::resetTextTag);
+    r.staticMethod("cancelTween", &TambloLua::cancelTween);
+    r.staticMethod("cancelTimer", &TambloLua::cancelTimer);
+    r.staticMethod("tweenShit", &TambloLua::tweenShit);
 }

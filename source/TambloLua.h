@@ -94,6 +94,22 @@ public:
     static void resetSpriteTag(const std::string& tag);
     static void loadFrames(PxSprite* sprite, const std::string& image, const std::string& spriteType);
 
+    // Script texts, tweens and timers by tag (TambloLua/TextCallbacks.cpp,
+    // TweenCallbacks.cpp). resetTextTag takes the tag's text off the play
+    // screen and destroys it; cancelTween and cancelTimer stop the tag's
+    // tween or timer without its completion. All forget the tag.
+    static void resetTextTag(const std::string& tag);
+    static void cancelTween(const std::string& tag);
+    static void cancelTimer(const std::string& tag);
+    // What a tween animates: the game object's field named by the path's
+    // first part, a script sprite of that tag over it, a script text over
+    // both, then the rest of the path read from there (blanks ignored).
+    // Cancels the tag's tween first. Null when a step finds nothing.
+    static rt::Dynamic tweenShit(const std::string& tag, const std::string& path);
+    // The ease of that name (case and surrounding blanks ignored), else linear.
+    using Ease = double (*)(double);
+    static Ease getPxEaseByString(const std::string& name);
+
     // Binds rows into this host's state (construction binds callbacks()).
     // The rows must outlive the state.
     void bindCallbacks(const std::vector<Callback>& rows);

@@ -107,4 +107,69 @@ rt::Dynamic getRandomInt(TambloLua& host, rt::Args args);
 rt::Dynamic getRandomFloat(TambloLua& host, rt::Args args);
 rt::Dynamic getRandomBool(TambloLua& host, rt::Args args);
 
+// Script texts and the text rows by name (TextCallbacks.cpp).
+rt::Dynamic makeLuaText(TambloLua& host, rt::Args args);
+rt::Dynamic addLuaText(TambloLua& host, rt::Args args);
+rt::Dynamic removeLuaText(TambloLua& host, rt::Args args);
+rt::Dynamic setTextString(TambloLua& host, rt::Args args);
+rt::Dynamic setTextSize(TambloLua& host, rt::Args args);
+rt::Dynamic setTextWidth(TambloLua& host, rt::Args args);
+rt::Dynamic setTextBorder(TambloLua& host, rt::Args args);
+rt::Dynamic setTextColor(TambloLua& host, rt::Args args);
+rt::Dynamic setTextFont(TambloLua& host, rt::Args args);
+rt::Dynamic setTextItalic(TambloLua& host, rt::Args args);
+rt::Dynamic setTextAlignment(TambloLua& host, rt::Args args);
+rt::Dynamic getTextString(TambloLua& host, rt::Args args);
+rt::Dynamic getTextSize(TambloLua& host, rt::Args args);
+rt::Dynamic getTextFont(TambloLua& host, rt::Args args);
+rt::Dynamic getTextWidth(TambloLua& host, rt::Args args);
+
+// Tweens and timers by tag (TweenCallbacks.cpp).
+rt::Dynamic doTweenX(TambloLua& host, rt::Args args);
+rt::Dynamic doTweenY(TambloLua& host, rt::Args args);
+rt::Dynamic doTweenAngle(TambloLua& host, rt::Args args);
+rt::Dynamic doTweenAlpha(TambloLua& host, rt::Args args);
+rt::Dynamic doTweenZoom(TambloLua& host, rt::Args args);
+rt::Dynamic doTweenColor(TambloLua& host, rt::Args args);
+rt::Dynamic noteTweenX(TambloLua& host, rt::Args args);
+rt::Dynamic noteTweenY(TambloLua& host, rt::Args args);
+rt::Dynamic noteTweenAngle(TambloLua& host, rt::Args args);
+rt::Dynamic noteTweenDirection(TambloLua& host, rt::Args args);
+rt::Dynamic noteTweenAlpha(TambloLua& host, rt::Args args);
+rt::Dynamic runTimer(TambloLua& host, rt::Args args);
+rt::Dynamic cancelTween(TambloLua& host, rt::Args args);
+rt::Dynamic cancelTimer(TambloLua& host, rt::Args args);
+
+// Music and tagged sounds (SoundCallbacks.cpp).
+rt::Dynamic playMusic(TambloLua& host, rt::Args args);
+rt::Dynamic playSound(TambloLua& host, rt::Args args);
+rt::Dynamic stopSound(TambloLua& host, rt::Args args);
+rt::Dynamic pauseSound(TambloLua& host, rt::Args args);
+rt::Dynamic resumeSound(TambloLua& host, rt::Args args);
+rt::Dynamic soundFadeIn(TambloLua& host, rt::Args args);
+rt::Dynamic soundFadeOut(TambloLua& host, rt::Args args);
+rt::Dynamic soundFadeCancel(TambloLua& host, rt::Args args);
+rt::Dynamic getSoundVolume(TambloLua& host, rt::Args args);
+rt::Dynamic setSoundVolume(TambloLua& host, rt::Args args);
+rt::Dynamic getSoundTime(TambloLua& host, rt::Args args);
+rt::Dynamic setSoundTime(TambloLua& host, rt::Args args);
+rt::Dynamic musicFadeIn(TambloLua& host, rt::Args args);
+rt::Dynamic musicFadeOut(TambloLua& host, rt::Args args);
+
+// Keys, mouse buttons and the mouse position (InputCallbacks.cpp).
+rt::Dynamic keyJustPressed(TambloLua& host, rt::Args args);
+rt::Dynamic keyPressed(TambloLua& host, rt::Args args);
+rt::Dynamic keyReleased(TambloLua& host, rt::Args args);
+rt::Dynamic mouseClicked(TambloLua& host, rt::Args args);
+rt::Dynamic mousePressed(TambloLua& host, rt::Args args);
+rt::Dynamic mouseReleased(TambloLua& host, rt::Args args);
+rt::Dynamic getMouseX(TambloLua& host, rt::Args args);
+rt::Dynamic getMouseY(TambloLua& host, rt::Args args);
+
+// Script save slots (SaveCallbacks.cpp).
+rt::Dynamic initSaveData(TambloLua& host, rt::Args args);
+rt::Dynamic flushSaveData(TambloLua& host, rt::Args args);
+rt::Dynamic getDataFromSave(TambloLua& host, rt::Args args);
+rt::Dynamic setDataFromSave(TambloLua& host, rt::Args args);
+
 } // namespace tamblolua::cb

@@ -3,6 +3,7 @@
 // Internal to the script host; the lookup rules themselves are host methods
 // (TambloLua::getObjectDirectly and the path walks).
 #include "platform/display/BlendMode.h"
+#include "source/PlayState.h"
 #include "source/TambloLua.h"
 
 #include <cstdint>
@@ -58,5 +59,22 @@ rt::Ref<PxCamera> cameraFromString(std::string_view name);
 // The blend mode a script names, trimmed and with case ignored; a name not
 // in the display's list (the empty one too) is the normal mode.
 platform::BlendMode blendModeFromString(std::string_view name);
+
+// A new script sprite or text under a used tag replaces the old one: this
+// takes what the play screen's registry holds under the tag off the play
+// screen (only there, even while the game-over screen shows it), destroys
+// it and forgets the tag.
+template <class Tagged>
+void dropTagged(rt::Ref<rt::Map> PlayState::*registry, const std::string& tag) {
+    rt::Ref<PlayState> s = PlayState::instance.lock();
+    if (!s || !((*s).*registry) || !((*s).*registry)->exists(rt::Dynamic(tag))) return;
+    rt::Ref<Tagged> old(((*s).*registry)->get(rt::Dynamic(tag)).template as<Tagged>());
+    if (old) {
+        old->kill();
+        if (old->wasAdded) s->remove(old.get(), true);
+        old->destroy();
+    }
+    ((*s).*registry)->remove(rt::Dynamic(tag));
+}
 
 } // namespace tamblolua

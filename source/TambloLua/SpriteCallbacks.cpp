@@ -374,15 +374,7 @@ rt::Dynamic setPropertyLuaSprite(TambloLua& host, rt::Args args) {
 // --- helpers of the host ---------------------------------------------------------------------
 
 void TambloLua::resetSpriteTag(const std::string& tag) {
-    rt::Ref<PlayState> s = PlayState::instance.lock();
-    if (!s || !s->modchartSprites || !s->modchartSprites->exists(rt::Dynamic(tag))) return;
-    rt::Ref<ModchartSprite> old(s->modchartSprites->get(rt::Dynamic(tag)).as<ModchartSprite>());
-    if (old) {
-        old->kill();
-        if (old->wasAdded) s->remove(old.get(), true);
-        old->destroy();
-    }
-    s->modchartSprites->remove(rt::Dynamic(tag));
+    tamblolua::dropTagged<ModchartSprite>(&PlayState::modchartSprites, tag);
 }
 
 void TambloLua::loadFrames(PxSprite* sprite, const std::string& image, const std::string& spriteType) {

@@ -216,7 +216,7 @@ TEST_F(ScriptCallbacksTest, RowsNotBuiltYetRaiseAnErrorNamingThemselves) {
             return {ok, message}
         end
     )");
-    for (const char* name : {"makeLuaText", "doTweenX", "exitSong", "loadSong"}) {
+    for (const char* name : {"loadSong", "startDialogue", "exitSong", "startVideo"}) {
         rt::Dynamic got = host->call("try", list({rt::Dynamic(name)}));
         ASSERT_TRUE(got.asArray()) << name;
         EXPECT_EQ(got.asArray()->items[0], rt::Dynamic(false)) << name;

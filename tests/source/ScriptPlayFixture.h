@@ -1,8 +1,11 @@
 #pragma once
 // Lua against a running play screen over the generated content: a probe
-// script whose eval and exec run any Lua text, scripts written under
-// mods/scripts/ (removed afterwards), script sprites and texts put under
-// tags by hand, and the diagnostics lines the screen shows.
+// script whose eval and exec run any Lua text and which logs, in order, the
+// completion hooks every script receives (tween, timer and sound ends);
+// scripts written under mods/scripts/ (removed afterwards); script sprites
+// and texts put under tags by hand; and the diagnostics lines the screen
+// shows. The base is the play world with or without sound.
+#include "AudiblePlayFixture.h"
 #include "PlayFixture.h"
 
 #include "runtime/EntryGuard.h"
@@ -17,23 +20,36 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace playtest {
 
-class ScriptPlayTest : public PlayTest {
+inline void ignoreScriptAlert(const std::string&, const std::string&) {}
+
+template <class Base>
+class ScriptPlay : public Base {
 protected:
+    // The probe's hooks note "tween <tag>", "timer <tag> <loops> <left>" and
+    // "sound <tag>"; logged() hands the notes over, joined by ",", and clears them.
+    static constexpr const char* kProbe = R"(
+        heard = {}
+        function note(text) heard[#heard + 1] = text end
+        function logged() local all = table.concat(heard, ','); heard = {}; return all end
+        function eval(code) return assert(loadstring('return ' .. code))() end
+        function exec(code) assert(loadstring(code))() end
+        function onTweenCompleted(tag) note('tween ' .. tag) end
+        function onTimerCompleted(tag, loops, left) note('timer ' .. tag .. ' ' .. loops .. ' ' .. left) end
+        function onSoundFinished(tag) note('sound ' .. tag) end
+    )";
+
     void SetUp() override {
-        PlayTest::SetUp();
-        rt::setMessageBoxHandler(&ignoreAlert);
-        s = world.play();
-        // Named for the test: tests running side by side share mods/scripts/.
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        host = start(std::string("probe_") + test->test_suite_name() + "_" + test->name(), R"(
-            function eval(code) return assert(loadstring('return ' .. code))() end
-            function exec(code) assert(loadstring(code))() end
-        )");
+        Base::SetUp();
+        rt::setMessageBoxHandler(&ignoreScriptAlert);
+        s = this->world.play(beforeSetUp);
+        host = start("probe", kProbe);
         ASSERT_TRUE(host->lua);
     }
     void TearDown() override {
@@ -45,7 +61,7 @@ protected:
         rt::setMessageBoxHandler(nullptr);
         host = nullptr;
         s = nullptr;
-        PlayTest::TearDown();
+        Base::TearDown();
     }
 
     // A file the test writes, removed afterwards.
@@ -55,9 +71,12 @@ protected:
         written_.emplace_back(path);
         return path;
     }
-    // A script at mods/scripts/<name>.lua, started and listed on the screen.
+    // A script at mods/scripts/<name>_<test>.lua (tests run side by side in
+    // one folder), started and listed on the screen.
     rt::Ref<TambloLua> start(const std::string& name, const std::string& text) {
-        auto made = rt::make<TambloLua>(write("mods/scripts/" + name + ".lua", text));
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string file = "mods/scripts/" + name + "_" + test->test_suite_name() + "_" + test->name() + ".lua";
+        auto made = rt::make<TambloLua>(write(file, text));
         s->luaArray->push(rt::Dynamic(made));
         return made;
     }
@@ -67,6 +86,15 @@ protected:
     }
     rt::Dynamic eval(const std::string& code) { return host->call("eval", codeArg(code)); }
     void exec(const std::string& code) { host->call("exec", codeArg(code)); }
+    std::string logged() { return host->call("logged", rt::make<rt::Array>()).toString(); }
+
+    // n frames of ms each (with sound, the audio is mixed up to each frame first).
+    void frames(int n, int ms = 17) {
+        for (int i = 0; i < n; ++i) {
+            if constexpr (std::is_base_of_v<AudiblePlayTest, Base>) Base::frame(ms);
+            else this->world.frame(ms);
+        }
+    }
 
     rt::Ref<ModchartSprite> tagSprite(const std::string& tag, double x, double y) {
         auto sprite = rt::make<ModchartSprite>(x, y);
@@ -92,13 +120,19 @@ protected:
         return false;
     }
 
+    // Set before SetUp runs, it sees the screen ahead of its set-up.
+    std::function<void(PlayState&)> beforeSetUp;
     rt::Ref<PlayState> s;
     rt::Ref<TambloLua> host;
 
 private:
-    static void ignoreAlert(const std::string&, const std::string&) {}
-
     std::vector<std::filesystem::path> written_;
 };
+
+// Classes rather than aliases, so tests can name them to reach set-up and
+// tear-down. The silent play screen most script tests use:
+class ScriptPlayTest : public ScriptPlay<PlayTest> {};
+// The same with sound mixed, for tests that listen to what scripts play.
+class AudibleScriptPlayTest : public ScriptPlay<AudiblePlayTest> {};
 
 } // namespace playtest
