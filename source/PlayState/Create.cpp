@@ -42,8 +42,6 @@
 
 namespace {
 
-using playpieces::onlyCamera;
-
 rt::Ref<rt::Array> keysOf(const std::string& bind) {
     return ClientPrefs::copyKey(rt::Ref<rt::Array>(ClientPrefs::keyBinds->get(rt::Dynamic(bind)).asArray()));
 }
@@ -93,17 +91,11 @@ void PlayState::create() {
     practiceMode = setting<bool>("practice", rt::Dynamic(false));
     cpuControlled = setting<bool>("botplay", rt::Dynamic(false));
 
-    camGame = rt::make<PxCamera>();
-    camHUD = rt::make<PxCamera>();
-    camOther = rt::make<PxCamera>();
-    camHUD->bgColor &= 0x00FFFFFF;
-    camOther->bgColor &= 0x00FFFFFF;
-    PxG::cameras->reset(camGame);
-    PxG::cameras->add(camHUD);
-    PxG::cameras->add(camOther);
+    const playpieces::StageCameras cameras = playpieces::useStageCameras();
+    camGame = cameras.game;
+    camHUD = cameras.hud;
+    camOther = cameras.other;
     grpNoteSplashes = rt::make<PxTypedGroup<NoteSplash>>();
-    PxCamera::set_defaultCameras(onlyCamera(camGame));
-    CustomFadeTransition::nextCamera = camOther;
     persistentUpdate = true;
     persistentDraw = true;
 

@@ -2,9 +2,12 @@
 // Small pieces that several parts of the play screen build the same way.
 #include "pixie/PxBasic.h"
 #include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
 #include "pixie/math/PxPoint.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/tweens/PxTween.h"
+#include "source/CustomFadeTransition.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +20,24 @@ inline rt::Ref<PxCameraList> onlyCamera(const rt::Ref<PxCamera>& camera) {
     auto list = rt::make<PxCameraList>();
     list->push(camera);
     return list;
+}
+
+// The three cameras of a screen with a stage, made the game's cameras in
+// this order: the stage's (the default for new objects), the HUD's and the
+// top one the fade draws on, the last two see-through.
+struct StageCameras {
+    rt::Ref<PxCamera> game, hud, other;
+};
+inline StageCameras useStageCameras() {
+    StageCameras c{rt::make<PxCamera>(), rt::make<PxCamera>(), rt::make<PxCamera>()};
+    c.hud->bgColor &= 0x00FFFFFF;
+    c.other->bgColor &= 0x00FFFFFF;
+    PxG::cameras->reset(c.game);
+    PxG::cameras->add(c.hud);
+    PxG::cameras->add(c.other);
+    PxCamera::set_defaultCameras(onlyCamera(c.game));
+    CustomFadeTransition::nextCamera = c.other;
+    return c;
 }
 
 // Makes `basic` drawn by `camera` alone.

@@ -94,16 +94,10 @@ NoteOffsetState::NoteOffsetState()
 NoteOffsetState::~NoteOffsetState() = default;
 
 void NoteOffsetState::create() {
-    camGame = rt::make<PxCamera>();
-    camHUD = rt::make<PxCamera>();
-    camOther = rt::make<PxCamera>();
-    camHUD->bgColor &= 0x00FFFFFF;
-    camOther->bgColor &= 0x00FFFFFF;
-    PxG::cameras->reset(camGame);
-    PxG::cameras->add(camHUD);
-    PxG::cameras->add(camOther);
-    PxCamera::set_defaultCameras(onlyCamera(camGame));
-    CustomFadeTransition::nextCamera = camOther;
+    const playpieces::StageCameras cameras = playpieces::useStageCameras();
+    camGame = cameras.game;
+    camHUD = cameras.hud;
+    camOther = cameras.other;
     camGame->scroll->set(120, 130);
 
     persistentUpdate = true;

@@ -152,9 +152,9 @@ protected:
         const char* data = std::getenv("TAMBLO_TEST_DATA");
         return data ? fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh" : fs::path();
     }
-    using Wanted = bool (*)(uint32_t, uint32_t, uint32_t);
     // Pixels of the picture inside the box whose red, green and blue
     // `wanted` accepts.
+    template <typename Wanted>
     static int count(const platform::BitmapData& picture, int left, int top, int width, int height, Wanted wanted) {
         int n = 0;
         for (int y = top; y < top + height; ++y)
@@ -166,10 +166,8 @@ protected:
     }
     // Lit pixels of the picture inside the box.
     static int lit(const platform::BitmapData& picture, int left, int top, int width, int height) {
-        int count = 0;
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x) count += (picture.getPixel32(x, y) & 0xFFFFFF) != 0;
-        return count;
+        return count(picture, left, top, width, height,
+                     [](uint32_t r, uint32_t g, uint32_t b) { return (r | g | b) != 0; });
     }
     static rt::Ref<platform::BitmapData> readPng(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -291,11 +289,7 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
     // top-left corner over the first run's warning, on black. It is white, or red when
     // a loaded machine drops the frame rate, so any lit pixel counts.
     EXPECT_EQ(screen->width(), 1280);
-    int lit = 0;
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 200; ++x)
-            if ((screen->getPixel32(x, y) & 0xFFFFFF) != 0) ++lit;
-    EXPECT_GT(lit, 20) << "no counter text in the top-left corner";
+    EXPECT_GT(lit(*screen, 0, 0, 200, 50), 20) << "no counter text in the top-left corner";
 }
 
 // The title on a virtual screen, twice: the first intro line (the middle
@@ -576,14 +570,8 @@ TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
     EXPECT_GT(lit(*picture, 0, 0, 80, 80), 6000);
     EXPECT_GT(lit(*picture, 1200, 640, 80, 80), 6000);
     auto purple = [&](int top) {
-        int count = 0;
-        for (int y = top; y < top + 120; ++y)
-            for (int x = 340; x < 940; ++x) {
-                const uint32_t p = picture->getPixel32(x, y);
-                const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-                count += r > 70 && r < 170 && g < 90 && b > 100;
-            }
-        return count;
+        return count(*picture, 340, top, 600, 120,
+                     [](uint32_t r, uint32_t g, uint32_t b) { return r > 70 && r < 170 && g < 90 && b > 100; });
     };
     EXPECT_GT(purple(300), 2000);
     EXPECT_LT(purple(100), 500);
@@ -880,17 +868,7 @@ TEST_F(GameProgram, ScreenshotsOfTheNoteColoursAndControlsPages) {
     fs::remove(first);
     EXPECT_EQ(r.exitCode, 0) << r.output;
 
-    using Wanted = bool (*)(uint32_t, uint32_t, uint32_t);
     rt::Ref<platform::BitmapData> picture;
-    auto count = [&](int left, int top, int width, int height, Wanted wanted) {
-        int n = 0;
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x) {
-                const uint32_t p = picture->getPixel32(x, y);
-                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            }
-        return n;
-    };
     // The grey backdrop tinted pink (the rings and the counter cross it).
     auto pink = [](uint32_t r, uint32_t g, uint32_t b) { return r > 130 && b > 130 && g < 130; };
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; };
@@ -899,27 +877,27 @@ TEST_F(GameProgram, ScreenshotsOfTheNoteColoursAndControlsPages) {
     // white; the other lanes' notes dimmed but in their own colours.
     picture = readPng(notes);
     ASSERT_TRUE(picture) << r.output;
-    EXPECT_GT(count(0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
+    EXPECT_GT(count(*picture, 0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
     auto band = [](uint32_t r, uint32_t g, uint32_t b) { return r < 150 && g < 90 && b < 160 && r > 60; };
-    EXPECT_GT(count(1000, 170, 60, 40, band), 60 * 40 * 9 / 10);
-    EXPECT_GT(count(480, 95, 60, 75, white), 300) << "the selected number";
-    EXPECT_LT(count(480, 260, 60, 75, white), 50) << "a dimmed number";
+    EXPECT_GT(count(*picture, 1000, 170, 60, 40, band), 60 * 40 * 9 / 10);
+    EXPECT_GT(count(*picture, 480, 95, 60, 75, white), 300) << "the selected number";
+    EXPECT_LT(count(*picture, 480, 260, 60, 75, white), 50) << "a dimmed number";
     auto blue = [](uint32_t r, uint32_t, uint32_t b) { return b > r + 40; };
     auto green = [](uint32_t r, uint32_t g, uint32_t b) { return g > r + 10 && g > b; };
     auto red = [](uint32_t r, uint32_t g, uint32_t b) { return r > b + 40 && r > g + 60; };
-    EXPECT_GT(count(258, 228, 100, 100, blue), 1000);
-    EXPECT_GT(count(258, 393, 100, 100, green), 1000);
-    EXPECT_GT(count(258, 558, 100, 100, red), 1000);
+    EXPECT_GT(count(*picture, 258, 228, 100, 100, blue), 1000);
+    EXPECT_GT(count(*picture, 258, 393, 100, 100, green), 1000);
+    EXPECT_GT(count(*picture, 258, 558, 100, 100, red), 1000);
 
     // Controls: the selected control's label and its first key in white,
     // the rows below dimmed.
     picture = readPng(controls);
     ASSERT_TRUE(picture) << r.output;
-    EXPECT_GT(count(0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
-    EXPECT_GT(count(200, 340, 220, 65, white), 2000) << "the selected row";
-    EXPECT_GT(count(600, 340, 40, 45, white), 25) << "its first key, thin normal glyphs";
-    EXPECT_LT(count(600, 415, 40, 45, white), 10) << "the next row's, dimmed";
-    EXPECT_LT(count(200, 415, 300, 220, white), 300) << "the other rows";
+    EXPECT_GT(count(*picture, 0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
+    EXPECT_GT(count(*picture, 200, 340, 220, 65, white), 2000) << "the selected row";
+    EXPECT_GT(count(*picture, 600, 340, 40, 45, white), 25) << "its first key, thin normal glyphs";
+    EXPECT_LT(count(*picture, 600, 415, 40, 45, white), 10) << "the next row's, dimmed";
+    EXPECT_LT(count(*picture, 200, 415, 300, 220, white), 300) << "the other rows";
 }
 
 // A song with a global script that makes four sprites, in a game folder of
@@ -994,15 +972,6 @@ end
     rt::Ref<platform::BitmapData> picture = readPng(shot);
     ASSERT_TRUE(picture) << r.output;
 
-    auto count = [&](int left, int top, int width, int height, auto wanted) {
-        int n = 0;
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x) {
-                const uint32_t p = picture->getPixel32(x, y);
-                n += wanted(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
-            }
-        return n;
-    };
     auto near = [](int r, int g, int b, int wr, int wg, int wb) {
         return std::abs(r - wr) < 24 && std::abs(g - wg) < 24 && std::abs(b - wb) < 24;
     };
@@ -1010,20 +979,21 @@ end
     // The game camera's zoom moves sprites fixed on screen towards or away
     // from the centre, so each is looked for in a box around where it stands
     // (above the characters, who stand at the bottom).
-    const int yellow = count(250, 0, 450, 400, [&](int r, int g, int b) {
+    const int yellow = count(*picture, 250, 0, 450, 400, [&](int r, int g, int b) {
         return near(r, g, b, 255, 255, 0) || near(r, g, b, 255, 192, 0);
     });
     EXPECT_GT(yellow, 6000) << "the animated sprite in front of the wall";
-    const int added = count(650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 255, 128, 255); });
+    const int added =
+        count(*picture, 650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 255, 128, 255); });
     EXPECT_GT(added, 20000) << "green added onto magenta";
-    EXPECT_LT(count(650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 0, 128, 0); }), 100)
+    EXPECT_LT(count(*picture, 650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 0, 128, 0); }), 100)
         << "not drawn as it is";
-    EXPECT_GT(count(1080, 420, 200, 200, [&](int r, int g, int b) { return near(r, g, b, 0, 255, 255); }), 30000)
+    EXPECT_GT(count(*picture, 1080, 420, 200, 200, [&](int r, int g, int b) { return near(r, g, b, 0, 255, 255); }), 30000)
         << "the HUD square where the HUD puts it";
     // The wall hides the stage; the characters stand in front of it.
-    const int wall = count(0, 0, 1280, 720, magenta);
+    const int wall = count(*picture, 0, 0, 1280, 720, magenta);
     EXPECT_GT(wall, 1280 * 720 / 3);
-    const int below = 1040 * 420 - count(0, 300, 1040, 420, magenta);
+    const int below = 1040 * 420 - count(*picture, 0, 300, 1040, 420, magenta);
     EXPECT_GT(below, 3000) << "characters drawn over the wall (the HUD's own furniture is hidden)";
 }
 
@@ -1065,16 +1035,6 @@ TEST_F(GameProgram, ScreenshotsOfTheAdjustersTwoModesAndTheCredits) {
     fs::remove(first);
     EXPECT_EQ(r.exitCode, 0) << r.output;
 
-    using Wanted = bool (*)(uint32_t, uint32_t, uint32_t);
-    auto count = [](const platform::BitmapData& picture, int left, int top, int width, int height, Wanted wanted) {
-        int n = 0;
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x) {
-                const uint32_t p = picture.getPixel32(x, y);
-                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            }
-        return n;
-    };
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 180 && g > 180 && b > 180; };
 
     // The combo mode: the banner's letters along the top and the four
