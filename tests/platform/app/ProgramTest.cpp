@@ -780,7 +780,8 @@ TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
 // flicker it); DOWN three times and ENTER open the graphics page (on its
 // blue) and DOWN twice selects "Anti-Aliasing", which shows the preview.
 // The hub and the page hold their input while they fade in, so keys wait a
-// while after each one's colour shows (a loaded machine draws few frames).
+// while after each one's colour shows (a loaded machine draws few frames);
+// SHIFT, pressed meanwhile, does nothing there.
 // Kept in test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotsOfTheModifiersTheOptionsHubAndTheGraphicsPage) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
@@ -799,7 +800,7 @@ TEST_F(GameProgram, ScreenshotsOfTheModifiersTheOptionsHubAndTheGraphicsPage) {
                     "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 Control_L && "
                     "./screen_capture \"$1\" 1000 && "
                     "./screen_keys 100 Escape 500 Escape 20,360,f8a34c Down 300 Down 300 Return && "
-                    "./screen_keys 20,360,d053b1 1500 Down 300 Down 300 Down 300 Return 20,360,4676d0 1500 Down 300 Down && "
+                    "./screen_keys 20,360,d053b1 Shift_L 1500 Down 300 Down 300 Down 300 Return 20,360,4676d0 Shift_L 1500 Down 300 Down && "
                     "./screen_capture \"$3\" 1500 && ./screen_keys 100 Escape && ./screen_capture \"$2\" 1000; "
                     "status=$?; kill -TERM $game; wait $game; exit $status",
                     "sh", modifiers, hub, graphics, first},
