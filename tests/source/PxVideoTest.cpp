@@ -144,8 +144,12 @@ TEST_F(PxVideoTest, CutScenesOneAfterAnotherLeaveNoThreadsOrFilesOpen) {
             threads = videotest::threadCount();
             descriptors = videotest::descriptorCount();
         } else {
-            EXPECT_EQ(videotest::threadCount(), threads);
-            EXPECT_EQ(videotest::descriptorCount(), descriptors);
+            // A player's threads wind down on their own time (slowly under
+            // the sanitizers): a leak never comes back to the first round's
+            // count.
+            EXPECT_TRUE(until([&] { return videotest::threadCount() <= threads; })) << videotest::threadCount();
+            EXPECT_TRUE(until([&] { return videotest::descriptorCount() <= descriptors; }))
+                << videotest::descriptorCount();
         }
     }
 }
