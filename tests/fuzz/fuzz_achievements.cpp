@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "FuzzDataFolder.h"
 #include "pixie/PxG.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/Error.h"
@@ -22,21 +23,11 @@
 
 namespace {
 
-// Binding a slot looks for its file: keep that inside a folder of our own.
 void useOwnDataFolder() {
-  static const std::filesystem::path* root = [] {
-    auto* dir = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                          ("tamblo_achievements_fuzz_" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*dir);
-    ::setenv("XDG_DATA_HOME", dir->c_str(), 1);
-    std::atexit([] { std::error_code ec; std::filesystem::remove_all(*root, ec); });
-    rt::setTraceSink([](std::string_view) {});
-    PxG::staticInit();
+  fuzz::useOwnDataFolder("achievements", [] {
     PxG::save = rt::make<PxSave>();
     if (!PxG::save->bind("tamblo", rt::Dynamic("mosswick99"))) std::abort();
-    return dir;
-  }();
-  (void)root;
+  });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "FuzzDataFolder.h"
 #include "pixie/PxG.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
@@ -25,22 +26,11 @@
 
 namespace {
 
-// Nothing is flushed, but binding a slot looks for its file: keep that
-// inside a folder of our own.
 void useOwnDataFolder() {
-  static const std::filesystem::path* root = [] {
-    auto* dir = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                          ("tamblo_prefs_fuzz_" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*dir);
-    ::setenv("XDG_DATA_HOME", dir->c_str(), 1);
-    std::atexit([] { std::error_code ec; std::filesystem::remove_all(*root, ec); });
-    rt::setTraceSink([](std::string_view) {});
-    PxG::staticInit();
+  fuzz::useOwnDataFolder("prefs", [] {
     PxG::sound = rt::make<SoundFrontEnd>();
     PlayerSettings::init();
-    return dir;
-  }();
-  (void)root;
+  });
 }
 
 void fill(rt::Anon& slot, const rt::Anon* from) {

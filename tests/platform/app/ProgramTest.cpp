@@ -134,9 +134,9 @@ protected:
     }
     // The main save as a run that answered the flashing-lights warning left
     // it ({flashing: true}), so the game goes straight to the title.
-    void answeredWarning() const {
+    void answeredWarning(bool flashing = true) const {
         fs::create_directories(folder->root / "mosswick99");
-        std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << "oy8:flashingtg";
+        std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << (flashing ? "oy8:flashingtg" : "oy8:flashingfg");
     }
     // Why the tests on a virtual screen cannot run here, or "" when they can:
     // Xvfb, and the capture tool (and the key presser) built.
@@ -787,8 +787,7 @@ TEST_F(GameProgram, ScreenshotsOfTheModifiersTheOptionsHubAndTheGraphicsPage) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
     const fs::path script = displayScript();
     ASSERT_FALSE(script.empty());
-    fs::create_directories(folder->root / "mosswick99");
-    std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << "oy8:flashingfg";
+    answeredWarning(false);
     fs::create_directories("test-artefacts");
     const std::string modifiers = fs::absolute("test-artefacts/modifiers-over-freeplay.png").string();
     const std::string hub = fs::absolute("test-artefacts/options-hub.png").string();
@@ -848,8 +847,7 @@ TEST_F(GameProgram, ScreenshotsOfTheNoteColoursAndControlsPages) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
     const fs::path script = displayScript();
     ASSERT_FALSE(script.empty());
-    fs::create_directories(folder->root / "mosswick99");
-    std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << "oy8:flashingfg";
+    answeredWarning(false);
     fs::create_directories("test-artefacts");
     const std::string notes = fs::absolute("test-artefacts/options-note-colours.png").string();
     const std::string controls = fs::absolute("test-artefacts/options-controls.png").string();
@@ -1014,8 +1012,7 @@ TEST_F(GameProgram, ScreenshotsOfTheAdjustersTwoModesAndTheCredits) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
     const fs::path script = displayScript();
     ASSERT_FALSE(script.empty());
-    fs::create_directories(folder->root / "mosswick99");
-    std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << "oy8:flashingfg";
+    answeredWarning(false);
     fs::create_directories("test-artefacts");
     const std::string combo = fs::absolute("test-artefacts/adjuster-combo.png").string();
     const std::string delay = fs::absolute("test-artefacts/adjuster-delay.png").string();
