@@ -18,15 +18,11 @@ rt::Ref<PxText> addLabel(MusicBeatState& screen, const std::string& text) {
 }
 
 void backToMainMenu(MusicBeatState& screen, bool& left) {
-    backTo(screen, left, [] { return rt::Ref<PxState>(rt::make<MainMenuState>()); });
-}
-
-void backTo(MusicBeatState& screen, bool& left, const std::function<rt::Ref<PxState>()>& next) {
     rt::Ref<Controls> controls = screen.get_controls();
     if (left || !controls || !controls->get_BACK()) return;
     left = true;
     if (PxG::sound) PxG::sound->play(rt::Dynamic(Paths::sound(std::string("cancelMenu"))));
-    MusicBeatState::switchState(next());
+    MusicBeatState::switchState(rt::Ref<PxState>(rt::make<MainMenuState>()));
 }
 
 } // namespace menustandin
