@@ -37,6 +37,13 @@ rt::Dynamic getTextFromFile(TambloLua& host, rt::Args args);
 rt::Dynamic clearEffects(TambloLua& host, rt::Args args);
 rt::Dynamic changePresence(TambloLua& host, rt::Args args);
 
+// The song itself: back to the menu, another chart, a dialogue file, a
+// video (SongCallbacks.cpp).
+rt::Dynamic exitSong(TambloLua& host, rt::Args args);
+rt::Dynamic loadSong(TambloLua& host, rt::Args args);
+rt::Dynamic startDialogue(TambloLua& host, rt::Args args);
+rt::Dynamic startVideo(TambloLua& host, rt::Args args);
+
 // Objects by name and path, draw order, overlap, pixels, positions and
 // debugPrint (ObjectCallbacks.cpp).
 rt::Dynamic getProperty(TambloLua& host, rt::Args args);

@@ -138,7 +138,7 @@ const std::vector<TambloLua::Callback>& TambloLua::callbacks() {
     static const std::vector<Callback> rows = {
         {"addLuaScript", {T, A}, {_, no}, Result::None, &addLuaScript},
         {"removeLuaScript", {T, A}, {_, no}, Result::None, &removeLuaScript},
-        {"loadSong", {T, A}, {_, d(-1)}, Result::None, &notYet},
+        {"loadSong", {T, A}, {_, d(-1)}, Result::None, &loadSong},
         {"clearUnusedMemory", {}, {}, Result::Flag, &clearUnusedMemory},
         {"loadGraphic", {T, T}, {}, Result::None, &loadGraphic},
         // The host has a loadFrames helper of its own.
@@ -192,7 +192,7 @@ const std::vector<TambloLua::Callback>& TambloLua::callbacks() {
         {"startCountdown", {T}, {}, Result::None, &startCountdown},
         {"endSong", {}, {}, Result::None, &endSong},
         {"restartSong", {F}, {}, Result::None, &restartSong},
-        {"exitSong", {F}, {}, Result::None, &notYet},
+        {"exitSong", {F}, {}, Result::None, &exitSong},
         {"getSongPosition", {}, {}, Result::Number, &getSongPosition},
         {"getCharacterX", {T}, {}, Result::Number, &getCharacterX},
         {"setCharacterX", {T, N}, {}, Result::None, &setCharacterX},
@@ -236,8 +236,8 @@ const std::vector<TambloLua::Callback>& TambloLua::callbacks() {
         {"getRandomInt", {I, A, T}, {_, d(2147483647)}, Result::Integer, &getRandomInt},
         {"getRandomFloat", {N, A, T}, {_, d(1)}, Result::Number, &getRandomFloat},
         {"getRandomBool", {A}, {d(50)}, Result::Flag, &getRandomBool},
-        {"startDialogue", {T, T}, {}, Result::None, &notYet},
-        {"startVideo", {T}, {}, Result::None, &notYet},
+        {"startDialogue", {T, T}, {}, Result::None, &startDialogue},
+        {"startVideo", {T}, {}, Result::None, &startVideo},
         {"playMusic", {T, A, A}, {_, d(1), no}, Result::None, &playMusic},
         {"playSound", {T, A, T}, {_, d(1)}, Result::None, &playSound},
         {"stopSound", {T}, {}, Result::None, &stopSound},

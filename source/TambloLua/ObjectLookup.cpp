@@ -75,6 +75,16 @@ void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dyn
                      "\", which holds a " + kindName(now) + "; it keeps its value");
             return;
         }
+        rt::setProperty(holder, name, value);
+        // A field of one class stores null for a table it cannot take; a
+        // sprite left without its scale or offset would end the game at
+        // its next use.
+        if (now.isInstance() && !value.isNull() && rt::getField(holder, name).isNull()) {
+            rt::setProperty(holder, name, now);
+            PX_TRACE("A script's " + std::string(kindName(value)) + " does not fit \"" + std::string(name) +
+                     "\", which holds a " + kindName(now) + "; it keeps its value");
+        }
+        return;
     }
     rt::setProperty(holder, name, value);
 }

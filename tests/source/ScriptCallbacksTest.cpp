@@ -1,6 +1,6 @@
 // The callback table against real Lua scripts: the registrations in their
-// order with their kinds and defaults, what the shaders setting binds, the
-// rows not built yet, and the rows whose work is fixed with the table
+// order with their kinds and defaults, what the shaders setting binds, and
+// the rows whose work is fixed with the table
 // (score and rating, health, the song's start and end, the camera target,
 // text files and the caches kept inside the game folders, effects,
 // presence). Also the script text's house style on a running play screen.
@@ -207,23 +207,6 @@ TEST_F(ScriptCallbacksTest, WhatABoundStateSeesFollowsTheShadersSetting) {
     };
     ASSERT_TRUE(host->enter(job));
     EXPECT_EQ(bound, &TambloLua::callbacks()[28]);
-}
-
-TEST_F(ScriptCallbacksTest, RowsNotBuiltYetRaiseAnErrorNamingThemselves) {
-    auto host = start(R"(
-        function try(name)
-            local ok, message = pcall(_G[name], 'x', 1)
-            return {ok, message}
-        end
-    )");
-    for (const char* name : {"loadSong", "startDialogue", "exitSong", "startVideo"}) {
-        rt::Dynamic got = host->call("try", list({rt::Dynamic(name)}));
-        ASSERT_TRUE(got.asArray()) << name;
-        EXPECT_EQ(got.asArray()->items[0], rt::Dynamic(false)) << name;
-        EXPECT_NE(got.asArray()->items[1].toString().find(std::string(name) + ": not available yet"),
-                  std::string::npos)
-            << got.asArray()->items[1].toString();
-    }
 }
 
 TEST_F(ScriptCallbacksTest, ScoreMissesAndHitsRecalculateTheRatingTheRatingSettersDoNot) {

@@ -143,15 +143,20 @@ TEST_F(ScriptObjects, AWriteKeepsTheKindOfTheFieldItLandsIn) {
         EXPECT_EQ(PlayWorld::traced(std::string("\"") + c.field + "\""), c.traced);
     }
 
-    // Object fields: a table is an object of the wrong class and stores
-    // null; nil stores null too, unguarded; a number leaves the field.
+    // Object fields: a table is an object of the wrong class and leaves the
+    // field, as a number does (a sprite's scale set to a table would end
+    // the game at its next use); nil stores null, unguarded.
     rt::Ref<PxText> timeTxt = s->timeTxt;
     ASSERT_TRUE(timeTxt);
     exec("setProperty('timeTxt', 5)");
     EXPECT_EQ(s->timeTxt, timeTxt);
+    playtest::traces().clear();
     exec("setProperty('timeTxt', {})");
-    EXPECT_FALSE(s->timeTxt);
-    s->timeTxt = timeTxt;
+    EXPECT_EQ(s->timeTxt, timeTxt);
+    EXPECT_TRUE(PlayWorld::traced("\"timeTxt\""));
+    exec("setProperty('boyfriend.scale', {x = 2})");
+    ASSERT_TRUE(s->boyfriend->scale);
+    exec("scaleObject('boyfriend', 1, 1)");
     exec("setProperty('timeTxt', nil)");
     EXPECT_FALSE(s->timeTxt);
     s->timeTxt = timeTxt;
