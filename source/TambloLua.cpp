@@ -5,6 +5,7 @@
 #include "source/ClientPrefs.h"
 #include "source/Discord.h"
 #include "source/PlayState.h"
+#include "source/ShaderEffects.h"
 #include "source/TambloLua/LuaValues.h"
 
 #include <lua.hpp>
@@ -171,6 +172,10 @@ rt::Ref<PxText> TambloLua::getTextObject(const std::string& name) {
     return rt::Ref<PxText>(found.as<PxText>());
 }
 
+rt::Ref<ChromaticAberrationEffect> TambloLua::shaderFromString(const std::string&) {
+    return rt::make<ChromaticAberrationEffect>();
+}
+
 PX_REGISTER(TambloLua, "TambloLua") {
     r.field("scriptName", &TambloLua::scriptName);
     r.field("gonnaClose", &TambloLua::gonnaClose);
@@ -184,6 +189,7 @@ PX_REGISTER(TambloLua, "TambloLua") {
     r.method("luaTrace", &TambloLua::luaTrace, {rt::Dynamic(false), rt::Dynamic(false)});
     r.staticMethod("getInstance", &TambloLua::getInstance);
     r.staticMethod("getTextObject", &TambloLua::getTextObject);
+    r.staticMethod("shaderFromString", &TambloLua::shaderFromString);
     r.staticMethod("getObjectDirectly", &TambloLua::getObjectDirectly, {rt::Dynamic(true)});
     r.staticMethod("getPropertyLoopThingWhatever", &TambloLua::getPropertyLoopThingWhatever, {rt::Dynamic(true)});
     r.staticMethod("getGroupStuff", &TambloLua::getGroupStuff);

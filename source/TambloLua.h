@@ -11,6 +11,7 @@
 #include <vector>
 
 struct lua_State;
+class ChromaticAberrationEffect;
 class PxSprite;
 class PxText;
 
@@ -73,6 +74,8 @@ public:
     // The script text of that tag, else the play screen's field of that
     // name, when it is a text sprite.
     static rt::Ref<PxText> getTextObject(const std::string& name);
+    // A new chromatic aberration (offset 0), whatever the name.
+    static rt::Ref<ChromaticAberrationEffect> shaderFromString(const std::string& name);
 
     // Objects named by scripts (TambloLua/ObjectLookup.cpp). A name is a
     // script sprite's tag, then (withTexts) a script text's tag, then a field

@@ -35,6 +35,20 @@ rt::Dynamic setRatingName(TambloLua& host, rt::Args args);
 rt::Dynamic setRatingFC(TambloLua& host, rt::Args args);
 rt::Dynamic getTextFromFile(TambloLua& host, rt::Args args);
 rt::Dynamic clearEffects(TambloLua& host, rt::Args args);
+// Screen effects: one new effect a call, handed to the play screen with the
+// camera name as given (EffectCallbacks.cpp).
+rt::Dynamic addChromaticAbberationEffect(TambloLua& host, rt::Args args);
+rt::Dynamic addScanlineEffect(TambloLua& host, rt::Args args);
+rt::Dynamic addGrainEffect(TambloLua& host, rt::Args args);
+rt::Dynamic addTiltshiftEffect(TambloLua& host, rt::Args args);
+rt::Dynamic addVCREffect(TambloLua& host, rt::Args args);
+rt::Dynamic addGlitchEffect(TambloLua& host, rt::Args args);
+rt::Dynamic addPulseEffect(TambloLua& host, rt::Args args);
+rt::Dynamic addDistortionEffect(TambloLua& host, rt::Args args);
+rt::Dynamic addInvertEffect(TambloLua& host, rt::Args args);
+rt::Dynamic addGreyscaleEffect(TambloLua& host, rt::Args args);
+rt::Dynamic add3DEffect(TambloLua& host, rt::Args args);
+rt::Dynamic addBloomEffect(TambloLua& host, rt::Args args);
 rt::Dynamic changePresence(TambloLua& host, rt::Args args);
 
 // The song itself: back to the menu, another chart, a dialogue file, a

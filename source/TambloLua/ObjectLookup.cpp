@@ -5,6 +5,7 @@
 #include "source/TambloLua/ObjectLookup.h"
 
 #include "pixie/PxCamera.h"
+#include "runtime/AnyKindSetters.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
 #include "source/PlayState.h"
@@ -53,6 +54,13 @@ bool fits(const rt::Dynamic& now, const rt::Dynamic& value) {
     }
 }
 
+// A property whose setter takes any kind of value judges it itself.
+bool setterJudges(const rt::Dynamic& holder, std::string_view name) {
+    const rt::ClassInfo* cls = holder.isClass() ? holder.asClass() : &holder.asObject()->getClass();
+    const rt::MemberInfo* member = cls->find(name);
+    return member && rt::setterTakesAnyKind(*member);
+}
+
 } // namespace
 
 PathHead splitHead(std::string_view path) {
@@ -68,7 +76,7 @@ rt::Dynamic readMember(const rt::Dynamic& holder, std::string_view name) {
 
 void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& value) {
     if (holder.isNull()) return;
-    if (holder.isInstance() || holder.isClass()) {
+    if ((holder.isInstance() || holder.isClass()) && !setterJudges(holder, name)) {
         const rt::Dynamic now = rt::getField(holder, name);
         if (!fits(now, value)) {
             PX_TRACE("A script's " + std::string(kindName(value)) + " does not fit \"" + std::string(name) +

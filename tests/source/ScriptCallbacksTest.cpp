@@ -189,7 +189,8 @@ TEST_F(ScriptCallbacksTest, WhatABoundStateSeesFollowsTheShadersSetting) {
             EXPECT_EQ(kinds.asArray()->items[i], rt::Dynamic(bound ? "function" : "nil")) << kRegistrations[i];
         }
         // Calling an unbound effect fails the function, which counts as going on.
-        EXPECT_EQ(host->call("onBloom", none()), rt::Dynamic(TambloLua::Function_Continue));
+        EXPECT_EQ(host->call("onBloom", none()),
+                  rt::Dynamic(shaders ? TambloLua::Function_Stop : TambloLua::Function_Continue));
         const std::string message = host->call("bloomError", none()).toString();
         EXPECT_EQ(message.find("attempt to call") != std::string::npos && message.find("nil value") != std::string::npos,
                   !shaders)
