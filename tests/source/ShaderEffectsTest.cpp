@@ -522,4 +522,54 @@ TEST_F(EffectPictures, WiggleShiftsWholeRowsByAtMostItsAmplitudeAndMovesWithTime
     EXPECT_NE(draw(wiggle), plain_);
 }
 
+// Which way each pattern moves pixels, and along which coordinate its wave
+// runs: the shift of a pixel read back from the colour it shows.
+TEST_F(EffectPictures, EachWigglePatternMovesPixelsItsOwnWay) {
+    struct Pattern {
+        const char* name;
+        bool sideways, upDown;
+        char runsAlong; // the one coordinate the shifts depend on, or 0
+    };
+    const Pattern patterns[] = {
+        {"DREAMY", true, false, 'y'},
+        {"WAVY", false, true, 'x'},
+        {"HEAT_WAVE_HORIZONTAL", true, false, 'x'},
+        {"HEAT_WAVE_VERTICAL", false, true, 'y'},
+        {"FLAG", true, true, 0},
+    };
+    // Rows whose y % 200 stays clear of the blue channel's wrap.
+    const int xs[] = {100, 300, 500, 700, 900, 1100};
+    const int ys[] = {40, 90, 140, 250, 300, 350, 460, 510, 560};
+    const rt::EnumInfo* type = rt::findEnum("WiggleEffectType");
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(p.name);
+        auto wiggle = rt::make<WiggleEffect>();
+        wiggle->set_effectType(rt::Dynamic(type->createByName(p.name)));
+        wiggle->set_waveAmplitude(0.01);
+        wiggle->set_waveFrequency(10);
+        const auto px = draw(wiggle);
+        std::vector<std::vector<std::pair<int, int>>> shift; // [row][column] = (dx, dy)
+        bool sideways = false, upDown = false;
+        for (int y : ys) {
+            auto& row = shift.emplace_back();
+            for (int x : xs) {
+                const uint32_t c = at(px, x, y);
+                row.emplace_back(columnOf(c) - x, blueOf(c) - blueOf(columns(x, y)));
+                sideways |= row.back().first != 0;
+                upDown |= row.back().second != 0;
+            }
+        }
+        EXPECT_EQ(sideways, p.sideways);
+        EXPECT_EQ(upDown, p.upDown);
+        bool alongY = true, alongX = true;
+        for (size_t r = 0; r < shift.size(); ++r)
+            for (size_t k = 0; k < shift[r].size(); ++k) {
+                alongY &= shift[r][k] == shift[r][0];
+                alongX &= shift[r][k] == shift[0][k];
+            }
+        EXPECT_EQ(alongY, p.runsAlong == 'y');
+        EXPECT_EQ(alongX, p.runsAlong == 'x');
+    }
+}
+
 } // namespace
