@@ -28,6 +28,16 @@ void Graphics::clear() {
     data_.clear();
     ints_.clear();
     values_.clear();
+    for (size_t i = 0; i < handedCount_; ++i) {
+        QuadArrays& q = handed_[i];
+        q.rects.clear();
+        q.transforms.clear();
+        for (auto& p : q.perQuad) {
+            p.parameter = -1;
+            p.values.clear();
+        }
+    }
+    handedCount_ = 0;
     for (size_t i = 0; i < fillCount_; ++i) fills_[i].reset();
     fillCount_ = 0;
     filling_ = false;
@@ -222,6 +232,25 @@ void Graphics::drawQuads(const std::vector<double>& rects, const std::vector<int
               transforms ? transforms->size() : 0);
 }
 
+void Graphics::drawQuads(QuadArrays& arrays) {
+    if (arrays.rects.size() < 4) return;
+    if (handedCount_ == handed_.size()) handed_.emplace_back();
+    QuadArrays& kept = handed_[handedCount_++];
+    std::swap(kept.rects, arrays.rects);
+    std::swap(kept.transforms, arrays.transforms);
+    for (int i = 0; i < QuadArrays::kPerQuad; ++i) {
+        std::swap(kept.perQuad[i].parameter, arrays.perQuad[i].parameter);
+        std::swap(kept.perQuad[i].components, arrays.perQuad[i].components);
+        std::swap(kept.perQuad[i].values, arrays.perQuad[i].values);
+    }
+    Cmd c{};
+    c.kind = CmdKind::QUADS;
+    c.fill = static_cast<uint32_t>(handedCount_);
+    c.n0 = static_cast<uint32_t>(kept.rects.size() & ~size_t(3));
+    c.n2 = static_cast<uint32_t>(kept.transforms.size());
+    cmds_.push_back(c);
+}
+
 void Graphics::drawTriangles(const double* vertices, size_t verticesLength, const int* indices,
                              size_t indicesLength, const double* uvtData, size_t uvtLength,
                              TriangleCulling culling) {
@@ -307,8 +336,8 @@ bool Graphics::bounds(Rectangle& out) const {
             break;
         }
         case CmdKind::QUADS: {
-            const double* rects = data_.data() + c.a;
-            const double* tr = data_.data() + c.c;
+            const double* rects = quadRects(c);
+            const double* tr = quadTransforms(c);
             const int* idx = ints_.data() + c.b;
             const uint32_t rectCount = c.n0 / 4;
             const uint32_t count = c.n1 ? c.n1 : rectCount;

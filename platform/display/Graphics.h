@@ -2,7 +2,8 @@
 // Vector-graphics command recorder. Commands are kept until clear() and
 // replayed every time the owning sprite renders. Arguments are copied at
 // the call (a shader fill also takes a snapshot of its shader's parameter
-// values and inputs), so callers may reuse their arrays right away.
+// values and inputs), so callers may reuse their arrays right away; only
+// quads drawn from QuadArrays are handed over rather than copied.
 // Storage keeps its capacity across clear(): a steady scene allocates
 // nothing here after its first frames.
 //
@@ -104,6 +105,29 @@ public:
     void drawQuads(const std::vector<double>& rects, const std::vector<int>* indices = nullptr,
                    const std::vector<double>* transforms = nullptr);
 
+    // Quads whose arrays are handed over instead of copied, for callers
+    // that rebuild large batches every frame (a camera). `rects` and
+    // `transforms` are as above (a, b, c, d, tx, ty per quad); each entry
+    // of `perQuad` gives an attribute parameter of the fill's shader one
+    // value (of `components` numbers) per quad, which feeds all four of its
+    // corners in place of the parameter's own values.
+    struct QuadArrays {
+        struct PerQuad {
+            int parameter = -1; // index among the fill's shader's parameters; -1: unused
+            int components = 1;
+            std::vector<double> values;
+        };
+        static constexpr int kPerQuad = 3;
+        std::vector<double> rects;
+        std::vector<double> transforms;
+        PerQuad perQuad[kPerQuad];
+    };
+    // Takes `arrays` over by swapping them with arrays kept from an earlier
+    // frame, which come back emptied with their storage: a caller handing
+    // its arrays over every frame neither copies nor allocates. Nothing is
+    // drawn (and nothing swapped) for fewer than one whole rectangle.
+    void drawQuads(QuadArrays& arrays);
+
     // Textured triangles under the current bitmap fill: vertices x, y per
     // vertex, indices three per triangle (none: consecutive vertices),
     // uvtData u, v per vertex (or u, v, t; t is ignored).
@@ -176,7 +200,7 @@ public:
         CmdKind kind;
         BlendMode blend;
         TriangleCulling culling;
-        uint32_t fill; // FILL: index into fills_
+        uint32_t fill; // FILL: index into fills_; QUADS: 1 + index of handed-over arrays, 0 when copied
         uint32_t a, b, c; // offsets into data_/ints_ (see Graphics.cpp)
         uint32_t n0, n1, n2;
     };
@@ -186,6 +210,17 @@ public:
     const double* data() const { return data_.data(); }
     const int* ints() const { return ints_.data(); }
     const std::vector<double>& paramValues() const { return values_; }
+    // A QUADS command's rectangles and transforms, wherever they are kept.
+    const double* quadRects(const Cmd& c) const {
+        return c.fill ? handed_[c.fill - 1].rects.data() : data_.data() + c.a;
+    }
+    const double* quadTransforms(const Cmd& c) const {
+        return c.fill ? handed_[c.fill - 1].transforms.data() : data_.data() + c.c;
+    }
+    // The handed-over arrays of a QUADS command, or null when it copied.
+    const QuadArrays* handedQuads(const Cmd& c) const {
+        return c.kind == CmdKind::QUADS && c.fill ? &handed_[c.fill - 1] : nullptr;
+    }
 
 private:
     Fill& newFill(FillKind kind);
@@ -197,6 +232,10 @@ private:
     std::vector<double> data_;
     std::vector<int> ints_;
     std::vector<double> values_;
+    // Arrays handed over by drawQuads(QuadArrays&); the first handedCount_
+    // are this recording's, the rest spare storage.
+    std::vector<QuadArrays> handed_;
+    size_t handedCount_ = 0;
     bool filling_ = false;
     std::vector<LineStyle> lines_;
     size_t vectorCount_ = 0;

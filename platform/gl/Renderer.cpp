@@ -216,6 +216,10 @@ struct Binding {
         int offset;
         const double* src;
         uint32_t count;
+        // One value per quad, fed to its four corners, of srcComps numbers
+        // in src (0: comps).
+        bool perQuad = false;
+        int srcComps = 0;
     };
     struct Const {
         GLint loc;
@@ -923,6 +927,13 @@ struct Renderer::Impl {
             std::memcpy(v + ds.ctAt + 4, ds.co, sizeof ds.co);
         }
         for (const auto& slot : pending.perVertex) {
+            if (slot.perQuad) {
+                const uint32_t at = vertexIndex / 4 * static_cast<uint32_t>(slot.srcComps);
+                for (int k = 0; k < slot.comps; ++k)
+                    v[slot.offset + k] =
+                        (k < slot.srcComps && at + k < slot.count) ? static_cast<float>(slot.src[at + k]) : 0.0f;
+                continue;
+            }
             const uint32_t at = vertexIndex * static_cast<uint32_t>(slot.comps);
             for (int k = 0; k < slot.comps; ++k)
                 v[slot.offset + k] = (at + k < slot.count) ? static_cast<float>(slot.src[at + k]) : 0.0f;
@@ -942,7 +953,7 @@ struct Renderer::Impl {
     // Prepares state and binding (into `next`) for textured drawing under
     // a fill; false when there is nothing to draw with.
     bool prepareTextured(const Graphics& g, const Graphics::Fill& f, const RenderState& st, BlendMode blend,
-                         DrawState& ds) {
+                         DrawState& ds, const Graphics::QuadArrays* handed = nullptr) {
         const Shader* sh = (f.kind == Graphics::FillKind::SHADER) ? f.shader.get() : defaultShader.get();
         if (!sh) return false;
         const Program* pr = program(*sh);
@@ -978,16 +989,30 @@ struct Renderer::Impl {
         applyObjectState(ds, st);
         bindNext(sh, (f.kind == Graphics::FillKind::SHADER) ? &f : nullptr, g.paramValues().data());
         ds.valuesKey = next.fill;
+        // Per-quad values belong to their command: its quads batch only
+        // with each other.
+        if (next.fill && handed) ds.valuesKey = handed;
         layObjectValues(ds);
         int stride = ds.stride;
         if (next.fill) {
             for (size_t i = 0; i < pr->params.size(); ++i) {
                 const auto& p = pr->params[i];
                 if (!p.attribute || p.internal || p.loc < 0) continue;
+                const int comps = std::min(p.comps, 4);
+                const Graphics::QuadArrays::PerQuad* own = nullptr;
+                if (handed)
+                    for (const auto& q : handed->perQuad)
+                        if (q.parameter == static_cast<int>(i) && !q.values.empty()) own = &q;
+                if (own) {
+                    next.perVertex.push_back({p.loc, comps, stride, own->values.data(),
+                                              static_cast<uint32_t>(own->values.size()), true,
+                                              std::max(1, own->components)});
+                    stride += comps;
+                    continue;
+                }
                 const double* src = nullptr;
                 uint32_t count = 0;
                 paramValues(next, static_cast<int>(i), src, count);
-                const int comps = std::min(p.comps, 4);
                 if (count > static_cast<uint32_t>(comps)) {
                     next.perVertex.push_back({p.loc, comps, stride, src, count});
                     stride += comps;
@@ -1006,9 +1031,10 @@ struct Renderer::Impl {
     void emitQuads(const Graphics& g, const Graphics::Cmd& c, const Graphics::Fill& f, const RenderState& st,
                    BlendMode blend) {
         DrawState ds;
-        if (!prepareTextured(g, f, st, blend, ds)) return;
-        const double* rects = g.data() + c.a;
-        const double* tr = g.data() + c.c;
+        const Graphics::QuadArrays* handed = g.handedQuads(c);
+        if (!prepareTextured(g, f, st, blend, ds, handed)) return;
+        const double* rects = g.quadRects(c);
+        const double* tr = g.quadTransforms(c);
         const int* idx = g.ints() + c.b;
         const uint32_t rectCount = c.n0 / 4;
         const uint32_t count = c.n1 ? c.n1 : rectCount;
@@ -1019,6 +1045,12 @@ struct Renderer::Impl {
         const double iw = 1.0 / ds.texW, ih = 1.0 / ds.texH;
         const uint32_t stride = static_cast<uint32_t>(ds.stride);
         const bool extra = stride > 4;
+        // When every value past position and texture coordinates is the
+        // object's or one per quad, a quad's four corners share them: they
+        // are worked out once and copied.
+        bool sharedTail = extra;
+        if (sharedTail)
+            for (const auto& slot : next.perVertex) sharedTail = sharedTail && slot.perQuad;
         // Large draws go in several requests so one batch never overflows.
         uint32_t q = 0;
         while (q < count) {
@@ -1072,7 +1104,12 @@ struct Renderer::Impl {
                 v[1] = static_cast<float>(ty + dy);
                 v[2] = u0;
                 v[3] = v1;
-                if (extra) {
+                if (sharedTail) {
+                    float* vv = out + static_cast<size_t>(k) * 4 * stride;
+                    writeVertexValues(vv, ds, q * 4);
+                    const size_t tail = (stride - 4) * sizeof(float);
+                    for (uint32_t corner = 1; corner < 4; ++corner) std::memcpy(vv + corner * stride + 4, vv + 4, tail);
+                } else if (extra) {
                     float* vv = out + static_cast<size_t>(k) * 4 * stride;
                     for (uint32_t corner = 0; corner < 4; ++corner)
                         writeVertexValues(vv + corner * stride, ds, q * 4 + corner);

@@ -61,6 +61,46 @@ TEST_F(RenderTest, DrawQuadsWithPerQuadTransformsAndHalfAlphaArePremultiplied) {
     EXPECT_EQ(renderer()->drawCalls(), 1) << "both quads share one batch";
 }
 
+// Handed-over quads draw like copied ones, each per-quad value feeding its
+// quad's four corners (taking the place of the parameter's own values), and
+// the caller gets back storage, emptied, rather than its quads.
+TEST_F(RenderTest, HandedOverQuadsFeedPerQuadValuesToTheirCorners) {
+    auto tex = rt::make<BitmapData>(2, 2, true, kRed);
+    auto shader = textured(tex, kAlphaQuadFragment, kAlphaQuadVertex);
+    ShaderParameter<double>* alpha = shader->floatParameter("alpha");
+    alpha->value = std::vector<double>(8, 0.0); // overridden below
+    auto root = rt::make<Sprite>();
+    Graphics& g = root->graphics();
+    Graphics::QuadArrays arrays;
+    arrays.rects = {0, 0, 2, 2, 0, 0, 2, 2};
+    arrays.transforms = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 4, 0};
+    arrays.perQuad[0] = {alpha->index, 1, {0.5, 1}};
+    for (int frame = 0; frame < 2; ++frame) {
+        g.clear();
+        g.beginShaderFill(shader);
+        const double* rectsGiven = arrays.rects.data();
+        g.drawQuads(arrays);
+        EXPECT_TRUE(arrays.rects.empty());
+        EXPECT_TRUE(arrays.perQuad[0].values.empty());
+        EXPECT_EQ(arrays.perQuad[0].parameter, -1);
+        ASSERT_EQ(g.commands().size(), 2u);
+        EXPECT_EQ(g.quadRects(g.commands()[1]), rectsGiven) << "taken over, not copied";
+
+        auto px = GLTest::toArgb(renderer()->renderToPixels(*root, 8, 2));
+        EXPECT_TRUE(near(px[0], 0x80800000)) << GLTest::hex(px[0]);
+        EXPECT_TRUE(near(px[9], 0x80800000)) << GLTest::hex(px[9]);
+        EXPECT_EQ(px[4], kRed);
+        EXPECT_EQ(px[13], kRed);
+        EXPECT_EQ(px[2], 0u);
+
+        // The next frame writes the same quads into what came back.
+        arrays.rects.insert(arrays.rects.end(), {0, 0, 2, 2, 0, 0, 2, 2});
+        arrays.transforms.insert(arrays.transforms.end(), {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 4, 0});
+        arrays.perQuad[0].parameter = alpha->index;
+        arrays.perQuad[0].values = {0.5, 1};
+    }
+}
+
 TEST_F(RenderTest, VeryLargeQuadDrawsSplitIntoBatchesThatKeepTheirAttributes) {
     auto tex = rt::make<BitmapData>(1, 1, true, kRed);
     auto shader = textured(tex, kAlphaQuadFragment, kAlphaQuadVertex);
