@@ -1,8 +1,11 @@
 // A frame of 10,000 sprites-as-quads through one camera: lock (stack
 // cleared, background), one drawPixels per sprite with its own matrix and
 // an alpha that changes from sprite to sprite, render (batches become
-// canvas commands), unlock (a flash over them). Goal: under 2 ms of CPU per
-// frame and no allocation per frame.
+// canvas commands), unlock (a flash over them). Goals: under 2 ms of CPU per
+// frame, no allocation per frame, and quad record plus vertex build
+// (BM_CameraFrameBuilt's time_per_quad) under 10 ns a quad. The camera's
+// batches reach the canvas by hand-over, not by copy; "camera_draw_items"
+// counts those batches, "gl_batches" the renderer's (GL draw calls).
 //
 //   BM_RawQuads:         the baseline, the platform's own call: clear the
 //                        canvas and record one shader fill and drawQuads of
@@ -19,6 +22,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
+#include "pixie/math/PxRect.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "platform/bitmap/BitmapData.h"
@@ -76,18 +80,25 @@ void report(benchmark::State& state, long before, long frames) {
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames) : 0;
     state.counters["camera_draw_items"] = PxDrawBaseItem::drawCalls;
+    state.counters["time_per_quad"] = benchmark::Counter(static_cast<double>(frames) * kSprites,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(frames * kSprites);
 }
 
 void BM_RawQuads(benchmark::State& state) {
     World& w = world();
-    w.frameOfSprites(); // the same arrays the camera builds, made once
-    auto* item = static_cast<PxDrawQuadsItem*>(w.camera->_headOfDrawStack.get());
-    const std::vector<double> rects = item->rects;
-    const std::vector<double> transforms = item->transforms;
+    // The quads the camera builds, made once, with an alpha per corner.
+    std::vector<double> rects, transforms, alphas;
+    const PxRect& r = *w.frame->frame;
+    for (int i = 0; i < kSprites; ++i) {
+        const platform::Matrix& m = w.placements[static_cast<size_t>(i)];
+        rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
+        transforms.insert(transforms.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty});
+        alphas.insert(alphas.end(), 4, w.transforms[static_cast<size_t>(i)].alphaMultiplier);
+    }
     auto shader = rt::make<PxGraphicsShader>();
     shader->bitmap->input = w.graphic->bitmap;
-    shader->alpha->value = item->alphas;
+    shader->alpha->value = alphas;
     auto canvas = rt::make<platform::Sprite>();
     long before = bench::allocations.load(), frames = 0;
     for (auto _ : state) {

@@ -6,7 +6,12 @@
 //            drawQuads (copying rects and transforms)
 //   build:   record + replay through the renderer's funnel (CPU vertex
 //            transform into the batch buffer); the batch is counted but
-//            not handed to GL. This is our CPU cost per quad.
+//            not handed to GL. The CPU cost per quad of a caller that
+//            keeps its arrays and has them copied: the baseline of
+//   handover: the way a camera draws: its batch arrays written quad by
+//            quad (rectangle, transform, one alpha per quad) and handed to
+//            the graphics instead of copied, then built as above. Goal:
+//            under 10 ns a quad.
 //   submit:  build + the GL draw call. With Mesa's software driver the
 //            call also runs the driver's vertex work on this thread, so
 //            this figure is the driver's more than ours; the bench waits
@@ -16,7 +21,9 @@
 //            uniform scene is the baseline; alternating alpha or colour
 //            multipliers must cost about the same and stay one draw call.
 //   frame:   the stage's "enterFrame" broadcast over a small tree.
-// "allocs" counts heap allocations per iteration: a steady frame makes none.
+// "allocs" counts heap allocations per iteration: a steady frame makes none;
+// "gl_batches" the batches the renderer built (one GL draw call each when
+// they are handed to GL).
 #include "AllocationCounter.h"
 
 #include "platform/bitmap/BitmapData.h"
@@ -117,10 +124,61 @@ void BM_RecordAndBuildQuads(benchmark::State& state) {
     for (auto _ : state) frame(scene, *r);
     reportAllocations(state, before);
     r->setDiscardDraws(false);
-    state.counters["draw_calls"] = r->drawCalls();
+    state.counters["gl_batches"] = r->drawCalls();
     reportTimePerQuad(state);
 }
 BENCHMARK(BM_RecordAndBuildQuads)->Arg(10000)->Arg(1000);
+
+// The camera's way: arrays refilled every frame and handed over.
+struct HandedScene : Scene {
+    Graphics::QuadArrays arrays;
+    std::vector<double> quadAlphas;
+    int alphaParameter = -1;
+
+    explicit HandedScene(int quads) : Scene(quads), quadAlphas(static_cast<size_t>(quads), 1.0) {
+        alphaParameter = shader->floatParameter("alpha")->index;
+        shader->floatParameter("alpha")->value.reset();
+    }
+
+    void record() {
+        Graphics& g = *graphics;
+        g.clear();
+        g.beginShaderFill(shader);
+        const size_t quads = quadAlphas.size();
+        for (size_t q = 0; q < quads; ++q) {
+            const double* r = rects.data() + q * 4;
+            const double* t = transforms.data() + q * 6;
+            for (int k = 0; k < 4; ++k) arrays.rects.push_back(r[k]);
+            for (int k = 0; k < 6; ++k) arrays.transforms.push_back(t[k]);
+            arrays.perQuad[0].values.push_back(quadAlphas[q]);
+        }
+        arrays.perQuad[0].parameter = alphaParameter;
+        arrays.perQuad[0].components = 1;
+        g.drawQuads(arrays);
+    }
+};
+
+void BM_HandOverAndBuildQuads(benchmark::State& state) {
+    Renderer* r = renderer(state);
+    if (!r) return;
+    HandedScene scene(static_cast<int>(state.range(0)));
+    static const RenderState root;
+    auto oneFrame = [&] {
+        scene.record();
+        r->submitGraphicsForBench(*scene.graphics, root, 1280, 720);
+    };
+    r->setDiscardDraws(true);
+    // Two warm-up frames: the arrays travel between two sets of storage.
+    oneFrame();
+    oneFrame();
+    const long before = bench::allocations.load();
+    for (auto _ : state) oneFrame();
+    reportAllocations(state, before);
+    r->setDiscardDraws(false);
+    state.counters["gl_batches"] = r->drawCalls();
+    reportTimePerQuad(state);
+}
+BENCHMARK(BM_HandOverAndBuildQuads)->Arg(10000)->Arg(1000);
 
 void BM_RecordAndSubmitQuads(benchmark::State& state) {
     Renderer* r = renderer(state);
@@ -136,7 +194,7 @@ void BM_RecordAndSubmitQuads(benchmark::State& state) {
         }
     }
     glFinish();
-    state.counters["draw_calls"] = r->drawCalls();
+    state.counters["gl_batches"] = r->drawCalls();
     reportTimePerQuad(state);
 }
 BENCHMARK(BM_RecordAndSubmitQuads)->Arg(10000)->Arg(1000);
@@ -163,7 +221,7 @@ void BM_StageBitmaps(benchmark::State& state) {
     const long before = bench::allocations.load();
     for (auto _ : state) stage->render(*r);
     reportAllocations(state, before);
-    state.counters["draw_calls"] = r->drawCalls();
+    state.counters["gl_batches"] = r->drawCalls();
     r->setDiscardDraws(false);
 }
 BENCHMARK(BM_StageBitmaps)->Arg(0)->Arg(1)->Arg(2);

@@ -27,7 +27,13 @@ void PxDrawQuadsItem::dispose() {
     std::vector<double>().swap(alphas);
     std::vector<double>().swap(colorMultipliers);
     std::vector<double>().swap(colorOffsets);
+    _handover = {};
     hasColorArrays = false;
+}
+
+void PxDrawQuadsItem::addQuad(PxFrame* frame, const platform::Matrix& m, const platform::ColorTransform* t) {
+    const PxRect& r = *frame->frame;
+    addQuad({r.x, r.y, r.width, r.height}, m, t);
 }
 
 namespace {
@@ -39,28 +45,18 @@ void append(std::vector<double>& list, const double (&values)[N]) {
 }
 } // namespace
 
-void PxDrawQuadsItem::addQuad(PxFrame* frame, const platform::Matrix& m, const platform::ColorTransform* t) {
-    const PxRect& r = *frame->frame;
-    addQuad({r.x, r.y, r.width, r.height}, m, t);
-}
-
 void PxDrawQuadsItem::addQuad(const double (&frameRect)[4], const platform::Matrix& m,
                               const platform::ColorTransform* t) {
     append(rects, frameRect);
     append(transforms, {m.a, m.b, m.c, m.d, m.tx, m.ty});
-    const double a = t ? t->alphaMultiplier : 1.0;
-    append(alphas, {a, a, a, a});
+    alphas.push_back(t ? t->alphaMultiplier : 1.0);
     if (colored || hasColorOffsets) {
         hasColorArrays = true;
         // Alpha goes through `alphas` only: the multiplier's alpha slot is 1.
-        const double mul[4] = {t ? t->redMultiplier : 1.0, t ? t->greenMultiplier : 1.0,
-                               t ? t->blueMultiplier : 1.0, 1.0};
-        const double off[4] = {t ? t->redOffset : 0.0, t ? t->greenOffset : 0.0, t ? t->blueOffset : 0.0,
-                               t ? t->alphaOffset : 0.0};
-        for (int corner = 0; corner < 4; ++corner) {
-            append(colorMultipliers, mul);
-            append(colorOffsets, off);
-        }
+        append(colorMultipliers, {t ? t->redMultiplier : 1.0, t ? t->greenMultiplier : 1.0,
+                                  t ? t->blueMultiplier : 1.0, 1.0});
+        append(colorOffsets, {t ? t->redOffset : 0.0, t ? t->greenOffset : 0.0, t ? t->blueOffset : 0.0,
+                              t ? t->alphaOffset : 0.0});
     }
 }
 
@@ -72,16 +68,20 @@ void PxDrawQuadsItem::setParameterValue(platform::ShaderParameter<bool>* paramet
 }
 
 namespace {
-// Copies into the parameter's array, keeping its storage.
-void assignValues(platform::ShaderParameter<double>* parameter, const std::vector<double>& values) {
-    if (!parameter) return;
-    if (!parameter->value) parameter->value.emplace();
-    parameter->value->assign(values.begin(), values.end());
-}
-
-// Empties the parameter's array, keeping its storage.
+// Empties the parameter's array, keeping its storage: the batch's own
+// values go to the canvas beside the fill, and values left on a shader
+// shared by all of a graphic's batches would be copied into every fill.
 void clearValues(platform::ShaderParameter<double>* parameter) {
     if (parameter && parameter->value) parameter->value->clear();
+}
+
+// Hands `values` over as one value of `components` numbers per quad for
+// parameter (none: left unused).
+void handOver(platform::Graphics::QuadArrays::PerQuad& slot, platform::ShaderParameter<double>* parameter,
+              int components, std::vector<double>& values) {
+    slot.parameter = parameter ? parameter->index : -1;
+    slot.components = components;
+    slot.values.swap(values);
 }
 } // namespace
 
@@ -95,26 +95,37 @@ void PxDrawQuadsItem::render(PxCamera* camera) {
         s->bitmap->filter = (camera->antialiasing || antialiasing) ? platform::ShaderFilterMode::LINEAR
                                                                    : platform::ShaderFilterMode::NEAREST;
     }
-    assignValues(s->alpha.get(), alphas);
+    clearValues(s->alpha.get());
+    clearValues(s->colorMultiplier.get());
+    clearValues(s->colorOffset.get());
     const bool colorTransform = colored || hasColorOffsets;
-    if (colorTransform) {
-        assignValues(s->colorMultiplier.get(), colorMultipliers);
-        assignValues(s->colorOffset.get(), colorOffsets);
-    } else {
-        // The shader is shared by all of the graphic's batches: left alone, a
-        // coloured batch's arrays would ride along with every plain batch
-        // after it, frame after frame (copied into the fill, and uploaded as
-        // per-vertex attributes the plain path never reads).
-        clearValues(s->colorMultiplier.get());
-        clearValues(s->colorOffset.get());
-    }
     setParameterValue(s->hasTransform.get(), true);
     setParameterValue(s->hasColorTransform.get(), colorTransform);
 
     platform::Graphics& g = camera->canvas->graphics();
     g.overrideBlendMode(blend);
     g.beginShaderFill(rt::Ref<platform::Shader>(s));
-    g.drawQuads(rects.data(), rects.size(), nullptr, 0, transforms.data(), transforms.size());
+    // The arrays go to the canvas as they are; what comes back is the
+    // canvas's storage from an earlier frame, emptied.
+    platform::Graphics::QuadArrays& q = _handover;
+    q.rects.swap(rects);
+    q.transforms.swap(transforms);
+    handOver(q.perQuad[0], s->alpha.get(), 1, alphas);
+    if (colorTransform) {
+        handOver(q.perQuad[1], s->colorMultiplier.get(), 4, colorMultipliers);
+        handOver(q.perQuad[2], s->colorOffset.get(), 4, colorOffsets);
+    } else {
+        // A plain batch gives the colour attributes nothing.
+        q.perQuad[1].parameter = q.perQuad[2].parameter = -1;
+    }
+    g.drawQuads(q);
+    rects.swap(q.rects);
+    transforms.swap(q.transforms);
+    alphas.swap(q.perQuad[0].values);
+    if (colorTransform) {
+        colorMultipliers.swap(q.perQuad[1].values);
+        colorOffsets.swap(q.perQuad[2].values);
+    }
     PxDrawBaseItem::render(camera);
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // A batch of textured quads. Per quad: the frame's rectangle in its
 // texture (4 values), the matrix into the camera's view space (6), the
-// alpha multiplier once per corner (4) and, for coloured batches, per
-// corner the red, green, blue multipliers and 1 (16) and the red, green,
-// blue, alpha offsets in 0..255 units (16). The layout is what the
-// canvas's drawQuads and the base shader's attributes consume.
+// alpha multiplier (1) and, for coloured batches, the red, green, blue
+// multipliers and 1 (4) and the red, green, blue, alpha offsets in 0..255
+// units (4). The canvas takes the arrays over as they are (drawQuads of
+// QuadArrays), the per-quad values feeding the base shader's attributes at
+// all four corners.
 //
-// reset() empties the arrays but keeps their storage, so a steady scene
-// allocates nothing for batching after its first frames.
+// reset() empties the arrays but keeps their storage, and render() swaps
+// them with the canvas's from the frame before, so a steady scene neither
+// allocates nor copies for batching after its first frames.
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
+
+#include "platform/display/Graphics.h"
 
 #include <vector>
 
@@ -34,6 +38,8 @@ public:
     std::vector<double> colorMultipliers;
     std::vector<double> colorOffsets;
     bool hasColorArrays = false;
+    // What render() hands to the canvas; holds the storage it got back.
+    platform::Graphics::QuadArrays _handover;
 
     void reset() override;
     void dispose() override;

@@ -4,10 +4,12 @@
 // the sampling function pixie_texture2D are what those shaders are written
 // against, so they never change.
 //
-// A quad batch feeds four values of `alpha` (one per corner) and, for
-// coloured batches, four groups of four of `colorMultiplier` and
-// `colorOffset` (offsets in 0..255 units) per quad; `hasTransform` and
-// `hasColorTransform` switch that work on.
+// A quad batch feeds one value of `alpha` and, for coloured batches, one
+// group of four of `colorMultiplier` and `colorOffset` (offsets in 0..255
+// units) per quad, handed to the canvas beside the fill and given to all
+// four corners; `hasTransform` and `hasColorTransform` switch that work on.
+// Values written on the parameters themselves still reach quads drawn
+// through the canvas directly, one per corner.
 //
 // A derived shader's "#pragma header" gives it the engine's fragment
 // declarations and pixie_texture2D, "#pragma body" the engine's main work.

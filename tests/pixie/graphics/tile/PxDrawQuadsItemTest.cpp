@@ -123,7 +123,7 @@ TEST_F(QuadBatchTest, ABatchHoldsQuadsInTheLayoutTheShaderReads) {
     plain->addQuad(frame, m, &halfAlpha);
     EXPECT_EQ(plain->rects, (std::vector<double>{1, 2, 3, 2}));
     EXPECT_EQ(plain->transforms, (std::vector<double>{2, 0, 0, 3, 10, 20}));
-    EXPECT_EQ(plain->alphas, (std::vector<double>{0.5, 0.5, 0.5, 0.5}));
+    EXPECT_EQ(plain->alphas, (std::vector<double>{0.5})) << "one alpha a quad";
     EXPECT_TRUE(plain->colorMultipliers.empty());
     EXPECT_FALSE(plain->hasColorArrays);
     EXPECT_EQ(plain->get_numVertices(), 0);
@@ -133,23 +133,10 @@ TEST_F(QuadBatchTest, ABatchHoldsQuadsInTheLayoutTheShaderReads) {
     offsetsOnly->hasColorOffsets = true;
     offsetsOnly->addQuad(frame, m, &tint);
     offsetsOnly->addQuad(frame, m, nullptr);
-    ASSERT_EQ(offsetsOnly->colorMultipliers.size(), 32u);
-    ASSERT_EQ(offsetsOnly->colorOffsets.size(), 32u);
-    for (int corner = 0; corner < 4; ++corner) {
-        EXPECT_EQ(std::vector<double>(offsetsOnly->colorMultipliers.begin() + corner * 4,
-                                      offsetsOnly->colorMultipliers.begin() + corner * 4 + 4),
-                  (std::vector<double>{0.5, 0.25, 1, 1}))
-            << "alpha travels through alphas only";
-        EXPECT_EQ(std::vector<double>(offsetsOnly->colorOffsets.begin() + corner * 4,
-                                      offsetsOnly->colorOffsets.begin() + corner * 4 + 4),
-                  (std::vector<double>{1, 2, 3, 4}));
-    }
-    EXPECT_EQ(std::vector<double>(offsetsOnly->colorMultipliers.begin() + 16, offsetsOnly->colorMultipliers.begin() + 20),
-              (std::vector<double>{1, 1, 1, 1}))
-        << "a quad without a transform is neutral";
-    EXPECT_EQ(std::vector<double>(offsetsOnly->colorOffsets.begin() + 16, offsetsOnly->colorOffsets.begin() + 20),
-              (std::vector<double>{0, 0, 0, 0}));
-    EXPECT_EQ(offsetsOnly->alphas.back(), 1);
+    EXPECT_EQ(offsetsOnly->colorMultipliers, (std::vector<double>{0.5, 0.25, 1, 1, 1, 1, 1, 1}))
+        << "alpha travels through alphas only; a quad without a transform is neutral";
+    EXPECT_EQ(offsetsOnly->colorOffsets, (std::vector<double>{1, 2, 3, 4, 0, 0, 0, 0}));
+    EXPECT_EQ(offsetsOnly->alphas, (std::vector<double>{0.5, 1}));
 
     const size_t capacity = offsetsOnly->rects.capacity();
     offsetsOnly->reset();
@@ -180,12 +167,30 @@ TEST_F(QuadBatchTest, RenderHandsTheBatchToTheCanvasThroughTheShader) {
     EXPECT_EQ(s.bitmap->filter, platform::ShaderFilterMode::LINEAR) << "smoothing follows the camera";
     EXPECT_EQ(s.hasTransform->value, std::vector<bool>{true});
     EXPECT_EQ(s.hasColorTransform->value, std::vector<bool>{true});
-    EXPECT_EQ(s.colorMultiplier->value->size(), 16u);
-    const auto& cmds = cam->canvas->graphics().commands();
+    const platform::Graphics& g = cam->canvas->graphics();
+    const auto& cmds = g.commands();
     ASSERT_EQ(cmds.size(), 3u);
     EXPECT_EQ(cmds[0].kind, platform::Graphics::CmdKind::BLEND);
     EXPECT_EQ(cmds[1].kind, platform::Graphics::CmdKind::FILL);
     EXPECT_EQ(cmds[2].kind, platform::Graphics::CmdKind::QUADS);
+    // The batch's arrays went over as they were, each per-quad array named
+    // by the shader parameter it feeds.
+    const platform::Graphics::QuadArrays* handed = g.handedQuads(cmds[2]);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->rects.size(), 4u);
+    EXPECT_EQ(handed->transforms.size(), 6u);
+    const std::pair<const platform::ShaderParameterBase*, std::vector<double>> expected[] = {
+        {s.alpha.get(), {1}}, {s.colorMultiplier.get(), {0.5, 1, 1, 1}}, {s.colorOffset.get(), {0, 0, 0, 0}}};
+    for (const auto& [parameter, values] : expected) {
+        bool found = false;
+        for (const auto& q : handed->perQuad) {
+            if (q.parameter != parameter->index) continue;
+            found = true;
+            EXPECT_EQ(q.values, values) << parameter->name;
+        }
+        EXPECT_TRUE(found) << parameter->name;
+    }
+    EXPECT_TRUE(cam->_headTiles->rects.empty()) << "the batch got storage back, not its quads";
 }
 
 TEST_F(QuadBatchTest, APlainBatchCarriesNoColourArraysLeftOnTheSharedShader) {
@@ -196,20 +201,28 @@ TEST_F(QuadBatchTest, APlainBatchCarriesNoColourArraysLeftOnTheSharedShader) {
     cam->drawPixels(frameOf(a), nullptr, platform::Matrix());
     cam->render();
 
-    // Values the canvas recorded for the colour attributes of each batch's fill.
+    // Values the canvas recorded for the colour attributes of each batch:
+    // in its fill's snapshot and beside its quads.
     const platform::Graphics& g = cam->canvas->graphics();
     const PxGraphicsShader& s = *a->shader;
-    std::vector<uint32_t> colourValues;
+    auto colour = [&](int parameter) {
+        const auto* p = s.parameters()[static_cast<size_t>(parameter)].get();
+        return p == s.colorMultiplier.get() || p == s.colorOffset.get();
+    };
+    std::vector<size_t> colourValues;
+    size_t n = 0;
     for (const auto& cmd : g.commands()) {
-        if (cmd.kind != platform::Graphics::CmdKind::FILL) continue;
-        uint32_t n = 0;
-        for (const auto& snap : g.fill(cmd.fill).params) {
-            const auto* p = s.parameters()[static_cast<size_t>(snap.parameter)].get();
-            if (p == s.colorMultiplier.get() || p == s.colorOffset.get()) n += snap.count;
+        if (cmd.kind == platform::Graphics::CmdKind::FILL) {
+            for (const auto& snap : g.fill(cmd.fill).params)
+                if (colour(snap.parameter)) n += snap.count;
+        } else if (const auto* handed = g.handedQuads(cmd)) {
+            for (const auto& q : handed->perQuad)
+                if (q.parameter >= 0 && colour(q.parameter)) n += q.values.size();
+            colourValues.push_back(n);
+            n = 0;
         }
-        colourValues.push_back(n);
     }
-    EXPECT_EQ(colourValues, (std::vector<uint32_t>{32, 0}))
+    EXPECT_EQ(colourValues, (std::vector<size_t>{8, 0}))
         << "the plain batch after a coloured one of the same graphic hands no colour values to the canvas";
     EXPECT_EQ(s.hasColorTransform->value, std::vector<bool>{false});
 }
