@@ -1105,10 +1105,16 @@ struct Renderer::Impl {
                 v[2] = u0;
                 v[3] = v1;
                 if (sharedTail) {
+                    // A few floats: a plain loop, as a call to copy them
+                    // would cost more than the copy.
                     float* vv = out + static_cast<size_t>(k) * 4 * stride;
                     writeVertexValues(vv, ds, q * 4);
-                    const size_t tail = (stride - 4) * sizeof(float);
-                    for (uint32_t corner = 1; corner < 4; ++corner) std::memcpy(vv + corner * stride + 4, vv + 4, tail);
+                    for (uint32_t at = 4; at < stride; ++at) {
+                        const float value = vv[at];
+                        vv[stride + at] = value;
+                        vv[2 * stride + at] = value;
+                        vv[3 * stride + at] = value;
+                    }
                 } else if (extra) {
                     float* vv = out + static_cast<size_t>(k) * 4 * stride;
                     for (uint32_t corner = 0; corner < 4; ++corner)
