@@ -1,15 +1,34 @@
-// Objects move every frame, often by the hundred: the motion step and the
+// Objects move every frame, often by the thousand: the motion step and the
 // on-screen test must not allocate ("allocs", goal 0), and an update should
 // cost a small multiple of the three computeVelocity calls it makes, which
 // run here as the baseline.
+//
+// The update half of a frame of 10,000 sprites, held by a group as a state
+// holds them (the draw half is bench_pixie_sprite.cpp's):
+//   BM_MovingSpritesUpdate:   moving, turning sprites (motion and angle);
+//   BM_AnimatedSpritesUpdate: the same sprites each playing a looping clip of
+//                             a four-frame strip, so frames change every
+//                             few steps: the difference is the animation's
+//                             advance;
+//   BM_MotionArraysBaseline:  the baseline, the same motion on plain arrays.
+// And a group of idle members (PxBasic, which does nothing in its update):
+//   BM_GroupUpdateIdle:       the group's update pass, per member;
+//   BM_VectorUpdateBaseline:  the same checks and calls over a plain vector.
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
+#include "pixie/PxSprite.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/group/PxGroup.h"
 #include "pixie/math/PxVelocity.h"
+#include "platform/bitmap/BitmapData.h"
 
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "TileWorld.h"
+
+#include <vector>
 
 namespace {
 
@@ -49,5 +68,128 @@ void BM_ObjectIsOnScreen(benchmark::State& state) {
     measure(state, [&] { benchmark::DoNotOptimize(o->isOnScreen(camera.get())); });
 }
 BENCHMARK(BM_ObjectIsOnScreen);
+
+// --- 10,000 sprites, the update half -------------------------------------------
+
+constexpr int kSprites = 10000;
+constexpr double kStep = 1.0 / 60;
+
+// The speeds and turns of bench_pixie_sprite.cpp's scene; the wrap keeps
+// them in the world, as there.
+double speedX(int i) { return (i % 7) * 10 - 30; }
+double speedY(int i) { return (i % 5) * 10 - 20; }
+double turn(int i) { return 45 + i % 90; }
+
+struct WrappingSprite : PxSprite {
+    using PxSprite::PxSprite;
+    void update(double elapsed) override {
+        PxSprite::update(elapsed);
+        if (x > 1280) set_x(x - 1312);
+        else if (x < -32) set_x(x + 1312);
+        if (y > 720) set_y(y - 752);
+        else if (y < -32) set_y(y + 752);
+    }
+};
+
+struct Sprites {
+    rt::Ref<PxGroup> moving = rt::make<PxGroup>(), animated = rt::make<PxGroup>();
+
+    Sprites() {
+        bench::tileWorld();
+        auto strip = rt::make<platform::BitmapData>(128, 32, true, 0xFFFFFFFF);
+        for (int i = 0; i < kSprites; ++i) make(i, *moving)->makeGraphic(32, 32, 0xFFFFFFFF);
+        for (int i = 0; i < kSprites; ++i) {
+            PxSprite* s = make(i, *animated);
+            s->loadGraphic(rt::Dynamic(strip), true);
+            s->animation->add("spin", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{0, 1, 2, 3}), 24);
+            s->animation->play("spin", false, false, i % 4);
+        }
+    }
+    static PxSprite* make(int i, PxGroup& group) {
+        auto s = rt::make<WrappingSprite>((i * 37) % 1248, (i * 53) % 688);
+        s->velocity->set(speedX(i), speedY(i));
+        s->angularVelocity = turn(i);
+        group.add(s.get());
+        return s.get();
+    }
+};
+
+Sprites& sprites() {
+    static Sprites s;
+    return s;
+}
+
+void perSprite(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kSprites); }
+
+void BM_MovingSpritesUpdate(benchmark::State& state) {
+    Sprites& s = sprites();
+    measure(state, [&] { s.moving->update(kStep); });
+    perSprite(state);
+}
+BENCHMARK(BM_MovingSpritesUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_AnimatedSpritesUpdate(benchmark::State& state) {
+    Sprites& s = sprites();
+    measure(state, [&] { s.animated->update(kStep); });
+    perSprite(state);
+}
+BENCHMARK(BM_AnimatedSpritesUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_MotionArraysBaseline(benchmark::State& state) {
+    std::vector<double> xs, ys, vxs, vys, angles, turns;
+    for (int i = 0; i < kSprites; ++i) {
+        xs.push_back((i * 37) % 1248);
+        ys.push_back((i * 53) % 688);
+        vxs.push_back(speedX(i));
+        vys.push_back(speedY(i));
+        angles.push_back(0);
+        turns.push_back(turn(i));
+    }
+    measure(state, [&] {
+        for (int i = 0; i < kSprites; ++i) {
+            angles[i] += turns[i] * kStep;
+            double x = xs[i] + vxs[i] * kStep, y = ys[i] + vys[i] * kStep;
+            if (x > 1280) x -= 1312;
+            else if (x < -32) x += 1312;
+            if (y > 720) y -= 752;
+            else if (y < -32) y += 752;
+            xs[i] = x;
+            ys[i] = y;
+        }
+        benchmark::DoNotOptimize(xs.data());
+        benchmark::DoNotOptimize(angles.data());
+    });
+    perSprite(state);
+}
+BENCHMARK(BM_MotionArraysBaseline)->Unit(benchmark::kMicrosecond);
+
+// --- a group of idle members -------------------------------------------------------
+
+constexpr int kIdle = 10000;
+
+void perMember(benchmark::State& state) {
+    state.counters["ns_per_member"] = benchmark::Counter(static_cast<double>(state.iterations()) * kIdle,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_GroupUpdateIdle(benchmark::State& state) {
+    auto group = rt::make<PxGroup>();
+    for (int i = 0; i < kIdle; ++i) group->add(rt::make<PxBasic>());
+    measure(state, [&] { group->update(kStep); });
+    perMember(state);
+    group->destroy();
+}
+BENCHMARK(BM_GroupUpdateIdle);
+
+void BM_VectorUpdateBaseline(benchmark::State& state) {
+    std::vector<rt::Ref<PxBasic>> members;
+    for (int i = 0; i < kIdle; ++i) members.push_back(rt::make<PxBasic>());
+    measure(state, [&] {
+        for (const auto& b : members)
+            if (b->exists && b->active) b->update(kStep);
+    });
+    perMember(state);
+}
+BENCHMARK(BM_VectorUpdateBaseline);
 
 } // namespace

@@ -1,18 +1,24 @@
-// Field access by name against direct calls on the engine's own classes.
-// Scripts and tweens touch fields by name every frame, so a lookup by text
-// must stay within 10x of direct, and a call site that keeps its name
-// (rt::MemberSite: hashed once, member kept for the class last met) within
-// 3x. Each iteration writes a value and reads it back; the value written
-// does not depend on the one read, so no iteration waits on the last.
+// Field access by name against direct calls on the engine's own classes:
+// PxSprite and PxText (four levels deep, the largest member table of the
+// common classes). Scripts and tweens touch fields by name every frame
+// through a call site that keeps its name (rt::MemberSite: hashed once,
+// member kept for the class last met). Goal: a get and a set through sites
+// within 3x of the direct pair. The lookup by text (hashed at every call) is
+// shown beside it for comparison.
 //
-//   Direct*:        the C++ setter and a read of the field.
-//   ByName*:        rt::setProperty / rt::getProperty with the name as text.
-//   ByCachedName*:  the same through a MemberSite per call site.
+//   Direct*:        a read of the field and the C++ setter.
+//   ByCachedName*:  rt::getProperty / rt::setProperty through a MemberSite
+//                   per call site.
+//   ByName*:        the same with the name as text.
+//
+// Each iteration reads the field, then writes a value that depends on
+// neither the read nor the write before it: the read finds the previous
+// iteration's store long retired, so no iteration waits on a store being
+// forwarded into a load, in the baseline or in the measured forms.
 //
 // "x" is a plain field of PxObject with a virtual setter, two classes up
 // from PxSprite; "alpha" a property whose setter clamps and recomputes the
-// colour transform. PxText is the deepest common class (four levels, the
-// largest member table).
+// colour transform.
 #include "pixie/PxSprite.h"
 #include "pixie/text/PxText.h"
 #include "runtime/Reflect.h"
@@ -43,8 +49,21 @@ void Direct(benchmark::State& state) {
     benchmark::DoNotOptimize(obj);
     double v = 0;
     for (auto _ : state) {
-        F::set(obj, v);
         benchmark::DoNotOptimize(F::get(obj));
+        F::set(obj, v);
+        v = F::next(v);
+    }
+}
+
+template <class T, class F>
+void ByCachedName(benchmark::State& state) {
+    rt::Ref<T> o = rt::make<T>();
+    rt::Object* obj = o.get();
+    rt::MemberSite getSite(F::name), setSite(F::name);
+    double v = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rt::getProperty(obj, getSite).asFloat());
+        rt::setProperty(obj, setSite, rt::Dynamic(v));
         v = F::next(v);
     }
 }
@@ -55,21 +74,8 @@ void ByName(benchmark::State& state) {
     rt::Object* obj = o.get();
     double v = 0;
     for (auto _ : state) {
-        rt::setProperty(obj, F::name, rt::Dynamic(v));
         benchmark::DoNotOptimize(rt::getProperty(obj, F::name).asFloat());
-        v = F::next(v);
-    }
-}
-
-template <class T, class F>
-void ByCachedName(benchmark::State& state) {
-    rt::Ref<T> o = rt::make<T>();
-    rt::Object* obj = o.get();
-    rt::MemberSite setSite(F::name), getSite(F::name);
-    double v = 0;
-    for (auto _ : state) {
-        rt::setProperty(obj, setSite, rt::Dynamic(v));
-        benchmark::DoNotOptimize(rt::getProperty(obj, getSite).asFloat());
+        rt::setProperty(obj, F::name, rt::Dynamic(v));
         v = F::next(v);
     }
 }
@@ -77,14 +83,14 @@ void ByCachedName(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(Direct<PxSprite, XField>);
-BENCHMARK(ByName<PxSprite, XField>);
 BENCHMARK(ByCachedName<PxSprite, XField>);
+BENCHMARK(ByName<PxSprite, XField>);
 BENCHMARK(Direct<PxSprite, AlphaField>);
-BENCHMARK(ByName<PxSprite, AlphaField>);
 BENCHMARK(ByCachedName<PxSprite, AlphaField>);
+BENCHMARK(ByName<PxSprite, AlphaField>);
 BENCHMARK(Direct<PxText, XField>);
-BENCHMARK(ByName<PxText, XField>);
 BENCHMARK(ByCachedName<PxText, XField>);
+BENCHMARK(ByName<PxText, XField>);
 BENCHMARK(Direct<PxText, AlphaField>);
-BENCHMARK(ByName<PxText, AlphaField>);
 BENCHMARK(ByCachedName<PxText, AlphaField>);
+BENCHMARK(ByName<PxText, AlphaField>);
