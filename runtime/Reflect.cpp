@@ -255,16 +255,27 @@ bool setField(Object* obj, MemberSite& site, const Dynamic& value) {
     return m && writeMember(*m, obj, value, false);
 }
 
+// The site forms run every frame for tweens and scripts: the accessor or
+// storage thunk is called straight away (only value members have them),
+// everything else takes the general path.
 Dynamic getProperty(Object* obj, MemberSite& site) {
     if (!obj) return Dynamic();
     const MemberInfo* m = site.resolve(obj->getClass());
-    return m ? readMember(*m, obj, true) : Dynamic();
+    if (!m) return Dynamic();
+    if (m->getter) return m->getter(*m, obj);
+    if (m->read) return m->read(*m, obj);
+    return readMember(*m, obj, true);
 }
 
 bool setProperty(Object* obj, MemberSite& site, const Dynamic& value) {
     if (!obj) return false;
     const MemberInfo* m = site.resolve(obj->getClass());
-    return m && writeMember(*m, obj, value, true);
+    if (!m) return false;
+    if (m->setter) {
+        m->setter(*m, obj, value);
+        return true;
+    }
+    return writeMember(*m, obj, value, true);
 }
 
 Dynamic getProperty(const Dynamic& target, MemberSite& site) {
