@@ -33,6 +33,23 @@ constexpr std::array<const char*, 4> kColors = {"purple", "blue", "green", "red"
 constexpr std::array<const char*, 4> kHoldEndPrefixes = {"pruple end hold", "blue hold end", "green hold end",
                                                          "red hold end"};
 
+// The clips' names and atlas prefixes, built once for every note.
+struct ClipNames {
+    std::string scroll, scrollPrefix, holdEnd, hold, holdPrefix;
+};
+const std::array<ClipNames, 4>& clipNames() {
+    static const std::array<ClipNames, 4> names = [] {
+        std::array<ClipNames, 4> all;
+        for (size_t i = 0; i < 4; ++i) {
+            const std::string color = kColors[i];
+            all[i] = {color + "Scroll", color + "0", color + "holdend", color + "hold", color + " hold piece"};
+        }
+        return all;
+    }();
+    return names;
+}
+const ClipNames& clipNamesOf(int32_t lane) { return clipNames()[static_cast<size_t>(rt::imod(lane, 4) + 4) % 4]; }
+
 std::string str(const Note::Text& t) { return t.value_or(std::string()); }
 
 // The skin file name: prefix and suffix wrap the last part of the path, so
@@ -94,7 +111,31 @@ private:
     std::unordered_map<std::string, std::vector<int32_t>> byPrefix_;
 };
 
+// What open RememberSkins scopes have loaded, by file name.
+int g_skinScopes = 0;
+std::unordered_map<std::string, rt::Ref<PxAtlasFrames>> g_atlases;
+std::unordered_map<std::string, Paths::GraphicRef> g_sheets;
+
+template <class Value, class Load>
+Value remembered(std::unordered_map<std::string, Value>& seen, const std::string& name, Load&& load) {
+    if (g_skinScopes == 0) return load();
+    auto it = seen.find(name);
+    if (it == seen.end()) it = seen.emplace(name, load()).first;
+    return it->second;
+}
+
 } // namespace
+
+Note::RememberSkins::RememberSkins() { ++g_skinScopes; }
+
+void Note::RememberSkins::close() {
+    if (!open_) return;
+    open_ = false;
+    if (--g_skinScopes == 0) {
+        g_atlases.clear();
+        g_sheets.clear();
+    }
+}
 
 const char* Note::colorOf(int32_t lane) { return kColors[static_cast<size_t>(rt::imod(lane, 4) + 4) % 4]; }
 
@@ -115,7 +156,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         colorSwap = rt::make<ColorSwap>();
         shader = colorSwap->shader;
         set_x(x + swagWidth * rt::imod(noteData, 4));
-        if (!isSustainNote) animation->play(std::string(colorOf(noteData)) + "Scroll");
+        if (!isSustainNote) animation->play(clipNamesOf(noteData).scroll);
     }
 
     if (!isSustainNote) {
@@ -129,7 +170,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         // Centres the piece under the arrow.
         offsetX += get_width() / 2;
         copyAngle = false;
-        animation->play(std::string(colorOf(noteData)) + "holdend");
+        animation->play(clipNamesOf(noteData).holdEnd);
         updateHitbox();
         offsetX -= get_width() / 2;
         if (PlayState::isPixelStage) offsetX += 30;
@@ -138,7 +179,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         if (prev != this && prev->isSustainNote) {
             // The piece before becomes a middle piece, one step long at the
             // current tempo and scroll speed.
-            prev->animation->play(std::string(colorOf(prev->noteData)) + "hold");
+            prev->animation->play(clipNamesOf(prev->noteData).hold);
             double stretch = Conductor::stepCrochet / 100 * 1.05;
             if (PlayState::instance) stretch *= PlayState::instance->songSpeed;
             if (PlayState::isPixelStage) stretch *= 1.19 * (6 / get_height());
@@ -213,7 +254,8 @@ void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& s
     const std::string name = wrapSkinName(skin, str(prefix), str(suffix));
 
     if (PlayState::isPixelStage) {
-        const Paths::GraphicRef sheet = Paths::image("pixelUI/" + name + (isSustainNote ? "ENDS" : ""));
+        const std::string sheetName = "pixelUI/" + name + (isSustainNote ? "ENDS" : "");
+        const Paths::GraphicRef sheet = remembered(g_sheets, sheetName, [&] { return Paths::image(sheetName); });
         if (sheet) {
             const int32_t rows = isSustainNote ? 2 : 5;
             const int32_t frameW = sheet->width / 4, frameH = sheet->height / rows;
@@ -229,7 +271,7 @@ void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& s
             offsetX -= lastNoteOffsetXForPixelAutoAdjusting;
         }
     } else {
-        set_frames(Paths::getSparrowAtlas(name));
+        set_frames(remembered(g_atlases, name, [&] { return Paths::getSparrowAtlas(name); }));
         loadNoteAnims();
         antialiasing = ClientPrefs::globalAntialiasing;
     }
@@ -251,11 +293,13 @@ void Note::loadNoteAnims() {
     const auto addByPrefix = [&](const std::string& name, const std::string& prefix) {
         if (framed) skinClips.addByPrefix(*animation, name, prefix);
     };
-    for (const char* color : kColors) addByPrefix(std::string(color) + "Scroll", std::string(color) + "0");
+    static const std::array<std::string, 4> holdEndPrefixes = {kHoldEndPrefixes[0], kHoldEndPrefixes[1],
+                                                               kHoldEndPrefixes[2], kHoldEndPrefixes[3]};
+    for (const ClipNames& names : clipNames()) addByPrefix(names.scroll, names.scrollPrefix);
     if (isSustainNote) {
         for (size_t i = 0; i < 4; ++i) {
-            addByPrefix(std::string(kColors[i]) + "holdend", kHoldEndPrefixes[i]);
-            addByPrefix(std::string(kColors[i]) + "hold", std::string(kColors[i]) + " hold piece");
+            addByPrefix(clipNames()[i].holdEnd, holdEndPrefixes[i]);
+            addByPrefix(clipNames()[i].hold, clipNames()[i].holdPrefix);
         }
     }
     setGraphicSize(static_cast<int32_t>(get_width() * 0.7));

@@ -94,6 +94,22 @@ public:
 
     void update(double elapsed) override;
 
+    // While one is open, notes remember the skins they load by name: a
+    // chart's thousands of notes ask for the same few. Only for work that
+    // runs no scripts and changes no files or caches meanwhile; close()
+    // (or the end of the scope) forgets them.
+    class RememberSkins {
+    public:
+        RememberSkins();
+        ~RememberSkins() { close(); }
+        RememberSkins(const RememberSkins&) = delete;
+        RememberSkins& operator=(const RememberSkins&) = delete;
+        void close();
+
+    private:
+        bool open_ = true;
+    };
+
     // The direction's colour name ("purple", "blue", "green", "red") of a
     // lane, any side.
     static const char* colorOf(int32_t lane);

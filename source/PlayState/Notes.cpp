@@ -34,6 +34,8 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,19 @@ rt::Dynamic eventRecord(double time, const rt::Dynamic& name, const rt::Dynamic&
     record->set("value1", value1.isNull() ? rt::Dynamic() : rt::Dynamic(value1.toString()));
     record->set("value2", value2.isNull() ? rt::Dynamic() : rt::Dynamic(value2.toString()));
     return rt::Dynamic(record);
+}
+
+// Sorts items by key, stably: the key of each is worked out once.
+template <class Key>
+void sortByKey(std::vector<rt::Dynamic>& items, Key&& keyOf) {
+    std::vector<std::pair<double, uint32_t>> order;
+    order.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) order.emplace_back(keyOf(items[i]), static_cast<uint32_t>(i));
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<rt::Dynamic> sorted;
+    sorted.reserve(items.size());
+    for (const auto& entry : order) sorted.push_back(std::move(items[entry.second]));
+    items.swap(sorted);
 }
 
 } // namespace
@@ -159,6 +174,7 @@ void PlayState::generateSong(const std::string&) {
 
     // Every note looks up the same skin files: the disk is asked once each.
     Paths::RememberFiles skinFiles;
+    Note::RememberSkins skins;
     for (int32_t s = 0; SONG->notes && s < SONG->notes->length(); ++s) {
         rt::Ref<Section> section = SONG->section(s);
         if (!section || !section->sectionNotes) continue;
@@ -233,6 +249,7 @@ void PlayState::generateSong(const std::string&) {
         }
     }
 
+    skins.close();
     skinFiles.close(); // scripts run from here on
     auto expand = [this](const rt::Ref<rt::Array>& list) {
         for (int32_t i = 0; list && i < list->length(); ++i) {
@@ -258,13 +275,15 @@ void PlayState::generateSong(const std::string&) {
     expand(fileEvents);
     expand(SONG->events);
 
-    std::stable_sort(unspawnNotes->items.begin(), unspawnNotes->items.end(),
-                     [](const rt::Dynamic& a, const rt::Dynamic& b) {
-                         return sortByShit(dynamic_cast<Note*>(a.asObject()), dynamic_cast<Note*>(b.asObject())) < 0;
-                     });
+    // The order sortByShit and sortByTime give, equal times kept in queue
+    // order, with each time read once rather than at every comparison.
+    sortByKey(unspawnNotes->items, [](const rt::Dynamic& item) {
+        const Note* note = dynamic_cast<Note*>(item.asObject());
+        return note ? note->strumTime : 0.0;
+    });
     if (eventNotes->items.size() > 1)
-        std::stable_sort(eventNotes->items.begin(), eventNotes->items.end(),
-                         [](const rt::Dynamic& a, const rt::Dynamic& b) { return sortByTime(a, b) < 0; });
+        sortByKey(eventNotes->items,
+                  [](const rt::Dynamic& item) { return rt::getProperty(item, "strumTime").asNumber(0); });
 
     checkEventNote();
     generatedMusic = true;
