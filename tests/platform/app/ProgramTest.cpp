@@ -174,6 +174,61 @@ protected:
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return platform::BitmapData::fromBytes(bytes.data(), bytes.size());
     }
+    // A game folder of its own, for a test that brings content or scripts:
+    // links to the build's program, assets and manifests, and a mods folder.
+    fs::path ownGameFolder() const {
+        const fs::path game = folder->root / "game";
+        fs::create_directories(game / "mods");
+        for (const char* item : {"tamblo", "assets", "manifest"}) fs::create_symlink(fs::absolute(item), game / item);
+        return game;
+    }
+    // Adds a text file to the game's own content in `game` (made by
+    // ownGameFolder), as the build would ship it: on disk under its id, which
+    // the game reads some files by, and listed in the default asset list,
+    // which the game asks first. The linked folders on the way become folders
+    // of links, so the build's own content stays as it is.
+    static void shipText(const fs::path& game, const std::string& id, const std::string& text) {
+        auto unfold = [](const fs::path& link) {
+            if (!fs::is_symlink(link)) return;
+            const fs::path target = fs::read_symlink(link);
+            fs::remove(link);
+            fs::create_directory(link);
+            for (const fs::directory_entry& entry : fs::directory_iterator(target))
+                fs::create_symlink(entry.path(), link / entry.path().filename());
+        };
+        fs::path at = game;
+        for (const fs::path& part : fs::path(id).parent_path()) {
+            at /= part;
+            unfold(at);
+            fs::create_directories(at);
+        }
+        std::ofstream(game / id) << text;
+        unfold(game / "manifest");
+        const fs::path list = game / "manifest" / "default.json";
+        platform::Manifest manifest = platform::Manifest::parse(platform::files::readText(list.string()).value_or(""));
+        fs::remove(list);
+        manifest.assets.push_back({id, "TEXT", id, ""});
+        std::ofstream(list) << manifest.toJson();
+    }
+    // Runs the game of `game` on a virtual screen and takes it into free
+    // play as a player does: ENTER skips the title's intro (once its first
+    // line shows), ENTER (on the title's grey) leaves the title and ENTER
+    // (on the menu's orange) opens free play. Then `steps` run, shell
+    // commands that find the screen tools as "$T/screen_keys" and the
+    // test's own arguments as "$1"...; the game is ended after them and
+    // their status is the result's.
+    Result runIntoFreePlay(const fs::path& game, const std::string& steps, const std::vector<std::string>& args) const {
+        const std::string first = (folder->root / "first-frame.png").string();
+        std::vector<std::string> argv = {
+            "timeout", "300", displayScript().string(), "sh", "-c",
+            "cd \"$1\" && T=$2 && F=$3 && shift 3 && { ./tamblo & game=$!; "
+            "\"$T/screen_capture\" \"$F\" 500 60000 240 150 800 200 && "
+            "\"$T/screen_keys\" 500 Return 20,360,474747 Return 20,360,f8a34c Return && " +
+                steps + "; status=$?; kill -TERM $game; wait $game; exit $status; }",
+            "sh", game.string(), fs::absolute(".").string(), first};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run(argv, {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
+    }
 
     std::optional<UserDataFolder> folder;
 };
@@ -591,9 +646,8 @@ TEST_F(GameProgram, ScreenshotOfTheStoryMenuWithALockedWeek) {
     const fs::path script = displayScript();
     ASSERT_FALSE(script.empty());
     answeredWarning();
-    const fs::path game = folder->root / "game";
+    const fs::path game = ownGameFolder();
     fs::create_directories(game / "mods" / "scripts");
-    for (const char* entry : {"tamblo", "assets", "manifest"}) fs::create_symlink(fs::absolute(entry), game / entry);
     std::ofstream(game / "mods" / "scripts" / "to-story.lua")
         << "function onCreatePost()\n"
            "  setPropertyFromClass('PlayState', 'isStoryMode', true)\n"
@@ -603,19 +657,13 @@ TEST_F(GameProgram, ScreenshotOfTheStoryMenuWithALockedWeek) {
            "function onSongStart() endSong() end\n";
     fs::create_directories("test-artefacts");
     const std::string story = fs::absolute("test-artefacts/story-menu-locked-week.png").string();
-    const std::string first = fs::absolute("test-artefacts/story-first-frame.png").string();
     fs::remove(story);
-    // ENTER skips the intro, leaves the title, opens free play and starts
-    // its first song; the story menu shows once the locked week's padlock
-    // does.
-    Result r = run({"timeout", "240", script.string(), "sh", "-c",
-                    "(cd \"$3\" && exec ./tamblo) & game=$!; ./screen_capture \"$2\" 500 60000 240 150 800 200 && "
-                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 Return && "
-                    "./screen_keys 826,650,e8c04a Shift_L && ./screen_capture \"$1\" 1500; status=$?; "
-                    "kill -TERM $game; wait $game; exit $status",
-                    "sh", story, first, game.string()},
-                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
-    fs::remove(first);
+    // ENTER in free play starts its first song; the story menu shows once
+    // the locked week's padlock does.
+    Result r = runIntoFreePlay(game,
+                               "\"$T/screen_keys\" 20,360,7359c6 Return && \"$T/screen_keys\" 826,650,e8c04a Shift_L && "
+                               "\"$T/screen_capture\" \"$1\" 1500",
+                               {story});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     rt::Ref<platform::BitmapData> picture = readPng(story);
     ASSERT_TRUE(picture) << r.output;
@@ -912,10 +960,9 @@ TEST_F(GameProgram, ScreenshotOfScriptSpritesInASong) {
     const fs::path script = displayScript();
     ASSERT_FALSE(script.empty());
     answeredWarning();
-    const fs::path game = folder->root / "game";
+    const fs::path game = ownGameFolder();
     fs::create_directories(game / "mods" / "scripts");
     fs::create_directories(game / "mods" / "images");
-    for (const char* item : {"tamblo", "assets", "manifest"}) fs::create_symlink(fs::absolute(item), game / item);
     // Two frames of the animated sprite, yellow and orange, 120 pixels square.
     std::vector<uint32_t> pixels(240 * 120);
     for (int y = 0; y < 120; ++y)
@@ -956,17 +1003,10 @@ end
 )";
     fs::create_directories("test-artefacts");
     const std::string shot = fs::absolute("test-artefacts/script-sprites.png").string();
-    const std::string first = fs::absolute("test-artefacts/script-sprites-first-frame.png").string();
     fs::remove(shot);
-    const std::string bin = fs::absolute(".").string();
-    Result r = run({"timeout", "300", script.string(), "sh", "-c",
-                    "cd \"$3\" && { ./tamblo & game=$!; \"$4/screen_capture\" \"$2\" 500 60000 240 150 800 200 && "
-                    "\"$4/screen_keys\" 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 Return "
-                    "1180,520,00ffff Shift_L && \"$4/screen_capture\" \"$1\" 1500; status=$?; kill -TERM $game; "
-                    "wait $game; exit $status; }",
-                    "sh", shot, first, game.string(), bin},
-                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
-    fs::remove(first);
+    Result r = runIntoFreePlay(
+        game, "\"$T/screen_keys\" 20,360,7359c6 Return 1180,520,00ffff Shift_L && \"$T/screen_capture\" \"$1\" 1500",
+        {shot});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     rt::Ref<platform::BitmapData> picture = readPng(shot);
     ASSERT_TRUE(picture) << r.output;
@@ -1058,4 +1098,72 @@ TEST_F(GameProgram, ScreenshotsOfTheAdjustersTwoModesAndTheCredits) {
     auto rose = [](uint32_t r, uint32_t g, uint32_t b) { return r > g + 50 && r > b + 20; };
     EXPECT_GT(count(*creditsPicture, 0, 80, 40, 400, rose), 40 * 400 * 8 / 10);
     EXPECT_GT(count(*creditsPicture, 100, 580, 1080, 130, white), 500) << "the description";
+}
+
+// The school songs' text box on a virtual screen, "senpai" mid-line. No
+// default week holds a school song, so the test's game folder brings one: a
+// mod week with the song's chart and instrumental, and the song's text
+// dialogue as the game ships such a file (its own content, the only place
+// the play state reads it from). Only story mode opens a school song with
+// its box, and the main menu does not list story mode: the song's script
+// makes the song a story song as it starts, as the story menu would have.
+// Reached as a player does: into free play, UP (on the first song's tint)
+// wraps to the last song, the mod's, and ENTER (on its green) starts it; the
+// black opening lifts, the box opens and the first line types letter by
+// letter. The picture is taken soon after the speaker's portrait shows. Kept
+// in test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotOfTheSchoolTextBoxMidLine) {
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_FALSE(displayScript().empty());
+    answeredWarning();
+    const fs::path game = ownGameFolder();
+    const fs::path mods = game / "mods";
+    for (const char* dir : {"weeks", "data/senpai", "songs/senpai"}) fs::create_directories(mods / dir);
+    std::ofstream(mods / "weeks" / "school.json")
+        << R"({"songs": [["Senpai", "dad", [40, 170, 90]]], "weekCharacters": ["dad", "bf", "gf"],
+"weekBackground": "stage", "weekBefore": "", "storyName": "After School", "weekName": "School",
+"freeplayColor": [40, 170, 90], "startUnlocked": true, "hiddenUntilUnlocked": false, "hideStoryMode": false,
+"hideFreeplay": false, "difficulties": ""})";
+    // The first default song's chart under the school song's name.
+    std::string chart = platform::files::readText("assets/data/tutorial/tutorial.json").value_or("");
+    const size_t name = chart.find("\"Tutorial\"");
+    ASSERT_NE(name, std::string::npos);
+    chart.replace(name, 10, "\"Senpai\"");
+    std::ofstream(mods / "data" / "senpai" / "senpai.json") << chart;
+    fs::copy_file("assets/songs/tutorial/Inst.ogg", mods / "songs" / "senpai" / "Inst.ogg");
+    std::ofstream(mods / "data" / "senpai" / "story.lua")
+        << "function onCreate()\n  setPropertyFromClass('PlayState', 'isStoryMode', true)\nend\n";
+    // A line long enough to type for several seconds over five rows.
+    shipText(game, "assets/data/senpai/senpaiDialogue.txt",
+             ":dad:So you are the new one at the school gate! Everybody here sings before the first lesson, "
+             "and nobody has ever sung better than me. Sing with me this morning, and then again after lunch, "
+             "and then once more when the bell rings, and we will see who is still standing by the evening.\n"
+             ":bf:Beep!\n");
+    fs::create_directories("test-artefacts");
+    const std::string shot = fs::absolute("test-artefacts/school-text-box.png").string();
+    fs::remove(shot);
+    Result r = runIntoFreePlay(game,
+                               "\"$T/screen_keys\" 20,360,7359c6 Up 20,360,1f8647 Return 640,110,f2b84b Shift_L && "
+                               "\"$T/screen_capture\" \"$1\" 300",
+                               {shot});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    rt::Ref<platform::BitmapData> picture = readPng(shot);
+    ASSERT_TRUE(picture) << r.output;
+
+    auto near = [](uint32_t rgb) {
+        return [rgb](int r, int g, int b) {
+            return std::abs(r - int(rgb >> 16)) < 30 && std::abs(g - int((rgb >> 8) & 0xFF)) < 30 &&
+                   std::abs(b - int(rgb & 0xFF)) < 30;
+        };
+    };
+    // The bubble's cream paper across the lower part of the screen.
+    EXPECT_GT(count(*picture, 100, 420, 1080, 240, near(0xF8F0E0)), 1080 * 240 / 2) << "the box";
+    // The speaker's portrait above it: golden hair and a blue shirt.
+    EXPECT_GT(count(*picture, 520, 70, 240, 80, near(0xF2B84B)), 5000) << "the portrait's hair";
+    EXPECT_GT(count(*picture, 520, 280, 240, 80, near(0x4A6FB0)), 5000) << "the portrait's shirt";
+    // Mid-line: dark letters with their pink copy in the first row; the
+    // rows the rest of the line will fill are still bare paper.
+    EXPECT_GT(count(*picture, 240, 500, 770, 34, near(0x3F2021)), 300) << "the first row's letters";
+    EXPECT_GT(count(*picture, 240, 500, 770, 34, near(0xD89494)), 100) << "their copy";
+    EXPECT_EQ(count(*picture, 240, 600, 770, 60, near(0x3F2021)), 0) << "the end of the line, not yet typed";
 }
