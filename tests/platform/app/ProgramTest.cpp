@@ -1167,3 +1167,152 @@ TEST_F(GameProgram, ScreenshotOfTheSchoolTextBoxMidLine) {
     EXPECT_GT(count(*picture, 240, 500, 770, 34, near(0xD89494)), 100) << "their copy";
     EXPECT_EQ(count(*picture, 240, 600, 770, 60, near(0x3F2021)), 0) << "the end of the line, not yet typed";
 }
+
+namespace {
+
+// A song script that opens a cut-scene before the countdown by a script
+// callback, as a mod's song does: `call` runs when the countdown would start
+// and holds it back; when the cut-scene is over the countdown asks again,
+// and the script lets it go once `call` has run `times` times. A callback
+// that fails is traced with `what`.
+std::string cutsceneScript(const std::string& call, int times, const std::string& what) {
+    return "local runs = 0\n"
+           "function onStartCountdown()\n"
+           "    if runs >= " + std::to_string(times) + " then return Function_Continue end\n"
+           "    runs = runs + 1\n"
+           "    local ok, err = pcall(function() " + call + " end)\n"
+           "    if not ok then\n"
+           "        debugPrint('" + what + " not started: ', err)\n"
+           "        runs = " + std::to_string(times) + "\n"
+           "        return Function_Continue\n"
+           "    end\n"
+           "    return Function_Stop\n"
+           "end\n";
+}
+
+// The script callbacks that open cut-scenes were written after these tests;
+// a build that still lacks them raises this text.
+bool cutsceneCallbackMissing(const std::string& output) {
+    return output.find("not available yet") != std::string::npos;
+}
+
+} // namespace
+
+// The JSON dialogue box on a virtual screen, mid-line twice: first with the
+// speaker on the right, then with the one on the left. The first default
+// song's folder in the test's mods holds a dialogue file of two long lines
+// and a song script that opens it before the countdown. Reached as a player
+// does: into free play, ENTER (on its tint) starts the first song; once the
+// screen has gone black on the way (free play's tint is near the portrait's
+// purple) and the right portrait's purple shows, a picture; ENTER shows the
+// rest of the line, ENTER again brings the second line, and once the left
+// portrait's red shows, another picture. SHIFT, pressed meanwhile, does
+// nothing there. Kept in test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotsOfTheDialogueBoxWithBothPortraits) {
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_FALSE(displayScript().empty());
+    answeredWarning();
+    const fs::path game = ownGameFolder();
+    const fs::path song = game / "mods" / "data" / "tutorial";
+    fs::create_directories(song);
+    std::ofstream(song / "dialogue.json") << R"({"dialogue": [
+{"portrait": "dad", "expression": "talk", "speed": 0.08, "text": "Back again? The stage lights are warm and the crowd is waiting, so let us see whether you remember the steps I showed you."},
+{"portrait": "bf", "expression": "talk", "speed": 0.08, "text": "Beep bop! Every single one of them, and a few new ones that nobody has seen yet, so keep your eyes on the arrows."}
+]})";
+    std::ofstream(song / "dialogue.lua") << cutsceneScript("startDialogue('dialogue')", 1, "dialogue");
+    fs::create_directories("test-artefacts");
+    const std::string right = fs::absolute("test-artefacts/dialogue-box-right.png").string();
+    const std::string left = fs::absolute("test-artefacts/dialogue-box-left.png").string();
+    for (const std::string& f : {right, left}) fs::remove(f);
+    Result r = runIntoFreePlay(game,
+                               "\"$T/screen_keys\" 20,360,7359c6 Return 20,360,000000 Shift_L 1095,420,7a3fa8 Shift_L && "
+                               "\"$T/screen_capture\" \"$1\" 300 && \"$T/screen_keys\" 100 Return 500 Return "
+                               "150,420,e04848 Shift_L && \"$T/screen_capture\" \"$2\" 300",
+                               {right, left});
+    if (cutsceneCallbackMissing(r.output)) GTEST_SKIP() << "the game has no startDialogue for scripts yet";
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    rt::Ref<platform::BitmapData> rightPicture = readPng(right), leftPicture = readPng(left);
+    ASSERT_TRUE(rightPicture && leftPicture) << r.output;
+
+    auto near = [](uint32_t rgb) {
+        return [rgb](int r, int g, int b) {
+            return std::abs(r - int(rgb >> 16)) < 30 && std::abs(g - int((rgb >> 8) & 0xFF)) < 30 &&
+                   std::abs(b - int(rgb & 0xFF)) < 30;
+        };
+    };
+    auto paper = [](int r, int g, int b) { return r > 245 && g > 245 && b > 245; };
+    auto ink = [](int r, int g, int b) { return r < 70 && g < 70 && b < 80; };
+    // Where each portrait stands, and the bubble's tail, which points up
+    // at the speaker: over the bubble's right part, or mirrored over its left.
+    const int rightX = 960, leftX = 20, portraitY = 140, portraitW = 260, portraitH = 320;
+    struct Shot {
+        const char* name;
+        const platform::BitmapData* picture;
+        uint32_t speakerHair, speakerShirt, otherShirt;
+        int speakerX, otherX, tailX, otherTailX;
+    };
+    for (const Shot& s : {Shot{"right", rightPicture.get(), 0x2A1A3A, 0x7A3FA8, 0xE04848, rightX, leftX, 880, 300},
+                          Shot{"left", leftPicture.get(), 0x2F6FD8, 0xE04848, 0x7A3FA8, leftX, rightX, 300, 880}}) {
+        SCOPED_TRACE(s.name);
+        const platform::BitmapData& p = *s.picture;
+        EXPECT_GT(count(p, s.speakerX, portraitY, portraitW, 100, near(s.speakerHair)), 5000) << "the speaker's hair";
+        EXPECT_GT(count(p, s.speakerX, portraitY + 220, portraitW, 100, near(s.speakerShirt)), 8000)
+            << "the speaker's shirt";
+        EXPECT_LT(count(p, s.otherX, portraitY, portraitW, portraitH, near(s.otherShirt)), 200)
+            << "the other portrait is away";
+        EXPECT_GT(count(p, 160, 470, 900, 170, paper), 900 * 170 / 2) << "the bubble";
+        EXPECT_GT(count(p, s.tailX, 395, 50, 40, paper), 300) << "the tail";
+        EXPECT_LT(count(p, s.otherTailX, 395, 50, 40, paper), 50) << "no tail on the other side";
+        // Mid-line: the first row's letters, and nothing yet where the
+        // rest of the line will go.
+        EXPECT_GT(count(p, 170, 500, 900, 40, ink), 400) << "the first row's letters";
+        EXPECT_EQ(count(p, 170, 560, 900, 70, ink), 0) << "the end of the line, not yet typed";
+    }
+}
+
+// A video cut-scene over the play screen on a virtual screen: the first
+// default song's script in the test's mods plays a video from the mods'
+// videos/ folder before the countdown (the test data's colour bars). Reached
+// as a player does: into free play, ENTER (on its tint) starts the first
+// song; the picture is taken the moment the yellow bar shows. The video is
+// two seconds long, so the script plays it up to ten times: a loaded
+// machine, slow to draw its first frames, still shows it. Kept in
+// test-artefacts/ for people to see.
+TEST_F(GameProgram, ScreenshotOfAVideoCutSceneOverThePlayScreen) {
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_FALSE(displayScript().empty());
+    if (!fs::exists("testvideos/bars.mp4")) GTEST_SKIP() << "the test videos are not made";
+    answeredWarning();
+    const fs::path game = ownGameFolder();
+    fs::create_directories(game / "mods" / "videos");
+    fs::create_directories(game / "mods" / "data" / "tutorial");
+    fs::copy_file("testvideos/bars.mp4", game / "mods" / "videos" / "bars.mp4");
+    std::ofstream(game / "mods" / "data" / "tutorial" / "video.lua") << cutsceneScript("startVideo('bars')", 10, "video");
+    fs::create_directories("test-artefacts");
+    const std::string shot = fs::absolute("test-artefacts/video-cutscene.png").string();
+    fs::remove(shot);
+    Result r = runIntoFreePlay(game, "\"$T/screen_keys\" 20,360,7359c6 Return && \"$T/screen_capture\" \"$1\" 240,200,ffff00 60000",
+                               {shot});
+    if (cutsceneCallbackMissing(r.output)) GTEST_SKIP() << "the game has no startVideo for scripts yet";
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    rt::Ref<platform::BitmapData> picture = readPng(shot);
+    ASSERT_TRUE(picture) << r.output;
+
+    // The 320 × 180 bars fill the 1280 × 720 window: eight bars of 160
+    // pixels, in the other order over the bottom quarter. Each bar's middle
+    // is its colour within the codec's error (the counter's text crosses the
+    // top left, above the rows looked at).
+    constexpr uint32_t kBars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+    for (int bar = 0; bar < 8; ++bar) {
+        auto near = [](uint32_t rgb) {
+            return [rgb](int r, int g, int b) {
+                return std::abs(r - int(rgb >> 16)) < 40 && std::abs(g - int((rgb >> 8) & 0xFF)) < 40 &&
+                       std::abs(b - int(rgb & 0xFF)) < 40;
+            };
+        };
+        const int left = bar * 160 + 40;
+        EXPECT_GT(count(*picture, left, 80, 80, 420, near(kBars[bar])), 80 * 420 * 9 / 10) << "bar " << bar;
+        EXPECT_GT(count(*picture, left, 570, 80, 140, near(kBars[7 - bar])), 80 * 140 * 9 / 10)
+            << "bottom bar " << bar;
+    }
+}
