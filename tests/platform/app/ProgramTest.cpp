@@ -889,8 +889,9 @@ TEST_F(GameProgram, ScreenshotsOfTheModifiersTheOptionsHubAndTheGraphicsPage) {
 // The note colours and controls pages over the options hub, on a virtual
 // screen in one run, reached as a player does: ENTER skips the intro, ENTER
 // leaves the title, DOWN twice and ENTER open the hub, ENTER opens "Note
-// Colors"; ESCAPE closes it, DOWN and ENTER open "Controls". Kept in
-// test-artefacts/ for people to see.
+// Colors" (once the hub's fade-in, which holds its input, is over; SHIFT,
+// pressed meanwhile, does nothing there); ESCAPE closes it, DOWN and ENTER
+// open "Controls". Kept in test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotsOfTheNoteColoursAndControlsPages) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
     const fs::path script = displayScript();
@@ -904,7 +905,7 @@ TEST_F(GameProgram, ScreenshotsOfTheNoteColoursAndControlsPages) {
     Result r = run({"timeout", "300", script.string(), "sh", "-c",
                     "./tamblo & game=$!; ./screen_capture \"$3\" 500 60000 240 150 800 200 && "
                     "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Down 300 Down 300 Return "
-                    "20,360,d053b1 Return && ./screen_capture \"$1\" 1500 && "
+                    "20,360,d053b1 Shift_L 1500 Return && ./screen_capture \"$1\" 1500 && "
                     // Back on the hub, whose magenta shows where the page had its dark band (a
                     // loaded machine that missed the key gets it once more).
                     "{ ./screen_keys 100 Escape 1050,200,d053b1 Down 300 Return || "
