@@ -47,7 +47,10 @@ rt::Dynamic changeCount(TambloLua&, rt::Args args) {
     rt::Ref<PlayState> s = play();
     if (!s) return {};
     const int32_t n = args[0].asInt();
-    if constexpr (Add) s.get()->*Field += n;
+    // Counts wrap at 32 bits the way the game's integers do, whatever a
+    // script adds.
+    if constexpr (Add)
+        s.get()->*Field = static_cast<int32_t>(static_cast<uint32_t>(s.get()->*Field) + static_cast<uint32_t>(n));
     else s.get()->*Field = n;
     s->RecalculateRating();
     return {};
