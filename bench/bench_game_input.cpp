@@ -13,10 +13,13 @@
 //                            device; keys go down at random moments between
 //                            frames and are handled up to a millisecond
 //                            later, each judged at the play screen's
-//                            position for its stamp. Against the device's
-//                            own clock (the time it has played since the
-//                            start), the error's spread p50/p99/max in ms
-//                            (goal: p99 within 1 ms over a 3-minute song).
+//                            position for its stamp. The reference is the
+//                            device's own record, read raw all along: how
+//                            far the song had played at each mixer update,
+//                            by the device clock, so a stream that ran dry
+//                            or a late mixer is in the reference too. The
+//                            error's spread p50/p99/max in ms (goal: p99
+//                            within 1 ms over a 3-minute song).
 //   BM_PressPositionBaseline: the same presses judged at the music's time
 //                            copied at the next frame, as a once-a-frame
 //                            reader would.
@@ -30,6 +33,7 @@
 #include "platform/app/Clock.h"
 #include "platform/audio/OggEncoder.h"
 #include "platform/audio/Sound.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "source/PlayState.h"
@@ -46,6 +50,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -153,6 +158,41 @@ const std::string& songFile(int seconds) {
     return path;
 }
 
+// The device's own record of a playing song, read raw beside the position
+// under test: at each mixer update, by the device's clock, how far the song
+// had played. Afterwards the song's position at any moment is known from the
+// updates either side of it, whatever happened in between: a stream that ran
+// dry and started again, a mixer that ran late and caught up.
+class DeviceRecord {
+public:
+    void read(platform::SoundChannel& channel) {
+        const platform::SoundChannel::DeviceReading r = channel.deviceReading();
+        const double at = platform::clock().now();
+        if (r.clockMs < 0) return;
+        // That update was mixed by the time it was read, so the device's
+        // clock leads ours by at least this; the null device paces itself by
+        // our clock, so the best reading over the song is the lead.
+        lead_ = std::max(lead_, r.clockMs - at);
+        if (updates_.empty() || r.clockMs > updates_.back().first) updates_.emplace_back(r.clockMs, r.playedMs);
+    }
+    // Where the song was at clock time t, between the updates around it at
+    // the pace it played between them; NaN outside the record.
+    double songAt(double t) const {
+        const double d = t + lead_;
+        auto after = std::upper_bound(updates_.begin(), updates_.end(), d,
+                                      [](double v, const std::pair<double, double>& u) { return v < u.first; });
+        if (after == updates_.begin() || after == updates_.end()) return std::nan("");
+        const auto& [c0, p0] = *(after - 1);
+        const auto& [c1, p1] = *after;
+        return p0 + (p1 - p0) * (d - c0) / (c1 - c0);
+    }
+    size_t updates() const { return updates_.size(); }
+
+private:
+    std::vector<std::pair<double, double>> updates_;
+    double lead_ = -std::numeric_limits<double>::infinity();
+};
+
 void pressPosition(benchmark::State& state, bool atStamp) {
     const int seconds = int(state.range(0));
     const std::string& file = songFile(seconds);
@@ -169,42 +209,59 @@ void pressPosition(benchmark::State& state, bool atStamp) {
         platform::clock().waitUntil(platform::clock().now() + 1000.0 / 60);
         platform::audio::pump();
     }
+    size_t updates = 0;
     for (auto _ : state) {
         PxG::sound->playMusic(rt::Dynamic(platform::Sound::fromFile(file).get()), 1, false);
         PxSound* music = PxG::sound->music.get();
+        if (!music->_channel) {
+            state.SkipWithError("the song did not start");
+            break;
+        }
+        const rt::Ref<platform::SoundChannel> held = music->_channel;
+        platform::SoundChannel& channel = *held;
+        DeviceRecord device;
+        // Waits until t, reading the device's record often enough to see
+        // every mixer update.
+        auto waitReading = [&](double t) {
+            for (double now = platform::clock().now(); now < t; now = platform::clock().now()) {
+                platform::clock().waitUntil(std::min(t, now + 2));
+                device.read(channel);
+            }
+        };
         std::mt19937 random(11);
         std::uniform_real_distribution<double> within(0, 1000.0 / 60);
         std::uniform_real_distribution<double> late(0, 1);
-        // The device's clock: what it has played since it started the song.
-        // The first second settles the start and fixes where it began.
         std::vector<std::pair<double, double>> presses; // stamp, judged position
         const double frame = 1000.0 / 60;
         double due = platform::clock().now();
+        const double first = due;
         const double end = due + (seconds - 1) * 1000.0;
         while (due < end) {
             due += frame;
             // A press falls somewhere in this frame and is handled up to a
             // millisecond later; the frame after it updates the sounds.
             const double pressAt = due - frame + within(random);
-            platform::clock().waitUntil(pressAt);
+            waitReading(pressAt);
             const double stamp = platform::clock().now();
-            platform::clock().waitUntil(stamp + late(random));
+            waitReading(stamp + late(random));
             const double judged = atStamp ? screen->songPositionAt(stamp) : -1;
-            platform::clock().waitUntil(due);
+            waitReading(due);
             platform::audio::pump();
             music->update(frame / 1000);
             presses.emplace_back(stamp, atStamp ? judged : music->get_time());
         }
+        waitReading(platform::clock().now() + 100); // an update after the last press
         music->stop();
-        // The start is where the positions say it was, over the first second.
-        std::vector<double> starts;
-        for (const auto& [stamp, position] : presses)
-            if (stamp - presses.front().first < 1000) starts.push_back(stamp - position);
-        const double start = percentile(starts, 0.5);
-        for (const auto& [stamp, position] : presses)
-            if (stamp - presses.front().first >= 1000) errors.push_back(std::abs(position - (stamp - start)));
+        updates += device.updates();
+        // The first second is the start settling, as it does under the
+        // count-in, and is not counted.
+        for (const auto& [stamp, position] : presses) {
+            const double truth = device.songAt(stamp);
+            if (stamp - first >= 1000 && !std::isnan(truth)) errors.push_back(std::abs(position - truth));
+        }
     }
     report(state, errors);
+    state.counters["mixerUpdates"] = double(updates);
     PxG::sound->destroy(true);
     PxG::sound = nullptr;
     platform::audio::close();

@@ -280,6 +280,12 @@ double SoundChannel::position() {
     return lastMs_;
 }
 
+SoundChannel::DeviceReading SoundChannel::deviceReading() {
+    if (!source_) return {};
+    const Reading r = read();
+    return {r.played * 1000.0 / sound_->sampleRate(), r.clockMs};
+}
+
 void SoundChannel::stop() {
     if (source_) position();
     stopped_ = true;

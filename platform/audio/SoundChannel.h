@@ -39,6 +39,15 @@ public:
     // except where a loop wraps, is exact at the start, and at the end it is
     // the length.
     double position();
+    // The device's own last word, with nothing estimated: the sound played
+    // since the start as of the mixer's last update, and that update's
+    // device clock (-1 when the device has none). What the position is held
+    // against in benchmarks.
+    struct DeviceReading {
+        double playedMs = 0;
+        double clockMs = -1;
+    };
+    DeviceReading deviceReading();
     // Releases the source; no completion follows.
     void stop();
     bool playing() const { return source_ != 0; }
