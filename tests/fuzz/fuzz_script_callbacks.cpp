@@ -165,6 +165,8 @@ public:
         for (const char* name : {"default", "shared", "songs", "videos"}) platform::assets::loadLibrary(name, "./");
         ClientPrefs::staticInit();
         ClientPrefs::keyBinds = ClientPrefs::builtInKeyBinds();
+        // The screen-effect callbacks are bound only with shaders on.
+        ClientPrefs::shaders = true;
         clock_ = std::make_shared<platform::ManualClock>();
         platform::setClock(clock_);
         platform::audio::openSilent();

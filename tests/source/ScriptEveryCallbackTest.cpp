@@ -5,8 +5,8 @@
 // allowed are traces and Lua errors raised by the callback itself.
 //
 // A new callback gets one line in kSamples. The screen-effect rows are
-// checked by their own tests and listed in kElsewhere until they get
-// their line here.
+// bound only with the shaders setting on, which the fixture turns on
+// before any script starts.
 #include "ScriptPlayFixture.h"
 
 #include "source/ClientPrefs.h"
@@ -167,6 +167,19 @@ const Sample kSamples[] = {
     {"changePresence", "'Playing', 'a test', nil, true, 1000"},
     {"debugPrint", "'every', 'callback', 1, true, nil"},
     {"addLuaScript", "'scripts/every_added'"},
+    {"addChromaticAbberationEffect", "'game', 0.01"},
+    {"addScanlineEffect", "'hud', true"},
+    {"addGrainEffect", "'game', 1.6, 1, false"},
+    {"addTiltshiftEffect", "'hud', 1, 1"},
+    {"addVCREffect", "'other', 0.5, true, true, true"},
+    {"addGlitchEffect", "'game', 0.1, 0.1, 0.1"},
+    {"addPulseEffect", "'game', 0.1, 0.1, 0.1"},
+    {"addDistortionEffect", "'game', 0.1, 0.1, 0.1"},
+    {"addInvertEffect", "'hud', false"},
+    {"addGreyscaleEffect", "'hud'"},
+    {"addGrayscaleEffect", "'other'"},
+    {"add3DEffect", "'game', 0.1, 0.2, 0.3, 0.5"},
+    {"addBloomEffect", "'hud', 0.35, 1"},
     {"removeLuaScript", "'scripts/every_added'"},
     {"startDialogue", "'every_callback_none'"},
     {"startVideo", "'every_callback_none'"},
@@ -177,13 +190,6 @@ const Sample kSamples[] = {
     {"exitSong", "true"},
     {"close", "true"},
 };
-
-// The screen-effect rows: their own tests cover them.
-const std::set<std::string> kElsewhere = {
-    "addChromaticAbberationEffect", "addScanlineEffect", "addGrainEffect",     "addTiltshiftEffect",
-    "addVCREffect",                 "addGlitchEffect",   "addPulseEffect",     "addDistortionEffect",
-    "addInvertEffect",              "addGreyscaleEffect", "addGrayscaleEffect", "add3DEffect",
-    "addBloomEffect"};
 
 constexpr const char* kRunner = R"(
     luaDebugMode = true
@@ -230,8 +236,7 @@ TEST_F(ScriptEveryCallback, EveryBoundCallbackHasASampleLine) {
     std::set<std::string> sampled;
     for (const Sample& sample : kSamples) sampled.insert(sample.name);
     for (const TambloLua::Callback& row : TambloLua::callbacks()) {
-        EXPECT_TRUE(sampled.count(row.name) || kElsewhere.count(row.name)) << row.name << " has no sample line";
-        EXPECT_FALSE(sampled.count(row.name) && kElsewhere.count(row.name)) << row.name;
+        EXPECT_TRUE(sampled.count(row.name)) << row.name << " has no sample line";
     }
 }
 
@@ -249,7 +254,6 @@ TEST_F(ScriptEveryCallback, OddArgumentsGiveTracesOrTheCallbacksOwnErrors) {
     exec("function onStartCountdown() return Function_Stop end");
     const char* const kOdd[] = {"{1, {x = 2}}", "function() end", "0/0", "1e300"};
     for (const TambloLua::Callback& row : TambloLua::callbacks()) {
-        if (kElsewhere.count(row.name)) continue;
         const size_t positions = std::max<size_t>(row.kinds.size(), 1);
         std::vector<std::string> calls = {""};
         for (const char* odd : kOdd) {
