@@ -27,6 +27,7 @@
 
 #include "AllocationCounter.h"
 #include "TileWorld.h"
+#include "WrappingSprite.h"
 
 #include <vector>
 
@@ -80,16 +81,7 @@ double speedX(int i) { return (i % 7) * 10 - 30; }
 double speedY(int i) { return (i % 5) * 10 - 20; }
 double turn(int i) { return 45 + i % 90; }
 
-struct WrappingSprite : PxSprite {
-    using PxSprite::PxSprite;
-    void update(double elapsed) override {
-        PxSprite::update(elapsed);
-        if (x > 1280) set_x(x - 1312);
-        else if (x < -32) set_x(x + 1312);
-        if (y > 720) set_y(y - 752);
-        else if (y < -32) set_y(y + 752);
-    }
-};
+using bench::WrappingSprite;
 
 struct Sprites {
     rt::Ref<PxGroup> moving = rt::make<PxGroup>(), animated = rt::make<PxGroup>();

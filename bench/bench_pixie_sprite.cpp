@@ -13,6 +13,7 @@
 //                       of a four-frame strip, so frames change every step.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
+#include "WrappingSprite.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -36,17 +37,7 @@ namespace {
 constexpr int kSprites = 10000;
 constexpr double kStep = 1.0 / 60;
 
-// A sprite that leaves the view comes back on the other side.
-struct WrappingSprite : PxSprite {
-    using PxSprite::PxSprite;
-    void update(double elapsed) override {
-        PxSprite::update(elapsed);
-        if (x > 1280) set_x(x - 1312);
-        else if (x < -32) set_x(x + 1312);
-        if (y > 720) set_y(y - 752);
-        else if (y < -32) set_y(y + 752);
-    }
-};
+using bench::WrappingSprite;
 
 struct World {
     rt::Ref<PxCamera> camera;

@@ -2,6 +2,7 @@
 // callback builds with its defaults and where it lands, effect fields
 // written by name from scripts, the per-frame update list, odd arguments,
 // and one effect read back as pixels through the HUD camera.
+#include "EffectValues.h"
 #include "PlayPicture.h"
 #include "ScriptPlayFixture.h"
 
@@ -20,16 +21,9 @@
 
 namespace {
 
-using Values = std::optional<std::vector<double>>;
-
-Values valuesOf(const rt::Dynamic& effect, const char* name) {
-    auto* shader = dynamic_cast<platform::Shader*>(rt::getField(effect, "shader").asObject());
-    platform::ShaderParameterBase* p = shader ? shader->parameter(name) : nullptr;
-    std::vector<double> out;
-    if (!p || !p->appendValues(out)) return std::nullopt;
-    return out;
-}
-Values one(double v) { return std::vector<double>{v}; }
+using effecttest::one;
+using effecttest::valuesOf;
+using effecttest::Values;
 
 rt::Ref<platform::Shader> filterShader(const PxCamera& camera, size_t i) {
     if (!camera._filters || i >= camera._filters->size()) return nullptr;

@@ -2,6 +2,7 @@
 // what construction and each method write into the shader, the play
 // screen's update list, and pictures drawn through a camera whose filter is
 // the effect's shader (read back with alpha; premultiplied 0xAARRGGBB).
+#include "EffectValues.h"
 #include "PlayFixture.h"
 
 #include "pixie/CameraFixture.h"
@@ -25,18 +26,9 @@
 
 namespace {
 
-using Values = std::optional<std::vector<double>>;
-
-// A parameter of the effect's shader as the program would get it; none
-// while never written.
-Values valuesOf(const rt::Dynamic& effect, const char* name) {
-    auto* shader = dynamic_cast<platform::Shader*>(rt::getField(effect, "shader").asObject());
-    platform::ShaderParameterBase* p = shader ? shader->parameter(name) : nullptr;
-    std::vector<double> out;
-    if (!p || !p->appendValues(out)) return std::nullopt;
-    return out;
-}
-Values one(double v) { return std::vector<double>{v}; }
+using effecttest::one;
+using effecttest::valuesOf;
+using effecttest::Values;
 
 rt::Dynamic make(const char* cls, std::vector<rt::Dynamic> args = {}) {
     const rt::ClassInfo* info = rt::findClass(cls);
