@@ -7,10 +7,6 @@ namespace tamblolua::cb {
 
 using Body = TambloLua::Callback::Body;
 
-// A row whose body is not built yet: the script gets a Lua error naming
-// the callback ("<name>: not available yet").
-rt::Dynamic notYet(TambloLua& host, rt::Args args);
-
 // Gameplay rows fixed with the table (GameCallbacks.cpp).
 rt::Dynamic clearUnusedMemory(TambloLua& host, rt::Args args);
 rt::Dynamic addScore(TambloLua& host, rt::Args args);

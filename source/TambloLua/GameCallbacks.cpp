@@ -58,8 +58,6 @@ rt::Dynamic changeCount(TambloLua&, rt::Args args) {
 
 } // namespace
 
-rt::Dynamic notYet(TambloLua&, rt::Args) { throw rt::Error("not available yet"); }
-
 rt::Dynamic clearUnusedMemory(TambloLua&, rt::Args) {
     Paths::clearUnusedMemory();
     return rt::Dynamic(true);

@@ -271,7 +271,6 @@ TEST_F(ScriptEveryCallback, OddArgumentsGiveTracesOrTheCallbacksOwnErrors) {
             if (error.empty()) continue;
             EXPECT_NE(error.find(std::string(row.name) + ": "), std::string::npos)
                 << row.name << "(" << code << "): " << error;
-            EXPECT_EQ(error.find("not available yet"), std::string::npos) << row.name;
         }
     }
     frames(60);

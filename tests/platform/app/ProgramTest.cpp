@@ -1191,12 +1191,6 @@ std::string cutsceneScript(const std::string& call, int times, const std::string
            "end\n";
 }
 
-// The script callbacks that open cut-scenes were written after these tests;
-// a build that still lacks them raises this text.
-bool cutsceneCallbackMissing(const std::string& output) {
-    return output.find("not available yet") != std::string::npos;
-}
-
 } // namespace
 
 // The JSON dialogue box on a virtual screen, mid-line twice: first with the
@@ -1230,7 +1224,6 @@ TEST_F(GameProgram, ScreenshotsOfTheDialogueBoxWithBothPortraits) {
                                "\"$T/screen_capture\" \"$1\" 300 && \"$T/screen_keys\" 100 Return 500 Return "
                                "150,420,e04848 Shift_L && \"$T/screen_capture\" \"$2\" 300",
                                {right, left});
-    if (cutsceneCallbackMissing(r.output)) GTEST_SKIP() << "the game has no startDialogue for scripts yet";
     EXPECT_EQ(r.exitCode, 0) << r.output;
     rt::Ref<platform::BitmapData> rightPicture = readPng(right), leftPicture = readPng(left);
     ASSERT_TRUE(rightPicture && leftPicture) << r.output;
@@ -1294,7 +1287,6 @@ TEST_F(GameProgram, ScreenshotOfAVideoCutSceneOverThePlayScreen) {
     fs::remove(shot);
     Result r = runIntoFreePlay(game, "\"$T/screen_keys\" 20,360,7359c6 Return && \"$T/screen_capture\" \"$1\" 240,200,ffff00 60000",
                                {shot});
-    if (cutsceneCallbackMissing(r.output)) GTEST_SKIP() << "the game has no startVideo for scripts yet";
     EXPECT_EQ(r.exitCode, 0) << r.output;
     rt::Ref<platform::BitmapData> picture = readPng(shot);
     ASSERT_TRUE(picture) << r.output;
