@@ -53,9 +53,6 @@ void fillModifiers(MouseEvent& e) {
 Application::Application() : previous_(g_current) { g_current = this; }
 
 Application::~Application() {
-    // No watch runs once this returns: SDL holds its list's lock while
-    // calling them.
-    if (watching_) SDL_DelEventWatch(&Application::eventQueued, this);
     window_.reset();
     // SDL's video stays up until the process ends: quitting it unloads the
     // X11 and GL libraries it opened, and what they still hold could then no
@@ -93,11 +90,6 @@ Window& Application::createWindow() {
         SDL_GL_LoadLibrary(nullptr);
     }
     videoStarted_ = true;
-    if (!watching_) {
-        loopThread_ = SDL_ThreadID();
-        SDL_AddEventWatch(&Application::eventQueued, this);
-        watching_ = true;
-    }
     window_ = std::make_unique<Window>(windowAttributes);
     if (verbose)
         PX_TRACE(std::string("window ") + std::to_string(window_->width()) + "x" + std::to_string(window_->height()) +
@@ -282,13 +274,6 @@ void Application::handleFinger(const SDL_Event& e) {
     st.dispatchEvent(ev);
 }
 
-int Application::eventQueued(void* data, SDL_Event*) {
-    auto* app = static_cast<Application*>(data);
-    // Events queued while this thread pumps are delivered by that same look.
-    if (SDL_ThreadID() != app->loopThread_) app->eventWakeup_.notify();
-    return 0;
-}
-
 void Application::deliverEvents() {
     // Sound completions and loads reach the game between frames, like input.
     audio::pump();
@@ -356,10 +341,9 @@ void Application::loopStep(double limit) {
         frame();
         return;
     }
-    // Wake often to look for events (kEventPollInterval), or at once when
-    // another thread queues one; the next call delivers them and runs the
-    // frame once it is due.
-    clock().waitUntilWoken(std::min({due, limit, now + kEventPollInterval}), eventWakeup_);
+    // Wake often to look for events (kEventPollInterval); the next call
+    // delivers them and runs the frame once it is due.
+    clock().waitUntil(std::min({due, limit, now + kEventPollInterval}));
 }
 
 int Application::exec() {

@@ -12,10 +12,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -421,34 +419,6 @@ TEST_F(AppTest, ClipboardAndStorageFolder) {
     ::setenv("XDG_DATA_HOME", "/tmp/tamblo-xdg", 1);
     EXPECT_EQ(app->storageFolder(), "/tmp/tamblo-xdg/Dorn/Orbelune/");
     ::unsetenv("XDG_DATA_HOME");
-}
-
-// The real clock's wait between frames ends when another thread says so,
-// whether that comes before the wait or during it, and otherwise lasts to
-// its deadline. The deadlines are far off, so only a lost wakeup fails.
-TEST(SystemClockWait, AWakeupEndsItFromAnyThreadAndNothingElseDoes) {
-    auto clock = platform::makeSystemClock();
-    platform::Wakeup wakeup;
-    const double farOff = 60000;
-
-    wakeup.notify();
-    double start = clock->now();
-    clock->waitUntilWoken(start + farOff, wakeup);
-    EXPECT_LT(clock->now() - start, farOff / 2) << "a notify before the wait";
-
-    start = clock->now();
-    std::thread other([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        wakeup.notify();
-    });
-    clock->waitUntilWoken(start + farOff, wakeup);
-    other.join();
-    EXPECT_LT(clock->now() - start, farOff / 2) << "a notify during the wait";
-
-    // Both notices were used up: this wait runs to its end.
-    const double until = clock->now() + 3;
-    clock->waitUntilWoken(until, wakeup);
-    EXPECT_GE(clock->now(), until);
 }
 
 TEST(AppWindow, OpensAt1280x720ByDefault) {
