@@ -27,7 +27,7 @@
 
 #include "AllocationCounter.h"
 #include "TileWorld.h"
-#include "WrappingSprite.h"
+#include "SpriteScene.h"
 
 #include <vector>
 
@@ -75,13 +75,9 @@ BENCHMARK(BM_ObjectIsOnScreen);
 constexpr int kSprites = 10000;
 constexpr double kStep = 1.0 / 60;
 
-// The speeds and turns of bench_pixie_sprite.cpp's scene; the wrap keeps
-// them in the world, as there.
-double speedX(int i) { return (i % 7) * 10 - 30; }
-double speedY(int i) { return (i % 5) * 10 - 20; }
-double turn(int i) { return 45 + i % 90; }
-
-using bench::WrappingSprite;
+using bench::speedX;
+using bench::speedY;
+using bench::turn;
 
 struct Sprites {
     rt::Ref<PxGroup> moving = rt::make<PxGroup>(), animated = rt::make<PxGroup>();
@@ -90,17 +86,10 @@ struct Sprites {
         bench::tileWorld();
         auto strip = rt::make<platform::BitmapData>(128, 32, true, 0xFFFFFFFF);
         for (int i = 0; i < kSprites; ++i) make(i, *moving)->makeGraphic(32, 32, 0xFFFFFFFF);
-        for (int i = 0; i < kSprites; ++i) {
-            PxSprite* s = make(i, *animated);
-            s->loadGraphic(rt::Dynamic(strip), true);
-            s->animation->add("spin", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{0, 1, 2, 3}), 24);
-            s->animation->play("spin", false, false, i % 4);
-        }
+        for (int i = 0; i < kSprites; ++i) bench::spin(*make(i, *animated), strip, i);
     }
     static PxSprite* make(int i, PxGroup& group) {
-        auto s = rt::make<WrappingSprite>((i * 37) % 1248, (i * 53) % 688);
-        s->velocity->set(speedX(i), speedY(i));
-        s->angularVelocity = turn(i);
+        auto s = bench::movingSprite(i);
         group.add(s.get());
         return s.get();
     }

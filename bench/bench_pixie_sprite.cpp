@@ -13,7 +13,7 @@
 //                       of a four-frame strip, so frames change every step.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
-#include "WrappingSprite.h"
+#include "SpriteScene.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -37,8 +37,6 @@ namespace {
 constexpr int kSprites = 10000;
 constexpr double kStep = 1.0 / 60;
 
-using bench::WrappingSprite;
-
 struct World {
     rt::Ref<PxCamera> camera;
     rt::Ref<PxGroup> still = rt::make<PxGroup>(), animated = rt::make<PxGroup>();
@@ -47,18 +45,11 @@ struct World {
         camera = bench::tileWorld();
         auto strip = rt::make<platform::BitmapData>(128, 32, true, 0xFFFFFFFF);
         for (int i = 0; i < kSprites; ++i) make(i, *still)->makeGraphic(32, 32, 0xFFFFFFFF);
-        for (int i = 0; i < kSprites; ++i) {
-            PxSprite* s = make(i, *animated);
-            s->loadGraphic(rt::Dynamic(strip), true);
-            s->animation->add("spin", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{0, 1, 2, 3}), 24);
-            s->animation->play("spin", false, false, i % 4);
-        }
+        for (int i = 0; i < kSprites; ++i) bench::spin(*make(i, *animated), strip, i);
     }
 
     static PxSprite* make(int i, PxGroup& group) {
-        auto s = rt::make<WrappingSprite>((i * 37) % 1248, (i * 53) % 688);
-        s->velocity->set((i % 7) * 10 - 30, (i % 5) * 10 - 20);
-        s->angularVelocity = 45 + i % 90;
+        auto s = bench::movingSprite(i);
         s->set_alpha(0.25 + (i % 4) * 0.25);
         group.add(s.get());
         return s.get();

@@ -35,14 +35,15 @@ constexpr std::array<const char*, 4> kHoldEndPrefixes = {"pruple end hold", "blu
 
 // The clips' names and atlas prefixes, built once for every note.
 struct ClipNames {
-    std::string scroll, scrollPrefix, holdEnd, hold, holdPrefix;
+    std::string scroll, scrollPrefix, holdEnd, holdEndPrefix, hold, holdPrefix;
 };
 const std::array<ClipNames, 4>& clipNames() {
     static const std::array<ClipNames, 4> names = [] {
         std::array<ClipNames, 4> all;
         for (size_t i = 0; i < 4; ++i) {
             const std::string color = kColors[i];
-            all[i] = {color + "Scroll", color + "0", color + "holdend", color + "hold", color + " hold piece"};
+            all[i] = {color + "Scroll", color + "0", color + "holdend", kHoldEndPrefixes[i],
+                      color + "hold", color + " hold piece"};
         }
         return all;
     }();
@@ -293,13 +294,11 @@ void Note::loadNoteAnims() {
     const auto addByPrefix = [&](const std::string& name, const std::string& prefix) {
         if (framed) skinClips.addByPrefix(*animation, name, prefix);
     };
-    static const std::array<std::string, 4> holdEndPrefixes = {kHoldEndPrefixes[0], kHoldEndPrefixes[1],
-                                                               kHoldEndPrefixes[2], kHoldEndPrefixes[3]};
     for (const ClipNames& names : clipNames()) addByPrefix(names.scroll, names.scrollPrefix);
     if (isSustainNote) {
-        for (size_t i = 0; i < 4; ++i) {
-            addByPrefix(clipNames()[i].holdEnd, holdEndPrefixes[i]);
-            addByPrefix(clipNames()[i].hold, clipNames()[i].holdPrefix);
+        for (const ClipNames& names : clipNames()) {
+            addByPrefix(names.holdEnd, names.holdEndPrefix);
+            addByPrefix(names.hold, names.holdPrefix);
         }
     }
     setGraphicSize(static_cast<int32_t>(get_width() * 0.7));

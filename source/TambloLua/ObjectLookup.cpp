@@ -76,25 +76,30 @@ rt::Dynamic readMember(const rt::Dynamic& holder, std::string_view name) {
 
 void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& value) {
     if (holder.isNull()) return;
-    if ((holder.isInstance() || holder.isClass()) && !setterJudges(holder, name)) {
-        const rt::Dynamic now = rt::getField(holder, name);
-        if (!fits(now, value)) {
-            PX_TRACE("A script's " + std::string(kindName(value)) + " does not fit \"" + std::string(name) +
-                     "\", which holds a " + kindName(now) + "; it keeps its value");
-            return;
-        }
+    if (!holder.isInstance() && !holder.isClass()) {
         rt::setProperty(holder, name, value);
-        // A field of one class stores null for a table it cannot take; a
-        // sprite left without its scale or offset would end the game at
-        // its next use.
-        if (now.isInstance() && !value.isNull() && rt::getField(holder, name).isNull()) {
-            rt::setProperty(holder, name, now);
-            PX_TRACE("A script's " + std::string(kindName(value)) + " does not fit \"" + std::string(name) +
-                     "\", which holds a " + kindName(now) + "; it keeps its value");
-        }
+        return;
+    }
+    const rt::Dynamic now = rt::getField(holder, name);
+    const auto keepsItsValue = [&] {
+        PX_TRACE("A script's " + std::string(kindName(value)) + " does not fit \"" + std::string(name) +
+                 "\", which holds a " + kindName(now) + "; it keeps its value");
+    };
+    if (!fits(now, value)) {
+        // Asked only here, so that writes of the kind a field holds, the
+        // every-frame kind, pay nothing for the rare setter that judges.
+        if (setterJudges(holder, name)) rt::setProperty(holder, name, value);
+        else keepsItsValue();
         return;
     }
     rt::setProperty(holder, name, value);
+    // A field of one class stores null for a table it cannot take; a
+    // sprite left without its scale or offset would end the game at its
+    // next use.
+    if (now.isInstance() && !value.isNull() && rt::getField(holder, name).isNull()) {
+        rt::setProperty(holder, name, now);
+        keepsItsValue();
+    }
 }
 
 rt::Dynamic readPath(rt::Dynamic holder, std::string_view path) {
