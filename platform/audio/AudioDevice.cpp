@@ -6,7 +6,9 @@
 #include "runtime/Trace.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -56,41 +58,106 @@ double mixClockMs() {
     return static_cast<double>(ns) / 1e6;
 }
 
+double LeadWindow::take(double seen, double t) {
+    const auto slice = static_cast<int64_t>(std::floor(t / kSliceMs));
+    constexpr int64_t n = kSlices;
+    auto at = [&](int64_t k) -> double& { return slices[((k % n) + n) % n]; };
+    const bool restart = sliceAt < 0 || slice < sliceAt || seen < best - kResetMs || slice - sliceAt >= n;
+    if (restart) {
+        std::fill(std::begin(slices), std::end(slices), seen);
+    } else {
+        // Slices that went by without a reading take this one: older
+        // readings leave the window with them.
+        for (int64_t k = sliceAt + 1; k <= slice; ++k) at(k) = seen;
+    }
+    double& mine = at(slice);
+    mine = std::max(mine, seen);
+    sliceAt = slice;
+    best = *std::max_element(std::begin(slices), std::end(slices));
+    return best;
+}
+
+double steadyMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 namespace {
-// Each slice of the lead's window spans this long. A reading taken just
-// after the mixer ran sees the whole lead; later ones see less by the time
-// since, so the best of a couple of seconds of readings is within a fraction
-// of a millisecond of it, while a device drifting from our clock by even
-// 0.1 % moves it by no more than that in the window.
-constexpr double kLeadSliceMs = 250;
-// A device clock this far behind the lead has been reset or stalled for
-// long: the lead starts again from it.
-constexpr double kLeadResetMs = 500;
+// Our clock is mapped onto the steady clock from a pair of steady readings
+// this close around it, and the mapping holds while looks agree this well.
+constexpr double kBracketMs = 0.05;
+constexpr double kAgreeMs = 0.25;
+// The worker looks from a little before the next mixer update is due
+// (so a lead that is still short can grow) until a little after, at this
+// pace; an update mixed later than that is left to the next one.
+constexpr double kProbeEarlyMs = 0.75;
+constexpr double kProbeLateMs = 1.5;
+constexpr double kProbeEveryMs = 0.25;
+// Until the update length is known, and for clocks that move in steps too
+// small to be mixer updates, the worker looks at this pace.
+constexpr double kProbeBlindMs = 1;
+constexpr double kMinStepMs = 0.5;
 } // namespace
 
 double deviceNowMs(double now) {
     State& s = state();
+    // The main thread reads a couple of times a frame, at whatever phase of
+    // the mixer's period: its own bound is a fraction of a millisecond
+    // short, the worker's, taken as updates come due, much less.
+    // Stamped after the reading, not at the caller's `now`: an update mixed
+    // in between would read as a lead that is too long.
     const double mixed = mixClockMs();
-    // An update mixed at device time c was due by then, so c - now bounds
-    // the lead from below.
-    const double seen = mixed - now;
-    const auto slice = static_cast<int64_t>(std::floor(now / kLeadSliceMs));
-    constexpr int64_t n = State::kLeadSlices;
-    auto at = [&](int64_t k) -> double& { return s.leadSlice[((k % n) + n) % n]; };
-    const bool restart = s.leadSliceAt < 0 || slice < s.leadSliceAt || seen < s.clockLead - kLeadResetMs ||
-                         slice - s.leadSliceAt >= n;
-    if (restart) {
-        std::fill(std::begin(s.leadSlice), std::end(s.leadSlice), seen);
-    } else {
-        // Slices that went by without a reading take this one: older
-        // readings leave the window with them.
-        for (int64_t k = s.leadSliceAt + 1; k <= slice; ++k) at(k) = seen;
+    const double seenAt = clock().now();
+    double lead = s.leadWindow.take(mixed - seenAt, seenAt);
+    const double probed = s.probedLead.load(std::memory_order_relaxed);
+    if (!std::isnan(probed)) {
+        const double before = steadyMs();
+        const double ours = clock().now();
+        const double after = steadyMs();
+        if (after - before <= kBracketMs) {
+            const double offset = (before + after) / 2 - ours;
+            s.steadyAgrees = std::abs(offset - s.steadyOffset) <= kAgreeMs;
+            if (!s.steadyAgrees) s.steadyOffset = offset;
+        }
+        if (s.steadyAgrees) lead = std::max(lead, probed + s.steadyOffset);
     }
-    double& mine = at(slice);
-    mine = std::max(mine, seen);
-    s.leadSliceAt = slice;
-    s.clockLead = *std::max_element(std::begin(s.leadSlice), std::end(s.leadSlice));
-    return now + s.clockLead;
+    s.clockLead = lead;
+    return now + lead;
+}
+
+double ClockProbe::look(double c, double t) {
+    const double lead = window.take(c - t, t);
+    if (c < lastClock) {
+        step = 0; // the clock was reset: the update length is learnt again
+    } else if (c > lastClock && lastClock >= 0) {
+        step = step > 0 ? std::min(step, c - lastClock) : c - lastClock;
+    }
+    lastClock = c;
+    if (!(step >= kMinStepMs)) return t + kProbeBlindMs;
+    // When the next update is due by the steady clock.
+    const double due = c + step - lead;
+    // Each update's looks start at another phase of their pace, so over a
+    // window some fall just after an update is mixed, wherever that is.
+    const double early = kProbeEarlyMs + phase * kProbeEveryMs;
+    if (t < due - early) {
+        phase = std::fmod(phase + 0.6180339887, 1.0);
+        return due - early;
+    }
+    const double late = t - due;
+    if (late < kProbeLateMs) return t + kProbeEveryMs;
+    // Mixed late, or more than one update went by unseen: the first update
+    // whose looks are not over yet.
+    const double skip = std::floor((late - kProbeLateMs) / step) + 1;
+    return std::max(t + kProbeEveryMs, due + skip * step - early);
+}
+
+double probeDeviceClock(ClockProbe& probe) {
+    // Stamped after the reading: the update it shows was mixed by then.
+    const double c = mixClockMs();
+    const double t = steadyMs();
+    if (c < 0) return t + 100;
+    const double next = probe.look(c, t);
+    state().probedLead.store(probe.window.best, std::memory_order_relaxed);
+    return next;
 }
 
 // Mixes on this thread, keeping the queues of streamed and looping channels
@@ -134,7 +201,9 @@ bool finishOpen(Output output) {
                           : nullptr;
     s.deviceClock = s.latency && s.getInteger64v;
     s.clockLead = 0;
-    s.leadSliceAt = -1;
+    s.leadWindow = {};
+    s.probedLead.store(std::numeric_limits<double>::quiet_NaN());
+    s.steadyAgrees = false;
     s.deferred = alIsExtensionPresent("AL_SOFT_deferred_updates");
     s.deferUpdates = s.deferred ? proc<LPALDEFERUPDATESSOFT>("alDeferUpdatesSOFT") : nullptr;
     s.processUpdates = s.deferred ? proc<LPALPROCESSUPDATESSOFT>("alProcessUpdatesSOFT") : nullptr;

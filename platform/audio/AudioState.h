@@ -8,8 +8,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -18,6 +20,26 @@ class Sound;
 }
 
 namespace platform::audio::detail {
+
+// The device clock's lead over a clock of ours: a mixer update stamped at
+// device time c was mixed by the time it was seen at our time t, so c - t
+// bounds the lead from below. The bound is best when seen right after an
+// update that was mixed on time, so the best of a couple of seconds of
+// readings is kept, as the best of each slice of that window: a device
+// drifting from our clock by even 0.1 % moves it by no more than that in
+// the window.
+struct LeadWindow {
+    static constexpr int kSlices = 8;
+    static constexpr double kSliceMs = 250;
+    // A bound this far below the lead means the device clock was reset or
+    // stalled for long: the window starts again from it.
+    static constexpr double kResetMs = 500;
+    double slices[kSlices] = {};
+    int64_t sliceAt = -1;
+    double best = 0;
+    // Takes the bound seen at time t; returns the lead.
+    double take(double seen, double t);
+};
 
 struct State {
     Output output = Output::Closed;
@@ -36,12 +58,16 @@ struct State {
     bool deviceClock = false;
     LPALCGETINTEGER64VSOFT getInteger64v = nullptr;
     // The device clock runs on between mixer updates as clock().now() +
-    // clockLead; the lead is the best bound the updates of the last couple
-    // of seconds give, kept as the best of each slice of that window.
-    static constexpr int kLeadSlices = 8;
+    // clockLead: the better of the bounds the main thread sees and those of
+    // the stream worker, which looks right after each update is due.
     double clockLead = 0;
-    double leadSlice[kLeadSlices] = {};
-    int64_t leadSliceAt = -1;
+    LeadWindow leadWindow;
+    // The worker's lead over the steady clock (NaN while no worker looks),
+    // and how our clock maps onto the steady clock: its offset, and whether
+    // the last two looks agreed on it (a clock moved by hand does not).
+    std::atomic<double> probedLead{std::numeric_limits<double>::quiet_NaN()};
+    double steadyOffset = 0;
+    bool steadyAgrees = false;
     bool deferred = false;
     bool stereoAngles = false;
     bool disconnect = false;
@@ -71,5 +97,24 @@ void giveSource(ALuint source);
 double mixClockMs();
 // The device clock now, continuous between mixer updates. Main thread.
 double deviceNowMs(double now);
+// The steady clock (ms) the worker stamps its looks with.
+double steadyMs();
+// The stream worker's looks at the device clock, timed to the mixer:
+// around when each update is due, so some see it within a fraction of a
+// millisecond of being mixed.
+struct ClockProbe {
+    LeadWindow window;
+    // The device clock last seen, and the length of one update (the least
+    // step seen between two readings; 0 until there were two).
+    double lastClock = -1;
+    double step = 0;
+    // Where in the pace of looks the next update's looks start (0..1).
+    double phase = 0;
+    // Takes device clock c seen at steady time t; returns when to look next.
+    double look(double c, double t);
+};
+// A look at the device, which the position estimate then shares; returns
+// the steady time of the next. Worker.
+double probeDeviceClock(ClockProbe& probe);
 
 } // namespace platform::audio::detail

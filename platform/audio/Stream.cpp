@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace platform::audio::detail {
@@ -78,17 +79,34 @@ struct Filler {
     }
 
     void run() {
+        using Steady = std::chrono::steady_clock;
+        auto fromMs = [](double ms) {
+            return Steady::time_point(std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double, std::milli>(ms)));
+        };
+        ClockProbe probe;
+        double lookAt = steadyMs();
+        // Buffers last about 93 ms each; filling every 10 ms keeps the queue
+        // near full.
+        auto fillAt = Steady::now();
         std::unique_lock lock(mutex);
         while (!stopping) {
-            // Buffers last about 93 ms each; looking every 10 ms keeps the
-            // queue near full.
-            wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping || poked; });
+            // While a stream plays, the device clock is looked at as mixer
+            // updates come due: that is where positions get their lead.
+            const bool looking = !streams.empty();
+            const auto until = looking ? std::min(fillAt, fromMs(lookAt)) : fillAt;
+            wake.wait_until(lock, until, [this] { return stopping || poked; });
             if (stopping) break;
+            const bool fill = poked || Steady::now() >= fillAt;
             poked = false;
             lock.unlock();
-            topUpAll();
+            if (looking && steadyMs() >= lookAt) lookAt = probeDeviceClock(probe);
+            if (fill) {
+                topUpAll();
+                fillAt = Steady::now() + std::chrono::milliseconds(10);
+            }
             lock.lock();
         }
+        state().probedLead.store(std::numeric_limits<double>::quiet_NaN());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/audio/EngineSounds.h"
 #include "platform/audio/SoundChannel.h"
 
+#include <random>
 #include <string>
 
 using namespace audiotest;
@@ -281,4 +282,58 @@ TEST_F(AudioSilentOutput, FrameReadsTrackTheClockNotTheMixPhase) {
         ++reads;
     }
     EXPECT_LT(worst, 1.5) << "mixer period " << period << " ms";
+}
+
+// The stream worker learns the device clock's lead from looks timed to the
+// mixer. A mixer thread wakes late by up to half its period, so the lead is
+// only as good as the looks that catch an update mixed on time right away;
+// and a bound never overshoots, or positions would run ahead of the sound.
+// Simulated here: a device whose updates fall due every period and are
+// mixed late by a random amount, sometimes stalling and catching up.
+TEST(DeviceClockLooks, TheLeadComesWithinAFractionOfAMillisecondAndNeverOvershoots) {
+    struct Case {
+        const char* name;
+        double stallFrom, stallMs;
+    };
+    const Case cases[] = {{"steady mixer", 0, 0}, {"mixer stalls for 300 ms", 2500, 300}};
+    const double period = 1024 * 1000.0 / 44100, trueLead = 5000;
+    for (const Case& c : cases) {
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> lateness(0, period / 2);
+        // When each update was mixed (by the steady clock).
+        std::vector<double> mixedAt;
+        for (double due = period, carry = 0; due < 8000; due += period) {
+            double at = due + lateness(random);
+            if (due >= c.stallFrom && due < c.stallFrom + c.stallMs) carry = c.stallFrom + c.stallMs;
+            mixedAt.push_back(std::max(at, carry));
+        }
+        platform::audio::detail::ClockProbe probe;
+        size_t seen = 0;
+        int looks = 0, counted = 0;
+        double worst = 0, sum = 0;
+        for (double t = 0; t < 8000;) {
+            while (seen < mixedAt.size() && mixedAt[seen] <= t) ++seen;
+            const double deviceClock = trueLead + double(seen) * period;
+            // The look is stamped a few microseconds after the reading.
+            const double next = probe.look(deviceClock, t + 0.005);
+            ++looks;
+            ASSERT_LE(probe.window.best, trueLead) << c.name;
+            if (t > 1000) {
+                worst = std::max(worst, trueLead - probe.window.best);
+                sum += trueLead - probe.window.best;
+                ++counted;
+            }
+            ASSERT_GT(next, t) << c.name;
+            t = next;
+        }
+        // The bound is as good as the best-timed update of the window: on
+        // average a couple of tenths of a millisecond short here, where
+        // looks at a fixed pace, or ones that only start once an update is
+        // thought due, fall well behind.
+        EXPECT_LT(sum / counted, 0.3) << c.name;
+        EXPECT_LT(worst, 1.5) << c.name;
+        EXPECT_NEAR(probe.step, period, 1e-9) << c.name;
+        // A dozen wakes or so per update, not a busy loop.
+        EXPECT_LT(looks, 15 * int(8000 / period)) << c.name;
+    }
 }
