@@ -59,21 +59,24 @@ double mixClockMs() {
 }
 
 double LeadWindow::take(double seen, double t) {
+    // Slices keep bounds carried back to time zero at the drift allowed, so
+    // the best of them, carried forward to t, is the best bound now.
+    const double carried = seen + kDriftPerMs * t;
     const auto slice = static_cast<int64_t>(std::floor(t / kSliceMs));
     constexpr int64_t n = kSlices;
     auto at = [&](int64_t k) -> double& { return slices[((k % n) + n) % n]; };
     const bool restart = sliceAt < 0 || slice < sliceAt || seen < best - kResetMs || slice - sliceAt >= n;
     if (restart) {
-        std::fill(std::begin(slices), std::end(slices), seen);
+        std::fill(std::begin(slices), std::end(slices), carried);
     } else {
         // Slices that went by without a reading take this one: older
         // readings leave the window with them.
-        for (int64_t k = sliceAt + 1; k <= slice; ++k) at(k) = seen;
+        for (int64_t k = sliceAt + 1; k <= slice; ++k) at(k) = carried;
     }
     double& mine = at(slice);
-    mine = std::max(mine, seen);
+    mine = std::max(mine, carried);
     sliceAt = slice;
-    best = *std::max_element(std::begin(slices), std::end(slices));
+    best = *std::max_element(std::begin(slices), std::end(slices)) - kDriftPerMs * t;
     return best;
 }
 

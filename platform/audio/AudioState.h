@@ -24,13 +24,15 @@ namespace platform::audio::detail {
 // The device clock's lead over a clock of ours: a mixer update stamped at
 // device time c was mixed by the time it was seen at our time t, so c - t
 // bounds the lead from below. The bound is best when seen right after an
-// update that was mixed on time, so the best of a couple of seconds of
-// readings is kept, as the best of each slice of that window: a device
-// drifting from our clock by even 0.1 % moves it by no more than that in
-// the window.
+// update that was mixed on time, and few are, so the best of several
+// seconds of readings is kept, as the best of each slice of that window.
+// A sound card's clock drifts from ours by some parts per million, so an
+// older bound is taken as that much less by now: however the device
+// drifts within that, the lead is never overstated.
 struct LeadWindow {
     static constexpr int kSlices = 8;
-    static constexpr double kSliceMs = 250;
+    static constexpr double kSliceMs = 1000;
+    static constexpr double kDriftPerMs = 20e-6;
     // A bound this far below the lead means the device clock was reset or
     // stalled for long: the window starts again from it.
     static constexpr double kResetMs = 500;
