@@ -289,20 +289,24 @@ TEST_F(AudioSilentOutput, FrameReadsTrackTheClockNotTheMixPhase) {
 // only as good as the looks that catch an update mixed on time right away;
 // and a bound never overshoots, or positions would run ahead of the sound.
 // Simulated here: a device whose updates fall due every period and are
-// mixed late by a random amount, sometimes stalling and catching up.
+// mixed late by a random amount, sometimes stalling and catching up, and a
+// card whose clock runs a little slow, so that the lead shrinks.
 TEST(DeviceClockLooks, TheLeadComesWithinAFractionOfAMillisecondAndNeverOvershoots) {
     struct Case {
         const char* name;
         double stallFrom, stallMs;
+        double slow; // the device clock's rate below ours
     };
-    const Case cases[] = {{"steady mixer", 0, 0}, {"mixer stalls for 300 ms", 2500, 300}};
-    const double period = 1024 * 1000.0 / 44100, trueLead = 5000;
+    const Case cases[] = {{"steady mixer", 0, 0, 0},
+                          {"mixer stalls for 300 ms", 2500, 300, 0},
+                          {"card 15 parts per million slow", 0, 0, 15e-6}};
+    const double period = 1024 * 1000.0 / 44100, lead = 5000;
     for (const Case& c : cases) {
         std::mt19937 random(3);
         std::uniform_real_distribution<double> lateness(0, period / 2);
         // When each update was mixed (by the steady clock).
         std::vector<double> mixedAt;
-        for (double due = period, carry = 0; due < 8000; due += period) {
+        for (double due = period / (1 - c.slow), carry = 0; due < 12000; due += period / (1 - c.slow)) {
             double at = due + lateness(random);
             if (due >= c.stallFrom && due < c.stallFrom + c.stallMs) carry = c.stallFrom + c.stallMs;
             mixedAt.push_back(std::max(at, carry));
@@ -311,13 +315,14 @@ TEST(DeviceClockLooks, TheLeadComesWithinAFractionOfAMillisecondAndNeverOvershoo
         size_t seen = 0;
         int looks = 0, counted = 0;
         double worst = 0, sum = 0;
-        for (double t = 0; t < 8000;) {
+        for (double t = 0; t < 12000;) {
             while (seen < mixedAt.size() && mixedAt[seen] <= t) ++seen;
-            const double deviceClock = trueLead + double(seen) * period;
+            const double deviceClock = lead + double(seen) * period;
             // The look is stamped a few microseconds after the reading.
             const double next = probe.look(deviceClock, t + 0.005);
             ++looks;
-            ASSERT_LE(probe.window.best, trueLead) << c.name;
+            const double trueLead = lead - c.slow * t;
+            ASSERT_LE(probe.window.best, trueLead) << c.name << " at " << t;
             if (t > 1000) {
                 worst = std::max(worst, trueLead - probe.window.best);
                 sum += trueLead - probe.window.best;
@@ -326,14 +331,12 @@ TEST(DeviceClockLooks, TheLeadComesWithinAFractionOfAMillisecondAndNeverOvershoo
             ASSERT_GT(next, t) << c.name;
             t = next;
         }
-        // The bound is as good as the best-timed update of the window: on
-        // average a couple of tenths of a millisecond short here, where
-        // looks at a fixed pace, or ones that only start once an update is
-        // thought due, fall well behind.
+        // The bound is as good as the best-timed update of the window, less
+        // the drift allowed for since: about a tenth of a millisecond short.
         EXPECT_LT(sum / counted, 0.3) << c.name;
-        EXPECT_LT(worst, 1.5) << c.name;
+        EXPECT_LT(worst, 0.5) << c.name;
         EXPECT_NEAR(probe.step, period, 1e-9) << c.name;
         // A dozen wakes or so per update, not a busy loop.
-        EXPECT_LT(looks, 15 * int(8000 / period)) << c.name;
+        EXPECT_LT(looks, 15 * int(12000 / period)) << c.name;
     }
 }
