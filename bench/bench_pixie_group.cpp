@@ -1,7 +1,8 @@
 // Updating and drawing a group of idle members: the cost the frame loop pays
 // per object before any object does work of its own. Goal: no allocation
-// per frame and under 20 ns per member; the baseline walks a plain vector of
-// the same members with the same checks.
+// per frame and under 3 ns per member (update and draw together); the
+// baseline walks a plain vector of the same members with the same checks
+// and calls.
 #include "pixie/PxCamera.h"
 #include "pixie/group/PxGroup.h"
 #include "pixie/group/PxSpriteGroup.h"

@@ -148,9 +148,11 @@ struct HandedScene : Scene {
         for (size_t q = 0; q < quads; ++q) {
             const double* r = rects.data() + q * 4;
             const double* t = transforms.data() + q * 6;
-            for (int k = 0; k < 4; ++k) arrays.rects.push_back(r[k]);
-            for (int k = 0; k < 6; ++k) arrays.transforms.push_back(t[k]);
-            arrays.perQuad[0].values.push_back(quadAlphas[q]);
+            double* rOut = arrays.rects.extend(4);
+            for (int k = 0; k < 4; ++k) rOut[k] = r[k];
+            double* tOut = arrays.transforms.extend(6);
+            for (int k = 0; k < 6; ++k) tOut[k] = t[k];
+            *arrays.perQuad[0].values.extend(1) = quadAlphas[q];
         }
         arrays.perQuad[0].parameter = alphaParameter;
         arrays.perQuad[0].components = 1;

@@ -14,6 +14,7 @@
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxColorTransformUtil.h"
+#include "platform/bitmap/BitmapData.h"
 
 #include <algorithm>
 
@@ -691,10 +692,18 @@ void PxCamera::drawQuad(PxGraphic* graphic, const double (&frameRect)[4], const 
                         const platform::ColorTransform* transform, platform::BlendMode blend, bool smoothing,
                         PxGraphicsShader* shader) {
     // A destroyed camera (no canvas) collects nothing it could never show;
-    // a freed or destroyed graphic has nothing to show.
-    if (!canvas || !graphic || !graphic->get_isLoaded()) return;
-    const bool colored = transform && PxColorTransformUtil::hasRGBMultipliers(*transform);
-    const bool hasColorOffsets = transform && PxColorTransformUtil::hasRGBAOffsets(*transform);
+    // a freed or destroyed graphic has nothing to show. The graphic's loaded
+    // test is read here rather than called: it runs once a quad.
+    if (!canvas || !graphic) return;
+    const platform::BitmapData* bitmap = graphic->bitmap.get();
+    if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return;
+    bool colored = false, hasColorOffsets = false;
+    if (transform) {
+        const platform::ColorTransform& t = *transform;
+        // Bitwise ors: the seven tests as one, without a branch each.
+        colored = (t.redMultiplier != 1) | (t.greenMultiplier != 1) | (t.blueMultiplier != 1);
+        hasColorOffsets = (t.redOffset != 0) | (t.greenOffset != 0) | (t.blueOffset != 0) | (t.alphaOffset != 0);
+    }
     startQuadBatch(graphic, colored, hasColorOffsets, blend, smoothing, shader)->addQuad(frameRect, matrix, transform);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 using rt::Dynamic;
 
@@ -25,9 +26,14 @@ inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { re
 constexpr int32_t kFirstLineAhead = 16;
 constexpr int32_t kPartAhead = 8;
 
-[[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxMemberList>& list, int32_t i, bool draw) noexcept {
-    if (PxBasic* far = slot(list, i + kFirstLineAhead)) __builtin_prefetch(far);
-    PxBasic* near = slot(list, i + kPartAhead);
+[[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* items, size_t size, int32_t i,
+                                                 bool draw) noexcept {
+    const size_t far = static_cast<size_t>(i) + kFirstLineAhead;
+    if (far < size)
+        if (PxBasic* b = items[far].get()) __builtin_prefetch(b);
+    const size_t nearAt = static_cast<size_t>(i) + kPartAhead;
+    if (nearAt >= size) return;
+    PxBasic* near = items[nearAt].get();
     if (!near) return;
     // Addresses worked out as integers: a hint may point past a small
     // member's end, which pointer arithmetic may not.
@@ -38,6 +44,13 @@ constexpr int32_t kPartAhead = 8;
     for (uintptr_t at = begin; at < end; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at));
     __builtin_prefetch(reinterpret_cast<const void*>(end - 1));
 }
+
+// A plain PxBasic steps and draws nothing: a pass leaves it out without a
+// call or a hold. Its type is read from the vtable the member's first line
+// points at, which every member of one class shares (so it stays cached);
+// the type records are compared by address, so a class can only be taken
+// for idle when it is PxBasic itself.
+[[gnu::always_inline]] inline bool isIdle(const PxBasic* b) noexcept { return &typeid(*b) == &typeid(PxBasic); }
 
 bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
     switch (filter) {
@@ -396,12 +409,19 @@ bool PxTypedGroupBase::overlaps(const OverlapCallback& callback, PxTypedGroupBas
 // --- life cycle --------------------------------------------------------------
 
 void PxTypedGroupBase::update(double elapsed) {
-    // Hot path: no allocation; each member is held while it runs, since its
-    // update may remove it from the group.
+    // Hot path: no allocation; each member that runs code is held while it
+    // runs, since its update may remove it from the group. The list, its
+    // storage and its size are read again before each step: a member's
+    // update may add, remove or replace the list.
     for (int32_t i = 0; i < length; ++i) {
-        prefetchAhead(members, i, false);
-        PxBasic* b = slot(members, i);
-        if (b && b->exists && b->active) {
+        PxMemberList* list = members.get();
+        if (!list) continue;
+        const rt::Ref<PxBasic>* items = list->items.data();
+        const size_t size = list->items.size();
+        prefetchAhead(items, size, i, false);
+        if (static_cast<size_t>(i) >= size) continue;
+        PxBasic* b = items[i].get();
+        if (b && b->exists && b->active && !isIdle(b)) {
             rt::Ref<PxBasic> keep(b);
             b->update(elapsed);
         }
@@ -415,9 +435,14 @@ void PxTypedGroupBase::draw() {
     } restore;
     if (_cameras) PxCamera::_defaultCameras = _cameras;
     for (int32_t i = 0; i < length; ++i) {
-        prefetchAhead(members, i, true);
-        PxBasic* b = slot(members, i);
-        if (b && b->exists && b->visible) {
+        PxMemberList* list = members.get();
+        if (!list) continue;
+        const rt::Ref<PxBasic>* items = list->items.data();
+        const size_t size = list->items.size();
+        prefetchAhead(items, size, i, true);
+        if (static_cast<size_t>(i) >= size) continue;
+        PxBasic* b = items[i].get();
+        if (b && b->exists && b->visible && !isIdle(b)) {
             rt::Ref<PxBasic> keep(b);
             b->draw();
         }

@@ -15,6 +15,7 @@
 // even-odd rule, closed at the fill's end; lines are stroked over it.
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/BlendMode.h"
+#include "platform/display/DoubleArray.h"
 #include "platform/display/Shader.h"
 #include "platform/geom/Matrix.h"
 #include "runtime/Object.h"
@@ -115,11 +116,11 @@ public:
         struct PerQuad {
             int parameter = -1; // index among the fill's shader's parameters; -1: unused
             int components = 1;
-            std::vector<double> values;
+            DoubleArray values;
         };
         static constexpr int kPerQuad = 3;
-        std::vector<double> rects;
-        std::vector<double> transforms;
+        DoubleArray rects;
+        DoubleArray transforms;
         PerQuad perQuad[kPerQuad];
     };
     // Takes `arrays` over by swapping them with arrays kept from an earlier

@@ -920,12 +920,16 @@ struct Renderer::Impl {
     // Fills a vertex's values past position and texture coordinates: the
     // object's, then the batch's per-vertex shader parameters (the binding
     // is `pending` once request() ran).
-    void writeVertexValues(float* v, const DrawState& ds, uint32_t vertexIndex) const {
+    static void writeObjectValues(float* v, const DrawState& ds) {
         if (ds.alphaAt >= 0) v[ds.alphaAt] = ds.alpha;
         if (ds.ctAt >= 0) {
             std::memcpy(v + ds.ctAt, ds.cm, sizeof ds.cm);
             std::memcpy(v + ds.ctAt + 4, ds.co, sizeof ds.co);
         }
+    }
+
+    void writeVertexValues(float* v, const DrawState& ds, uint32_t vertexIndex) const {
+        writeObjectValues(v, ds);
         for (const auto& slot : pending.perVertex) {
             if (slot.perQuad) {
                 const uint32_t at = vertexIndex / 4 * static_cast<uint32_t>(slot.srcComps);
@@ -1028,29 +1032,31 @@ struct Renderer::Impl {
         return true;
     }
 
-    void emitQuads(const Graphics& g, const Graphics::Cmd& c, const Graphics::Fill& f, const RenderState& st,
-                   BlendMode blend) {
-        DrawState ds;
-        const Graphics::QuadArrays* handed = g.handedQuads(c);
-        if (!prepareTextured(g, f, st, blend, ds, handed)) return;
-        const double* rects = g.quadRects(c);
-        const double* tr = g.quadTransforms(c);
-        const int* idx = g.ints() + c.b;
-        const uint32_t rectCount = c.n0 / 4;
-        const uint32_t count = c.n1 ? c.n1 : rectCount;
-        if (count == 0) return;
+    // A quad's values past position and texture coordinates when all four
+    // corners share them: the object's, written once per draw, and one
+    // value per quad of each per-quad parameter, written over them.
+    static constexpr uint32_t kMaxSharedTail = 60;
+    static constexpr int kMaxQuadSlots = 8;
+    struct QuadSlot {
+        uint32_t offset; // in the tail
+        int comps;
+        int srcComps;
+        const double* src;
+        uint32_t count;
+    };
+
+    // The quads' vertices and indices, `Tail` the number of values past
+    // position and texture coordinates (0: any, `tailLength`) when the
+    // corners share them, or -1 when they are worked out corner by corner.
+    template <int Tail>
+    void writeQuads(const Graphics::Cmd& c, const double* rects, const double* tr, const int* idx,
+                    uint32_t rectCount, uint32_t count, const Matrix& w, const DrawState& ds, float* tail,
+                    uint32_t tailLength, const QuadSlot* slots, int slotCount) {
         const bool full = c.n2 >= count * 6;
         const bool offsets = !full && c.n2 >= count * 2;
-        const Matrix& w = st.world;
         const double iw = 1.0 / ds.texW, ih = 1.0 / ds.texH;
         const uint32_t stride = static_cast<uint32_t>(ds.stride);
-        const bool extra = stride > 4;
-        // When every value past position and texture coordinates is the
-        // object's or one per quad, a quad's four corners share them: they
-        // are worked out once and copied.
-        bool sharedTail = extra;
-        if (sharedTail)
-            for (const auto& slot : next.perVertex) sharedTail = sharedTail && slot.perQuad;
+        const uint32_t tailLen = Tail > 0 ? static_cast<uint32_t>(Tail) : tailLength;
         // Large draws go in several requests so one batch never overflows.
         uint32_t q = 0;
         while (q < count) {
@@ -1085,40 +1091,44 @@ struct Renderer::Impl {
                 const float u1 = static_cast<float>((rx + rw) * iw), v1 = static_cast<float>((ry + rh) * ih);
                 const double ax = a * rw, bx = b * rw, cy = cc * rh, dy = d * rh;
                 float* v = out + static_cast<size_t>(k) * 4 * stride;
+                float* c1 = v + stride;
+                float* c2 = c1 + stride;
+                float* c3 = c2 + stride;
                 v[0] = static_cast<float>(tx);
                 v[1] = static_cast<float>(ty);
                 v[2] = u0;
                 v[3] = v0;
-                v += stride;
-                v[0] = static_cast<float>(tx + ax);
-                v[1] = static_cast<float>(ty + bx);
-                v[2] = u1;
-                v[3] = v0;
-                v += stride;
-                v[0] = static_cast<float>(tx + ax + cy);
-                v[1] = static_cast<float>(ty + bx + dy);
-                v[2] = u1;
-                v[3] = v1;
-                v += stride;
-                v[0] = static_cast<float>(tx + cy);
-                v[1] = static_cast<float>(ty + dy);
-                v[2] = u0;
-                v[3] = v1;
-                if (sharedTail) {
-                    // A few floats: a plain loop, as a call to copy them
-                    // would cost more than the copy.
-                    float* vv = out + static_cast<size_t>(k) * 4 * stride;
-                    writeVertexValues(vv, ds, q * 4);
-                    for (uint32_t at = 4; at < stride; ++at) {
-                        const float value = vv[at];
-                        vv[stride + at] = value;
-                        vv[2 * stride + at] = value;
-                        vv[3 * stride + at] = value;
+                c1[0] = static_cast<float>(tx + ax);
+                c1[1] = static_cast<float>(ty + bx);
+                c1[2] = u1;
+                c1[3] = v0;
+                c2[0] = static_cast<float>(tx + ax + cy);
+                c2[1] = static_cast<float>(ty + bx + dy);
+                c2[2] = u1;
+                c2[3] = v1;
+                c3[0] = static_cast<float>(tx + cy);
+                c3[1] = static_cast<float>(ty + dy);
+                c3[2] = u0;
+                c3[3] = v1;
+                if constexpr (Tail >= 0) {
+                    for (int s = 0; s < slotCount; ++s) {
+                        const QuadSlot& slot = slots[s];
+                        const uint32_t at = q * static_cast<uint32_t>(slot.srcComps);
+                        for (int m = 0; m < slot.comps; ++m)
+                            tail[slot.offset + m] = (m < slot.srcComps && at + m < slot.count)
+                                                        ? static_cast<float>(slot.src[at + m])
+                                                        : 0.0f;
                     }
-                } else if (extra) {
-                    float* vv = out + static_cast<size_t>(k) * 4 * stride;
+                    for (uint32_t at = 0; at < tailLen; ++at) {
+                        const float value = tail[at];
+                        v[4 + at] = value;
+                        c1[4 + at] = value;
+                        c2[4 + at] = value;
+                        c3[4 + at] = value;
+                    }
+                } else {
                     for (uint32_t corner = 0; corner < 4; ++corner)
-                        writeVertexValues(vv + corner * stride, ds, q * 4 + corner);
+                        writeVertexValues(v + corner * stride, ds, q * 4 + corner);
                 }
                 const uint32_t vi = first + k * 4;
                 uint32_t* o = ix + k * 6;
@@ -1132,6 +1142,44 @@ struct Renderer::Impl {
             vertCount += chunk * 4;
             indexCount += chunk * 6;
             primitives += chunk;
+        }
+    }
+
+    void emitQuads(const Graphics& g, const Graphics::Cmd& c, const Graphics::Fill& f, const RenderState& st,
+                   BlendMode blend) {
+        DrawState ds;
+        const Graphics::QuadArrays* handed = g.handedQuads(c);
+        if (!prepareTextured(g, f, st, blend, ds, handed)) return;
+        const double* rects = g.quadRects(c);
+        const double* tr = g.quadTransforms(c);
+        const int* idx = g.ints() + c.b;
+        const uint32_t rectCount = c.n0 / 4;
+        const uint32_t count = c.n1 ? c.n1 : rectCount;
+        if (count == 0) return;
+        const Matrix& w = st.world;
+        const uint32_t stride = static_cast<uint32_t>(ds.stride);
+        const uint32_t tailLength = stride - 4;
+        // When every value past position and texture coordinates is the
+        // object's or one per quad, a quad's four corners share them.
+        bool sharedTail = tailLength <= kMaxSharedTail && next.perVertex.size() <= kMaxQuadSlots;
+        for (const auto& slot : next.perVertex) sharedTail = sharedTail && slot.perQuad;
+        if (!sharedTail) {
+            writeQuads<-1>(c, rects, tr, idx, rectCount, count, w, ds, nullptr, 0, nullptr, 0);
+            return;
+        }
+        float vertex[4 + kMaxSharedTail] = {};
+        writeObjectValues(vertex, ds);
+        float* tail = vertex + 4;
+        QuadSlot slots[kMaxQuadSlots];
+        int slotCount = 0;
+        for (const auto& slot : next.perVertex)
+            slots[slotCount++] = {static_cast<uint32_t>(slot.offset - 4), slot.comps, slot.srcComps, slot.src,
+                                  slot.count};
+        switch (tailLength) {
+        case 0: writeQuads<0>(c, rects, tr, idx, rectCount, count, w, ds, tail, 0, slots, slotCount); break;
+        case 1: writeQuads<1>(c, rects, tr, idx, rectCount, count, w, ds, tail, 1, slots, slotCount); break;
+        case 2: writeQuads<2>(c, rects, tr, idx, rectCount, count, w, ds, tail, 2, slots, slotCount); break;
+        default: writeQuads<0>(c, rects, tr, idx, rectCount, count, w, ds, tail, tailLength, slots, slotCount);
         }
     }
 

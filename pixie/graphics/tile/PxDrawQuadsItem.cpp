@@ -22,11 +22,11 @@ void PxDrawQuadsItem::reset() {
 
 void PxDrawQuadsItem::dispose() {
     PxDrawBaseItem::dispose();
-    std::vector<double>().swap(rects);
-    std::vector<double>().swap(transforms);
-    std::vector<double>().swap(alphas);
-    std::vector<double>().swap(colorMultipliers);
-    std::vector<double>().swap(colorOffsets);
+    platform::DoubleArray().swap(rects);
+    platform::DoubleArray().swap(transforms);
+    platform::DoubleArray().swap(alphas);
+    platform::DoubleArray().swap(colorMultipliers);
+    platform::DoubleArray().swap(colorOffsets);
     _handover = {};
     hasColorArrays = false;
 }
@@ -36,27 +36,36 @@ void PxDrawQuadsItem::addQuad(PxFrame* frame, const platform::Matrix& m, const p
     addQuad({r.x, r.y, r.width, r.height}, m, t);
 }
 
-namespace {
-// One push_back per value: a range insert or a resize costs more than the
-// quad itself.
-template <size_t N>
-void append(std::vector<double>& list, const double (&values)[N]) {
-    for (double v : values) list.push_back(v);
-}
-} // namespace
-
 void PxDrawQuadsItem::addQuad(const double (&frameRect)[4], const platform::Matrix& m,
                               const platform::ColorTransform* t) {
-    append(rects, frameRect);
-    append(transforms, {m.a, m.b, m.c, m.d, m.tx, m.ty});
-    alphas.push_back(t ? t->alphaMultiplier : 1.0);
+    // One capacity test per array, then the quad's numbers written through
+    // a pointer: a test per number cost as much as the rest of the quad.
+    double* r = rects.extend(4);
+    r[0] = frameRect[0];
+    r[1] = frameRect[1];
+    r[2] = frameRect[2];
+    r[3] = frameRect[3];
+    double* tr = transforms.extend(6);
+    tr[0] = m.a;
+    tr[1] = m.b;
+    tr[2] = m.c;
+    tr[3] = m.d;
+    tr[4] = m.tx;
+    tr[5] = m.ty;
+    *alphas.extend(1) = t ? t->alphaMultiplier : 1.0;
     if (colored || hasColorOffsets) {
         hasColorArrays = true;
         // Alpha goes through `alphas` only: the multiplier's alpha slot is 1.
-        append(colorMultipliers, {t ? t->redMultiplier : 1.0, t ? t->greenMultiplier : 1.0,
-                                  t ? t->blueMultiplier : 1.0, 1.0});
-        append(colorOffsets, {t ? t->redOffset : 0.0, t ? t->greenOffset : 0.0, t ? t->blueOffset : 0.0,
-                              t ? t->alphaOffset : 0.0});
+        double* cm = colorMultipliers.extend(4);
+        cm[0] = t ? t->redMultiplier : 1.0;
+        cm[1] = t ? t->greenMultiplier : 1.0;
+        cm[2] = t ? t->blueMultiplier : 1.0;
+        cm[3] = 1.0;
+        double* co = colorOffsets.extend(4);
+        co[0] = t ? t->redOffset : 0.0;
+        co[1] = t ? t->greenOffset : 0.0;
+        co[2] = t ? t->blueOffset : 0.0;
+        co[3] = t ? t->alphaOffset : 0.0;
     }
 }
 
@@ -78,7 +87,7 @@ void clearValues(platform::ShaderParameter<double>* parameter) {
 // Hands `values` over as one value of `components` numbers per quad for
 // parameter (none: left unused).
 void handOver(platform::Graphics::QuadArrays::PerQuad& slot, platform::ShaderParameter<double>* parameter,
-              int components, std::vector<double>& values) {
+              int components, platform::DoubleArray& values) {
     slot.parameter = parameter ? parameter->index : -1;
     slot.components = components;
     slot.values.swap(values);

@@ -30,13 +30,13 @@ public:
 
     // Null: the graphic's own shader.
     rt::Ref<PxGraphicsShader> shader;
-    std::vector<double> rects;
-    std::vector<double> transforms;
-    std::vector<double> alphas;
+    platform::DoubleArray rects;
+    platform::DoubleArray transforms;
+    platform::DoubleArray alphas;
     // Filled for coloured batches only; hasColorArrays tells whether they were
     // ever created (null until the first coloured quad).
-    std::vector<double> colorMultipliers;
-    std::vector<double> colorOffsets;
+    platform::DoubleArray colorMultipliers;
+    platform::DoubleArray colorOffsets;
     bool hasColorArrays = false;
     // What render() hands to the canvas; holds the storage it got back.
     platform::Graphics::QuadArrays _handover;
