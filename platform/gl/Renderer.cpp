@@ -1048,7 +1048,8 @@ struct Renderer::Impl {
     // The quads' vertices and indices, `Tail` the number of values past
     // position and texture coordinates (0: any, `tailLength`) when the
     // corners share them, or -1 when they are worked out corner by corner.
-    template <int Tail>
+    // OneValue: the only per-quad parameter takes one number a quad.
+    template <int Tail, bool OneValue = false>
     void writeQuads(const Graphics::Cmd& c, const double* rects, const double* tr, const int* idx,
                     uint32_t rectCount, uint32_t count, const Matrix& w, const DrawState& ds, float* tail,
                     uint32_t tailLength, const QuadSlot* slots, int slotCount) {
@@ -1110,8 +1111,12 @@ struct Renderer::Impl {
                 c3[1] = static_cast<float>(ty + dy);
                 c3[2] = u0;
                 c3[3] = v1;
+                if constexpr (OneValue) {
+                    const QuadSlot& slot = slots[0];
+                    tail[slot.offset] = q < slot.count ? static_cast<float>(slot.src[q]) : 0.0f;
+                }
                 if constexpr (Tail >= 0) {
-                    for (int s = 0; s < slotCount; ++s) {
+                    for (int s = 0; s < (OneValue ? 0 : slotCount); ++s) {
                         const QuadSlot& slot = slots[s];
                         const uint32_t at = q * static_cast<uint32_t>(slot.srcComps);
                         for (int m = 0; m < slot.comps; ++m)
@@ -1175,6 +1180,11 @@ struct Renderer::Impl {
         for (const auto& slot : next.perVertex)
             slots[slotCount++] = {static_cast<uint32_t>(slot.offset - 4), slot.comps, slot.srcComps, slot.src,
                                   slot.count};
+        const bool oneValue = slotCount == 1 && slots[0].comps == 1 && slots[0].srcComps == 1;
+        if (oneValue && tailLength == 2) {
+            writeQuads<2, true>(c, rects, tr, idx, rectCount, count, w, ds, tail, 2, slots, slotCount);
+            return;
+        }
         switch (tailLength) {
         case 0: writeQuads<0>(c, rects, tr, idx, rectCount, count, w, ds, tail, 0, slots, slotCount); break;
         case 1: writeQuads<1>(c, rects, tr, idx, rectCount, count, w, ds, tail, 1, slots, slotCount); break;
