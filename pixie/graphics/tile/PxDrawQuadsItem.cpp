@@ -36,37 +36,19 @@ void PxDrawQuadsItem::addQuad(PxFrame* frame, const platform::Matrix& m, const p
     addQuad({r.x, r.y, r.width, r.height}, m, t);
 }
 
-void PxDrawQuadsItem::addQuad(const double (&frameRect)[4], const platform::Matrix& m,
-                              const platform::ColorTransform* t) {
-    // One capacity test per array, then the quad's numbers written through
-    // a pointer: a test per number cost as much as the rest of the quad.
-    double* r = rects.extend(4);
-    r[0] = frameRect[0];
-    r[1] = frameRect[1];
-    r[2] = frameRect[2];
-    r[3] = frameRect[3];
-    double* tr = transforms.extend(6);
-    tr[0] = m.a;
-    tr[1] = m.b;
-    tr[2] = m.c;
-    tr[3] = m.d;
-    tr[4] = m.tx;
-    tr[5] = m.ty;
-    *alphas.extend(1) = t ? t->alphaMultiplier : 1.0;
-    if (colored || hasColorOffsets) {
-        hasColorArrays = true;
-        // Alpha goes through `alphas` only: the multiplier's alpha slot is 1.
-        double* cm = colorMultipliers.extend(4);
-        cm[0] = t ? t->redMultiplier : 1.0;
-        cm[1] = t ? t->greenMultiplier : 1.0;
-        cm[2] = t ? t->blueMultiplier : 1.0;
-        cm[3] = 1.0;
-        double* co = colorOffsets.extend(4);
-        co[0] = t ? t->redOffset : 0.0;
-        co[1] = t ? t->greenOffset : 0.0;
-        co[2] = t ? t->blueOffset : 0.0;
-        co[3] = t ? t->alphaOffset : 0.0;
-    }
+void PxDrawQuadsItem::addColors(const platform::ColorTransform* t) {
+    hasColorArrays = true;
+    // Alpha goes through `alphas` only: the multiplier's alpha slot is 1.
+    double* cm = colorMultipliers.extend(4);
+    cm[0] = t ? t->redMultiplier : 1.0;
+    cm[1] = t ? t->greenMultiplier : 1.0;
+    cm[2] = t ? t->blueMultiplier : 1.0;
+    cm[3] = 1.0;
+    double* co = colorOffsets.extend(4);
+    co[0] = t ? t->redOffset : 0.0;
+    co[1] = t ? t->greenOffset : 0.0;
+    co[2] = t ? t->blueOffset : 0.0;
+    co[3] = t ? t->alphaOffset : 0.0;
 }
 
 void PxDrawQuadsItem::setParameterValue(platform::ShaderParameter<bool>* parameter, bool value) {

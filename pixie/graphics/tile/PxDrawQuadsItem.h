@@ -13,6 +13,8 @@
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 
 #include "platform/display/Graphics.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
 
 #include <vector>
 
@@ -45,8 +47,29 @@ public:
     void dispose() override;
     void render(PxCamera* camera) override;
     void addQuad(PxFrame* frame, const platform::Matrix& matrix, const platform::ColorTransform* transform) override;
-    // The quad of a frame rectangle (x, y, width, height).
-    void addQuad(const double (&frameRect)[4], const platform::Matrix& matrix, const platform::ColorTransform* transform);
+    // The quad of a frame rectangle (x, y, width, height). Inline: the
+    // camera adds one a sprite.
+    void addQuad(const double (&frameRect)[4], const platform::Matrix& m, const platform::ColorTransform* t) {
+        // One room test per array, then the quad's numbers written through
+        // a pointer: a test per number cost as much as the rest of the quad.
+        double* r = rects.extend(4);
+        r[0] = frameRect[0];
+        r[1] = frameRect[1];
+        r[2] = frameRect[2];
+        r[3] = frameRect[3];
+        double* tr = transforms.extend(6);
+        tr[0] = m.a;
+        tr[1] = m.b;
+        tr[2] = m.c;
+        tr[3] = m.d;
+        tr[4] = m.tx;
+        tr[5] = m.ty;
+        *alphas.extend(1) = t ? t->alphaMultiplier : 1.0;
+        if (colored || hasColorOffsets) addColors(t);
+    }
 
     static void setParameterValue(platform::ShaderParameter<bool>* parameter, bool value);
+
+private:
+    void addColors(const platform::ColorTransform* t);
 };
