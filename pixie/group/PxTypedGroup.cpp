@@ -421,7 +421,7 @@ void PxTypedGroupBase::update(double elapsed) {
         prefetchAhead(items, size, i, false);
         if (static_cast<size_t>(i) >= size) continue;
         PxBasic* b = items[i].get();
-        if (b && b->exists && b->active && !isIdle(b)) {
+        if (b && !isIdle(b) && b->exists && b->active) {
             rt::Ref<PxBasic> keep(b);
             b->update(elapsed);
         }
@@ -442,7 +442,7 @@ void PxTypedGroupBase::draw() {
         prefetchAhead(items, size, i, true);
         if (static_cast<size_t>(i) >= size) continue;
         PxBasic* b = items[i].get();
-        if (b && b->exists && b->visible && !isIdle(b)) {
+        if (b && !isIdle(b) && b->exists && b->visible) {
             rt::Ref<PxBasic> keep(b);
             b->draw();
         }
