@@ -15,15 +15,21 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
 Application* g_current = nullptr;
+
+// How long the loop gives way to a thread that has announced an event but
+// not yet queued it.
+constexpr std::chrono::microseconds kQueueGrace{100};
 
 // Keys and text go to the focused object (bubbling up to the stage), or to
 // the stage itself.
@@ -53,6 +59,9 @@ void fillModifiers(MouseEvent& e) {
 Application::Application() : previous_(g_current) { g_current = this; }
 
 Application::~Application() {
+    // No watch runs once this returns: SDL holds its list's lock while
+    // calling them, and removing one waits for that lock.
+    if (watching_) SDL_DelEventWatch(&Application::eventQueued, this);
     window_.reset();
     // SDL's video stays up until the process ends: quitting it unloads the
     // X11 and GL libraries it opened, and what they still hold could then no
@@ -90,6 +99,11 @@ Window& Application::createWindow() {
         SDL_GL_LoadLibrary(nullptr);
     }
     videoStarted_ = true;
+    if (!watching_) {
+        loopThread_ = SDL_ThreadID();
+        SDL_AddEventWatch(&Application::eventQueued, this);
+        watching_ = true;
+    }
     window_ = std::make_unique<Window>(windowAttributes);
     if (verbose)
         PX_TRACE(std::string("window ") + std::to_string(window_->width()) + "x" + std::to_string(window_->height()) +
@@ -274,6 +288,24 @@ void Application::handleFinger(const SDL_Event& e) {
     st.dispatchEvent(ev);
 }
 
+int Application::eventQueued(void* data, SDL_Event*) {
+    auto* app = static_cast<Application*>(data);
+    // Events queued while this thread pumps are delivered by that same look.
+    if (SDL_ThreadID() != app->loopThread_) app->eventWakeup_.notify();
+    return 0;
+}
+
+void Application::waitForEvents(double t) {
+    if (!clock().waitUntilWoken(t, eventWakeup_)) return;
+    // SDL tells its watches of an event just before it queues it, so the
+    // other thread may not be done yet: it is a matter of microseconds, so
+    // give way to it briefly rather than sleep until the next look.
+    // That is real time, whatever clock the loop runs on.
+    const auto until = std::chrono::steady_clock::now() + kQueueGrace;
+    while (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 void Application::deliverEvents() {
     // Sound completions and loads reach the game between frames, like input.
     audio::pump();
@@ -341,9 +373,10 @@ void Application::loopStep(double limit) {
         frame();
         return;
     }
-    // Wake often to look for events (kEventPollInterval); the next call
-    // delivers them and runs the frame once it is due.
-    clock().waitUntil(std::min({due, limit, now + kEventPollInterval}));
+    // Wake often to look for events (kEventPollInterval), or at once when
+    // another thread queues one; the next call delivers them and runs the
+    // frame once it is due.
+    waitForEvents(std::min({due, limit, now + kEventPollInterval}));
 }
 
 int Application::exec() {

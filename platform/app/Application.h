@@ -8,13 +8,16 @@
 // read again before every frame, so the engine can change it while running
 // (10 while the window lacks focus, 60 to 240 otherwise).
 //
-// Between frames the loop does not sleep through to the next one: it looks
-// for events at least every millisecond and hands each over as it comes,
-// stamped with the clock at that moment, so a key listener runs within about
-// a millisecond of the press whatever the frame rate.
+// Between frames the loop does not sleep through to the next one: it hands
+// each event over as it comes, stamped with the clock at that moment, so a
+// key listener runs within about a millisecond of the press whatever the
+// frame rate. An event queued from another thread ends the wait at once; the
+// window system's own events are looked for every half millisecond, as SDL
+// only reads them when asked on this thread.
 //
 // Time comes from platform::clock(); with a ManualClock, runFor() runs the
 // exact frames of a stretch of simulated time without waiting.
+#include "platform/app/Clock.h"
 #include "platform/app/WindowAttributes.h"
 
 #include <cstdint>
@@ -99,6 +102,10 @@ private:
     void runExitListeners();
     // Finger events as stage touch events with small point ids.
     void handleFinger(const SDL_Event& event);
+    // SDL's event watch: runs on the thread that queues an event.
+    static int eventQueued(void* app, SDL_Event* event);
+    // Waits until t or until another thread queues an event.
+    void waitForEvents(double t);
 
     std::unique_ptr<Window> window_;
     bool videoStarted_ = false;
@@ -114,6 +121,10 @@ private:
     int nextListenerId_ = 1;
     std::vector<std::pair<int, ExitListener>> exitListeners_;
     Application* previous_ = nullptr;
+    // Ends the wait between frames when another thread queues an event.
+    Wakeup eventWakeup_;
+    bool watching_ = false;
+    unsigned long loopThread_ = 0;
     // Fingers down, by SDL's device and finger ids, with the point id the
     // stage sees (the lowest free one, so ids stay small and are reused).
     struct Finger {

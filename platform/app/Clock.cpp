@@ -1,10 +1,30 @@
 #include "platform/app/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 namespace platform {
+
+class SystemClockAccess {
+public:
+    // Waits on the wakeup's condition until `deadline`; true when woken.
+    static bool wait(Wakeup& w, std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(w.mutex_);
+        const bool woken = w.woken_.wait_until(lock, deadline, [&w] { return w.pending_; });
+        w.pending_ = false;
+        return woken;
+    }
+};
+
+void Wakeup::notify() {
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = true;
+    }
+    woken_.notify_one();
+}
 
 namespace {
 
@@ -16,6 +36,15 @@ public:
     void waitUntil(double t) override {
         double left = t - now();
         if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+    }
+    bool waitUntilWoken(double t, Wakeup& wakeup) override {
+        // Beyond a day, a wait is as good as endless (and stays clear of the
+        // time point's range).
+        t = std::min(t, now() + 86400000.0);
+        const auto deadline =
+            start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double, std::milli>(t));
+        return SystemClockAccess::wait(wakeup, deadline);
     }
 
 private:

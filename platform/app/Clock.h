@@ -2,9 +2,26 @@
 // The program's time source. Everything that reads time (getTimer, frame
 // pacing) goes through the current clock, so tests install a ManualClock and
 // step exact frames without waiting in real time.
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace platform {
+
+// Ends a clock's wait early when something arrives from another thread (an
+// event queued by a device or helper thread), so the waiter sees it at once
+// instead of at its next look. notify() is safe from any thread; a notify
+// that comes before the wait ends that wait at once.
+class Wakeup {
+public:
+    void notify();
+
+private:
+    friend class SystemClockAccess;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool pending_ = false;
+};
 
 class Clock {
 public:
@@ -14,6 +31,14 @@ public:
     // Returns once now() has reached t: the real clock sleeps, a manual
     // clock jumps there.
     virtual void waitUntil(double t) = 0;
+    // As waitUntil, but returns as soon as `wakeup` is notified (and clears
+    // it); true when that ended the wait. Clocks that only move when told
+    // have no one else to hear from: they wait the whole way.
+    virtual bool waitUntilWoken(double t, Wakeup& wakeup) {
+        (void)wakeup;
+        waitUntil(t);
+        return false;
+    }
 };
 
 class ManualClock : public Clock {

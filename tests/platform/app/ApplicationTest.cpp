@@ -12,8 +12,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -217,6 +220,92 @@ TEST_F(AppTest, KeysBetweenFramesAreHeardWithinAMillisecondAndStamped) {
             EXPECT_EQ(heard[i].frame, int64_t(at[i] / (1000.0 / rate)) + 1);
         }
     }
+}
+
+// A manual clock whose waits between frames last, in real time, until
+// something wakes them (or a few seconds pass, which ends the loop).
+class WakeableClock : public platform::ManualClock {
+public:
+    bool waitUntilWoken(double t, platform::Wakeup& wakeup) override {
+        ++waitsBegun;
+        const bool woken = real->waitUntilWoken(real->now() + 5000, wakeup);
+        (woken ? wakes : timeouts)++;
+        if (!woken && app) app->quit();
+        waitUntil(t);
+        return woken;
+    }
+    std::shared_ptr<platform::Clock> real = platform::makeSystemClock();
+    Application* app = nullptr;
+    std::atomic<int> waitsBegun{0};
+    int wakes = 0, timeouts = 0;
+};
+
+// A key queued by another thread ends the loop's wait between frames at
+// once; one queued on the loop's own thread is taken at its next look and
+// wakes nothing.
+TEST_F(AppTest, AKeyFromAnotherThreadEndsTheWaitBetweenFrames) {
+    app.reset();
+    auto wakeable = std::make_shared<WakeableClock>();
+    platform::setClock(wakeable);
+    app = std::make_unique<Application>();
+    app->windowAttributes.width = 64;
+    app->windowAttributes.height = 48;
+    app->createWindow();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    wakeable->app = app.get();
+
+    std::vector<int> heard;
+    stage().addEventListener(KeyboardEvent::KEY_DOWN, [&](Event& e) {
+        heard.push_back(static_cast<KeyboardEvent&>(e).keyCode);
+        if (heard.size() == 2) app->quit();
+    });
+    pushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+    std::thread other([&] {
+        // Once the loop waits (a little later, so a wait the first key
+        // wrongly ended is over by then).
+        while (wakeable->waitsBegun == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_b;
+        e.key.keysym.scancode = SDL_SCANCODE_B;
+        SDL_PushEvent(&e);
+    });
+    app->runFor(1000);
+    other.join();
+
+    EXPECT_EQ(heard, (std::vector<int>{65, 66}));
+    EXPECT_EQ(wakeable->wakes, 1);
+    EXPECT_EQ(wakeable->timeouts, 0);
+}
+
+// The real clock's wait between frames ends when another thread says so,
+// whether that comes before the wait or during it, and otherwise lasts to
+// its deadline. The deadlines are far off, so only a lost wakeup fails.
+TEST(SystemClockWait, AWakeupEndsItFromAnyThreadAndNothingElseDoes) {
+    auto clock = platform::makeSystemClock();
+    platform::Wakeup wakeup;
+    const double farOff = 60000;
+
+    wakeup.notify();
+    double start = clock->now();
+    EXPECT_TRUE(clock->waitUntilWoken(start + farOff, wakeup));
+    EXPECT_LT(clock->now() - start, farOff / 2) << "a notify before the wait";
+
+    start = clock->now();
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        wakeup.notify();
+    });
+    EXPECT_TRUE(clock->waitUntilWoken(start + farOff, wakeup));
+    other.join();
+    EXPECT_LT(clock->now() - start, farOff / 2) << "a notify during the wait";
+
+    // Both notices were used up: this wait runs to its end.
+    const double until = clock->now() + 3;
+    EXPECT_FALSE(clock->waitUntilWoken(until, wakeup));
+    EXPECT_GE(clock->now(), until);
 }
 
 // An event made in code carries the clock's time when it was made.
