@@ -19,7 +19,9 @@
 //                            by the device clock, so a stream that ran dry
 //                            or a late mixer is in the reference too. The
 //                            error's spread p50/p99/max in ms (goal: p99
-//                            within 1 ms over a 3-minute song).
+//                            within 1 ms over a 3-minute song), and the
+//                            median signed error ("signedMs": below zero,
+//                            presses are judged early).
 //   BM_PressPositionBaseline: the same presses judged at the music's time
 //                            copied at the next frame, as a once-a-frame
 //                            reader would.
@@ -201,7 +203,7 @@ void pressPosition(benchmark::State& state, bool atStamp) {
     PxG::staticInit();
     PxG::sound = rt::make<SoundFrontEnd>();
     auto screen = rt::make<PlayState>();
-    std::vector<double> errors;
+    std::vector<double> errors, signedErrors;
     // In the game the device has run through the menus and the count-in
     // before a song starts, so its clock is known by then: two seconds of
     // frames stand for that.
@@ -257,11 +259,14 @@ void pressPosition(benchmark::State& state, bool atStamp) {
         // count-in, and is not counted.
         for (const auto& [stamp, position] : presses) {
             const double truth = device.songAt(stamp);
-            if (stamp - first >= 1000 && !std::isnan(truth)) errors.push_back(std::abs(position - truth));
+            if (stamp - first < 1000 || std::isnan(truth)) continue;
+            errors.push_back(std::abs(position - truth));
+            signedErrors.push_back(position - truth);
         }
     }
     report(state, errors);
     state.counters["mixerUpdates"] = double(updates);
+    state.counters["signedMs"] = percentile(signedErrors, 0.5);
     PxG::sound->destroy(true);
     PxG::sound = nullptr;
     platform::audio::close();

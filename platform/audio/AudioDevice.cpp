@@ -104,10 +104,10 @@ constexpr double kMinStepMs = 0.5;
 double deviceNowMs(double now) {
     State& s = state();
     // The main thread reads a couple of times a frame, at whatever phase of
-    // the mixer's period: its own bound is a fraction of a millisecond
-    // short, the worker's, taken as updates come due, much less.
-    // Stamped after the reading, not at the caller's `now`: an update mixed
-    // in between would read as a lead that is too long.
+    // the mixer's period, so its own bound falls short by a fraction of a
+    // millisecond; the worker's, taken as updates come due, by much less.
+    // The reading is stamped after it is taken, not at the caller's `now`:
+    // an update mixed in between would read as a lead that is too long.
     const double mixed = mixClockMs();
     const double seenAt = clock().now();
     double lead = s.leadWindow.take(mixed - seenAt, seenAt);
