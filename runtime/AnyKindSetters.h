@@ -11,6 +11,16 @@
 namespace rt {
 
 void markSetterTakesAnyKind(const ClassInfo& owner, std::string_view property);
-bool setterTakesAnyKind(const MemberInfo& member);
+
+namespace detail {
+bool markedBeforeRegistered(const MemberInfo& member);
+}
+
+// A flag on the member, set by the mark; a mark made before its member was
+// registered is found by name.
+inline bool setterTakesAnyKind(const MemberInfo& member) {
+    if (!member.setter) return false;
+    return member.anyKindSetter || detail::markedBeforeRegistered(member);
+}
 
 } // namespace rt

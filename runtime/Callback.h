@@ -35,8 +35,15 @@ namespace detail {
 template <class R, class... A>
 class TypedFunction : public Function {
 public:
+    using PlainFn = R (*)(A...);
     virtual R callTyped(A... a) = 0;
     Dynamic call(Args args) override { return callDynamic(args, std::index_sequence_for<A...>{}); }
+    // A plain function of exactly this signature, called without the
+    // virtual hop (eases run per tween per frame); null for the rest.
+    PlainFn plain() const noexcept { return plain_; }
+
+protected:
+    PlainFn plain_ = nullptr;
 
 private:
     template <size_t... I>
@@ -76,7 +83,9 @@ FunctionKey functionKey(const void* receiver, P pointer) noexcept {
 template <class P, class R, class... A>
 class FreeTyped final : public TypedFunction<R, A...> {
 public:
-    explicit FreeTyped(P p) : p_(p), key_(functionKey(nullptr, p)) {}
+    explicit FreeTyped(P p) : p_(p), key_(functionKey(nullptr, p)) {
+        if constexpr (std::is_convertible_v<P, R (*)(A...)>) this->plain_ = p;
+    }
     R callTyped(A... a) override { return p_(std::forward<A>(a)...); }
     const FunctionKey* key() const noexcept override { return &key_; }
 
@@ -172,7 +181,10 @@ public:
 
     // Throws NullFunctionError when empty.
     R operator()(A... a) const {
-        if (typed_) return typed_->callTyped(std::forward<A>(a)...);
+        if (typed_) {
+            if (auto plain = typed_->plain()) return plain(std::forward<A>(a)...);
+            return typed_->callTyped(std::forward<A>(a)...);
+        }
         if (!fn_) throw NullFunctionError();
         if constexpr (sizeof...(A) == 0) {
             if constexpr (std::is_void_v<R>) fn_->call({});

@@ -57,20 +57,12 @@ void Dynamic::setObject(const Object* o) noexcept {
     o->retain();
 }
 
-int32_t Dynamic::asInt() const noexcept {
+int32_t Dynamic::asIntOther() const noexcept {
     switch (kind_) {
     case Kind::Int: return u_.i;
     case Kind::Float: return toInt(u_.f);
     case Kind::Bool: return u_.b ? 1 : 0;
     default: return 0;
-    }
-}
-
-double Dynamic::asFloat() const noexcept {
-    switch (kind_) {
-    case Kind::Int: return u_.i;
-    case Kind::Float: return u_.f;
-    default: return std::nan("");
     }
 }
 

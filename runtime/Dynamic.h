@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <span>
@@ -100,9 +101,15 @@ public:
 
     // Reads. Each gives the value when the kind matches, converted where a
     // conversion is natural (Int <-> Float), and a neutral value otherwise.
+    // Numbers are read every frame (tweens, script fields): the kinds that
+    // hold one are read here, the rest out of line.
     bool asBool() const noexcept { return kind_ == Kind::Bool ? u_.b : false; }
-    int32_t asInt() const noexcept;     // Float truncates by the number rules
-    double asFloat() const noexcept;    // NaN for non-numbers
+    int32_t asInt() const noexcept { return kind_ == Kind::Int ? u_.i : asIntOther(); } // Float truncates by the number rules
+    double asFloat() const noexcept { // NaN for non-numbers
+        if (kind_ == Kind::Float) return u_.f;
+        if (kind_ == Kind::Int) return u_.i;
+        return std::numeric_limits<double>::quiet_NaN();
+    }
     double asNumber(double fallback) const noexcept { return isNumber() ? asFloat() : fallback; }
     const std::string& asString() const noexcept; // "" when not a string
     Object* asObject() const noexcept { return isHeap() ? u_.o : nullptr; }
@@ -143,6 +150,7 @@ private:
         kind_ = Kind::Null;
     }
     void setObject(const Object* o) noexcept;
+    int32_t asIntOther() const noexcept;
 
     Kind kind_;
     union {

@@ -255,21 +255,17 @@ bool setField(Object* obj, MemberSite& site, const Dynamic& value) {
     return m && writeMember(*m, obj, value, false);
 }
 
-// The site forms run every frame for tweens and scripts: the accessor or
-// storage thunk is called straight away (only value members have them),
-// everything else takes the general path.
-Dynamic getProperty(Object* obj, MemberSite& site) {
-    if (!obj) return Dynamic();
-    const MemberInfo* m = site.resolve(obj->getClass());
+// The rest of the site forms: value members call their accessor or storage
+// thunk straight away (only they have them), everything else takes the
+// general path.
+Dynamic detail::getPropertyOf(Object* obj, const MemberInfo* m) {
     if (!m) return Dynamic();
     if (m->getter) return m->getter(*m, obj);
     if (m->read) return m->read(*m, obj);
     return readMember(*m, obj, true);
 }
 
-bool setProperty(Object* obj, MemberSite& site, const Dynamic& value) {
-    if (!obj) return false;
-    const MemberInfo* m = site.resolve(obj->getClass());
+bool detail::setPropertyOf(Object* obj, const MemberInfo* m, const Dynamic& value) {
     if (!m) return false;
     if (m->setter) {
         m->setter(*m, obj, value);

@@ -63,10 +63,19 @@ struct MemberInfo {
     Dynamic (*getter)(const MemberInfo&, Object*) = nullptr;             // get_ accessor
     void (*setter)(const MemberInfo&, Object*, const Dynamic&) = nullptr; // set_ accessor
     Dynamic (*invoke)(const MemberInfo&, Object*, Args) = nullptr;       // methods
+    // The property read and write (the accessor where there is one, else
+    // the storage, as getProperty and setProperty choose) as plain numbers,
+    // for members whose value is a double; null for all others. Tweens and
+    // scripts move numbers frame after frame, and so skip the dynamic
+    // value's round trip.
+    double (*getNumber)(const MemberInfo&, Object*) = nullptr;
+    void (*setNumber)(const MemberInfo&, Object*, double) = nullptr;
     // Methods: the address the method runs on within obj (its declaring
     // class's part), which with the method pointer makes a bound method's key.
     const void* (*receiver)(Object*) = nullptr;
     int arity = 0;
+    // The setter takes a value of any kind (see AnyKindSetters.h).
+    bool anyKindSetter = false;
     // Trailing argument defaults, used when a call passes fewer arguments.
     std::vector<Dynamic> defaults;
 
@@ -210,13 +219,48 @@ private:
     const MemberInfo* member_ = nullptr;
 };
 
+namespace detail {
+// The property forms once the site has found m (null: no such member).
+Dynamic getPropertyOf(Object* obj, const MemberInfo* m);
+bool setPropertyOf(Object* obj, const MemberInfo* m, const Dynamic& value);
+} // namespace detail
+
 // By-name access through a call site; the same results as by text.
 Dynamic getField(Object* obj, MemberSite& site);
 bool setField(Object* obj, MemberSite& site, const Dynamic& value);
-Dynamic getProperty(Object* obj, MemberSite& site);
-bool setProperty(Object* obj, MemberSite& site, const Dynamic& value);
 Dynamic getProperty(const Dynamic& target, MemberSite& site);
 bool setProperty(const Dynamic& target, MemberSite& site, const Dynamic& value);
+
+// The property forms run every frame for tweens and scripts, mostly on
+// members holding a number: those are read and written here, without a
+// call into the general path.
+inline Dynamic getProperty(Object* obj, MemberSite& site) {
+    if (!obj) return Dynamic();
+    const MemberInfo* m = site.resolve(obj->getClass());
+    if (m && m->getNumber) [[likely]]
+        return Dynamic(m->getNumber(*m, obj));
+    return detail::getPropertyOf(obj, m);
+}
+inline bool setProperty(Object* obj, MemberSite& site, const Dynamic& value) {
+    if (!obj) return false;
+    const MemberInfo* m = site.resolve(obj->getClass());
+    if (m && m->setNumber && value.isNumber()) [[likely]] {
+        m->setNumber(*m, obj, value.asFloat());
+        return true;
+    }
+    return detail::setPropertyOf(obj, m, value);
+}
+// setProperty with a number, without making a dynamic value of it when the
+// member holds a double.
+inline bool setNumberProperty(Object* obj, MemberSite& site, double value) {
+    if (!obj) return false;
+    const MemberInfo* m = site.resolve(obj->getClass());
+    if (m && m->setNumber) [[likely]] {
+        m->setNumber(*m, obj, value);
+        return true;
+    }
+    return detail::setPropertyOf(obj, m, Dynamic(value));
+}
 
 // The same on any dynamic value: anonymous objects by their fields,
 // instances by reflection, class values by their statics.
@@ -277,6 +321,14 @@ struct FnTraits<R (*)(A...)> {
 template <class R, class... A>
 struct FnTraits<R (*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
 
+// A one-argument function whose argument is a double (by value or by
+// reference to const): a number thunk may call it with one.
+template <class F>
+constexpr bool takesNumber() {
+    if constexpr (FnTraits<F>::arity != 1) return false;
+    else return std::is_same_v<Plain<std::tuple_element_t<0, typename FnTraits<F>::Args>>, double>;
+}
+
 template <class F, class Self, size_t... I>
 Dynamic invokeWith(const MemberInfo& m, F f, Self* self, Args args, std::index_sequence<I...>) {
     using T = FnTraits<F>;
@@ -331,6 +383,16 @@ public:
                 static_cast<T*>(o)->*detail::loadPtr<V T::*>(mi.storagePtr) = fromDynamic<V>(v);
             };
         }
+        if constexpr (std::is_same_v<std::remove_const_t<V>, double>) {
+            m.getNumber = [](const MemberInfo& mi, Object* o) -> double {
+                return static_cast<T*>(o)->*detail::loadPtr<V T::*>(mi.storagePtr);
+            };
+            if constexpr (!std::is_const_v<V>) {
+                m.setNumber = [](const MemberInfo& mi, Object* o, double v) {
+                    static_cast<T*>(o)->*detail::loadPtr<V T::*>(mi.storagePtr) = v;
+                };
+            }
+        }
         return *this;
     }
 
@@ -375,6 +437,16 @@ public:
             using Arg = std::tuple_element_t<0, typename detail::FnTraits<W>::Args>;
             (static_cast<T*>(o)->*detail::loadPtr<W>(mi.getterPtr))(fromDynamic<Arg>(v));
         };
+        if constexpr (std::is_same_v<Plain<typename detail::FnTraits<R>::Ret>, double>) {
+            m.getNumber = [](const MemberInfo& mi, Object* o) -> double {
+                return (static_cast<T*>(o)->*detail::loadPtr<R>(mi.storagePtr))();
+            };
+        }
+        if constexpr (detail::takesNumber<W>()) {
+            m.setNumber = [](const MemberInfo& mi, Object* o, double v) {
+                (static_cast<T*>(o)->*detail::loadPtr<W>(mi.getterPtr))(v);
+            };
+        }
         accessors(m, nullptr, setter);
         accessorMethods(name, nullptr, setter);
         return *this;
@@ -461,6 +533,8 @@ private:
         };
     }
 
+    // An accessor takes over the member's number thunk too: the typed one
+    // when it reads or takes a double, none (the general path) otherwise.
     template <class G, class S>
     void accessors(MemberInfo& m, G getter, S setter) {
         if constexpr (!std::is_null_pointer_v<G>) {
@@ -470,6 +544,14 @@ private:
                 if constexpr (std::is_member_function_pointer_v<G>) return toDynamic((static_cast<T*>(o)->*g)());
                 else return toDynamic(g());
             };
+            m.getNumber = nullptr;
+            if constexpr (std::is_same_v<Plain<typename detail::FnTraits<G>::Ret>, double>) {
+                m.getNumber = [](const MemberInfo& mi, Object* o) -> double {
+                    G g = detail::loadPtr<G>(mi.getterPtr);
+                    if constexpr (std::is_member_function_pointer_v<G>) return (static_cast<T*>(o)->*g)();
+                    else return g();
+                };
+            }
         }
         if constexpr (!std::is_null_pointer_v<S>) {
             detail::storePtr(m.setterPtr, setter);
@@ -479,6 +561,14 @@ private:
                 if constexpr (std::is_member_function_pointer_v<S>) (static_cast<T*>(o)->*s)(fromDynamic<Arg>(v));
                 else s(fromDynamic<Arg>(v));
             };
+            m.setNumber = nullptr;
+            if constexpr (detail::takesNumber<S>()) {
+                m.setNumber = [](const MemberInfo& mi, Object* o, double v) {
+                    S s = detail::loadPtr<S>(mi.setterPtr);
+                    if constexpr (std::is_member_function_pointer_v<S>) (static_cast<T*>(o)->*s)(v);
+                    else s(v);
+                };
+            }
         }
     }
     template <class G, class S>

@@ -28,13 +28,6 @@ PxTweenManager& theGlobalManager() {
 }
 } // namespace
 
-double pxTweenNumber(const rt::Dynamic& value, double null) {
-    if (value.isNumber()) return value.asFloat();
-    if (value.isBool()) return value.asBool() ? 1 : 0;
-    if (value.isNull()) return null;
-    return std::numeric_limits<double>::quiet_NaN();
-}
-
 bool pxTweenIsObject(const rt::Dynamic& value) {
     switch (value.kind()) {
     case rt::Kind::String:
@@ -238,7 +231,10 @@ void PxTween::update(double elapsed) {
     const double delay = currentDelay();
     if (_secondsSinceStart < delay) return;
 
-    scale = std::fmax(_secondsSinceStart - delay, 0) / duration;
+    // Past the delay here (or NaN, which reads as 0 as fmax has it); the
+    // comparison saves the library call in every tween's every frame.
+    const double run = _secondsSinceStart - delay;
+    scale = (run > 0 ? run : 0) / duration;
     if (ease) scale = ease(scale);
     if (backward) scale = 1 - scale;
     if (_secondsSinceStart > delay && !_running) {

@@ -19,6 +19,7 @@
 #include "runtime/Reflect.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -146,7 +147,13 @@ protected:
 
 // Fields of dynamic values as numbers, as tweens read them: Int and Float
 // by value, Bool as 0 or 1, null as `null`, anything else not a number.
-double pxTweenNumber(const rt::Dynamic& value, double null);
+// Read per field per frame, so it is inline.
+inline double pxTweenNumber(const rt::Dynamic& value, double null) {
+    if (value.isNumber()) return value.asFloat();
+    if (value.isBool()) return value.asBool() ? 1 : 0;
+    if (value.isNull()) return null;
+    return std::numeric_limits<double>::quiet_NaN();
+}
 // What a dotted path may pass through: an object, a string, a list or a class.
 bool pxTweenIsObject(const rt::Dynamic& value);
 // A dotted path ("scale.x") walked from an object through its leading pieces

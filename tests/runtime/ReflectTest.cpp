@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using rt::Dynamic;
 
@@ -119,6 +120,87 @@ TEST(Reflect, MemberSiteAgreesWithLookupByText) {
                 EXPECT_EQ(b->id, t->id);
             }
             Base::counter = before;
+        }
+    }
+}
+
+namespace {
+// Members holding doubles in every shape a class registers them, behind a
+// base that is not an Object (so the object's address moves on the way to
+// the class). Each accessor leaves its own mark, so a write or read that
+// takes the storage instead of the accessor, or the reverse, shows.
+struct Padding {
+    virtual ~Padding() = default;
+    double pad = 1;
+};
+class Gauge : public Padding, public rt::Object {
+    PX_CLASS(Gauge, rt::Object)
+public:
+    double plain = 0;
+    double level = 0;
+    double limit = 0;
+    double ratioStore = 0;
+    int whole = 0;
+    int calls = 0;
+
+    double get_level() const { return level * 2; }
+    double set_level(double v) {
+        ++calls;
+        return level = v + 1;
+    }
+    double set_limit(std::optional<double> v) {
+        ++calls;
+        return limit = v.value_or(-1);
+    }
+    double ratio() const { return ratioStore; }
+    void writeRatio(double v) { ratioStore = v; }
+    double set_ratio(const double& v) {
+        ++calls;
+        return ratioStore = v * 10;
+    }
+    double get_computed() const { return plain + 100; }
+    int set_whole(double v) {
+        ++calls;
+        return whole = static_cast<int>(v) * 3;
+    }
+    bool operator==(const Gauge& o) const {
+        return plain == o.plain && level == o.level && limit == o.limit && ratioStore == o.ratioStore &&
+               whole == o.whole && calls == o.calls;
+    }
+};
+} // namespace
+PX_REGISTER(Gauge, "test.pkg.Gauge") {
+    r.field("plain", &Gauge::plain);
+    r.property("level", &Gauge::level, &Gauge::get_level, &Gauge::set_level);
+    r.property("limit", &Gauge::limit, nullptr, &Gauge::set_limit);
+    r.storedProperty("ratio", &Gauge::ratio, &Gauge::writeRatio, &Gauge::set_ratio);
+    r.property("computed", &Gauge::get_computed);
+    r.property("whole", &Gauge::whole, nullptr, &Gauge::set_whole);
+}
+
+// Members holding a double are read and written through a call site without
+// a dynamic value in between: the same accessor (or storage) must run as by
+// text, values of other kinds must convert alike, and reads must come back
+// of the same kind.
+TEST(Reflect, NumberMembersThroughASiteActAsByText) {
+    const char* names[] = {"plain", "level", "limit", "ratio", "computed", "whole"};
+    const Dynamic values[] = {Dynamic(2.5), Dynamic(-3), Dynamic(true), Dynamic(), Dynamic("7")};
+    for (const char* name : names) {
+        rt::MemberSite getSite(name), setSite(name), numberSite(name);
+        for (const Dynamic& value : values) {
+            SCOPED_TRACE(std::string(name) + " = " + value.toString());
+            auto bySite = rt::make<Gauge>(), byText = rt::make<Gauge>();
+            EXPECT_EQ(rt::setProperty(bySite.get(), setSite, value), rt::setProperty(byText.get(), name, value));
+            EXPECT_TRUE(*bySite == *byText);
+            const Dynamic read = rt::getProperty(bySite.get(), getSite), expected = rt::getProperty(byText.get(), name);
+            EXPECT_EQ(read, expected);
+            EXPECT_EQ(read.kind(), expected.kind());
+            if (value.isNumber()) {
+                auto byNumber = rt::make<Gauge>(), byFloat = rt::make<Gauge>();
+                EXPECT_EQ(rt::setNumberProperty(byNumber.get(), numberSite, value.asFloat()),
+                          rt::setProperty(byFloat.get(), name, Dynamic(value.asFloat())));
+                EXPECT_TRUE(*byNumber == *byFloat);
+            }
         }
     }
 }

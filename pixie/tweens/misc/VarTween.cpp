@@ -97,11 +97,12 @@ void VarTween::update(double elapsed) {
 
 void VarTween::writeFields(const std::vector<rt::Ref<VarTweenField>>& infos) {
     for (const rt::Ref<VarTweenField>& info : infos) {
-        const rt::Dynamic value(pxTweenNumber(info->startValue, 0) + info->range * scale);
+        const double value = pxTweenNumber(info->startValue, 0) + info->range * scale;
         // Fields of instances, the usual target, go to the site's member
-        // straight away; records and class values take the general path.
-        if (info->object.isInstance()) rt::setProperty(info->object.asObject(), info->field, value);
-        else rt::setProperty(info->object, info->field, value);
+        // straight away (a double one without a dynamic value in between);
+        // records and class values take the general path.
+        if (info->object.isInstance()) rt::setNumberProperty(info->object.asObject(), info->field, value);
+        else rt::setProperty(info->object, info->field, rt::Dynamic(value));
     }
 }
 
