@@ -11,6 +11,7 @@
 #include "runtime/Error.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 bool PxObject::defaultPixelPerfectPosition = false;
@@ -73,23 +74,34 @@ void PxObject::update(double elapsed) {
     touching = NONE;
 }
 
+namespace {
+// Half the change of a velocity over the step. Most moving objects neither
+// speed up nor slow down and stay within their limit: their velocity is
+// kept as it is, and the half change is exactly 0 without the full
+// computation. (The limit test fails for NaN and infinite velocities and
+// for limits below 0, which take the full way.)
+inline double halfChange(double v, double acceleration, double drag, double max, double elapsed) {
+    if (acceleration == 0 && drag == 0 && std::abs(v) <= (max == 0 ? DBL_MAX : max)) return 0.0;
+    return (PxVelocity::computeVelocity(v, acceleration, drag, max, elapsed) - v) * 0.5;
+}
+} // namespace
+
 void PxObject::updateMotion(double elapsed) {
     if (!velocity) return;
-    double d = (PxVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
-                angularVelocity) * 0.5;
+    double d = halfChange(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed);
     angularVelocity += d;
     set_angle(angle + angularVelocity * elapsed);
     angularVelocity += d;
 
     const double vx = velocity.x();
-    d = (PxVelocity::computeVelocity(vx, acceleration.x(), drag.x(), maxVelocity.x(), elapsed) - vx) * 0.5;
+    d = halfChange(vx, acceleration.x(), drag.x(), maxVelocity.x(), elapsed);
     velocity.set_x(vx + d);
     double p = velocity.x() * elapsed;
     velocity.set_x(velocity.x() + d);
     set_x(x + p);
 
     const double vy = velocity.y();
-    d = (PxVelocity::computeVelocity(vy, acceleration.y(), drag.y(), maxVelocity.y(), elapsed) - vy) * 0.5;
+    d = halfChange(vy, acceleration.y(), drag.y(), maxVelocity.y(), elapsed);
     velocity.set_y(vy + d);
     p = velocity.y() * elapsed;
     velocity.set_y(velocity.y() + d);

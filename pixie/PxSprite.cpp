@@ -116,7 +116,8 @@ void PxSprite::destroy() {
     PxObject::destroy();
     animation = PxDestroyUtil::destroy(animation);
     for (PxPointField* point : {&offset, &origin, &scale}) point->put();
-    for (PointRef* point : {&_halfSize, &_scaledOrigin}) *point = PxDestroyUtil::put(*point);
+    _halfSize.put();
+    _scaledOrigin = PxDestroyUtil::put(_scaledOrigin);
     framePixels = PxDestroyUtil::dispose(framePixels.get());
     _matrix = nullptr;
     colorTransform = platform::ColorTransform();
@@ -252,7 +253,7 @@ void PxSprite::resetFrameSize() {
         frameWidth = rt::toInt(frame->sourceSize->x());
         frameHeight = rt::toInt(frame->sourceSize->y());
     }
-    if (_halfSize) _halfSize->set(frameWidth * 0.5, frameHeight * 0.5);
+    if (_halfSize) _halfSize.set(frameWidth * 0.5, frameHeight * 0.5);
     resetSize();
 }
 
@@ -702,7 +703,7 @@ double PxSprite::set_angle(double value) {
     PxObject::set_angle(value);
     if (changed) {
         _angleChanged = true;
-        if (_animationActive && animation) animation->update(0);
+        if (_animationActive && animation) animation->angleChanged();
     }
     return angle;
 }
@@ -724,7 +725,7 @@ PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
     if (frame) {
         frameWidth = frame->sourceSize ? rt::toInt(frame->sourceSize->x()) : 0;
         frameHeight = frame->sourceSize ? rt::toInt(frame->sourceSize->y()) : 0;
-        if (_halfSize) _halfSize->set(frameWidth * 0.5, frameHeight * 0.5);
+        if (_halfSize) _halfSize.set(frameWidth * 0.5, frameHeight * 0.5);
         _flashRect.setTo(0, 0, frameWidth, frameHeight);
         dirty = true;
     } else if (frames && frames->frames && numFrames > 0 && frames->getByIndex(0)) {

@@ -75,6 +75,9 @@ public:
     GraphicRef _frameGraphic;
     rt::Ref<PxMatrix> _matrix;
     rt::Ref<PxAnimationController> animation;
+    // Half the frame size, rewritten by every frame change: inline, like
+    // the other points a step writes.
+    PxPointField _halfSize;
     bool _angleChanged = true;
     // Whether animation has a clip or a prerotated set to run (kept by the
     // controller): without one, steps and draws leave it untouched.
@@ -126,7 +129,6 @@ public:
     platform::Rectangle _flashRect;
     platform::Rectangle _flashRect2;
     platform::Point _flashPointZero;
-    PointRef _halfSize;
     PointRef _scaledOrigin;
     // Flips (x, y) per facing direction.
     std::unordered_map<int32_t, std::pair<bool, bool>> _facingFlip;

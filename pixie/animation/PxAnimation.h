@@ -60,6 +60,9 @@ public:
     int32_t set_curFrame(int32_t frame);
 
     void update(double elapsed) override;
+    // Whether update runs the clock at all, and whether update(0) would step.
+    bool clockRuns() const { return delay > 0 && !finished && !paused; }
+    bool stepsAtZero() const { return clockRuns() && _frameTimer + 0.0 > delay; }
     rt::Ref<PxBaseAnimation> clone(PxAnimationController* controller) override;
     void destroy() override;
     std::string toString() const override;

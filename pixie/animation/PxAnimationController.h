@@ -116,6 +116,10 @@ public:
     void reverse();
     void randomFrame();
     void update(double elapsed);
+    // update(0), as the sprite runs it when its angle changes: a pre-rotated
+    // set turns to the new angle, and a clip steps only if its timer is
+    // already past its delay (a delay shortened since its last update).
+    void angleChanged();
 
     // --- frames ------------------------------------------------------------------------
     int32_t set_frameIndex(int32_t index);

@@ -18,6 +18,28 @@ void loadMatrix(platform::Matrix& m, const std::vector<double>& v) {
     else m.identity();
 }
 
+// The frame matrix in plain numbers: the steps prepareBlitMatrix takes on
+// its PxMatrix, in the same order, so both give the same bits.
+void frameMatrixInto(platform::Matrix& m, const PxRect* frame, int32_t angle, const PxBasePoint* offset, bool blit) {
+    m.identity();
+    if (!frame) return;
+    if (blit) m.translate(-frame->x, -frame->y);
+    if (angle == 90) {
+        m.setTo(-m.b, m.a, -m.d, m.c, -m.ty, m.tx);
+        m.translate(frame->height, 0);
+    } else if (angle == -90) {
+        m.setTo(m.b, -m.a, m.d, -m.c, m.ty, -m.tx);
+        m.translate(0, frame->width);
+    }
+    if (offset) m.translate(offset->x(), offset->y());
+}
+
+void storeMatrix(std::vector<double>& out, const platform::Matrix& m) {
+    if (out.size() != 6) out.resize(6);
+    double* v = out.data();
+    v[0] = m.a, v[1] = m.b, v[2] = m.c, v[3] = m.d, v[4] = m.tx, v[5] = m.ty;
+}
+
 // Frames may be refilled after a destroy, which gave their points back.
 void ensurePoints(PxFrame& f) {
     if (!f.sourceSize) f.sourceSize = PxPoint::get(0, 0);
@@ -111,29 +133,23 @@ PxRect* PxFrame::set_frame(RectArg value) {
 }
 
 PxMatrix* PxFrame::prepareBlitMatrix(MatrixArg m, bool blit) {
-    need(m, "matrix")->identity();
-    if (!frame) return m.get();
-    if (blit) m->translate(-frame->x, -frame->y);
-    if (angle == 90) {
-        m->rotateByPositive90();
-        m->translate(frame->height, 0);
-    } else if (angle == -90) {
-        m->rotateByNegative90();
-        m->translate(0, frame->width);
-    }
-    if (offset) m->translate(offset->x(), offset->y());
+    frameMatrixInto(*need(m, "matrix"), frame.get(), angle, offset.get(), blit);
     return m.get();
-}
-
-void PxFrame::setFrameMatrix(std::vector<double>& out, bool blit) {
-    prepareBlitMatrix(matrix, blit);
-    out.assign({matrix->a, matrix->b, matrix->c, matrix->d, matrix->tx, matrix->ty});
 }
 
 void PxFrame::cacheFrameMatrix() {
     if (!matrix) matrix = rt::make<PxMatrix>();
-    setFrameMatrix(blitMatrix, true);
-    if (PxG::renderTile) setFrameMatrix(tileMatrix, false);
+    // Worked out in locals: every frame change of a sprite caches its copy's
+    // matrices, and the scratch matrix would be one more object to touch.
+    platform::Matrix m;
+    frameMatrixInto(m, frame.get(), angle, offset.get(), true);
+    storeMatrix(blitMatrix, m);
+    if (PxG::renderTile) {
+        frameMatrixInto(m, frame.get(), angle, offset.get(), false);
+        storeMatrix(tileMatrix, m);
+    }
+    // The scratch matrix ends as it always has: the last matrix cached.
+    static_cast<platform::Matrix&>(*matrix) = m;
 }
 
 PxMatrix* PxFrame::prepareMatrix(MatrixArg m, int32_t rotation, bool wantFlipX, bool wantFlipY) {

@@ -133,7 +133,6 @@ public:
     static void sortByPrefix(std::vector<FrameRef>& frames, const std::string& prefix);
 
 private:
-    void setFrameMatrix(std::vector<double>& out, bool blit);
     void resetTarget(PxFrame& target) const;
     // A new frame of this graphic and angle, or given, refilled.
     FrameRef targetFor(const FrameRef& given) const;

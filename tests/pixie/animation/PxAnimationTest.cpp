@@ -168,6 +168,27 @@ TEST_F(AnimationTest, AChangedRateKeepsTheTimerAndRateZeroFreezesWithoutFinishin
     EXPECT_FALSE(a->finished);
 }
 
+TEST_F(AnimationTest, TurningTheSpriteStepsTheClipOnlyWhenItsTimerIsPastTheDelay) {
+    struct Case {
+        const char* what;
+        double rate;
+        bool paused;
+        int32_t shown;
+    };
+    // One update of 0.25 at 4 a second fills the timer without stepping.
+    for (const Case& c : {Case{"timer within the delay", 4, false, 3},
+                          Case{"delay shortened to 0.125: one step", 8, false, 4},
+                          Case{"shortened, but paused", 8, true, 3}}) {
+        PxAnimation* a = clip("a", 4, true);
+        anim->play("a", true);
+        anim->update(0.25);
+        a->set_frameRate(c.rate);
+        if (c.paused) a->pause();
+        sprite->set_angle(sprite->angle + 10);
+        EXPECT_EQ(anim->frameIndex, c.shown) << c.what;
+    }
+}
+
 TEST_F(AnimationTest, OnlyTheCurrentClipMovesTheSprite) {
     PxAnimation* a = clip("a", 4, true);
     PxAnimation* b = clip("b", 4, true, {7, 8});
