@@ -85,12 +85,17 @@ ColorSwapShader::ColorSwapShader(std::string fragmentSource, std::string vertexS
                                                             vertexSource)) {
     const bool stock = programTexts() == stockTexts() || (glVertexSource() == PxGraphicsShader::vertexSource() &&
                                                           glFragmentSource() == stockProgram());
-    ColorSwapShader::bindParameters();
+    // The base constructor has bound its own fields on these texts already.
+    bindOwnParameters();
     if (stock) stockVersion_ = sourceVersion();
 }
 
 void ColorSwapShader::bindParameters() {
     PxGraphicsShader::bindParameters();
+    bindOwnParameters();
+}
+
+void ColorSwapShader::bindOwnParameters() {
     uTime = floatParameter("uTime");
     awesomeOutline = boolParameter("awesomeOutline");
 }

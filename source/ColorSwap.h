@@ -26,6 +26,8 @@ public:
     rt::Ref<platform::ShaderParameter<bool>> awesomeOutline;
 
 private:
+    void bindOwnParameters();
+
     uint64_t stockVersion_ = 0; // sourceVersion() while the program is the stock one
 };
 

@@ -182,16 +182,6 @@ ByName<T> byName(const std::vector<rt::Ref<T>>& list) {
     return map;
 }
 
-// A new parameter holding T values; one of the same name and type in `old`
-// hands its value on.
-template <class T>
-rt::Ref<ShaderParameterBase> makeParameter(const std::string& name, ShaderParameterType type, int index,
-                                           bool attribute, const ByName<ShaderParameterBase>& old) {
-    auto p = rt::make<ShaderParameter<T>>(name, type, index, attribute);
-    if (auto o = old.find(name); o != old.end() && o->second->type == type)
-        p->value = static_cast<ShaderParameter<T>*>(o->second)->value;
-    return p;
-}
 } // namespace
 
 // What a scan of two program texts finds: names, types and order.
@@ -345,35 +335,73 @@ const std::string& ShaderProgramTexts::expandedFragmentSource() const { return d
 const std::string& ShaderProgramTexts::expandedVertexSource() const { return derived().expandedVertex; }
 const ShaderProgramTexts::Layout& ShaderProgramTexts::layout() const { return derived().layout; }
 
+namespace {
+template <class T>
+rt::Ref<ShaderParameterBase> makeTyped(const ShaderProgramTexts::Layout::Parameter& declared, int index) {
+    return rt::make<ShaderParameter<T>>(declared.name, declared.type, index, declared.attribute);
+}
+} // namespace
+
+rt::Ref<ShaderParameterBase>& Shader::parameterAt(size_t index) const {
+    rt::Ref<ShaderParameterBase>& slot = parameters_[index];
+    if (slot) return slot;
+    const ShaderProgramTexts::Layout::Parameter& declared = texts_->layout().parameters[index];
+    const int at = static_cast<int>(index);
+    switch (declared.type) {
+    case ShaderParameterType::BOOL: case ShaderParameterType::BOOL2:
+    case ShaderParameterType::BOOL3: case ShaderParameterType::BOOL4:
+        slot = makeTyped<bool>(declared, at);
+        break;
+    case ShaderParameterType::INT: case ShaderParameterType::INT2:
+    case ShaderParameterType::INT3: case ShaderParameterType::INT4:
+        slot = makeTyped<int>(declared, at);
+        break;
+    default:
+        slot = makeTyped<double>(declared, at);
+        break;
+    }
+    return slot;
+}
+
 void Shader::scan() const {
     if (scannedVersion_ == sourceVersion_) return;
     scannedVersion_ = sourceVersion_;
     // The record stays alive while this shader holds it.
     const ShaderProgramTexts::Layout& layout = texts_->layout();
-    // Values survive a rescan for parameters that keep their name and type.
     auto oldParams = std::move(parameters_);
     auto oldInputs = std::move(inputs_);
     parameters_.clear();
     inputs_.clear();
-    const ByName<ShaderParameterBase> oldParamsByName = byName(oldParams);
-    const ByName<ShaderInput> oldInputsByName = byName(oldInputs);
-    parameters_.reserve(layout.parameters.size());
-    for (const ShaderProgramTexts::Layout::Parameter& declared : layout.parameters) {
-        const int index = static_cast<int>(parameters_.size());
-        switch (declared.type) {
-        case ShaderParameterType::BOOL: case ShaderParameterType::BOOL2:
-        case ShaderParameterType::BOOL3: case ShaderParameterType::BOOL4:
-            parameters_.push_back(makeParameter<bool>(declared.name, declared.type, index, declared.attribute, oldParamsByName));
-            break;
-        case ShaderParameterType::INT: case ShaderParameterType::INT2:
-        case ShaderParameterType::INT3: case ShaderParameterType::INT4:
-            parameters_.push_back(makeParameter<int>(declared.name, declared.type, index, declared.attribute, oldParamsByName));
-            break;
-        default:
-            parameters_.push_back(makeParameter<double>(declared.name, declared.type, index, declared.attribute, oldParamsByName));
-            break;
+    // Parameters are made when first asked for: a shader that is built but
+    // never drawn (thousands of queued notes' colour shifts) makes only the
+    // few its fields bind. A parameter made later starts empty, as it would
+    // have when made here.
+    parameters_.resize(layout.parameters.size());
+    allParameters_ = false;
+    // Values survive a rescan for parameters that keep their name and type.
+    std::erase_if(oldParams, [](const rt::Ref<ShaderParameterBase>& p) { return !p || !p->hasValue(); });
+    if (!oldParams.empty()) {
+        const ByName<ShaderParameterBase> oldParamsByName = byName(oldParams);
+        for (size_t i = 0; i < layout.parameters.size(); ++i) {
+            const ShaderProgramTexts::Layout::Parameter& declared = layout.parameters[i];
+            auto o = oldParamsByName.find(declared.name);
+            if (o == oldParamsByName.end() || o->second->type != declared.type) continue;
+            ShaderParameterBase& made = *parameterAt(i);
+            switch (made.kind()) {
+            case ShaderParameterBase::Kind::BOOL:
+                static_cast<ShaderParameter<bool>&>(made).value = static_cast<ShaderParameter<bool>*>(o->second)->value;
+                break;
+            case ShaderParameterBase::Kind::INT:
+                static_cast<ShaderParameter<int>&>(made).value = static_cast<ShaderParameter<int>*>(o->second)->value;
+                break;
+            case ShaderParameterBase::Kind::FLOAT:
+                static_cast<ShaderParameter<double>&>(made).value =
+                    static_cast<ShaderParameter<double>*>(o->second)->value;
+                break;
+            }
         }
     }
+    const ByName<ShaderInput> oldInputsByName = byName(oldInputs);
     inputs_.reserve(layout.inputs.size());
     for (const std::string& name : layout.inputs) {
         auto in = rt::make<ShaderInput>(name, static_cast<int>(inputs_.size()));
@@ -388,6 +416,10 @@ void Shader::scan() const {
 
 const std::vector<rt::Ref<ShaderParameterBase>>& Shader::parameters() const {
     scan();
+    if (!allParameters_) {
+        for (size_t i = 0; i < parameters_.size(); ++i) parameterAt(i);
+        allParameters_ = true;
+    }
     return parameters_;
 }
 
@@ -397,8 +429,10 @@ const std::vector<rt::Ref<ShaderInput>>& Shader::inputs() const {
 }
 
 ShaderParameterBase* Shader::parameter(std::string_view name) const {
-    for (auto& p : parameters())
-        if (p->name == name) return p.get();
+    scan();
+    const auto& declared = texts_->layout().parameters;
+    for (size_t i = 0; i < declared.size(); ++i)
+        if (declared[i].name == name) return parameterAt(i).get();
     return nullptr;
 }
 

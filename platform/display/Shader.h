@@ -222,12 +222,16 @@ public:
 
 private:
     void scan() const;
+    // The parameter at index in declaration order, made if it was not yet.
+    rt::Ref<ShaderParameterBase>& parameterAt(size_t index) const;
     void replaceTexts(std::shared_ptr<const ShaderProgramTexts> texts);
 
     std::shared_ptr<const ShaderProgramTexts> texts_;
     uint64_t sourceVersion_ = 1;
     mutable uint64_t scannedVersion_ = 0;
+    // Null where a parameter was not asked for yet (see scan).
     mutable std::vector<rt::Ref<ShaderParameterBase>> parameters_;
+    mutable bool allParameters_ = false;
     mutable std::vector<rt::Ref<ShaderInput>> inputs_;
 };
 
