@@ -91,6 +91,29 @@ TEST(Shader, ValuesStartNullAndSurviveARescan) {
     EXPECT_EQ(s.floatParameter("uTime")->value, std::vector<double>{2.5});
 }
 
+// A parameter asked for alone is the one the whole list shows later, at
+// its declared place; a rescan carries values only to the same name and
+// type.
+TEST(Shader, AParameterAskedForAloneKeepsItsPlace) {
+    Shader s("#pragma header\nuniform float a;\nuniform bool b;\nuniform int c;\nvoid main(void) {}\n");
+    ShaderParameter<int>* c = s.intParameter("c");
+    ASSERT_NE(c, nullptr);
+    c->value = std::vector<int>{7};
+    s.boolParameter("b")->value = std::vector<bool>{true};
+    const auto& all = s.parameters();
+    ASSERT_EQ(all.back().get(), c);
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->index, static_cast<int>(i)) << all[i]->name;
+
+    s.setGlFragmentSource("#pragma header\nuniform int c;\nuniform float b;\nuniform float a;\nvoid main(void) {}\n");
+    ASSERT_NE(s.intParameter("c"), nullptr);
+    EXPECT_EQ(s.intParameter("c")->value, std::vector<int>{7});
+    ASSERT_NE(s.floatParameter("b"), nullptr);
+    EXPECT_FALSE(s.floatParameter("b")->value.has_value()) << "another type starts empty";
+    const auto& after = s.parameters();
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i]->index, static_cast<int>(i)) << after[i]->name;
+    EXPECT_EQ(after[after.size() - 3].get(), s.parameter("c"));
+}
+
 // Shaders of the same texts share one record of them and one scan; each
 // keeps its own values, and any change of text (source or pragma
 // expansion) moves only that shader to another record, scanned afresh.
