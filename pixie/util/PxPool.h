@@ -135,6 +135,12 @@ private:
         ++_count;
     }
     rt::Ref<T> makeNew() const {
+        // A pool of exactly its element class makes the object the way the
+        // class's registered constructor would with its defaults, without
+        // going through a list of dynamic arguments: pooled points and
+        // rectangles are made by the thousand while a chart turns into notes.
+        if constexpr (!kUntyped && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            if (_class == &T::staticClass()) return rt::make<T>();
         if (_class) {
             rt::Ref<rt::Object> made = _class->create();
             if (T* t = castElement(made.get())) return rt::Ref<T>(t);
