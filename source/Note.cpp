@@ -63,6 +63,8 @@ std::string wrapSkinName(const std::string& skin, const std::string& prefix, con
 
 rt::Ref<rt::Array> oneFrame(int32_t frame) { return rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{frame}); }
 
+int g_skinScopes = 0;
+
 // Where the note clips' prefixes lie in a skin's frames, found once: every
 // note of a chart asks the same atlas for the same prefixes. What a prefix
 // finds depends only on the frames in order, by identity and name, so the
@@ -70,16 +72,26 @@ rt::Ref<rt::Array> oneFrame(int32_t frame) { return rt::make<rt::Array>(std::ini
 // note's frames differ from it in any of that (another skin, or frames a
 // script renamed, added or replaced). Each note still gets clips of its
 // own, with their own lists and playing state.
+//
+// While a RememberSkins scope is open no script runs, so an atlas found
+// unchanged once stays so: later notes of the chart skip the walk over its
+// frames and names (held here, so its address is not reused meanwhile).
 class SkinClipFrames {
 public:
     // Makes atlas the one asked about next.
     void use(const PxFramesCollection& atlas) {
-        if (sameFrames(atlas)) return;
-        frames_.clear();
-        byPrefix_.clear();
-        for (const rt::Ref<PxFrame>& frame : atlas.frames->items)
-            frames_.emplace_back(frame.get(), frame ? frame->name : std::nullopt);
+        if (g_skinScopes > 0 && trusted_.get() == &atlas) return;
+        if (!sameFrames(atlas)) {
+            frames_.clear();
+            byPrefix_.clear();
+            for (const rt::Ref<PxFrame>& frame : atlas.frames->items)
+                frames_.emplace_back(frame.get(), frame ? frame->name : std::nullopt);
+        }
+        trusted_ = g_skinScopes > 0 ? rt::Ref<PxFramesCollection>(const_cast<PxFramesCollection*>(&atlas)) : nullptr;
     }
+
+    // The scope closed: scripts may change any atlas from here on.
+    void forgetTrust() { trusted_ = nullptr; }
 
     // As addByPrefix, on the frames given to use().
     void addByPrefix(PxAnimationController& animation, const std::string& name, const std::string& prefix) {
@@ -110,10 +122,15 @@ private:
     // Compared, never followed: a frame is reached through the atlas only.
     std::vector<std::pair<const PxFrame*, std::optional<std::string>>> frames_;
     std::unordered_map<std::string, std::vector<int32_t>> byPrefix_;
+    rt::Ref<PxFramesCollection> trusted_;
 };
 
+SkinClipFrames& skinClipFrames() {
+    static SkinClipFrames frames;
+    return frames;
+}
+
 // What open RememberSkins scopes have loaded, by file name.
-int g_skinScopes = 0;
 std::unordered_map<std::string, rt::Ref<PxAtlasFrames>> g_atlases;
 std::unordered_map<std::string, Paths::GraphicRef> g_sheets;
 
@@ -133,6 +150,7 @@ void Note::RememberSkins::close() {
     if (!open_) return;
     open_ = false;
     if (--g_skinScopes == 0) {
+        skinClipFrames().forgetTrust();
         g_atlases.clear();
         g_sheets.clear();
     }
@@ -288,7 +306,7 @@ void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& s
 }
 
 void Note::loadNoteAnims() {
-    static SkinClipFrames skinClips;
+    SkinClipFrames& skinClips = skinClipFrames();
     const bool framed = frames && frames->frames;
     if (framed) skinClips.use(*frames);
     const auto addByPrefix = [&](const std::string& name, const std::string& prefix) {

@@ -167,10 +167,11 @@ void PlayState::generateSong(const std::string&) {
 
     const double stepCrochet = Conductor::stepCrochet;
     const double pieceLead = stepCrochet / speedDivisor(PxMath::roundDecimal(songSpeed, 2));
-    auto lastQueued = [this]() -> rt::Ref<Note> {
-        if (unspawnNotes->items.empty()) return nullptr;
-        return rt::Ref<Note>(dynamic_cast<Note*>(unspawnNotes->items.back().asObject()));
-    };
+    // The note queued last: each new one links to it. Nothing else queues
+    // notes while the loop runs, so it is followed here, not looked up.
+    rt::Ref<Note> lastQueued;
+    if (!unspawnNotes->items.empty())
+        lastQueued = rt::Ref<Note>(dynamic_cast<Note*>(unspawnNotes->items.back().asObject()));
 
     // Every note looks up the same skin files: the disk is asked once each.
     Paths::RememberFiles skinFiles;
@@ -191,7 +192,7 @@ void PlayState::generateSong(const std::string&) {
             const bool mustHit = *lane > 3 ? !section->mustHitSection : section->mustHitSection;
             const bool gfNote = section->gfSection && *lane < 4;
 
-            auto head = rt::make<Note>(*time, daNoteData, lastQueued());
+            auto head = rt::make<Note>(*time, daNoteData, lastQueued);
             head->row = Conductor::secsToRow(*time);
             head->mustPress = mustHit;
             const std::optional<double> hold = numberIn(row->get(2));
@@ -220,6 +221,7 @@ void PlayState::generateSong(const std::string&) {
 
             head->scrollFactor->set(0, 0);
             unspawnNotes->push(rt::Dynamic(head));
+            lastQueued = head;
 
             auto sideOffset = [&](Note* note) {
                 if (note->mustPress) note->set_x(note->x + PxG::width * 0.5);
@@ -234,12 +236,13 @@ void PlayState::generateSong(const std::string&) {
                     PX_TRACE("hold at " + std::to_string(*time) + " ms cut to " + std::to_string(pieces) + " steps");
                 for (int64_t i = 0; i <= pieces; ++i) {
                     auto piece = rt::make<Note>(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
-                                                lastQueued(), true);
+                                                lastQueued, true);
                     piece->mustPress = mustHit;
                     piece->gfNote = gfNote;
                     piece->set_noteType(head->noteType);
                     piece->scrollFactor->set(0, 0);
                     unspawnNotes->push(rt::Dynamic(piece));
+                    lastQueued = piece;
                     sideOffset(piece.get());
                 }
             }
