@@ -119,8 +119,37 @@ ColorSwap::ColorSwap() : shader(rt::make<ColorSwapShader>()) {
     if (shader->awesomeOutline) shader->awesomeOutline->value = std::vector<bool>{false};
 }
 
+ColorSwap::ColorSwap(Deferred) noexcept : deferred_(true) {}
+
+void ColorSwap::makeShader() {
+    deferred_ = false;
+    shader = rt::make<ColorSwapShader>();
+    first_ = shader;
+    // The values the setters would have written into it one by one.
+    if (shader->uTime) shader->uTime->value = std::vector<double>{hue, saturation, brightness};
+    if (shader->awesomeOutline) shader->awesomeOutline->value = std::vector<bool>{false};
+}
+
+const rt::Ref<ColorSwapShader>& ColorSwap::shaderNow() {
+    if (deferred_) makeShader();
+    return shader;
+}
+
+rt::Ref<ColorSwapShader> ColorSwap::firstShader() {
+    if (deferred_) makeShader();
+    return first_ ? first_ : shader;
+}
+
+void ColorSwap::write_shader(const rt::Ref<ColorSwapShader>& value) {
+    // The one it would have had is made first: a sprite drawing with this
+    // swap still gets it.
+    if (deferred_) makeShader();
+    shader = value;
+}
+
 void ColorSwap::store(size_t component, double value) {
-    if (!shader || !shader->uTime) return;
+    // A deferred shader takes the fields' values when it is made.
+    if (deferred_ || !shader || !shader->uTime) return;
     auto& v = shader->uTime->value;
     if (!v) v.emplace();
     if (v->size() <= component) v->resize(component + 1, 0.0);
@@ -158,7 +187,7 @@ void applyLaneColor(ColorSwap& swap, int32_t lane) {
 
 PX_REGISTER(ColorSwap, "ColorSwap") {
     using C = ColorSwap;
-    r.field("shader", &C::shader);
+    r.storedProperty("shader", &C::read_shader, &C::write_shader);
     r.property("hue", &C::hue, nullptr, &C::set_hue);
     r.property("saturation", &C::saturation, nullptr, &C::set_saturation);
     r.property("brightness", &C::brightness, nullptr, &C::set_brightness);

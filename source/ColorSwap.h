@@ -35,6 +35,12 @@ class ColorSwap : public rt::Object {
     PX_CLASS(ColorSwap, rt::Object)
 public:
     ColorSwap();
+    // A swap whose shader is made when first asked for (by name, through
+    // shaderNow or firstShader), with the values set by then: a chart's
+    // thousands of notes wait until they are drawn. Until then `shader`
+    // holds null, so C++ reads it through shaderNow().
+    struct Deferred {};
+    explicit ColorSwap(Deferred) noexcept;
 
     rt::Ref<ColorSwapShader> shader;
     double hue = 0;
@@ -45,8 +51,21 @@ public:
     double set_saturation(double value);
     double set_brightness(double value);
 
+    // The shader as it stands now (made first if it was deferred).
+    const rt::Ref<ColorSwapShader>& shaderNow();
+    // The shader this swap made for itself, even if another was assigned
+    // since: what a sprite made with it draws with.
+    rt::Ref<ColorSwapShader> firstShader();
+
+    rt::Ref<ColorSwapShader> read_shader() { return shaderNow(); }
+    void write_shader(const rt::Ref<ColorSwapShader>& value);
+
 private:
     void store(size_t component, double value);
+    void makeShader();
+
+    bool deferred_ = false;
+    rt::Ref<ColorSwapShader> first_; // kept only for a deferred swap
 };
 
 // Gives swap the player's colour setting of a lane (ClientPrefs::arrowHSV,

@@ -172,8 +172,8 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
 
     if (noteData >= 0) {
         set_texture(std::string());
-        colorSwap = rt::make<ColorSwap>();
-        shader = colorSwap->shader;
+        colorSwap = rt::make<ColorSwap>(ColorSwap::Deferred{});
+        shaderFrom_ = colorSwap;
         set_x(x + swagWidth * rt::imod(noteData, 4));
         if (!isSustainNote) animation->play(clipNamesOf(noteData).scroll);
     }
@@ -335,6 +335,30 @@ void Note::loadPixelNoteAnims() {
     }
 }
 
+void Note::takeShader() {
+    if (rt::Ref<ColorSwap> from = std::move(shaderFrom_)) shader = from->firstShader();
+}
+
+rt::Ref<PxGraphicsShader> Note::read_shader() {
+    takeShader();
+    return shader;
+}
+
+void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
+    shaderFrom_ = nullptr;
+    shader = value;
+}
+
+void Note::draw() {
+    takeShader();
+    PxSprite::draw();
+}
+
+void Note::destroy() {
+    shaderFrom_ = nullptr;
+    PxSprite::destroy();
+}
+
 void Note::update(double elapsed) {
     PxSprite::update(elapsed);
     const double position = Conductor::songPosition;
@@ -403,6 +427,9 @@ PX_REGISTER(Note, "Note") {
     r.field("lastNoteOffsetXForPixelAutoAdjusting", &N::lastNoteOffsetXForPixelAutoAdjusting);
     r.field("lastNoteScaleToo", &N::lastNoteScaleToo);
     r.field("originalHeightForCalcs", &N::originalHeightForCalcs);
+    // Shadows the sprite's field of the name, so reading it makes the
+    // deferred colour shift.
+    r.storedProperty("shader", &N::read_shader, &N::write_shader);
     r.staticField("swagWidth", &N::swagWidth);
     r.staticField("PURP_NOTE", &N::PURP_NOTE);
     r.staticField("BLUE_NOTE", &N::BLUE_NOTE);

@@ -93,6 +93,14 @@ public:
     void loadPixelNoteAnims();
 
     void update(double elapsed) override;
+    void draw() override;
+    void destroy() override;
+
+    // The sprite's shader by name: the colour shift's, made on first ask
+    // (a queued note is not drawn for a long while, and many never are by
+    // the time a song ends early).
+    rt::Ref<PxGraphicsShader> read_shader();
+    void write_shader(const rt::Ref<PxGraphicsShader>& value);
 
     // While one is open, notes remember the skins they load by name: a
     // chart's thousands of notes ask for the same few. Only for work that
@@ -113,4 +121,10 @@ public:
     // The direction's colour name ("purple", "blue", "green", "red") of a
     // lane, any side.
     static const char* colorOf(int32_t lane);
+
+private:
+    // The swap whose first shader `shader` still has to take; null once it
+    // has (or once something else was put there).
+    rt::Ref<ColorSwap> shaderFrom_;
+    void takeShader();
 };

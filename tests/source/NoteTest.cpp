@@ -213,6 +213,75 @@ TEST_F(NoteTest, ClipsOfOneSkinAreFoundOnceButOwnedPerNote) {
     EXPECT_NE(note(0, 0)->animation->getByName("purpleScroll"), nullptr);
 }
 
+// A chart's notes check a skin's frames once while the notes are built; once
+// the building is over, a renamed frame is seen again.
+TEST_F(NoteTest, SkinFramesAreTrustedOnlyWhileNotesAreBuilt) {
+    rt::Ref<Note> first;
+    {
+        Note::RememberSkins skins;
+        first = note(0, 0);
+        EXPECT_NE(note(0, 0)->animation->getByName("purpleScroll"), nullptr);
+    }
+    std::vector<std::pair<PxFrame*, std::optional<std::string>>> renamed;
+    for (const rt::Ref<PxFrame>& frame : first->frames->frames->items) {
+        if (!frame || !frame->name || frame->name->rfind("purple0", 0) != 0) continue;
+        renamed.emplace_back(frame.get(), frame->name);
+        frame->name = "gone" + *frame->name;
+    }
+    ASSERT_FALSE(renamed.empty());
+    EXPECT_EQ(note(0, 0)->animation->getByName("purpleScroll"), nullptr);
+    for (auto& [frame, name] : renamed) frame->name = name;
+}
+
+// A note's colour shader is made when it is first drawn or asked for; it is
+// still the note's own, the one its colour swap holds, with the values set
+// before it was made, and a shader a script put in its place stays.
+TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
+    notetest::setLaneHSV(2, 90, 50, -20);
+    auto uTimeOf = [](const rt::Dynamic& shader) {
+        auto* s = dynamic_cast<ColorSwapShader*>(shader.asObject());
+        return s && s->uTime && s->uTime->value ? *s->uTime->value : std::vector<double>{};
+    };
+    const std::vector<double> lane = {0.25, 0.5, -0.2};
+
+    auto a = note(0, 2), b = note(0, 2);
+    a->set_noteType(std::nullopt);
+    b->set_noteType(std::nullopt);
+    const rt::Dynamic shaderA = rt::getProperty(a.get(), "shader");
+    ASSERT_TRUE(shaderA.asObject());
+    EXPECT_EQ(shaderA.asObject(), rt::getProperty(rt::getProperty(a.get(), "colorSwap"), "shader").asObject());
+    EXPECT_EQ(rt::getField(rt::Dynamic(a), "shader").asObject(), shaderA.asObject());
+    EXPECT_EQ(uTimeOf(shaderA), lane);
+    a->colorSwap->set_hue(0.5);
+    EXPECT_EQ(uTimeOf(shaderA), (std::vector<double>{0.5, 0.5, -0.2})) << "later values reach the made shader";
+
+    // Drawn without being asked: the same kind of shader, not a's.
+    b->draw();
+    ASSERT_TRUE(b->shader);
+    EXPECT_NE(b->shader.get(), shaderA.asObject());
+    EXPECT_EQ(b->shader.get(), b->colorSwap->shaderNow().get());
+    EXPECT_EQ(uTimeOf(rt::Dynamic(b->shader)), lane);
+
+    // Asked through the swap first, or the swap given another shader: the
+    // note draws with the one its swap made for it.
+    auto c = note(0, 2);
+    auto other = rt::make<ColorSwapShader>();
+    ASSERT_TRUE(rt::setProperty(rt::Dynamic(c->colorSwap), "shader", rt::Dynamic(other)));
+    c->draw();
+    ASSERT_TRUE(c->shader);
+    EXPECT_NE(c->shader.get(), other.get());
+    EXPECT_EQ(c->colorSwap->shader.get(), other.get());
+
+    // A script's own choice, null included, survives the first draw.
+    for (const rt::Dynamic& choice : {rt::Dynamic(), rt::Dynamic(rt::make<PxGraphicsShader>())}) {
+        auto d = note(0, 2);
+        ASSERT_TRUE(rt::setProperty(rt::Dynamic(d), "shader", choice));
+        d->draw();
+        EXPECT_EQ(d->shader.get(), choice.asObject());
+        EXPECT_EQ(rt::getProperty(d.get(), "shader").asObject(), choice.asObject());
+    }
+}
+
 TEST_F(NoteTest, PixelSkins) {
     PlayState::isPixelStage = true;
     auto head = note(0, 1);
