@@ -83,7 +83,7 @@ public:
         if (g_skinScopes > 0 && trusted_.get() == &atlas) return;
         if (!sameFrames(atlas)) {
             frames_.clear();
-            byPrefix_.clear();
+            for (auto& found : bySlot_) found.reset();
             for (const rt::Ref<PxFrame>& frame : atlas.frames->items)
                 frames_.emplace_back(frame.get(), frame ? frame->name : std::nullopt);
         }
@@ -93,18 +93,23 @@ public:
     // The scope closed: scripts may change any atlas from here on.
     void forgetTrust() { trusted_ = nullptr; }
 
-    // As addByPrefix, on the frames given to use().
-    void addByPrefix(PxAnimationController& animation, const std::string& name, const std::string& prefix) {
-        auto [it, fresh] = byPrefix_.try_emplace(prefix);
-        if (fresh) {
+    // The clip kinds a lane has, each prefix's answer kept in its own slot.
+    enum Kind : size_t { kScroll, kHoldEnd, kHold, kKinds };
+
+    // As addByPrefix, on the frames given to use(); slot names the prefix
+    // (lane * kKinds + kind), so the answer is found without hashing it.
+    void addByPrefix(PxAnimationController& animation, const std::string& name, const std::string& prefix,
+                     size_t slot) {
+        std::optional<std::vector<int32_t>>& indices = bySlot_[slot];
+        if (!indices) {
             std::vector<rt::Ref<PxFrame>> found;
             animation.findByPrefix(found, prefix);
-            animation.byPrefixHelper(it->second, found, prefix);
+            animation.byPrefixHelper(indices.emplace(), found, prefix);
         }
-        if (it->second.empty()) return;
+        if (indices->empty()) return;
         auto list = rt::make<rt::Array>();
-        list->items.reserve(it->second.size());
-        for (int32_t index : it->second) list->items.emplace_back(index);
+        list->items.reserve(indices->size());
+        for (int32_t index : *indices) list->items.emplace_back(index);
         animation.add(name, list);
     }
 
@@ -121,7 +126,7 @@ private:
 
     // Compared, never followed: a frame is reached through the atlas only.
     std::vector<std::pair<const PxFrame*, std::optional<std::string>>> frames_;
-    std::unordered_map<std::string, std::vector<int32_t>> byPrefix_;
+    std::array<std::optional<std::vector<int32_t>>, 4 * kKinds> bySlot_;
     rt::Ref<PxFramesCollection> trusted_;
 };
 
@@ -309,14 +314,17 @@ void Note::loadNoteAnims() {
     SkinClipFrames& skinClips = skinClipFrames();
     const bool framed = frames && frames->frames;
     if (framed) skinClips.use(*frames);
-    const auto addByPrefix = [&](const std::string& name, const std::string& prefix) {
-        if (framed) skinClips.addByPrefix(*animation, name, prefix);
+    const auto addByPrefix = [&](const std::string& name, const std::string& prefix, size_t slot) {
+        if (framed) skinClips.addByPrefix(*animation, name, prefix, slot);
     };
-    for (const ClipNames& names : clipNames()) addByPrefix(names.scroll, names.scrollPrefix);
+    using K = SkinClipFrames;
+    const auto& all = clipNames();
+    for (size_t lane = 0; lane < all.size(); ++lane)
+        addByPrefix(all[lane].scroll, all[lane].scrollPrefix, lane * K::kKinds + K::kScroll);
     if (isSustainNote) {
-        for (const ClipNames& names : clipNames()) {
-            addByPrefix(names.holdEnd, names.holdEndPrefix);
-            addByPrefix(names.hold, names.holdPrefix);
+        for (size_t lane = 0; lane < all.size(); ++lane) {
+            addByPrefix(all[lane].holdEnd, all[lane].holdEndPrefix, lane * K::kKinds + K::kHoldEnd);
+            addByPrefix(all[lane].hold, all[lane].holdPrefix, lane * K::kKinds + K::kHold);
         }
     }
     setGraphicSize(static_cast<int32_t>(get_width() * 0.7));
