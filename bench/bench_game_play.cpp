@@ -11,6 +11,19 @@
 //                      (placement, sustain clipping, removal checks).
 //                      Goal: well under the 4.17 ms frame.
 //   BM_NotesStepOnly:  baseline: the same notes' own step alone.
+//
+// BM_ChartToNotes in instructions (callgrind, the timed part of one
+// iteration, averaged over four): 498 M before this round, 461 M with a
+// skin's frames checked once per chart instead of once per note, 371 M with
+// the colour shader made when a note is first drawn or asked for, 358 M with
+// the kept frame indices found by slot instead of a hashed prefix. On the
+// shared machine (load about 20 on 8 cores) that was 319 ms wall / 171 ms
+// CPU (median) before and 172 ms / 125 ms after; BM_ChartReadOnly 5-9 ms,
+// about 22 M instructions, unchanged. The goal of 50 ms is not met. Of the
+// 358 M: the notes' clips 120 M (the controller's add, its clip object and
+// string-keyed map entry, 82 M; the game's per-clip frame lists 30 M), the
+// sprite constructor 82 M, the first frame copy in set_frames 51 M, clip
+// plays 15 M, the chart read 22 M; types, row maps and sorts about 16 M.
 #include "AllocationCounter.h"
 #include "OlderChart.h"
 
