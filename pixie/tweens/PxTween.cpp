@@ -226,31 +226,19 @@ PxTween* PxTween::start() {
     return this;
 }
 
-void PxTween::update(double elapsed) {
-    _secondsSinceStart += elapsed;
-    const double delay = currentDelay();
-    if (_secondsSinceStart < delay) return;
+void PxTween::update(double elapsed) { step(elapsed); }
 
-    // Past the delay here (or NaN, which reads as 0 as fmax has it); the
-    // comparison saves the library call in every tween's every frame.
-    const double run = _secondsSinceStart - delay;
-    scale = (run > 0 ? run : 0) / duration;
-    if (ease) scale = ease(scale);
-    if (backward) scale = 1 - scale;
-    if (_secondsSinceStart > delay && !_running) {
-        _running = true;
-        if (onStart) {
-            auto callback = onStart; // it may replace or drop itself
-            callback(this);
-        }
-    }
-    if (_secondsSinceStart >= delay + duration) {
-        scale = backward ? 0 : 1;
-        finished = true;
-    } else if (onUpdate) {
-        auto callback = onUpdate;
+void PxTween::started() {
+    _running = true;
+    if (onStart) {
+        auto callback = onStart; // it may replace or drop itself
         callback(this);
     }
+}
+
+void PxTween::updated() {
+    auto callback = onUpdate;
+    callback(this);
 }
 
 // --- ending -----------------------------------------------------------------

@@ -138,6 +138,32 @@ public:
 protected:
     // The delay of the run in progress: the start delay on the first run.
     double currentDelay() const { return executions > 0 ? loopDelay : startDelay; }
+    // update()'s clock and scale, for subclasses that apply the scale in the
+    // same call: inline, as it runs for every tween in every frame.
+    void step(double elapsed) {
+        _secondsSinceStart += elapsed;
+        const double delay = currentDelay();
+        if (_secondsSinceStart < delay) return;
+
+        // Past the delay here (or NaN, which reads as 0 as fmax has it); the
+        // comparison saves the library call in every tween's every frame.
+        const double run = _secondsSinceStart - delay;
+        scale = (run > 0 ? run : 0) / duration;
+        if (ease) scale = ease(scale);
+        if (backward) scale = 1 - scale;
+        if (_secondsSinceStart > delay && !_running) [[unlikely]]
+            started();
+        if (_secondsSinceStart >= delay + duration) {
+            scale = backward ? 0 : 1;
+            finished = true;
+        } else if (onUpdate) {
+            updated();
+        }
+    }
+    // The first update past the delay, and onUpdate's call: out of line,
+    // as most frames of most tweens run neither.
+    void started();
+    void updated();
     // isTweenOf for a tween that moves one named field of one target.
     static bool isFieldOf(const rt::Object* target, const rt::Dynamic& object, const std::optional<std::string>& field,
                           std::string_view name) {

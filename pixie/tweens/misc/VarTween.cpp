@@ -45,64 +45,54 @@ void VarTween::initializeVars() {
         PxTweenPath path = pxTweenResolvePath(_object, name);
         if (!path.resolved)
             throw rt::Error("The object does not have the property " + quoted(path.broken) + " in " + quoted(name));
-        auto info = rt::make<VarTweenField>();
-        info->object = std::move(path.target);
-        info->field = rt::MemberSite(std::string(path.field));
-        info->startValue = std::numeric_limits<double>::quiet_NaN();
-        info->range = pxTweenNumber(rt::getProperty(_properties, name), 0);
+        auto info = rt::make<VarTweenField>(std::move(path.target), std::string(path.field),
+                                            pxTweenNumber(rt::getProperty(_properties, name), 0));
+        info->setStartValue(std::numeric_limits<double>::quiet_NaN());
         _propertyInfos->push(info);
     }
 }
 
 void VarTween::setStartValues() {
     for (const rt::Ref<VarTweenField>& info : _propertyInfos->items) {
-        const rt::Dynamic value = rt::getProperty(info->object, info->field);
-        if (value.isNull()) throw rt::Error("The object does not have the property " + quoted(info->field.text()));
+        const rt::Dynamic value = info->readField();
+        if (value.isNull()) throw rt::Error("The object does not have the property " + quoted(info->field()));
         const double start = pxTweenNumber(value, 0);
-        if (std::isnan(start)) throw rt::Error("The property " + quoted(info->field.text()) + " is not numeric.");
-        info->startValue = value;
-        info->range -= start;
+        if (std::isnan(start)) throw rt::Error("The property " + quoted(info->field()) + " is not numeric.");
+        info->setStartValue(value);
+        info->setRange(info->range() - start);
     }
 }
 
 void VarTween::update(double elapsed) {
-    // While the delay lasts the fields stay free for game code to change:
-    // their values when it ends are where the tween starts from.
-    // Held here: a callback may destroy this tween, which drops the list.
+    // Held here: a callback or a setter may destroy this tween, which drops
+    // the list.
     rt::Ref<PxArray<VarTweenField>> list = _propertyInfos;
-    if (!list) {
+    if (!list) [[unlikely]] {
         PxTween::update(elapsed);
         return;
     }
     auto& infos = list->items;
-    auto captureStart = [&] {
-        if (!infos.empty() && std::isnan(pxTweenNumber(infos.front()->startValue, 0))) setStartValues();
-    };
-    if (currentDelay() > _secondsSinceStart) {
-        const bool wasFinished = finished;
-        PxTween::update(elapsed);
-        // Ended in the very update that ended the delay (completed while
-        // waiting, or one long frame): there is no later update to move
-        // the fields, so they go to their end values now.
-        if (finished && !wasFinished && active) {
-            captureStart();
-            writeFields(infos);
-        }
+    if (currentDelay() > _secondsSinceStart) [[unlikely]] {
+        updateInDelay(elapsed, infos);
         return;
     }
-    captureStart();
-    PxTween::update(elapsed);
+    if (!infos.empty() && std::isnan(infos.front()->startNumber())) [[unlikely]]
+        setStartValues();
+    step(elapsed);
     if (active) writeFields(infos);
 }
 
-void VarTween::writeFields(const std::vector<rt::Ref<VarTweenField>>& infos) {
-    for (const rt::Ref<VarTweenField>& info : infos) {
-        const double value = pxTweenNumber(info->startValue, 0) + info->range * scale;
-        // Fields of instances, the usual target, go to the site's member
-        // straight away (a double one without a dynamic value in between);
-        // records and class values take the general path.
-        if (info->object.isInstance()) rt::setNumberProperty(info->object.asObject(), info->field, value);
-        else rt::setProperty(info->object, info->field, rt::Dynamic(value));
+void VarTween::updateInDelay(double elapsed, const std::vector<rt::Ref<VarTweenField>>& infos) {
+    // While the delay lasts the fields stay free for game code to change:
+    // their values when it ends are where the tween starts from.
+    const bool wasFinished = finished;
+    PxTween::update(elapsed);
+    // Ended in the very update that ended the delay (completed while
+    // waiting, or one long frame): there is no later update to move the
+    // fields, so they go to their end values now.
+    if (finished && !wasFinished && active) {
+        if (!infos.empty() && std::isnan(infos.front()->startNumber())) setStartValues();
+        writeFields(infos);
     }
 }
 
@@ -110,7 +100,7 @@ bool VarTween::isTweenOf(const rt::Dynamic& object, const std::optional<std::str
     if (object == _object && !field) return true;
     if (!_propertyInfos) return false;
     for (const rt::Ref<VarTweenField>& info : _propertyInfos->items)
-        if (object == info->object && (!field || *field == info->field.text())) return true;
+        if (object == info->object() && (!field || *field == info->field())) return true;
     return false;
 }
 
@@ -121,11 +111,36 @@ void VarTween::destroy() {
     _propertyInfos = nullptr;
 }
 
+void VarTweenField::prepare() {
+    start_ = pxTweenNumber(startValue_, 0);
+    target_ = nullptr;
+    member_ = nullptr;
+    numberWriter_ = nullptr;
+    // Fields of instances, the usual target, go to the member's number
+    // writer straight away; records, class values and members of other
+    // kinds take the path by name.
+    if (object_.isInstance()) {
+        target_ = object_.asObject();
+        member_ = field_.resolve(target_->getClass());
+        if (member_ && member_->setNumber) numberWriter_ = member_->setNumber;
+    }
+    ready_ = true;
+}
+
+void VarTweenField::writeByName(double value) {
+    if (object_.isInstance()) rt::setNumberProperty(object_.asObject(), field_, value);
+    else rt::setProperty(object_, field_, rt::Dynamic(value));
+}
+
+rt::Dynamic VarTweenField::readField() { return rt::getProperty(object_, field_); }
+
+// Every registered field writes through its setter, which drops the kept
+// writer: a script's change takes effect at the next frame.
 PX_REGISTER(VarTweenField, "pixie.tweens.misc.VarTweenField") {
-    r.field("object", &VarTweenField::object);
-    r.storedProperty("field", &VarTweenField::read_field, &VarTweenField::write_field);
-    r.field("startValue", &VarTweenField::startValue);
-    r.field("range", &VarTweenField::range);
+    r.storedProperty("object", &VarTweenField::object, &VarTweenField::setObject);
+    r.storedProperty("field", &VarTweenField::field, &VarTweenField::setField);
+    r.storedProperty("startValue", &VarTweenField::startValue, &VarTweenField::setStartValue);
+    r.storedProperty("range", &VarTweenField::range, &VarTweenField::setRange);
 }
 
 PX_REGISTER(VarTween, "pixie.tweens.misc.VarTween") {

@@ -9,22 +9,83 @@
 // are read.
 #include "pixie/tweens/PxTween.h"
 
+#include <string>
 #include <vector>
 
 // One tweened field: where it lives, its start value once read, and its
 // target (before the start value is read) or distance to travel (after).
+//
+// A running tween writes every field every frame, so the record keeps what
+// that write needs ready: the target object, the member's number writer and
+// the start as a plain number, worked out at the first write and kept until
+// one of the registered fields is written again (a script may point a field
+// at another object or name, or change its numbers, mid-flight). The
+// fields are reached only through the accessors below so that no write
+// leaves a stale writer behind.
 class VarTweenField : public rt::Object {
     PX_CLASS(VarTweenField, rt::Object)
 public:
-    rt::Dynamic object;
-    // The field's name with the member found for the object's class: the
-    // tween writes the same field every frame.
-    rt::MemberSite field;
-    rt::Dynamic startValue;
-    double range = 0;
+    VarTweenField() = default;
+    VarTweenField(rt::Dynamic object, std::string field, double target)
+        : range_(target), object_(std::move(object)), field_(std::move(field)) {}
 
-    const std::string& read_field() const { return field.text(); }
-    void write_field(const std::string& name) { field = rt::MemberSite(name); }
+    const rt::Dynamic& object() const { return object_; }
+    const std::string& field() const { return field_.text(); }
+    const rt::Dynamic& startValue() const { return startValue_; }
+    double range() const { return range_; }
+
+    void setObject(const rt::Dynamic& value) {
+        object_ = value;
+        ready_ = false;
+    }
+    void setField(const std::string& name) {
+        field_ = rt::MemberSite(name);
+        ready_ = false;
+    }
+    void setStartValue(const rt::Dynamic& value) {
+        startValue_ = value;
+        ready_ = false;
+    }
+    void setRange(double value) {
+        range_ = value;
+        ready_ = false;
+    }
+
+    // The field's value now, read by name (null when there is no such field).
+    rt::Dynamic readField();
+    // The start value as a number (NaN until it is read).
+    double startNumber() const { return ready_ ? start_ : pxTweenNumber(startValue_, 0); }
+    // start + range × scale into the field, through its setter.
+    void write(double scale) {
+        if (!ready_) [[unlikely]]
+            prepare();
+        const double value = start_ + range_ * scale;
+        if (numberWriter_) [[likely]]
+            numberWriter_(*member_, target_, value);
+        else
+            writeByName(value);
+    }
+
+private:
+    void prepare();
+    void writeByName(double value);
+
+    // What write() reads, first, so that a frame's write finds it on the
+    // record's first cache line. Ready: start_ is the start value as a
+    // number and, for an instance whose member takes a double, target_,
+    // member_ and numberWriter_ reach it (target_ lives as long as object_
+    // holds it).
+    bool ready_ = false;
+    double start_ = 0;
+    double range_ = 0;
+    void (*numberWriter_)(const rt::MemberInfo&, rt::Object*, double) = nullptr;
+    const rt::MemberInfo* member_ = nullptr;
+    rt::Object* target_ = nullptr;
+
+    rt::Dynamic object_;
+    // The field's name with the member found for the object's class.
+    rt::MemberSite field_;
+    rt::Dynamic startValue_;
 };
 
 class VarTween : public PxTween {
@@ -46,6 +107,10 @@ public:
     void destroy() override;
 
 private:
+    // An update that begins within the start or loop delay.
+    void updateInDelay(double elapsed, const std::vector<rt::Ref<VarTweenField>>& infos);
     // startValue + range × scale into every field, through the setters.
-    void writeFields(const std::vector<rt::Ref<VarTweenField>>& infos);
+    void writeFields(const std::vector<rt::Ref<VarTweenField>>& infos) {
+        for (const rt::Ref<VarTweenField>& info : infos) info->write(scale);
+    }
 };
