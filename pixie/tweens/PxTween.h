@@ -80,25 +80,28 @@ public:
     static void cancelTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths = nullptr);
     static void completeTweensOf(const rt::Dynamic& object, const rt::Ref<rt::Array>& fieldPaths = nullptr);
 
-    // Non-owning: the manager holds its tweens, not the reverse.
-    rt::Weak<PxTweenManager> manager;
+    // What the manager's walk and every frame's step read come first, so
+    // that they share the object's first cache lines; the rest after.
     bool active = false;
-    double duration = 0;
-    EaseFunction ease;
-    TweenCallback onStart;
-    TweenCallback onUpdate;
-    TweenCallback onComplete;
-    int32_t type = ONESHOT;
     bool finished = false;
-    double scale = 0;
     bool backward = false;
+    bool _running = false;
     int32_t executions = 0;
+    double _secondsSinceStart = 0;
     double startDelay = 0;
     double loopDelay = 0;
-    double _secondsSinceStart = 0;
-    double _delayToUse = 0;
-    bool _running = false;
+    double duration = 0;
+    double scale = 0;
+    EaseFunction ease;
+    TweenCallback onUpdate;
+
+    // Non-owning: the manager holds its tweens, not the reverse.
+    rt::Weak<PxTweenManager> manager;
+    TweenCallback onStart;
+    TweenCallback onComplete;
+    int32_t type = ONESHOT;
     bool _waitingForRestart = false;
+    double _delayToUse = 0;
     rt::Ref<TweenList> _chainedTweens;
     rt::Ref<PxTween> _nextTweenInChain;
 

@@ -53,10 +53,14 @@ namespace {
 constexpr size_t kTweenAhead = 6;
 
 [[gnu::always_inline]] inline void prefetchTween(const PxTween* tween) noexcept {
+    // The walk and a frame's step read the tween's first fields (see the
+    // member order in PxTween.h): their lines, not the whole object.
     // Addresses as integers: the hint may reach past a small tween's end.
     const auto base = reinterpret_cast<uintptr_t>(tween);
-    for (uintptr_t at = base; at < base + sizeof(PxTween) + 64; at += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(at));
+    const auto last = reinterpret_cast<uintptr_t>(&tween->onUpdate) + sizeof(tween->onUpdate) - 1;
+    __builtin_prefetch(reinterpret_cast<const void*>(base));
+    __builtin_prefetch(reinterpret_cast<const void*>(base + 64));
+    __builtin_prefetch(reinterpret_cast<const void*>(last));
 }
 } // namespace
 

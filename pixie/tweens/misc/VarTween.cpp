@@ -112,24 +112,30 @@ void VarTween::destroy() {
 }
 
 void VarTweenField::prepare() {
-    start_ = pxTweenNumber(startValue_, 0);
-    target_ = nullptr;
-    member_ = nullptr;
-    numberWriter_ = nullptr;
     // Fields of instances, the usual target, go to the member's number
     // writer straight away; records, class values and members of other
     // kinds take the path by name.
+    static const rt::MemberInfo none{};
+    start_ = pxTweenNumber(startValue_, 0);
     if (object_.isInstance()) {
-        target_ = object_.asObject();
-        member_ = field_.resolve(target_->getClass());
-        if (member_ && member_->setNumber) numberWriter_ = member_->setNumber;
+        rt::Object* target = object_.asObject();
+        const rt::MemberInfo* m = field_.resolve(target->getClass());
+        if (m && m->setNumber) {
+            target_ = target;
+            member_ = m;
+            writer_ = m->setNumber;
+            return;
+        }
     }
-    ready_ = true;
+    target_ = this;
+    member_ = &none;
+    writer_ = &VarTweenField::writeByName;
 }
 
-void VarTweenField::writeByName(double value) {
-    if (object_.isInstance()) rt::setNumberProperty(object_.asObject(), field_, value);
-    else rt::setProperty(object_, field_, rt::Dynamic(value));
+void VarTweenField::writeByName(const rt::MemberInfo&, rt::Object* record, double value) {
+    auto* self = static_cast<VarTweenField*>(record);
+    if (self->object_.isInstance()) rt::setNumberProperty(self->object_.asObject(), self->field_, value);
+    else rt::setProperty(self->object_, self->field_, rt::Dynamic(value));
 }
 
 rt::Dynamic VarTweenField::readField() { return rt::getProperty(object_, field_); }

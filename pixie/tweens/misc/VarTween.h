@@ -22,7 +22,7 @@
 // at another object or name, or change its numbers, mid-flight). The
 // fields are reached only through the accessors below so that no write
 // leaves a stale writer behind.
-class VarTweenField : public rt::Object {
+class alignas(64) VarTweenField : public rt::Object {
     PX_CLASS(VarTweenField, rt::Object)
 public:
     VarTweenField() = default;
@@ -36,49 +36,47 @@ public:
 
     void setObject(const rt::Dynamic& value) {
         object_ = value;
-        ready_ = false;
+        writer_ = nullptr;
     }
     void setField(const std::string& name) {
         field_ = rt::MemberSite(name);
-        ready_ = false;
+        writer_ = nullptr;
     }
     void setStartValue(const rt::Dynamic& value) {
         startValue_ = value;
-        ready_ = false;
+        writer_ = nullptr;
     }
     void setRange(double value) {
         range_ = value;
-        ready_ = false;
+        writer_ = nullptr;
     }
 
     // The field's value now, read by name (null when there is no such field).
     rt::Dynamic readField();
     // The start value as a number (NaN until it is read).
-    double startNumber() const { return ready_ ? start_ : pxTweenNumber(startValue_, 0); }
+    double startNumber() const { return writer_ ? start_ : pxTweenNumber(startValue_, 0); }
     // start + range × scale into the field, through its setter.
     void write(double scale) {
-        if (!ready_) [[unlikely]]
+        if (!writer_) [[unlikely]]
             prepare();
-        const double value = start_ + range_ * scale;
-        if (numberWriter_) [[likely]]
-            numberWriter_(*member_, target_, value);
-        else
-            writeByName(value);
+        writer_(*member_, target_, start_ + range_ * scale);
     }
 
 private:
     void prepare();
-    void writeByName(double value);
+    static void writeByName(const rt::MemberInfo&, rt::Object* record, double value);
 
-    // What write() reads, first, so that a frame's write finds it on the
-    // record's first cache line. Ready: start_ is the start value as a
-    // number and, for an instance whose member takes a double, target_,
-    // member_ and numberWriter_ reach it (target_ lives as long as object_
-    // holds it).
-    bool ready_ = false;
+    // What write() reads, right after the object's header, so that a
+    // frame's write finds it all on the record's first cache line (the
+    // class is aligned to one). A null writer_ means not worked out yet:
+    // start_ is then stale. Once set, start_ is the start value as a
+    // number and writer_(*member_, target_, value) stores a value: the
+    // member's number writer for an instance whose member takes a double
+    // (target_ lives as long as object_ holds it), else the path by name
+    // through this record.
     double start_ = 0;
     double range_ = 0;
-    void (*numberWriter_)(const rt::MemberInfo&, rt::Object*, double) = nullptr;
+    void (*writer_)(const rt::MemberInfo&, rt::Object*, double) = nullptr;
     const rt::MemberInfo* member_ = nullptr;
     rt::Object* target_ = nullptr;
 
