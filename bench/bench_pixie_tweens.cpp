@@ -2,7 +2,18 @@
 // an ease and two fields written by name through their setters. Goal: no
 // allocation per frame while no tween finishes; the baseline does the same
 // arithmetic and calls the setters directly, so the ratio is the price of
-// writing by name.
+// writing by name. Goal: within 3x of the baseline.
+//
+// Figures (1,000 tweens, Release, a shared and loaded machine; read the
+// ratio, not the times): about 8x (44 us against 5.4 us, medians) before
+// each field record kept its target, number writer and start ready and the
+// tween's per-frame fields were put first; about 4x after (16-17 us against
+// 4-6 us; best of ten 15.8 us against 4.0 us). Under callgrind a tween's
+// update went from about 300 instructions to about 185 (the direct loop
+// takes about 45), with about 10 first-level cache misses a tween (the
+// direct loop about 2): what is left is the walk and step's logic, the
+// member's thunk, and the trips to the tween's field list, its storage and
+// each record, which a writer kept inline in the tween would save.
 #include "pixie/PxObject.h"
 #include "pixie/tweens/PxEase.h"
 #include "pixie/tweens/PxTween.h"
