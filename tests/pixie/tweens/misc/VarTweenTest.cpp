@@ -60,6 +60,31 @@ TEST_F(TweenTest, AFieldRetargetedByNameWritesItsNewMember) {
     EXPECT_EQ(target->alphaWrites, 1);
 }
 
+// A running field keeps its writer and numbers ready between frames: a
+// script's write of one number alone must still reach the next frame.
+TEST_F(TweenTest, AScriptWriteOfOneNumberMidFlightTakesEffectAtTheNextFrame) {
+    struct Case {
+        const char* name;
+        rt::Dynamic value;
+        double expected; // halfway through: start + range / 2
+    };
+    const Case cases[] = {
+        {"startValue", rt::Dynamic(50), 100},
+        {"range", rt::Dynamic(20), 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = rt::make<TweenTarget>();
+        auto t = PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 2.0);
+        manager->update(0.5);
+        EXPECT_DOUBLE_EQ(target->x, 25);
+        ASSERT_TRUE(rt::setProperty(rt::Dynamic(t->_propertyInfos->items.at(0)), c.name, c.value));
+        manager->update(0.5);
+        EXPECT_DOUBLE_EQ(target->x, c.expected);
+        t->cancel();
+    }
+}
+
 TEST_F(TweenTest, StartValuesAreReadWhenTheDelayEnds) {
     auto target = rt::make<TweenTarget>();
     PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 1.0,
