@@ -5,6 +5,7 @@
 #include "pixie/math/PxRandom.h"
 #include "pixie/util/PxDestroyUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
@@ -23,18 +24,19 @@ inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { re
 // the visit reads (PxBasic's frame parts), so the trips overlap. Hints only:
 // nothing is read but the member's first line. Inlined by force: as calls
 // without visible effect the optimiser would drop them.
-constexpr int32_t kFirstLineAhead = 16;
-constexpr int32_t kPartAhead = 8;
+constexpr size_t kFirstLineAhead = 16;
+constexpr size_t kPartAhead = 8;
 
-[[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* items, size_t size, int32_t i,
-                                                 bool draw) noexcept {
-    const size_t far = static_cast<size_t>(i) + kFirstLineAhead;
+[[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* items, const rt::Ref<PxBasic>* idle,
+                                                 size_t size, size_t i, bool draw) noexcept {
+    // Members the idle record passes over are never read: no hint for them.
+    const size_t far = i + kFirstLineAhead;
     if (far < size)
-        if (PxBasic* b = items[far].get()) __builtin_prefetch(b);
-    const size_t nearAt = static_cast<size_t>(i) + kPartAhead;
+        if (PxBasic* b = items[far].get(); b && b != idle[far].get()) __builtin_prefetch(b);
+    const size_t nearAt = i + kPartAhead;
     if (nearAt >= size) return;
     PxBasic* near = items[nearAt].get();
-    if (!near) return;
+    if (!near || near == idle[nearAt].get()) return;
     // Addresses worked out as integers: a hint may point past a small
     // member's end, which pointer arithmetic may not.
     const auto base = reinterpret_cast<uintptr_t>(near);
@@ -152,6 +154,7 @@ PxBasic* PxTypedGroupBase::insert(int32_t position, PxBasic* member) {
         int32_t at = position < 0 ? size + position : position;
         at = at < 0 ? 0 : at > size ? size : at;
         members->items.insert(members->items.begin() + at, rt::Ref<PxBasic>(member));
+        if (static_cast<size_t>(at) <= _idle.size()) _idle.insert(_idle.begin() + at, nullptr);
         ++length;
     }
     rt::Ref<PxBasic> keep(member);
@@ -164,11 +167,15 @@ rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {
     int32_t index = members->indexOf(member);
     if (index < 0) return nullptr;
     rt::Ref<PxBasic> keep(member);
+    // The idle record lets go of the member with the list, so a removed
+    // member lives exactly as long as it did without the record.
     if (splice) {
         members->items.erase(members->items.begin() + index);
+        if (static_cast<size_t>(index) < _idle.size()) _idle.erase(_idle.begin() + index);
         --length;
     } else {
         members->items[static_cast<size_t>(index)] = nullptr;
+        if (static_cast<size_t>(index) < _idle.size()) _idle[static_cast<size_t>(index)] = nullptr;
     }
     announceRemoved(member);
     return keep;
@@ -182,6 +189,7 @@ rt::Ref<PxBasic> PxTypedGroupBase::replace(PxBasic* oldMember, PxBasic* newMembe
     rt::Ref<PxBasic> keepOld(oldMember);
     rt::Ref<PxBasic> keepNew(newMember);
     members->items[static_cast<size_t>(index)] = keepNew;
+    if (static_cast<size_t>(index) < _idle.size()) _idle[static_cast<size_t>(index)] = nullptr;
     announceRemoved(oldMember);
     announceAdded(newMember);
     return keepNew;
@@ -189,6 +197,7 @@ rt::Ref<PxBasic> PxTypedGroupBase::replace(PxBasic* oldMember, PxBasic* newMembe
 
 void PxTypedGroupBase::clear() {
     length = 0;
+    _idle.clear();
     rt::Ref<PxMemberList> list = members;
     if (!list) return;
     if (_memberRemoved) {
@@ -408,25 +417,7 @@ bool PxTypedGroupBase::overlaps(const OverlapCallback& callback, PxTypedGroupBas
 
 // --- life cycle --------------------------------------------------------------
 
-void PxTypedGroupBase::update(double elapsed) {
-    // Hot path: no allocation; each member that runs code is held while it
-    // runs, since its update may remove it from the group. The list, its
-    // storage and its size are read again before each step: a member's
-    // update may add, remove or replace the list.
-    for (int32_t i = 0; i < length; ++i) {
-        PxMemberList* list = members.get();
-        if (!list) continue;
-        const rt::Ref<PxBasic>* items = list->items.data();
-        const size_t size = list->items.size();
-        prefetchAhead(items, size, i, false);
-        if (static_cast<size_t>(i) >= size) continue;
-        PxBasic* b = items[i].get();
-        if (b && !isIdle(b) && b->exists && b->active) {
-            rt::Ref<PxBasic> keep(b);
-            b->update(elapsed);
-        }
-    }
-}
+void PxTypedGroupBase::update(double elapsed) { visitMembers<false>(elapsed); }
 
 void PxTypedGroupBase::draw() {
     struct RestoreDefaults {
@@ -434,19 +425,58 @@ void PxTypedGroupBase::draw() {
         ~RestoreDefaults() { PxCamera::_defaultCameras = std::move(saved); }
     } restore;
     if (_cameras) PxCamera::_defaultCameras = _cameras;
-    for (int32_t i = 0; i < length; ++i) {
+    visitMembers<true>(0);
+}
+
+template <bool Draw>
+void PxTypedGroupBase::visitMembers(double elapsed) {
+    // Hot path: no allocation; each member that runs code is held while it
+    // runs, since its update may remove it from the group. After any call
+    // (and any release of a handle, which may run a destructor) the list,
+    // its storage, its size and the idle record are read again: game code
+    // may add, remove or replace members or the list itself.
+    int32_t i = 0;
+    for (;;) {
         PxMemberList* list = members.get();
-        if (!list) continue;
+        if (!list || i >= length) break;
         const rt::Ref<PxBasic>* items = list->items.data();
-        const size_t size = list->items.size();
-        prefetchAhead(items, size, i, true);
-        if (static_cast<size_t>(i) >= size) continue;
-        PxBasic* b = items[i].get();
-        if (b && !isIdle(b) && b->exists && b->visible) {
-            rt::Ref<PxBasic> keep(b);
-            b->draw();
+        const size_t end = std::min(static_cast<size_t>(length), list->items.size());
+        if (static_cast<size_t>(i) >= end) break;
+        if (_idle.size() < end) _idle.resize(end);
+        const rt::Ref<PxBasic>* idle = _idle.data();
+        // Slots that still show what the record holds are passed over
+        // without a look at the member: nothing runs, so nothing changes.
+        size_t at = static_cast<size_t>(i);
+        while (at < end) {
+            prefetchAhead(items, idle, end, at, Draw);
+            if (items[at].get() != idle[at].get()) break;
+            ++at;
         }
+        i = static_cast<int32_t>(at);
+        if (at >= end) break;
+        PxBasic* b = items[at].get();
+        if (idle[at]) {
+            // The slot changed since it was recorded. Releasing the old
+            // handle may end its object: start again from the list.
+            _idle[at] = nullptr;
+            continue;
+        }
+        if (isIdle(b)) {
+            _idle[at] = b;
+            ++i;
+            continue;
+        }
+        if (b->exists && (Draw ? b->visible : b->active)) {
+            rt::Ref<PxBasic> keep(b);
+            if constexpr (Draw) b->draw();
+            else b->update(elapsed);
+        }
+        ++i;
     }
+    // Slots past the pass hold nothing for it: their handles go, so the
+    // record never keeps a member the list let go alive for long.
+    const size_t visited = members ? std::min(static_cast<size_t>(std::max(length, 0)), members->items.size()) : 0;
+    if (_idle.size() > visited) _idle.resize(visited);
 }
 
 void PxTypedGroupBase::kill() {
@@ -469,6 +499,7 @@ void PxTypedGroupBase::destroy() {
     PxBasic::destroy();
     _memberAdded = PxDestroyUtil::destroy(_memberAdded);
     _memberRemoved = PxDestroyUtil::destroy(_memberRemoved);
+    _idle.clear();
     if (rt::Ref<PxMemberList> list = members) {
         for (int32_t i = 0; i < length; ++i) {
             rt::Ref<PxBasic> b = slot(list, i);
@@ -490,6 +521,7 @@ int32_t PxTypedGroupBase::set_maxSize(int32_t size) {
         b->destroy();
     }
     PxArrayUtil::setLength(list->items, maxSize);
+    _idle.clear();
     length = list->length();
     return maxSize;
 }

@@ -169,6 +169,18 @@ protected:
     }
 
 private:
+    // One update (Draw false) or draw pass over the members.
+    template <bool Draw>
+    void visitMembers(double elapsed);
+
+    // Members seen to be plain PxBasic objects (which step and draw
+    // nothing, a class fixed for an object's life), by slot: a pass skips a
+    // slot whose handle still equals its entry without touching the member.
+    // Entries hold their objects, so an address here cannot come back as
+    // another object in the same slot; the group's own removals clear them
+    // and a pass drops those past the slots it visits.
+    std::vector<rt::Ref<PxBasic>> _idle;
+
     PxBasic* getFirstWith(Filter filter);
     int32_t countWith(Filter filter);
     rt::Ref<PxBasic> createMember(const rt::ClassInfo* objectClass, FactoryRef factory);

@@ -64,8 +64,19 @@ public:
     rt::Ref<PxTypedGroupBase> group = rt::make<PxGroup>();
 };
 
+// Counts its steps and draws in shared counters. No fields of its own: it
+// has a plain PxBasic's size, so the allocator gives it a freed one's place.
+int gSameSizeSteps = 0, gSameSizeDraws = 0;
+class SameSize : public PxBasic {
+    PX_CLASS(SameSize, PxBasic)
+public:
+    void update(double) override { ++gSameSizeSteps; }
+    void draw() override { ++gSameSizeDraws; }
+};
+
 } // namespace
 
+PX_REGISTER(SameSize, "test.group.SameSize") {}
 PX_REGISTER(Probe, "test.group.Probe") { r.field("y", &Probe::y); }
 PX_REGISTER(SubProbe, "test.group.SubProbe") {}
 PX_REGISTER(Other, "test.group.Other") {}
@@ -582,4 +593,81 @@ TEST_F(GroupFixture, OverlapsStopsAtTheFirstHit) {
     EXPECT_TRUE(PxTypedGroupBase::overlaps(cb, group.get(), 5, 0, false, nullptr));
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(PxTypedGroupBase::overlaps(cb, group.get(), 4, 0, false, nullptr));
+}
+
+// A pass skips plain PxBasic members from its own record of them; whatever
+// takes a plain member's slot, by the group or behind its back, is visited.
+TEST_F(GroupFixture, PlainMembersReplacedInTheirSlotsAreVisited) {
+    using Change = void (*)(PxGroup&, int);
+    const std::pair<const char*, Change> changes[] = {
+        {"written into the list", [](PxGroup& g, int i) {
+             g.members->items[static_cast<size_t>(i)] = nullptr;
+             g.members->items[static_cast<size_t>(i)] = rt::make<SameSize>();
+         }},
+        {"removed, then added into the hole", [](PxGroup& g, int i) {
+             g.remove(g.members->at(i));
+             g.add(rt::make<SameSize>().get());
+         }},
+        {"replaced", [](PxGroup& g, int i) { g.replace(g.members->at(i), rt::make<SameSize>().get()); }},
+        {"spliced out, then inserted", [](PxGroup& g, int i) {
+             g.remove(g.members->at(i), true);
+             g.insert(i, rt::make<SameSize>().get());
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto g = rt::make<PxGroup>();
+        for (int i = 0; i < 6; ++i) g->add(rt::make<PxBasic>().get());
+        g->update(0.1);
+        g->draw();
+        gSameSizeSteps = gSameSizeDraws = 0;
+        for (int i = 1; i < 6; i += 2) change(*g, i);
+        g->update(0.1);
+        g->draw();
+        EXPECT_EQ(gSameSizeSteps, 3);
+        EXPECT_EQ(gSameSizeDraws, 3);
+        // And a member that becomes plain again is left out once more.
+        g->members->items[1] = rt::make<PxBasic>();
+        g->update(0.1);
+        EXPECT_EQ(gSameSizeSteps, 5);
+    }
+}
+
+// The record of plain members keeps none of them alive past the list: a
+// member the group lets go is freed when its last other holder goes.
+TEST_F(GroupFixture, PlainMembersLetGoAreFreed) {
+    using Change = void (*)(PxGroup&, PxBasic*);
+    const std::pair<const char*, Change> changes[] = {
+        {"remove", [](PxGroup& g, PxBasic* b) { g.remove(b); }},
+        {"splice", [](PxGroup& g, PxBasic* b) { g.remove(b, true); }},
+        {"replace", [](PxGroup& g, PxBasic* b) { g.replace(b, rt::make<PxBasic>().get()); }},
+        {"clear", [](PxGroup& g, PxBasic*) { g.clear(); }},
+        {"destroy", [](PxGroup& g, PxBasic*) { g.destroy(); }},
+        {"shrink", [](PxGroup& g, PxBasic*) { g.set_maxSize(1); }},
+        // Behind the group's back: let go by its next pass at the latest.
+        {"list write", [](PxGroup& g, PxBasic*) {
+             g.members->items[1] = nullptr;
+             g.update(0.1);
+         }},
+        {"list cut", [](PxGroup& g, PxBasic*) {
+             g.members->items.resize(1);
+             g.draw();
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto g = rt::make<PxGroup>();
+        g->add(rt::make<PxBasic>().get());
+        rt::Weak<PxBasic> second;
+        {
+            auto b = rt::make<PxBasic>();
+            g->add(b.get());
+            second = b;
+        }
+        g->update(0.1);
+        g->draw();
+        ASSERT_TRUE(second);
+        change(*g, second.get());
+        EXPECT_FALSE(second);
+    }
 }
