@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -192,8 +195,12 @@ struct DrawState {
     int stride = 4;
     int alphaAt = -1;
     int ctAt = -1; // four multipliers, then four offsets
+    // The object's values go to GL once for the batch instead of in every
+    // vertex: for a draw whose batch holds nothing else (handed-over quads
+    // under a shader), so they become part of the key.
+    bool constObject = false;
 
-    // Per-vertex values, not part of the batch key.
+    // Per-vertex values, not part of the batch key (unless constObject).
     float alpha = 1;
     float cm[4] = {1, 1, 1, 1};
     float co[4] = {0, 0, 0, 0};
@@ -201,7 +208,9 @@ struct DrawState {
     bool operator==(const DrawState& o) const {
         return prog == o.prog && tex == o.tex && smooth == o.smooth && repeat == o.repeat && blend == o.blend &&
                hasCT == o.hasCT && valuesKey == o.valuesKey && stride == o.stride && texW == o.texW &&
-               texH == o.texH;
+               texH == o.texH && constObject == o.constObject &&
+               (!constObject || (alpha == o.alpha && std::memcmp(cm, o.cm, sizeof cm) == 0 &&
+                                 std::memcmp(co, o.co, sizeof co) == 0));
     }
 };
 
@@ -247,6 +256,13 @@ struct Renderer::Impl {
     std::vector<uint32_t> indices;
     uint32_t vertCount = 0;
     uint32_t indexCount = 0;
+    // Quads drawn from vertex 0 on index the same way every frame (0 1 2,
+    // 2 3 0, then 4 5 6, ...): that pattern is made once and kept, and a
+    // batch of nothing but quads draws with it instead of writing indices.
+    // While quadsOnly, the batch's indices are quadIndices' first
+    // indexCount; a draw of other shapes copies them into `indices` first.
+    std::vector<uint32_t> quadIndices;
+    bool quadsOnly = true;
     DrawState cur;
     bool hasCur = false;
     Binding pending, next;
@@ -759,11 +775,13 @@ struct Renderer::Impl {
     void flush() {
         if (!hasCur || indexCount == 0) {
             vertCount = indexCount = 0;
+            quadsOnly = true;
             return;
         }
         if (discardDraws) {
             ++drawCalls;
             vertCount = indexCount = 0;
+            quadsOnly = true;
             return;
         }
         const DrawState& s = cur;
@@ -842,10 +860,13 @@ struct Renderer::Impl {
         if (pr.aColor >= 0) arrayAttr(pr.aColor, 4, 2);
         else arrayAttr(pr.aTexCoord, 2, 2);
         if (s.alphaAt >= 0) arrayAttr(pr.aAlpha, 1, s.alphaAt);
-        else if (pr.aAlpha >= 0) glVertexAttrib1f(static_cast<GLuint>(pr.aAlpha), 1.0f);
+        else if (pr.aAlpha >= 0) glVertexAttrib1f(static_cast<GLuint>(pr.aAlpha), s.constObject ? s.alpha : 1.0f);
         if (s.ctAt >= 0) {
             arrayAttr(pr.aColorMul, 4, s.ctAt);
             arrayAttr(pr.aColorOff, 4, s.ctAt + 4);
+        } else if (s.constObject && s.hasCT) {
+            if (pr.aColorMul >= 0) glVertexAttrib4fv(static_cast<GLuint>(pr.aColorMul), s.cm);
+            if (pr.aColorOff >= 0) glVertexAttrib4fv(static_cast<GLuint>(pr.aColorOff), s.co);
         } else {
             if (pr.aColorMul >= 0) glVertexAttrib4f(static_cast<GLuint>(pr.aColorMul), 1, 1, 1, 1);
             if (pr.aColorOff >= 0) glVertexAttrib4f(static_cast<GLuint>(pr.aColorOff), 0, 0, 0, 0);
@@ -857,10 +878,11 @@ struct Renderer::Impl {
         applyBlend(s.blend);
         // The index range spares the driver a scan of the indices.
         glDrawRangeElements(GL_TRIANGLES, 0, vertCount ? vertCount - 1 : 0, static_cast<GLsizei>(indexCount),
-                            GL_UNSIGNED_INT, indices.data());
+                            GL_UNSIGNED_INT, quadsOnly ? quadIndices.data() : indices.data());
         ++drawCalls;
         for (int k = 0; k < enabledCount; ++k) glDisableVertexAttribArray(static_cast<GLuint>(enabled[k]));
         vertCount = indexCount = 0;
+        quadsOnly = true;
     }
 
     // Makes room for vertices and indices under state s (whose binding is
@@ -881,6 +903,48 @@ struct Renderer::Impl {
         if (indices.size() < needI) indices.resize(std::max(needI, indices.size() * 2));
         float* out = verts.data() + static_cast<size_t>(vertCount) * s.stride;
         return out;
+    }
+
+    // Closes `quads` quads whose vertices were written after the batch's
+    // last (request() made room for their vertices and indices).
+    void closeQuads(uint32_t quads) {
+        const uint32_t nIndices = quads * 6;
+        if (quadsOnly) {
+            const size_t need = static_cast<size_t>(indexCount) + nIndices;
+            if (quadIndices.size() < need) growQuadIndices(need);
+        } else {
+            writeQuadIndices(indices.data() + indexCount, vertCount, quads);
+        }
+        vertCount += quads * 4;
+        indexCount += nIndices;
+        primitives += quads;
+    }
+
+    static void writeQuadIndices(uint32_t* o, uint32_t firstVertex, uint32_t quads) {
+        for (uint32_t k = 0; k < quads; ++k, o += 6) {
+            const uint32_t vi = firstVertex + k * 4;
+            o[0] = vi;
+            o[1] = vi + 1;
+            o[2] = vi + 2;
+            o[3] = vi + 2;
+            o[4] = vi + 3;
+            o[5] = vi;
+        }
+    }
+
+    [[gnu::noinline]] void growQuadIndices(size_t need) {
+        const size_t have = quadIndices.size() / 6;
+        const size_t quads = std::max((need + 5) / 6, have * 2);
+        quadIndices.resize(quads * 6);
+        writeQuadIndices(quadIndices.data() + have * 6, static_cast<uint32_t>(have * 4),
+                         static_cast<uint32_t>(quads - have));
+    }
+
+    // Before a draw writes indices of its own: the batch's quads get theirs.
+    void leaveQuadsOnly() {
+        if (!quadsOnly) return;
+        if (indexCount) std::memcpy(indices.data(), quadIndices.data(), indexCount * sizeof(uint32_t));
+        quadsOnly = false;
     }
 
     // Sets the alpha and colour-transform part of a state.
@@ -908,9 +972,9 @@ struct Renderer::Impl {
     // only where the program reads them.
     static void layObjectValues(DrawState& ds) {
         int stride = 4;
-        ds.alphaAt = ds.prog->aAlpha >= 0 ? stride++ : -1;
+        ds.alphaAt = ds.prog->aAlpha >= 0 && !ds.constObject ? stride++ : -1;
         ds.ctAt = -1;
-        if (ds.hasCT && (ds.prog->aColorMul >= 0 || ds.prog->aColorOff >= 0)) {
+        if (ds.hasCT && !ds.constObject && (ds.prog->aColorMul >= 0 || ds.prog->aColorOff >= 0)) {
             ds.ctAt = stride;
             stride += 8;
         }
@@ -995,7 +1059,10 @@ struct Renderer::Impl {
         ds.valuesKey = next.fill;
         // Per-quad values belong to their command: its quads batch only
         // with each other.
-        if (next.fill && handed) ds.valuesKey = handed;
+        if (next.fill && handed) {
+            ds.valuesKey = handed;
+            ds.constObject = true;
+        }
         layObjectValues(ds);
         int stride = ds.stride;
         if (next.fill) {
@@ -1063,10 +1130,45 @@ struct Renderer::Impl {
         while (q < count) {
             const uint32_t chunk = std::min(count - q, kMaxBatchVertices / 4);
             float* out = request(ds, chunk * 4, chunk * 6);
-            uint32_t* ix = indices.data() + indexCount;
-            const uint32_t first = vertCount;
             for (uint32_t k = 0; k < chunk; ++k, ++q) {
                 const uint32_t ri = c.n1 ? static_cast<uint32_t>(idx[q]) : q;
+                float* v = out + static_cast<size_t>(k) * 4 * stride;
+                float* c1 = v + stride;
+                float* c2 = c1 + stride;
+                float* c3 = c2 + stride;
+#if defined(__SSE2__)
+                // Each pair of numbers (x and y, a and b, u and v) in one
+                // register: the same operations in the same order as the
+                // scalar form below, so the same floats come out.
+                __m128d rxy = _mm_setzero_pd(), rwh = _mm_setzero_pd();
+                if (ri < rectCount) {
+                    rxy = _mm_loadu_pd(rects + static_cast<size_t>(ri) * 4);
+                    rwh = _mm_loadu_pd(rects + static_cast<size_t>(ri) * 4 + 2);
+                }
+                const __m128d wab = _mm_set_pd(w.b, w.a), wcd = _mm_set_pd(w.d, w.c);
+                __m128d ab = wab, cd = wcd, t = _mm_set_pd(w.ty, w.tx);
+                if (full) {
+                    const double* m = tr + static_cast<size_t>(q) * 6;
+                    ab = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(m[0]), wab), _mm_mul_pd(_mm_set1_pd(m[1]), wcd));
+                    cd = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(m[2]), wab), _mm_mul_pd(_mm_set1_pd(m[3]), wcd));
+                    t = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(m[4]), wab), _mm_mul_pd(_mm_set1_pd(m[5]), wcd)),
+                                   t);
+                } else if (offsets) {
+                    const double* m = tr + static_cast<size_t>(q) * 2;
+                    t = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(m[0]), wab), _mm_mul_pd(_mm_set1_pd(m[1]), wcd)),
+                                   t);
+                }
+                const __m128d iwh = _mm_set_pd(ih, iw);
+                const __m128 uv0 = _mm_cvtpd_ps(_mm_mul_pd(rxy, iwh));
+                const __m128 uv1 = _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(rxy, rwh), iwh));
+                const __m128d across = _mm_mul_pd(ab, _mm_unpacklo_pd(rwh, rwh));
+                const __m128d down = _mm_mul_pd(cd, _mm_unpackhi_pd(rwh, rwh));
+                const __m128d p1 = _mm_add_pd(t, across);
+                _mm_storeu_ps(v, _mm_movelh_ps(_mm_cvtpd_ps(t), uv0));
+                _mm_storeu_ps(c1, _mm_movelh_ps(_mm_cvtpd_ps(p1), _mm_move_ss(uv0, uv1)));
+                _mm_storeu_ps(c2, _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(p1, down)), uv1));
+                _mm_storeu_ps(c3, _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(t, down)), _mm_move_ss(uv1, uv0)));
+#else
                 double rx = 0, ry = 0, rw = 0, rh = 0;
                 if (ri < rectCount) {
                     rx = rects[ri * 4];
@@ -1091,10 +1193,6 @@ struct Renderer::Impl {
                 const float u0 = static_cast<float>(rx * iw), v0 = static_cast<float>(ry * ih);
                 const float u1 = static_cast<float>((rx + rw) * iw), v1 = static_cast<float>((ry + rh) * ih);
                 const double ax = a * rw, bx = b * rw, cy = cc * rh, dy = d * rh;
-                float* v = out + static_cast<size_t>(k) * 4 * stride;
-                float* c1 = v + stride;
-                float* c2 = c1 + stride;
-                float* c3 = c2 + stride;
                 v[0] = static_cast<float>(tx);
                 v[1] = static_cast<float>(ty);
                 v[2] = u0;
@@ -1111,6 +1209,7 @@ struct Renderer::Impl {
                 c3[1] = static_cast<float>(ty + dy);
                 c3[2] = u0;
                 c3[3] = v1;
+#endif
                 if constexpr (OneValue) {
                     const QuadSlot& slot = slots[0];
                     tail[slot.offset] = q < slot.count ? static_cast<float>(slot.src[q]) : 0.0f;
@@ -1135,18 +1234,8 @@ struct Renderer::Impl {
                     for (uint32_t corner = 0; corner < 4; ++corner)
                         writeVertexValues(v + corner * stride, ds, q * 4 + corner);
                 }
-                const uint32_t vi = first + k * 4;
-                uint32_t* o = ix + k * 6;
-                o[0] = vi;
-                o[1] = vi + 1;
-                o[2] = vi + 2;
-                o[3] = vi + 2;
-                o[4] = vi + 3;
-                o[5] = vi;
             }
-            vertCount += chunk * 4;
-            indexCount += chunk * 6;
-            primitives += chunk;
+            closeQuads(chunk);
         }
     }
 
@@ -1181,6 +1270,10 @@ struct Renderer::Impl {
             slots[slotCount++] = {static_cast<uint32_t>(slot.offset - 4), slot.comps, slot.srcComps, slot.src,
                                   slot.count};
         const bool oneValue = slotCount == 1 && slots[0].comps == 1 && slots[0].srcComps == 1;
+        if (oneValue && tailLength == 1) {
+            writeQuads<1, true>(c, rects, tr, idx, rectCount, count, w, ds, tail, 1, slots, slotCount);
+            return;
+        }
         if (oneValue && tailLength == 2) {
             writeQuads<2, true>(c, rects, tr, idx, rectCount, count, w, ds, tail, 2, slots, slotCount);
             return;
@@ -1206,6 +1299,7 @@ struct Renderer::Impl {
         const bool hasT = c.n2 >= nv * 3;
         const uint32_t stride = static_cast<uint32_t>(ds.stride);
         float* out = request(ds, nv, ni);
+        leaveQuadsOnly();
         const Matrix& w = st.world;
         for (uint32_t i = 0; i < nv; ++i) {
             float* v = out + static_cast<size_t>(i) * stride;
@@ -1292,15 +1386,7 @@ struct Renderer::Impl {
     }
 
     // Closes a single quad whose four corners request() made room for.
-    void endQuad() {
-        uint32_t* ix = indices.data() + indexCount;
-        const uint32_t vi = vertCount;
-        const uint32_t pat[6] = {0, 1, 2, 2, 3, 0};
-        for (int k = 0; k < 6; ++k) ix[k] = vi + pat[k];
-        vertCount += 4;
-        indexCount += 6;
-        primitives += 1;
-    }
+    void endQuad() { closeQuads(1); }
 
     void drawGraphics(const Graphics& g, const RenderState& st) {
         const Graphics::Fill* fill = nullptr;
@@ -1469,6 +1555,7 @@ struct Renderer::Impl {
         primitives = 0;
         hasCur = false;
         vertCount = indexCount = 0;
+        quadsOnly = true;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_STENCIL_TEST);

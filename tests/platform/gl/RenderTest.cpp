@@ -466,6 +466,32 @@ TEST_F(RenderTest, TrianglesUnderABitmapFill) {
     EXPECT_EQ(px[3 * 8 + 7], kGreen);
 }
 
+// Quads index their corners from a kept pattern while their batch holds
+// only quads; triangles joining the batch (and quads after them) must
+// still find every shape's indices.
+TEST_F(RenderTest, QuadsAndTrianglesShareABatchInEitherOrder) {
+    auto stage = rt::make<Stage>(16, 4, kBlack);
+    auto s = rt::make<Sprite>();
+    Graphics& g = s->graphics();
+    g.beginBitmapFill(rt::make<BitmapData>(1, 1, true, kRed), nullptr, true, false);
+    const std::vector<double> rect{0, 0, 1, 1, 0, 0, 1, 1};
+    const std::vector<double> twoQuads{4, 0, 0, 4, 0, 0, 4, 0, 0, 4, 4, 0};
+    g.drawQuads(rect, nullptr, &twoQuads);
+    const std::vector<double> v{8, 0, 12, 0, 12, 4, 8, 4};
+    const std::vector<int> idx{0, 1, 2, 2, 3, 0};
+    const std::vector<double> uv{0, 0, 1, 0, 1, 1, 0, 1};
+    g.drawTriangles(v, &idx, &uv);
+    const std::vector<double> lastQuad{4, 0, 0, 4, 12, 0};
+    g.drawQuads(std::vector<double>{0, 0, 1, 1}, nullptr, &lastQuad);
+    g.endFill();
+    stage->addChild(s);
+    for (int frame = 0; frame < 2; ++frame) {
+        auto px = renderStage(*stage);
+        for (int x : {1, 6, 10, 14}) EXPECT_EQ(px[2 * 16 + x], kRed) << "x " << x << ", frame " << frame;
+        EXPECT_EQ(renderer()->drawCalls(), 1);
+    }
+}
+
 TEST_F(RenderTest, BitmapPixelsChangedAfterAFrameAreUploadedAgain) {
     auto stage = rt::make<Stage>(4, 4, kBlack);
     auto bmp = rt::make<BitmapData>(4, 4, true, kRed);
