@@ -24,6 +24,21 @@
 // "allocs" counts heap allocations per iteration: a steady frame makes none;
 // "gl_batches" the batches the renderer built (one GL draw call each when
 // they are handed to GL).
+//
+// Figures (loaded machine, medians of 5, old and new binary run one after
+// the other): handover 18.6 -> 9.1 ns a quad at 10,000 quads and 18.3 ->
+// 8.9 at 1,000; the copying path 29.1 -> 15.4. The vertex build ran 147
+// instructions a quad, now 94 (callgrind, 1,000 quads). Time per quad was
+// the same at 1,000 quads (all of it in cache) as at 10,000, so the build
+// waited on its instructions, not on memory. What took them away: each
+// corner's x and y (and a quad's u and v) worked out as one pair in one
+// SSE2 register and a corner's first four floats written as one store, the
+// same operations in the same order as before, so the floats are the same;
+// quads index their corners from a pattern kept across frames while their
+// batch holds only quads (no indices written per quad); and a handed-over
+// batch, which never shares its batch with another command, gives the
+// object's alpha and colour transform to GL once instead of in every vertex
+// (20 bytes a vertex instead of 24 here).
 #include "AllocationCounter.h"
 
 #include "platform/bitmap/BitmapData.h"
