@@ -30,7 +30,11 @@
 // 8.9 at 1,000; the copying path 29.1 -> 15.4. The vertex build ran 147
 // instructions a quad, now 94 (callgrind, 1,000 quads). Time per quad was
 // the same at 1,000 quads (all of it in cache) as at 10,000, so the build
-// waited on its instructions, not on memory. What took them away: each
+// waited on its instructions, not on memory. That holds on a machine under
+// moderate load only: at a load of 25-29 on 8 cores the 10,000-quad figure
+// was 14-18 ns for the old and the new build alike (a frame's 2.5 MB of
+// arrays and vertices no longer stay near the core), while 1,000 quads
+// still gave 8.6 ns against 14.1. What took the instructions away: each
 // corner's x and y (and a quad's u and v) worked out as one pair in one
 // SSE2 register and a corner's first four floats written as one store, the
 // same operations in the same order as before, so the floats are the same;
