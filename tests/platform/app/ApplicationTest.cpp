@@ -30,10 +30,11 @@ using platform::MouseEvent;
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override { open(); }
-    // A fresh clock and application.
-    void open() {
+    // A fresh application on `withClock` (a fresh manual clock by default),
+    // its window open and quiet.
+    void open(std::shared_ptr<platform::ManualClock> withClock = std::make_shared<platform::ManualClock>()) {
         app.reset();
-        clock = std::make_shared<platform::ManualClock>();
+        clock = std::move(withClock);
         platform::setClock(clock);
         app = std::make_unique<Application>();
         app->windowAttributes.width = 64;
@@ -174,15 +175,8 @@ public:
 // in the order pressed, and before the next frame is due.
 TEST_F(AppTest, KeysBetweenFramesAreHeardWithinAMillisecondAndStamped) {
     for (double rate : {60.0, 10.0}) {
-        app.reset();
         auto pressing = std::make_shared<PressingClock>();
-        platform::setClock(pressing);
-        app = std::make_unique<Application>();
-        app->windowAttributes.width = 64;
-        app->windowAttributes.height = 48;
-        app->createWindow();
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        open(pressing);
         stage().setFrameRate(int(rate));
 
         const std::vector<double> at = {3.25, 3.5, 40.7, 71.05, 99.999};
@@ -244,15 +238,8 @@ public:
 // once; one queued on the loop's own thread is taken at its next look and
 // wakes nothing.
 TEST_F(AppTest, AKeyFromAnotherThreadEndsTheWaitBetweenFrames) {
-    app.reset();
     auto wakeable = std::make_shared<WakeableClock>();
-    platform::setClock(wakeable);
-    app = std::make_unique<Application>();
-    app->windowAttributes.width = 64;
-    app->windowAttributes.height = 48;
-    app->createWindow();
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    open(wakeable);
     wakeable->app = app.get();
 
     std::vector<int> heard;
