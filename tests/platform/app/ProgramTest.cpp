@@ -19,14 +19,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -124,6 +129,304 @@ bool onPath(const std::string& program) {
     return run({"sh", "-c", "command -v " + program}).exitCode == 0;
 }
 
+// The picture a screen shot leaves, or null when there is none.
+rt::Ref<platform::BitmapData> readPicture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return nullptr;
+    return platform::BitmapData::fromBytes(bytes.data(), bytes.size());
+}
+
+// Whether the pixel at (x, y) is within 48 of `rgb` on each channel, as the
+// screen tools judge a colour.
+bool pixelNear(const platform::BitmapData& picture, int x, int y, uint32_t rgb) {
+    const uint32_t p = picture.getPixel32(x, y);
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 48) return false;
+    return true;
+}
+
+// The game on a virtual screen of its own, walked from screen to screen as a
+// player does it: look, press a key, look again. Every step waits for what
+// the screen shows, never for a set time. A loaded machine draws few frames:
+// a key can go down and up between two of them and be missed, a screen holds
+// its input while it fades in, and a fade takes seconds; so a key is pressed
+// again while the screen still shows where it was pressed, and what changes
+// nothing that shows is never pressed twice. The time limits only matter
+// when the game never gets there, and then `log` tells what it did and saw.
+class ScreenRun {
+public:
+    using Picture = platform::BitmapData;
+    using Look = std::function<bool(const Picture&)>;
+
+    // A screen the walk may find the game on, and the key it presses there:
+    // once the screen has faded in, unless it shows no fade (the black
+    // intro).
+    struct Stop {
+        const char* name;
+        Look here;
+        const char* key;
+        bool fadesIn = true;
+    };
+
+    // Whether no fade's black curtain covers the top or the bottom of the
+    // screen: a screen holds its input while it fades in (the curtain
+    // slides down off it), and one that has taken a key that leaves it
+    // fades out (the curtain slides down over it).
+    static bool settled(const Picture& p) {
+        auto lit = [&](int top) {
+            for (int x = 300; x < 1280; x += 4)
+                for (int y = top; y < top + 10; ++y)
+                    if (p.getPixel32(x, y) & 0xFFFFFF) return true;
+            return false;
+        };
+        return lit(120) && lit(660);
+    }
+
+    // Starts ./tamblo in `game` on a fresh virtual screen (by `script`),
+    // with the environment changed by `env`; `scratch` takes the run's own
+    // files.
+    ScreenRun(const fs::path& script, const fs::path& game, const fs::path& scratch,
+              const std::map<std::string, std::string>& env)
+        : info_(scratch / "screen-run.txt"), shot_((scratch / "screen-run.png").string()) {
+        fs::remove(info_);
+        // The shell becomes the game (exec), so its process id is the game's.
+        child_ = start({"timeout", "600", script.string(), "sh", "-c",
+                        "cd \"$2\" && printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" $$ >\"$1.part\" && "
+                        "mv \"$1.part\" \"$1\" && exec ./tamblo",
+                        "sh", info_.string(), game.string()},
+                       env);
+        if (child_.pid < 0) {
+            note("the virtual screen's script did not start");
+            return;
+        }
+        const auto giveUp = Clock::now() + std::chrono::seconds(120);
+        while (Clock::now() < giveUp && !ended_ && !fs::exists(info_)) pause(100);
+        std::ifstream in(info_);
+        std::string display, authority, pid;
+        if (std::getline(in, display) && std::getline(in, authority) && std::getline(in, pid) && !display.empty()) {
+            screenEnv_ = {{"DISPLAY", display}, {"XAUTHORITY", authority}};
+            gamePid_ = std::atoi(pid.c_str());
+        } else {
+            note("the virtual screen did not come up");
+        }
+    }
+    ~ScreenRun() { finish(); }
+    ScreenRun(const ScreenRun&) = delete;
+    ScreenRun& operator=(const ScreenRun&) = delete;
+
+    bool ready() const { return gamePid_ > 0; }
+    // Whether the game still runs (as far as the run has seen).
+    bool running() const { return child_.pid >= 0 && !ended_; }
+    // The display the game draws on, for programs of the test's own.
+    const std::map<std::string, std::string>& screenEnvironment() const { return screenEnv_; }
+
+    // The whole screen as it is now; null when it cannot be read.
+    rt::Ref<Picture> look() {
+        if (!ready()) return nullptr;
+        fs::remove(shot_);
+        const Result capture = run({"./screen_capture", shot_}, screenEnv_);
+        rt::Ref<Picture> picture = capture.exitCode == 0 ? readPicture(shot_) : nullptr;
+        if (!picture && failedLooks_++ < 3) note("cannot read the screen: " + capture.output);
+        return picture;
+    }
+
+    bool press(const std::string& key) {
+        note("press " + key);
+        return ready() && run({"./screen_keys", "0", key}, screenEnv_).exitCode == 0;
+    }
+
+    // Looks until `wanted` shows; the picture that showed it, or null.
+    rt::Ref<Picture> waitFor(const char* what, const Look& wanted, double seconds = 120) {
+        const auto giveUp = deadline(seconds);
+        while (Clock::now() < giveUp && !ended_) {
+            if (rt::Ref<Picture> picture = look(); picture && wanted(*picture)) return picture;
+            pause(200);
+        }
+        note(std::string("never showed: ") + what);
+        keepLast(what);
+        return nullptr;
+    }
+
+    // Keeps the first picture on which `wanted` shows as `path`. When it
+    // never shows, the last picture is kept all the same (for the test's
+    // checks to tell what is wrong with it) and the result is false.
+    bool shoot(const std::string& path, const char* what, const Look& wanted, double seconds = 120) {
+        const bool shown = waitFor(what, wanted, seconds) != nullptr;
+        std::error_code error;
+        fs::copy_file(shot_, path, fs::copy_options::overwrite_existing, error);
+        return shown && !error;
+    }
+
+    // Walks until `goal` shows, pressing the key of whichever stop of
+    // `route` shows (the last one listed that does) on two looks in a row,
+    // so that no screen passing by in a fade counts: at once when the game
+    // gets there, and again while it stays there, at growing intervals.
+    bool walk(const std::vector<Stop>& route, const char* goalName, const Look& goal, double seconds = 180) {
+        const auto giveUp = deadline(seconds);
+        int pressedAt = -1, before = -1;
+        auto lastPress = Clock::now();
+        std::chrono::milliseconds again{0};
+        while (Clock::now() < giveUp && !ended_) {
+            rt::Ref<Picture> picture = look();
+            if (picture && goal(*picture)) return true;
+            int at = -1;
+            for (int i = int(route.size()) - 1; picture && i >= 0 && at < 0; --i)
+                if (route[size_t(i)].here(*picture) && (!route[size_t(i)].fadesIn || settled(*picture))) at = i;
+            const bool stays = at == before;
+            before = at;
+            if (at >= 0 && stays && (at != pressedAt || Clock::now() - lastPress >= again)) {
+                note(std::string("on ") + route[size_t(at)].name);
+                again = at != pressedAt ? kFirstRetry : std::min(again * 2, kLongestRetry);
+                pressedAt = at;
+                press(route[size_t(at)].key);
+                lastPress = Clock::now();
+            }
+            pause(200);
+        }
+        note(std::string("never reached: ") + goalName);
+        keepLast(goalName);
+        return false;
+    }
+
+    // Moves a menu's highlight to entry `wanted` with Down and Up, as
+    // `selected` reads it from the screen (-1 while it shows none). A key
+    // that moved nothing is pressed again a while later.
+    bool select(const char* menu, const std::function<int(const Picture&)>& selected, int wanted, double seconds = 120) {
+        const auto giveUp = deadline(seconds);
+        int seen = -1;
+        auto lastPress = Clock::now();
+        std::chrono::milliseconds again{0};
+        while (Clock::now() < giveUp && !ended_) {
+            rt::Ref<Picture> picture = look();
+            const int now = picture && settled(*picture) ? selected(*picture) : -1;
+            if (now == wanted) return true;
+            if (now >= 0 && (now != seen || Clock::now() - lastPress >= again)) {
+                note(std::string(menu) + " on entry " + std::to_string(now));
+                // A move shows at the next frame: a shorter wait will do.
+                again = now != seen ? kFirstRetry / 2 : std::min(again * 2, kLongestRetry);
+                seen = now;
+                press(now < wanted ? "Down" : "Up");
+                lastPress = Clock::now();
+            }
+            pause(200);
+        }
+        note(std::string(menu) + ": entry " + std::to_string(wanted) + " never selected");
+        keepLast(menu);
+        return false;
+    }
+
+    // Presses `key` `times` times, where what a press changes shows only as
+    // `sign` reading otherwise: each press waits for the screen to hold
+    // still (two looks in a row read alike), and a press after which it
+    // still reads as before a while later was missed and is made again.
+    bool presses(const char* key, int times, const std::function<uint64_t(const Picture&)>& sign,
+                 double seconds = 180) {
+        const auto giveUp = deadline(seconds);
+        int done = 0;
+        bool seen = false;  // whether `last` holds the previous look's reading
+        uint64_t last = 0;
+        while (done < times && Clock::now() < giveUp && !ended_) {
+            rt::Ref<Picture> picture = look();
+            const uint64_t now = picture ? sign(*picture) : 0;
+            const bool still = picture && seen && now == last;
+            seen = bool(picture);
+            last = now;
+            if (!still) {
+                pause(200);
+                continue;
+            }
+            press(key);
+            const auto missed = std::min(Clock::now() + kLongestRetry, giveUp);
+            bool changed = false;
+            while (!changed && Clock::now() < missed && !ended_) {
+                pause(200);
+                rt::Ref<Picture> after = look();
+                changed = after && sign(*after) != now;
+            }
+            if (changed) ++done;
+            seen = false;
+        }
+        if (done < times) {
+            note(std::string(key) + " made its change " + std::to_string(done) + " of " + std::to_string(times) +
+                 " times");
+            keepLast(key);
+        }
+        return done == times;
+    }
+
+    // Ends the game (it quits on SIGTERM) and the screen; the script's exit
+    // status.
+    int finish() {
+        if (child_.pid < 0) return exitCode_;
+        if (gamePid_ > 0) kill(gamePid_, SIGTERM);
+        exitCode_ = ::finish(child_, output_);
+        child_.pid = -1;
+        return exitCode_;
+    }
+
+    // Waits, taking in what the game prints meanwhile so that it never
+    // blocks on a full pipe.
+    void pause(int ms) {
+        if (child_.pid < 0 || ended_) {
+            usleep(useconds_t(ms) * 1000);
+            return;
+        }
+        pollfd p{child_.output, POLLIN, 0};
+        if (poll(&p, 1, ms) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(child_.output, buffer, sizeof buffer);
+            if (n > 0) output_.append(buffer, size_t(n));
+            else {
+                ended_ = true;
+                note("the game ended");
+            }
+        }
+    }
+    // What the run did and saw, and what the game printed so far.
+    std::string report() const { return log_ + "--- the game's output:\n" + output_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // A key that leaves a screen shows nothing for a second of the game's
+    // time (a confirmation's flicker) before the fade starts, and a loaded
+    // machine draws that second in a few of its own: a key is pressed
+    // again only once that is surely over.
+    static constexpr std::chrono::milliseconds kFirstRetry{8000}, kLongestRetry{16000};
+
+    static Clock::time_point deadline(double seconds) {
+        return Clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+    }
+    void note(const std::string& line) {
+        const double at = std::chrono::duration<double>(Clock::now() - started_).count();
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%7.1f s  ", at);
+        log_ += stamp + line + "\n";
+    }
+    // Keeps the screen's last picture beside the test's pictures, for a
+    // person to see where a failed walk stopped.
+    void keepLast(const std::string& what) {
+        std::error_code error;
+        fs::create_directories("test-artefacts", error);
+        std::string name;
+        for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+        const fs::path kept = fs::absolute("test-artefacts") / ("stuck-" + name + ".png");
+        fs::copy_file(shot_, kept, fs::copy_options::overwrite_existing, error);
+        if (!error) note("its last picture: " + kept.string());
+    }
+
+    fs::path info_;
+    std::string shot_;
+    Child child_;
+    bool ended_ = false;
+    int failedLooks_ = 0;
+    int exitCode_ = -1000;
+    pid_t gamePid_ = -1;
+    std::map<std::string, std::string> screenEnv_;
+    std::string output_, log_;
+    Clock::time_point started_ = Clock::now();
+};
+
 // The game runs with a per-user data folder of its own, so what it saves
 // (settings at exit) never reaches the user's.
 class GameProgram : public ::testing::Test {
@@ -169,11 +472,7 @@ protected:
         return count(picture, left, top, width, height,
                      [](uint32_t r, uint32_t g, uint32_t b) { return (r | g | b) != 0; });
     }
-    static rt::Ref<platform::BitmapData> readPng(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return platform::BitmapData::fromBytes(bytes.data(), bytes.size());
-    }
+    static rt::Ref<platform::BitmapData> readPng(const std::string& path) { return readPicture(path); }
     // A game folder of its own, for a test that brings content or scripts:
     // links to the build's program, assets and manifests, and a mods folder.
     fs::path ownGameFolder() const {
@@ -210,24 +509,99 @@ protected:
         manifest.assets.push_back({id, "TEXT", id, ""});
         std::ofstream(list) << manifest.toJson();
     }
+    // The game on a virtual screen, in `game` (the build's folder when
+    // empty), with the environment the screen tests share changed by `env`.
+    std::unique_ptr<ScreenRun> screenRun(const fs::path& game = {},
+                                         const std::map<std::string, std::string>& env = {}) const {
+        std::map<std::string, std::string> all = {
+            {"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}};
+        for (const auto& [key, value] : env) all[key] = value;
+        return std::make_unique<ScreenRun>(displayScript(), game.empty() ? fs::absolute(".") : game, folder->root, all);
+    }
+
+    // The screens as the left edge's middle tells them apart, each in its
+    // own backdrop colour.
+    static bool onTitle(const platform::BitmapData& p) { return pixelNear(p, 20, 360, 0x474747); }
+    static bool onMainMenu(const platform::BitmapData& p) { return pixelNear(p, 20, 360, 0xF8A34C); }
+    static bool onFreePlay(const platform::BitmapData& p) { return pixelNear(p, 20, 360, 0x7359C6); }
+    // The options hub: its magenta, also where the note colours page has its
+    // dark band, and the letters of its first and last entries (the pages
+    // over it on the same backdrop have none there).
+    static bool onOptionsHub(const platform::BitmapData& p) {
+        auto letters = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 160 && b > 200; };
+        return pixelNear(p, 20, 360, 0xD053B1) && pixelNear(p, 1050, 200, 0xD053B1) &&
+               count(p, 200, 20, 880, 80, letters) > 300 && count(p, 200, 620, 880, 80, letters) > 300;
+    }
+    // The title's intro: a line of glyphs across the middle of the black,
+    // nothing above or below it (but the counter's text in the top left
+    // corner), as no screen fading in or out shows.
+    static bool onIntro(const platform::BitmapData& p) {
+        return pixelNear(p, 20, 360, 0x000000) && lit(p, 240, 150, 800, 200) > 0 && lit(p, 240, 0, 1040, 100) == 0 &&
+               lit(p, 0, 600, 1280, 120) == 0;
+    }
+
+    // The main menu's highlighted entry: the one of its three rows that
+    // wears the selected frames' purple outline; -1 while none (or more
+    // than one) does.
+    static int mainMenuEntry(const platform::BitmapData& p) {
+        if (!onMainMenu(p)) return -1;
+        int selected = -1;
+        for (int entry = 0; entry < 3; ++entry) {
+            const int purple = count(p, 340, 100 + 200 * entry, 600, 120, [](uint32_t r, uint32_t g, uint32_t b) {
+                return r > 70 && r < 170 && g < 90 && b > 100;
+            });
+            if (purple > 2000) selected = selected < 0 ? entry : -2;
+            else if (purple > 500) return -1;
+        }
+        return std::max(selected, -1);
+    }
+    // The options hub's highlighted entry: of its seven rows a hundred
+    // pixels apart, the one in full white (the others are dimmed).
+    static int optionsHubEntry(const platform::BitmapData& p) {
+        if (!onOptionsHub(p)) return -1;
+        int selected = -1;
+        for (int entry = 0; entry < 7; ++entry) {
+            const int white = count(p, 200, 20 + 100 * entry, 880, 80,
+                                    [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; });
+            if (white > 1000) selected = selected < 0 ? entry : -2;
+        }
+        return std::max(selected, -1);
+    }
+
+    // From the start to the main menu as a player gets there: ENTER skips
+    // the title's intro once its first line shows, ENTER leaves the title.
+    static bool toMainMenu(ScreenRun& s) {
+        return s.walk({{"the intro", onIntro, "Return", false}, {"the title", onTitle, "Return"}}, "the main menu",
+                      onMainMenu, 300);
+    }
+    // From the main menu into free play, its first entry.
+    static bool toFreePlay(ScreenRun& s) {
+        return s.select("the main menu", mainMenuEntry, 0) &&
+               s.walk({{"the main menu", onMainMenu, "Return"}}, "free play", onFreePlay);
+    }
+    // From the main menu to the options hub, its third entry.
+    static bool toOptionsHub(ScreenRun& s) {
+        return s.select("the main menu", mainMenuEntry, 2) &&
+               s.walk({{"the main menu", onMainMenu, "Return"}}, "the options hub", onOptionsHub);
+    }
+
     // Runs the game of `game` on a virtual screen and takes it into free
-    // play as a player does: ENTER skips the title's intro (once its first
-    // line shows), ENTER (on the title's grey) leaves the title and ENTER
-    // (on the menu's orange) opens free play. Then `steps` run, shell
-    // commands that find the screen tools as "$T/screen_keys" and the
+    // play as a player does (toMainMenu, toFreePlay). Then `steps` run,
+    // shell commands that find the screen tools as "$T/screen_keys" and the
     // test's own arguments as "$1"...; the game is ended after them and
-    // their status is the result's.
+    // their status is the result's. The output tells how the game got there.
     Result runIntoFreePlay(const fs::path& game, const std::string& steps, const std::vector<std::string>& args) const {
-        const std::string first = (folder->root / "first-frame.png").string();
-        std::vector<std::string> argv = {
-            "timeout", "300", displayScript().string(), "sh", "-c",
-            "cd \"$1\" && T=$2 && F=$3 && shift 3 && { ./tamblo & game=$!; "
-            "\"$T/screen_capture\" \"$F\" 500 60000 240 150 800 200 && "
-            "\"$T/screen_keys\" 500 Return 20,360,474747 Return 20,360,f8a34c Return && " +
-                steps + "; status=$?; kill -TERM $game; wait $game; exit $status; }",
-            "sh", game.string(), fs::absolute(".").string(), first};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return run(argv, {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
+        Result result;
+        std::unique_ptr<ScreenRun> s = screenRun(game);
+        if (s->ready() && toMainMenu(*s) && toFreePlay(*s)) {
+            std::vector<std::string> argv = {"sh", "-c", "cd \"$1\" && T=$2 && shift 2 && { " + steps + "; }", "sh",
+                                             game.string(), fs::absolute(".").string()};
+            argv.insert(argv.end(), args.begin(), args.end());
+            result = run(argv, s->screenEnvironment());
+        }
+        s->finish();
+        result.output += s->report();
+        return result;
     }
 
     std::optional<UserDataFolder> folder;
@@ -597,40 +971,39 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
 } // namespace
 
 // The main menu on a virtual screen, reached as a player does: ENTER skips
-// the title's intro, ENTER again (once the title's grey shows) leaves the
-// title, DOWN (once the menu's orange shows) moves from "freeplay" to
-// "credits". Kept in test-artefacts/ for people to see.
+// the title's intro, ENTER again leaves the title, DOWN moves from
+// "freeplay" to "credits". Kept in test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    const fs::path script = displayScript();
-    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(displayScript().empty());
     answeredWarning();
     fs::create_directories("test-artefacts");
     const std::string menu = fs::absolute("test-artefacts/main-menu-credits.png").string();
-    const std::string first = fs::absolute("test-artefacts/main-menu-first-frame.png").string();
     fs::remove(menu);
-    Result r = run({"timeout", "180", script.string(), "sh", "-c",
-                    "./tamblo & game=$!; ./screen_capture \"$2\" 500 60000 240 150 800 200 && "
-                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Down && ./screen_capture \"$1\" 1000; "
-                    "status=$?; "
-                    "kill -TERM $game; wait $game; exit $status",
-                    "sh", menu, first},
-                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "3600"}});
-    fs::remove(first);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    rt::Ref<platform::BitmapData> picture = readPng(menu);
-    ASSERT_TRUE(picture) << r.output;
-    // The menu's backdrop fills the screen, corners included; only the
-    // middle entry wears the highlighted frames' purple outline.
-    EXPECT_GT(lit(*picture, 0, 0, 80, 80), 6000);
-    EXPECT_GT(lit(*picture, 1200, 640, 80, 80), 6000);
-    auto purple = [&](int top) {
-        return count(*picture, 340, top, 600, 120,
+    auto purple = [](const platform::BitmapData& p, int top) {
+        return count(p, 340, top, 600, 120,
                      [](uint32_t r, uint32_t g, uint32_t b) { return r > 70 && r < 170 && g < 90 && b > 100; });
     };
-    EXPECT_GT(purple(300), 2000);
-    EXPECT_LT(purple(100), 500);
-    EXPECT_LT(purple(500), 500);
+    // The menu's backdrop fills the screen, corners included (once its
+    // fade-in is over); only the middle entry wears the highlighted frames'
+    // purple outline.
+    auto shown = [&](const platform::BitmapData& p) {
+        return lit(p, 0, 0, 80, 80) > 6000 && lit(p, 1200, 640, 80, 80) > 6000 && purple(p, 300) > 2000 &&
+               purple(p, 100) < 500 && purple(p, 500) < 500;
+    };
+    std::unique_ptr<ScreenRun> s = screenRun({}, {{"TAMBLO_TEST_FRAMES", "3600"}});
+    ASSERT_TRUE(s->ready()) << s->report();
+    ASSERT_TRUE(toMainMenu(*s)) << s->report();
+    ASSERT_TRUE(s->select("the main menu", mainMenuEntry, 1)) << s->report();
+    EXPECT_TRUE(s->shoot(menu, "the menu on credits", shown)) << s->report();
+    s->finish();
+    rt::Ref<platform::BitmapData> picture = readPng(menu);
+    ASSERT_TRUE(picture) << s->report();
+    EXPECT_GT(lit(*picture, 0, 0, 80, 80), 6000);
+    EXPECT_GT(lit(*picture, 1200, 640, 80, 80), 6000);
+    EXPECT_GT(purple(*picture, 300), 2000);
+    EXPECT_LT(purple(*picture, 100), 500);
+    EXPECT_LT(purple(*picture, 500), 500);
 }
 
 // The story menu on a virtual screen with the second default week locked
@@ -750,66 +1123,77 @@ std::vector<float> wavSamples(const std::string& path, int& rate) {
 } // namespace
 
 // Free play on a virtual screen with a song's preview playing, reached as a
-// player does: ENTER skips the title's intro, ENTER (on the title's grey)
-// leaves the title, ENTER (on the menu's orange) opens free play, the
-// menu's first entry, and SPACE (on free play's tinted backdrop) starts the
-// first song's preview; SPACE again on the same song changes nothing, so it
-// is pressed three times in case a slow frame misses a press. A preview
-// shows nothing on the screen, so the sound output is kept too, through the
-// audio library's file writer: the menu music's off-beat tick (5274 Hz)
-// gives way to the song's (3520 Hz). Kept in test-artefacts/ for people to
-// see.
+// player does: ENTER skips the title's intro, ENTER leaves the title, ENTER
+// opens free play, the menu's first entry, and SPACE starts the first
+// song's preview. A preview shows nothing on the screen, so the sound output
+// is kept too, through the audio library's file writer: the menu music's
+// off-beat tick (5274 Hz) gives way to the song's (3520 Hz). SPACE again on
+// the same song changes nothing, so it is pressed again while the song is
+// not heard (a slow frame can miss a press). Kept in test-artefacts/ for
+// people to see.
 TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    const fs::path script = displayScript();
-    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(displayScript().empty());
     answeredWarning();
     const fs::path sound = folder->root / "output.wav", soundConfig = folder->root / "openal.conf";
     std::ofstream(soundConfig) << "[wave]\nfile=" << sound.string() << "\n";
     fs::create_directories("test-artefacts");
     const std::string shot = fs::absolute("test-artefacts/freeplay-preview.png").string();
-    const std::string first = fs::absolute("test-artefacts/freeplay-first-frame.png").string();
     fs::remove(shot);
-    Result r = run({"timeout", "240", script.string(), "sh", "-c",
-                    "./tamblo & game=$!; ./screen_capture \"$2\" 500 60000 240 150 800 200 && "
-                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 space 300 space 300 space && "
-                    "./screen_capture \"$1\" 2500; status=$?; sleep 5; kill -TERM $game; wait $game; exit $status",
-                    "sh", shot, first},
-                   {{"DISPLAY", ""},
-                    {"SDL_VIDEODRIVER", ""},
-                    {"TAMBLO_NO_DIALOGS", "1"},
-                    {"TAMBLO_TEST_FRAMES", "7200"},
-                    {"ALSOFT_DRIVERS", "wave"},
-                    {"ALSOFT_CONF", soundConfig.string()}});
-    fs::remove(first);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    rt::Ref<platform::BitmapData> picture = readPng(shot);
-    ASSERT_TRUE(picture) << r.output;
 
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; };
     // The light grey backdrop tinted by the song's colour (146, 113, 253):
     // blue well over red, red over green, along the left edge.
     auto tinted = [](uint32_t r, uint32_t g, uint32_t b) { return b > r + 50 && r > g + 10; };
-    EXPECT_GT(count(*picture, 0, 80, 60, 240, tinted), 60 * 240 * 9 / 10);
     // The selected song's row in white letters, centred on the screen's
-    // height; the row below it dimmed.
+    // height; the row below it dimmed. The best-score box at the top right,
+    // with its white text.
+    auto shown = [&](const platform::BitmapData& p) {
+        return count(p, 0, 80, 60, 240, tinted) > 60 * 240 * 9 / 10 && count(p, 90, 330, 480, 100, white) > 5000 &&
+               count(p, 100, 490, 480, 100, white) < 500 && count(p, 820, 0, 450, 60, white) > 1000;
+    };
+    // Within the last five seconds of the recording (a slow build takes a
+    // while to load the song), a second of the song's instrumental, not the
+    // menu music.
+    auto songHeard = [](const std::vector<float>& samples, int rate) {
+        if (rate <= 0) return false;
+        for (size_t back = size_t(rate); back <= 5 * size_t(rate) && back <= samples.size(); back += size_t(rate) / 4) {
+            const size_t at = samples.size() - back;
+            if (toneIn(samples, at, rate, 3520) > 2e-5 &&
+                toneIn(samples, at, rate, 3520) > 4 * toneIn(samples, at, rate, 5274))
+                return true;
+        }
+        return false;
+    };
+
+    std::unique_ptr<ScreenRun> s =
+        screenRun({}, {{"TAMBLO_TEST_FRAMES", "7200"}, {"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", soundConfig.string()}});
+    ASSERT_TRUE(s->ready()) << s->report();
+    ASSERT_TRUE(toMainMenu(*s) && toFreePlay(*s)) << s->report();
+    bool heard = false;
+    for (int press = 0; press < 9 && !heard && s->running(); ++press) {
+        s->press("space");
+        for (int listen = 0; listen < 4 && !heard && s->running(); ++listen) {
+            s->pause(2500);
+            int rate = 0;
+            const std::vector<float> samples = wavSamples(sound.string(), rate);
+            heard = songHeard(samples, rate);
+        }
+    }
+    EXPECT_TRUE(s->shoot(shot, "free play", shown)) << s->report();
+    s->finish();
+    rt::Ref<platform::BitmapData> picture = readPng(shot);
+    ASSERT_TRUE(picture) << s->report();
+    EXPECT_GT(count(*picture, 0, 80, 60, 240, tinted), 60 * 240 * 9 / 10);
     EXPECT_GT(count(*picture, 90, 330, 480, 100, white), 5000);
     EXPECT_LT(count(*picture, 100, 490, 480, 100, white), 500);
-    // The best-score box at the top right, with its white text.
     EXPECT_GT(count(*picture, 820, 0, 450, 60, white), 1000);
 
     int rate = 0;
     const std::vector<float> samples = wavSamples(sound.string(), rate);
     ASSERT_GT(rate, 0) << "no sound was written";
     ASSERT_GT(samples.size(), size_t(rate) * 4) << "the sound ends early";
-    // Within the last five seconds (a slow build takes a while to load the
-    // song), a second of the song's instrumental, not the menu music.
-    bool song = false;
-    for (size_t back = size_t(rate); back <= 5 * size_t(rate) && back <= samples.size() && !song; back += size_t(rate) / 4) {
-        const size_t at = samples.size() - back;
-        song = toneIn(samples, at, rate, 3520) > 2e-5 && toneIn(samples, at, rate, 3520) > 4 * toneIn(samples, at, rate, 5274);
-    }
-    EXPECT_TRUE(song) << "the preview is heard";
+    EXPECT_TRUE(songHeard(samples, rate)) << "the preview is heard";
     // Before it, the menu music played: its tick shows in some second.
     bool menuMusic = false;
     for (size_t at = 0; at + 2 * size_t(rate) < samples.size() && !menuMusic; at += size_t(rate) / 2)
@@ -820,113 +1204,147 @@ TEST_F(GameProgram, ScreenshotOfFreePlayWithAPreviewPlaying) {
 
 // The gameplay modifiers over free play, the options hub and the graphics
 // page with its character preview, on a virtual screen in one run, reached
-// as a player does: ENTER skips the title's intro, ENTER (on the title's
-// grey) leaves the title, ENTER (on the menu's orange) opens free play,
-// CONTROL (on free play's tinted backdrop) opens the modifiers; ESCAPE twice
-// returns to the menu, DOWN twice and ENTER open the hub (its magenta shows
-// only there, as the save has flashing lights off, so the menu does not
-// flicker it); DOWN three times and ENTER open the graphics page (on its
-// blue) and DOWN twice selects "Anti-Aliasing", which shows the preview.
-// The hub and the page hold their input while they fade in, so keys wait a
-// while after each one's colour shows (a loaded machine draws few frames);
-// SHIFT, pressed meanwhile, does nothing there.
-// Kept in test-artefacts/ for people to see.
+// as a player does: ENTER skips the title's intro, ENTER leaves the title,
+// ENTER opens free play, CONTROL opens the modifiers; ESCAPE twice returns
+// to the menu, DOWN twice and ENTER open the hub (its magenta shows only
+// there, as the save has flashing lights off, so the menu does not flicker
+// it); DOWN three times and ENTER open the graphics page (on its blue) and
+// DOWN twice selects "Anti-Aliasing", which shows the preview (each press
+// seen to change the description at the bottom). ESCAPE returns to the hub. Kept in test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotsOfTheModifiersTheOptionsHubAndTheGraphicsPage) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    const fs::path script = displayScript();
-    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(displayScript().empty());
     answeredWarning(false);
     fs::create_directories("test-artefacts");
     const std::string modifiers = fs::absolute("test-artefacts/modifiers-over-freeplay.png").string();
     const std::string hub = fs::absolute("test-artefacts/options-hub.png").string();
     const std::string graphics = fs::absolute("test-artefacts/options-graphics.png").string();
-    const std::string first = fs::absolute("test-artefacts/options-first-frame.png").string();
     for (const std::string& f : {modifiers, hub, graphics}) fs::remove(f);
-    Result r = run({"timeout", "300", script.string(), "sh", "-c",
-                    "./tamblo & game=$!; ./screen_capture \"$4\" 500 60000 240 150 800 200 && "
-                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Return 20,360,7359c6 Control_L && "
-                    "./screen_capture \"$1\" 1000 && "
-                    "./screen_keys 100 Escape 500 Escape 20,360,f8a34c Down 300 Down 300 Return && "
-                    "./screen_keys 20,360,d053b1 Shift_L 1500 Down 300 Down 300 Down 300 Return 20,360,4676d0 Shift_L 1500 Down 300 Down && "
-                    "./screen_capture \"$3\" 1500 && ./screen_keys 100 Escape && ./screen_capture \"$2\" 1000; "
-                    "status=$?; kill -TERM $game; wait $game; exit $status",
-                    "sh", modifiers, hub, graphics, first},
-                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
-    fs::remove(first);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
 
+    using Picture = platform::BitmapData;
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 200 && b > 200; };
-
     // The modifiers: free play's tinted backdrop darkened to about two
     // fifths along the left edge, the rows' white letters in the middle.
-    rt::Ref<platform::BitmapData> picture = readPng(modifiers);
-    ASSERT_TRUE(picture) << r.output;
     auto dimmedTint = [](uint32_t r, uint32_t g, uint32_t b) { return b > r + 15 && r > g && b < 130; };
+    auto modifiersShown = [&](const Picture& p) {
+        return count(p, 0, 80, 60, 240, dimmedTint) > 60 * 240 * 9 / 10 && count(p, 300, 200, 700, 320, white) > 3000;
+    };
+    // The hub: the magenta backdrop at the edges (the counter's text, a long
+    // entry and the backdrop's rings cross them), the entries' letters in
+    // the middle column.
+    auto magenta = [](uint32_t r, uint32_t g, uint32_t b) { return r > 150 && b > 120 && g < 130; };
+    auto hubShown = [&](const Picture& p) {
+        return count(p, 0, 0, 60, 720, magenta) > 60 * 720 * 8 / 10 &&
+               count(p, 1220, 0, 60, 720, magenta) > 60 * 720 * 8 / 10 &&
+               count(p, 300, 40, 680, 640, magenta) < 680 * 640 * 9 / 10;
+    };
+    // The graphics page: the blue backdrop on the left edge; where the
+    // preview stands (right of the rows) something other than the backdrop;
+    // the description box along the bottom, darkened backdrop with white
+    // text, which tells the rows apart.
+    auto blue = [](uint32_t r, uint32_t g, uint32_t b) { return b > 150 && b > r + 60 && b > g + 30; };
+    auto graphicsShown = [&](const Picture& p) { return count(p, 0, 80, 40, 400, blue) > 40 * 400 * 9 / 10; };
+    auto previewShown = [&](const Picture& p) {
+        return graphicsShown(p) && 300 * 300 - count(p, 880, 200, 300, 300, blue) > 2000 &&
+               count(p, 100, 560, 1080, 120, white) > 1000;
+    };
+    auto description = [](const Picture& p) {
+        uint64_t hash = 14695981039346656037ull;
+        for (int y = 560; y < 680; ++y)
+            for (int x = 100; x < 1180; ++x) {
+                const uint32_t c = p.getPixel32(x, y);
+                if ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && ((c >> 16) & 0xFF) > 200)
+                    hash = (hash ^ uint64_t(y * 1280 + x)) * 1099511628211ull;
+            }
+        return hash;
+    };
+
+    std::unique_ptr<ScreenRun> s = screenRun();
+    ASSERT_TRUE(s->ready()) << s->report();
+    ASSERT_TRUE(toMainMenu(*s) && toFreePlay(*s)) << s->report();
+    ASSERT_TRUE(s->walk({{"free play", onFreePlay, "Control_L"}}, "the modifiers", modifiersShown)) << s->report();
+    EXPECT_TRUE(s->shoot(modifiers, "the modifiers", modifiersShown)) << s->report();
+    ASSERT_TRUE(s->walk({{"the modifiers", modifiersShown, "Escape"}, {"free play", onFreePlay, "Escape"}},
+                        "the main menu", onMainMenu))
+        << s->report();
+    ASSERT_TRUE(toOptionsHub(*s)) << s->report();
+    ASSERT_TRUE(s->select("the options hub", optionsHubEntry, 3)) << s->report();
+    ASSERT_TRUE(s->walk({{"the options hub", onOptionsHub, "Return"}}, "the graphics page", graphicsShown))
+        << s->report();
+    ASSERT_TRUE(s->presses("Down", 2, description)) << s->report();
+    EXPECT_TRUE(s->shoot(graphics, "the graphics page", previewShown)) << s->report();
+    ASSERT_TRUE(s->walk({{"the graphics page", graphicsShown, "Escape"}}, "the options hub", hubShown))
+        << s->report();
+    EXPECT_TRUE(s->shoot(hub, "the options hub", hubShown)) << s->report();
+    s->finish();
+
+    rt::Ref<Picture> picture = readPng(modifiers);
+    ASSERT_TRUE(picture) << s->report();
     EXPECT_GT(count(*picture, 0, 80, 60, 240, dimmedTint), 60 * 240 * 9 / 10);
     EXPECT_GT(count(*picture, 300, 200, 700, 320, white), 3000);
 
-    // The hub: the magenta backdrop at the edges, the entries' letters in
-    // the middle column.
     picture = readPng(hub);
-    ASSERT_TRUE(picture) << r.output;
-    auto magenta = [](uint32_t r, uint32_t g, uint32_t b) { return r > 150 && b > 120 && g < 130; };
-    // (The counter's text, a long entry and the backdrop's rings cross them.)
+    ASSERT_TRUE(picture) << s->report();
     EXPECT_GT(count(*picture, 0, 0, 60, 720, magenta), 60 * 720 * 8 / 10);
     EXPECT_GT(count(*picture, 1220, 0, 60, 720, magenta), 60 * 720 * 8 / 10);
     EXPECT_LT(count(*picture, 300, 40, 680, 640, magenta), 680 * 640 * 9 / 10) << "the entries cover part of it";
 
-    // The graphics page: the blue backdrop on the left edge, and where the
-    // preview stands (right of the rows) something other than the backdrop.
     picture = readPng(graphics);
-    ASSERT_TRUE(picture) << r.output;
-    auto blue = [](uint32_t r, uint32_t g, uint32_t b) { return b > 150 && b > r + 60 && b > g + 30; };
+    ASSERT_TRUE(picture) << s->report();
     EXPECT_GT(count(*picture, 0, 80, 40, 400, blue), 40 * 400 * 9 / 10);
     EXPECT_GT(300 * 300 - count(*picture, 880, 200, 300, 300, blue), 2000) << "the character preview shows";
-    // The description box along the bottom: darkened backdrop with white text.
     EXPECT_GT(count(*picture, 100, 560, 1080, 120, white), 1000);
 }
 
 // The note colours and controls pages over the options hub, on a virtual
 // screen in one run, reached as a player does: ENTER skips the intro, ENTER
 // leaves the title, DOWN twice and ENTER open the hub, ENTER opens "Note
-// Colors" (once the hub's fade-in, which holds its input, is over; SHIFT,
-// pressed meanwhile, does nothing there); ESCAPE closes it, DOWN and ENTER
-// open "Controls". Kept in test-artefacts/ for people to see.
+// Colors"; ESCAPE closes it, DOWN and ENTER open "Controls". Kept in
+// test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotsOfTheNoteColoursAndControlsPages) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    const fs::path script = displayScript();
-    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(displayScript().empty());
     answeredWarning(false);
     fs::create_directories("test-artefacts");
     const std::string notes = fs::absolute("test-artefacts/options-note-colours.png").string();
     const std::string controls = fs::absolute("test-artefacts/options-controls.png").string();
-    const std::string first = fs::absolute("test-artefacts/options-pages-first-frame.png").string();
     for (const std::string& f : {notes, controls}) fs::remove(f);
-    Result r = run({"timeout", "300", script.string(), "sh", "-c",
-                    "./tamblo & game=$!; ./screen_capture \"$3\" 500 60000 240 150 800 200 && "
-                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Down 300 Down 300 Return "
-                    "20,360,d053b1 Shift_L 1500 Return && ./screen_capture \"$1\" 1500 && "
-                    // Back on the hub, whose magenta shows where the page had its dark band (a
-                    // loaded machine that missed the key gets it once more).
-                    "{ ./screen_keys 100 Escape 1050,200,d053b1 Down 300 Return || "
-                    "./screen_keys 100 Escape 1050,200,d053b1 Down 300 Return; } && ./screen_capture \"$2\" 1500; "
-                    "status=$?; kill -TERM $game; wait $game; exit $status",
-                    "sh", notes, controls, first},
-                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
-    fs::remove(first);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
 
-    rt::Ref<platform::BitmapData> picture;
+    using Picture = platform::BitmapData;
     // The grey backdrop tinted pink (the rings and the counter cross it).
     auto pink = [](uint32_t r, uint32_t g, uint32_t b) { return r > 130 && b > 130 && g < 130; };
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; };
-
     // Note colours: the first lane selected under its dark band, its hue in
-    // white; the other lanes' notes dimmed but in their own colours.
-    picture = readPng(notes);
-    ASSERT_TRUE(picture) << r.output;
-    EXPECT_GT(count(*picture, 0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
+    // white.
     auto band = [](uint32_t r, uint32_t g, uint32_t b) { return r < 150 && g < 90 && b < 160 && r > 60; };
+    auto notesShown = [&](const Picture& p) {
+        return count(p, 0, 80, 40, 600, pink) > 40 * 600 * 8 / 10 && count(p, 1000, 170, 60, 40, band) > 60 * 40 * 9 / 10 &&
+               count(p, 480, 95, 60, 75, white) > 300;
+    };
+    // Controls: the selected control's label in white.
+    auto controlsShown = [&](const Picture& p) {
+        return !onOptionsHub(p) && count(p, 0, 80, 40, 600, pink) > 40 * 600 * 8 / 10 &&
+               count(p, 200, 340, 220, 65, white) > 2000;
+    };
+
+    std::unique_ptr<ScreenRun> s = screenRun();
+    ASSERT_TRUE(s->ready()) << s->report();
+    ASSERT_TRUE(toMainMenu(*s) && toOptionsHub(*s)) << s->report();
+    ASSERT_TRUE(s->select("the options hub", optionsHubEntry, 0)) << s->report();
+    ASSERT_TRUE(s->walk({{"the options hub", onOptionsHub, "Return"}}, "the note colours", notesShown)) << s->report();
+    EXPECT_TRUE(s->shoot(notes, "the note colours", notesShown)) << s->report();
+    // Back on the hub, whose magenta shows where the page had its dark band.
+    ASSERT_TRUE(s->walk({{"the note colours", notesShown, "Escape"}}, "the options hub", onOptionsHub)) << s->report();
+    ASSERT_TRUE(s->select("the options hub", optionsHubEntry, 1)) << s->report();
+    ASSERT_TRUE(s->walk({{"the options hub", onOptionsHub, "Return"}}, "the controls", controlsShown)) << s->report();
+    EXPECT_TRUE(s->shoot(controls, "the controls", controlsShown)) << s->report();
+    s->finish();
+
+    // Note colours: besides the above, the other lanes' notes dimmed but in
+    // their own colours.
+    rt::Ref<Picture> picture = readPng(notes);
+    ASSERT_TRUE(picture) << s->report();
+    EXPECT_GT(count(*picture, 0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
     EXPECT_GT(count(*picture, 1000, 170, 60, 40, band), 60 * 40 * 9 / 10);
     EXPECT_GT(count(*picture, 480, 95, 60, 75, white), 300) << "the selected number";
     EXPECT_LT(count(*picture, 480, 260, 60, 75, white), 50) << "a dimmed number";
@@ -940,7 +1358,7 @@ TEST_F(GameProgram, ScreenshotsOfTheNoteColoursAndControlsPages) {
     // Controls: the selected control's label and its first key in white,
     // the rows below dimmed.
     picture = readPng(controls);
-    ASSERT_TRUE(picture) << r.output;
+    ASSERT_TRUE(picture) << s->report();
     EXPECT_GT(count(*picture, 0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
     EXPECT_GT(count(*picture, 200, 340, 220, 65, white), 2000) << "the selected row";
     EXPECT_GT(count(*picture, 600, 340, 40, 45, white), 25) << "its first key, thin normal glyphs";
@@ -1039,64 +1457,73 @@ end
 
 // The delay and combo adjuster in both modes and the credits, on a virtual
 // screen in one run, reached as a player does: ENTER skips the title's
-// intro, ENTER (on the title's grey) leaves the title, DOWN twice and ENTER
-// (on the menu's orange) open the options hub, DOWN twice and ENTER (on the
-// hub's magenta) open the adjuster in its combo mode (its stage's red
-// curtain shows); ENTER switches to the delay mode; ESCAPE twice returns to the
-// menu (still on "options"), UP and ENTER open the credits (the backdrop in
-// the first person's rose). A loaded machine draws few frames, so each
-// picture waits for its screen's colour and then a while longer for the
-// fades, and keys wait until a screen's fade-in, which holds its input,
-// is over (SHIFT, pressed meanwhile, does nothing on these screens). Kept
-// in test-artefacts/ for people to see.
+// intro, ENTER leaves the title, DOWN twice and ENTER open the options hub,
+// DOWN twice and ENTER open the adjuster in its combo mode (its stage's red
+// curtain shows); ENTER switches to the delay mode; ESCAPE twice returns to
+// the menu (still on "options"), UP and ENTER open the credits (the backdrop
+// in the first person's rose). Kept in test-artefacts/ for people to see.
 TEST_F(GameProgram, ScreenshotsOfTheAdjustersTwoModesAndTheCredits) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    const fs::path script = displayScript();
-    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(displayScript().empty());
     answeredWarning(false);
     fs::create_directories("test-artefacts");
     const std::string combo = fs::absolute("test-artefacts/adjuster-combo.png").string();
     const std::string delay = fs::absolute("test-artefacts/adjuster-delay.png").string();
     const std::string credits = fs::absolute("test-artefacts/credits.png").string();
-    const std::string first = fs::absolute("test-artefacts/adjuster-first-frame.png").string();
     for (const std::string& f : {combo, delay, credits}) fs::remove(f);
-    Result r = run({"timeout", "300", script.string(), "sh", "-c",
-                    "./tamblo & game=$!; ./screen_capture \"$4\" 500 60000 240 150 800 200 && "
-                    "./screen_keys 500 Return 20,360,474747 Return 20,360,f8a34c Down 300 Down 300 Return && "
-                    "./screen_keys 20,360,d053b1 Shift_L 3000 Down 300 Down 300 Return 1240,300,8a1b2c Shift_L && "
-                    "./screen_capture \"$1\" 5000 && ./screen_keys 100 Return && ./screen_capture \"$2\" 2000 && "
-                    "./screen_keys 100 Escape 20,360,d053b1 Shift_L 3000 Escape 20,360,f8a34c Shift_L 2000 Up 300 Return && "
-                    "./screen_keys 20,360,af435f Shift_L && "
-                    "./screen_capture \"$3\" 4000; "
-                    "status=$?; kill -TERM $game; wait $game; exit $status",
-                    "sh", combo, delay, credits, first},
-                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}});
-    fs::remove(first);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
 
+    using Picture = platform::BitmapData;
     auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 180 && g > 180 && b > 180; };
-
-    // The combo mode: the banner's letters along the top and the four
-    // offset texts in the upper left; no delay text near the bottom.
-    rt::Ref<platform::BitmapData> comboPicture = readPng(combo);
-    ASSERT_TRUE(comboPicture) << r.output;
-    EXPECT_GT(count(*comboPicture, 0, 4, 1280, 34, white), 1500) << "the banner";
-    EXPECT_GT(count(*comboPicture, 10, 48, 200, 60, white), 200) << "the offset texts";
+    auto banner = [&](const Picture& p) { return count(p, 0, 4, 1280, 34, white); };
+    auto offsets = [&](const Picture& p) { return count(p, 10, 48, 200, 60, white); };
+    auto delayText = [&](const Picture& p) { return count(p, 200, 596, 880, 44, white); };
+    // The combo mode: the stage's red curtain, the banner's letters along
+    // the top and the four offset texts in the upper left; no delay text
+    // near the bottom.
+    auto comboShown = [&](const Picture& p) {
+        return pixelNear(p, 1240, 300, 0x8A1B2C) && banner(p) > 1500 && offsets(p) > 200 && delayText(p) < 100;
+    };
     // The delay mode: the same banner, the offset texts gone, the delay's
-    // text over its bar.
-    rt::Ref<platform::BitmapData> delayPicture = readPng(delay);
-    ASSERT_TRUE(delayPicture) << r.output;
-    EXPECT_GT(count(*delayPicture, 0, 4, 1280, 34, white), 1500);
-    EXPECT_LT(count(*delayPicture, 10, 48, 200, 60, white), count(*comboPicture, 10, 48, 200, 60, white) / 4);
-    EXPECT_GT(count(*delayPicture, 200, 596, 880, 44, white), 400) << "Current offset: 0 ms";
-    EXPECT_LT(count(*comboPicture, 200, 596, 880, 44, white), 100);
-
-    // The credits: the backdrop tinted in the first person's rose along
-    // the left edge, the names' glyphs in the middle, the description's
-    // white letters near the bottom.
-    rt::Ref<platform::BitmapData> creditsPicture = readPng(credits);
-    ASSERT_TRUE(creditsPicture) << r.output;
+    // text ("Current offset: 0 ms") over its bar.
+    auto delayShown = [&](const Picture& p) {
+        return pixelNear(p, 1240, 300, 0x8A1B2C) && banner(p) > 1500 && offsets(p) < 50 && delayText(p) > 400;
+    };
+    // The credits: the backdrop tinted in the first person's rose along the
+    // left edge, the description's white letters near the bottom.
     auto rose = [](uint32_t r, uint32_t g, uint32_t b) { return r > g + 50 && r > b + 20; };
+    auto creditsShown = [&](const Picture& p) {
+        return count(p, 0, 80, 40, 400, rose) > 40 * 400 * 8 / 10 && count(p, 100, 580, 1080, 130, white) > 500;
+    };
+
+    std::unique_ptr<ScreenRun> s = screenRun();
+    ASSERT_TRUE(s->ready()) << s->report();
+    ASSERT_TRUE(toMainMenu(*s) && toOptionsHub(*s)) << s->report();
+    ASSERT_TRUE(s->select("the options hub", optionsHubEntry, 2)) << s->report();
+    ASSERT_TRUE(s->walk({{"the options hub", onOptionsHub, "Return"}}, "the combo mode", comboShown)) << s->report();
+    EXPECT_TRUE(s->shoot(combo, "the combo mode", comboShown)) << s->report();
+    ASSERT_TRUE(s->walk({{"the combo mode", comboShown, "Return"}}, "the delay mode", delayShown)) << s->report();
+    EXPECT_TRUE(s->shoot(delay, "the delay mode", delayShown)) << s->report();
+    ASSERT_TRUE(s->walk({{"the delay mode", delayShown, "Escape"}, {"the options hub", onOptionsHub, "Escape"}},
+                        "the main menu", onMainMenu))
+        << s->report();
+    ASSERT_TRUE(s->select("the main menu", mainMenuEntry, 1)) << s->report();
+    ASSERT_TRUE(s->walk({{"the main menu", onMainMenu, "Return"}}, "the credits", creditsShown)) << s->report();
+    EXPECT_TRUE(s->shoot(credits, "the credits", creditsShown)) << s->report();
+    s->finish();
+
+    rt::Ref<Picture> comboPicture = readPng(combo);
+    ASSERT_TRUE(comboPicture) << s->report();
+    EXPECT_GT(banner(*comboPicture), 1500) << "the banner";
+    EXPECT_GT(offsets(*comboPicture), 200) << "the offset texts";
+    rt::Ref<Picture> delayPicture = readPng(delay);
+    ASSERT_TRUE(delayPicture) << s->report();
+    EXPECT_GT(banner(*delayPicture), 1500);
+    EXPECT_LT(offsets(*delayPicture), offsets(*comboPicture) / 4);
+    EXPECT_GT(delayText(*delayPicture), 400) << "Current offset: 0 ms";
+    EXPECT_LT(delayText(*comboPicture), 100);
+
+    rt::Ref<Picture> creditsPicture = readPng(credits);
+    ASSERT_TRUE(creditsPicture) << s->report();
     EXPECT_GT(count(*creditsPicture, 0, 80, 40, 400, rose), 40 * 400 * 8 / 10);
     EXPECT_GT(count(*creditsPicture, 100, 580, 1080, 130, white), 500) << "the description";
 }
