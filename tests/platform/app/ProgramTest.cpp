@@ -521,7 +521,13 @@ protected:
 
     // The screens as the left edge's middle tells them apart, each in its
     // own backdrop colour.
-    static bool onTitle(const platform::BitmapData& p) { return pixelNear(p, 20, 360, 0x474747); }
+    // The title: its grey as it is revealed, or its logo's yellow letters
+    // (it settles on black).
+    static bool onTitle(const platform::BitmapData& p) {
+        return pixelNear(p, 20, 360, 0x474747) ||
+               count(p, 100, 80, 660, 130, [](uint32_t r, uint32_t g, uint32_t b) { return r > 220 && g > 180 && b < 100; }) >
+                   3000;
+    }
     static bool onMainMenu(const platform::BitmapData& p) { return pixelNear(p, 20, 360, 0xF8A34C); }
     static bool onFreePlay(const platform::BitmapData& p) { return pixelNear(p, 20, 360, 0x7359C6); }
     // The options hub: its magenta, also where the note colours page has its
@@ -571,8 +577,8 @@ protected:
     // From the start to the main menu as a player gets there: ENTER skips
     // the title's intro once its first line shows, ENTER leaves the title.
     static bool toMainMenu(ScreenRun& s) {
-        return s.walk({{"the intro", onIntro, "Return", false}, {"the title", onTitle, "Return"}}, "the main menu",
-                      onMainMenu, 300);
+        return s.walk({{"the intro", onIntro, "Return", false}, {"the title", onTitle, "Return", false}},
+                      "the main menu", onMainMenu, 300);
     }
     // From the main menu into free play, its first entry.
     static bool toFreePlay(ScreenRun& s) {
