@@ -360,6 +360,13 @@ PxFrame::FrameRef PxFrame::setBorderTo(PointArg border, const FrameRef& target) 
 }
 
 PxFrame::FrameRef PxFrame::copyTo(const FrameRef& given) {
+    // Into itself there is nothing to move, and refilling would first give
+    // back the very rectangle being copied: the copy only brings its cached
+    // matrices in line with its fields, as any copy's are.
+    if (given.get() == this) {
+        cacheFrameMatrix();
+        return given;
+    }
     // A sprite copies every frame it shows into its own: the target's
     // rectangle is refilled where it is. (Given back and taken again, the
     // pool, last in first out, would hand back that same rectangle.)

@@ -115,6 +115,31 @@ TEST_F(FrameTest, SubFramesAndClipsCutTheSourceArea) {
     EXPECT_EQ(copy->tileMatrix, f->tileMatrix);
 }
 
+// A script may hand a frame to its own copyTo: nothing to move, no crash.
+TEST_F(FrameTest, CopyingAFrameIntoItselfKeepsIt) {
+    auto g = PxGraphic::fromRectangle(64, 64, 0);
+    auto f = frameOf(g.get(), 20, 30, 10, 8, 90);
+    f->offset->set(3, 2);
+    f->name = "walk";
+    f->flipX = true;
+    f->cacheFrameMatrix();
+    PxRect* rect = f->frame.get();
+    const std::vector<double> tile = f->tileMatrix, blit = f->blitMatrix;
+
+    const rt::Dynamic self(f);
+    rt::Dynamic back = rt::callMethod(f.get(), "copyTo", rt::Args(&self, 1));
+    EXPECT_EQ(back.asObject(), f.get());
+    EXPECT_EQ(f->frame.get(), rect);
+    EXPECT_TRUE(f->frame->equals(PxRect::weak(20, 30, 10, 8)));
+    EXPECT_EQ(f->offset->x(), 3);
+    EXPECT_EQ(f->sourceSize->x(), 8);
+    EXPECT_EQ(f->name, "walk");
+    EXPECT_TRUE(f->flipX);
+    EXPECT_EQ(f->angle, 90);
+    EXPECT_EQ(f->tileMatrix, tile);
+    EXPECT_EQ(f->blitMatrix, blit);
+}
+
 TEST_F(FrameTest, FramesSortByTheNumberInTheirNames) {
     auto named = [](const std::string& n) {
         auto f = rt::make<PxFrame>();
