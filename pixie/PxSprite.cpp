@@ -73,6 +73,7 @@ void PxSprite::initSpriteVars() {
     _matrix = rt::make<PxMatrix>();
     colorTransform = platform::ColorTransform();
     _scaledOrigin = rt::make<PxPoint>(0, 0);
+    noteClip();
 }
 
 // --- life cycle ---------------------------------------------------------------------
@@ -92,6 +93,16 @@ rt::Ref<PxAnimationController> PxSprite::read_animation() const { return animati
 void PxSprite::write_animation(const rt::Ref<PxAnimationController>& controller) {
     animation = controller;
     _animationActive = true;
+    _drawn.clipKept = false;
+}
+
+void PxSprite::noteClip() {
+    // Only a controller that reports to this sprite keeps it up to date.
+    const bool own = !animation || animation->_sprite == this;
+    const PxAnimation* clip = currentClip();
+    _drawn.clipKept = own;
+    _drawn.clipFlipX = clip && clip->flipX;
+    _drawn.clipFlipY = clip && clip->flipY;
 }
 
 void PxSprite::draw() {
@@ -228,7 +239,7 @@ PxSprite* PxSprite::setFrames(const CollectionRef& newFrames, bool saveAnimation
         return this;
     }
     rt::Ref<PxAnimationController> controller = animation;
-    std::unordered_map<std::string, rt::Ref<PxAnimation>> saved;
+    PxClipTable saved;
     saved.swap(controller->_animations);
     const int32_t index = controller->frameIndex;
     std::optional<std::string> name;
@@ -366,11 +377,16 @@ void PxSprite::drawComplex(PxCamera* camera) {
     // it is alive).
     const bool kept = _frameKept && _drawn.graphic &&
                       (_drawn.graphic == graphic.get() || _drawn.graphic == _frameGraphic.get());
-    const PxAnimation* clip = currentClip();
+    bool clipFlipX = _drawn.clipFlipX, clipFlipY = _drawn.clipFlipY;
+    if (!_drawn.clipKept) {
+        const PxAnimation* clip = currentClip();
+        clipFlipX = clip && clip->flipX;
+        clipFlipY = clip && clip->flipY;
+    }
     // A matrix in locals: the sprite's own is one more object to write.
     platform::Matrix m;
     // Mirrored only where the sprite's and the animation's flips differ.
-    if (kept && !PxG::renderBlit && flipX == (clip && clip->flipX) && flipY == (clip && clip->flipY)) {
+    if (kept && !PxG::renderBlit && flipX == clipFlipX && flipY == clipFlipY) {
         const double* t = _drawn.matrix;
         m.setTo(t[0], t[1], t[2], t[3], t[4], t[5]);
     } else {

@@ -105,6 +105,13 @@ public:
         bool flipX = false;
         bool flipY = false;
         bool empty = false;
+        // The current clip's mirroring, kept by the sprite's own controller
+        // whenever its clip or that clip's flips change (clipKept): the draw
+        // then reaches neither the controller nor the clip. A controller set
+        // from outside may be shared, so it is always asked.
+        bool clipKept = false;
+        bool clipFlipX = false;
+        bool clipFlipY = false;
     } _drawn;
     double alpha = 1;
     double bakedRotationAngle = 0;
@@ -234,6 +241,9 @@ public:
     FrameRef read__frame() const { return _frame; }
     void write__frame(const FrameRef& value);
     void write_animation(const rt::Ref<PxAnimationController>& controller);
+    // Run by a controller after its current clip or that clip's flips
+    // changed: refreshes what _drawn keeps of them.
+    void noteClip();
 
     // Script view of _facingFlip: direction → {x, y}.
     rt::Ref<rt::Map> get__facingFlip() const;

@@ -25,6 +25,20 @@ int32_t PxAnimation::frameAt(int32_t position) const {
     return frames->items[static_cast<size_t>(position)].asInt();
 }
 
+void PxAnimation::write_flipX(bool value) {
+    flipX = value;
+    noteFlips();
+}
+
+void PxAnimation::write_flipY(bool value) {
+    flipY = value;
+    noteFlips();
+}
+
+void PxAnimation::noteFlips() {
+    if (parent && parent->_curAnim.get() == this) parent->noteActivity();
+}
+
 void PxAnimation::reportFinish() {
     if (parent) parent->fireFinishCallback(name);
 }
@@ -151,8 +165,8 @@ PX_REGISTER(PxAnimation, "pixie.animation.PxAnimation") {
     r.field("looped", &A::looped);
     r.field("loopPoint", &A::loopPoint);
     r.field("reversed", &A::reversed);
-    r.field("flipX", &A::flipX);
-    r.field("flipY", &A::flipY);
+    r.storedProperty("flipX", &A::read_flipX, &A::write_flipX);
+    r.storedProperty("flipY", &A::read_flipY, &A::write_flipY);
     r.field("frames", &A::frames);
     r.field("_frameTimer", &A::_frameTimer);
     r.method("play", &A::play, {f, f, zero});

@@ -44,6 +44,14 @@ public:
     FrameList frames;
     double _frameTimer = 0;
 
+    // Writes by name: the current clip's sprite keeps its flips (a C++
+    // write to the fields must be followed by the controller's
+    // noteActivity).
+    bool read_flipX() const { return flipX; }
+    bool read_flipY() const { return flipY; }
+    void write_flipX(bool value);
+    void write_flipY(bool value);
+
     double set_frameRate(double fps);
     int32_t get_numFrames() const { return frames ? frames->length() : 0; }
     // The sprite frame index at a position of the list (0 outside it).
@@ -69,4 +77,5 @@ public:
 
 private:
     void reportFinish();
+    void noteFlips();
 };

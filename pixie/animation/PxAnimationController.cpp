@@ -42,7 +42,7 @@ void PxAnimationController::destroy() {
 
 void PxAnimationController::clearAnimations() {
     // Taken out first: a clip's destroy must not find itself still listed.
-    std::unordered_map<std::string, AnimRef> old;
+    PxClipTable old;
     old.swap(_animations);
     for (auto& [name, anim] : old)
         if (anim) anim->destroy();
@@ -73,7 +73,17 @@ void PxAnimationController::makePrerotated(PxAnimationController* controller) {
 }
 
 void PxAnimationController::noteActivity() {
-    if (_sprite) _sprite->_animationActive = _curAnim || _prerotated;
+    if (!_sprite) return;
+    _sprite->_animationActive = _curAnim || _prerotated;
+    _sprite->noteClip();
+}
+
+void PxAnimationController::write_sprite(PxSprite* sprite) {
+    // Neither the sprite let go of nor the one taken keeps this
+    // controller's clip past here: each asks again until its own reports.
+    if (_sprite) _sprite->_drawn.clipKept = false;
+    _sprite = sprite;
+    if (_sprite) _sprite->_drawn.clipKept = false;
 }
 
 void PxAnimationController::write_curAnim(const AnimRef& anim) {
@@ -516,7 +526,7 @@ PX_REGISTER(PxAnimationController, "pixie.animation.PxAnimationController") {
     r.property("frames", &C::get_frames);
     r.field("callback", &C::callback);
     r.field("finishCallback", &C::finishCallback);
-    r.field("_sprite", &C::_sprite);
+    r.storedProperty("_sprite", &C::read_sprite, &C::write_sprite);
     r.storedProperty("_curAnim", &C::read_curAnim, &C::write_curAnim);
     r.property("_animations", &C::get__animations);
     r.storedProperty("_prerotated", &C::read_prerotated, &C::write_prerotated);

@@ -29,12 +29,60 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class PxSprite;
 class PxFrame;
 class PxFramesCollection;
+
+// The clips by name, in the order they were first added. A sprite holds a
+// handful, so a scan of short names is cheaper than hashing them, and one
+// growing array replaces a node allocation per clip.
+class PxClipTable {
+public:
+    using AnimRef = rt::Ref<PxAnimation>;
+    using Entry = std::pair<std::string, AnimRef>;
+    using iterator = std::vector<Entry>::iterator;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    iterator begin() noexcept { return entries_.begin(); }
+    iterator end() noexcept { return entries_.end(); }
+    const_iterator begin() const noexcept { return entries_.begin(); }
+    const_iterator end() const noexcept { return entries_.end(); }
+    size_t size() const noexcept { return entries_.size(); }
+    bool empty() const noexcept { return entries_.empty(); }
+
+    iterator find(std::string_view name) noexcept {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->first == name) return it;
+        return entries_.end();
+    }
+    const_iterator find(std::string_view name) const noexcept {
+        return const_cast<PxClipTable*>(this)->find(name);
+    }
+    size_t count(std::string_view name) const noexcept { return find(name) != end() ? 1 : 0; }
+    // The clip slot of name, made empty at the end when there is none.
+    AnimRef& operator[](const std::string& name) {
+        auto it = find(name);
+        if (it != entries_.end()) return it->second;
+        if (entries_.empty()) entries_.reserve(4);
+        return entries_.emplace_back(name, nullptr).second;
+    }
+    iterator erase(iterator it) { return entries_.erase(it); }
+    size_t erase(std::string_view name) {
+        auto it = find(name);
+        if (it == entries_.end()) return 0;
+        entries_.erase(it);
+        return 1;
+    }
+    void clear() noexcept { entries_.clear(); }
+    void swap(PxClipTable& other) noexcept { entries_.swap(other.entries_); }
+
+private:
+    std::vector<Entry> entries_;
+};
 
 class PxAnimationController : public rt::Object, public IPxDestroyable {
     PX_CLASS(PxAnimationController, rt::Object)
@@ -51,7 +99,7 @@ public:
     rt::Callback<void(std::string)> finishCallback;
     PxSprite* _sprite = nullptr;
     AnimRef _curAnim;
-    std::unordered_map<std::string, AnimRef> _animations;
+    PxClipTable _animations;
     rt::Ref<PxPrerotatedAnimation> _prerotated;
 
     // Tells the sprite whether its step and draw must ask this controller (a
@@ -60,6 +108,8 @@ public:
     void noteActivity();
     // Writes of the two by name, seen as any other change.
     void write_curAnim(const AnimRef& anim);
+    void write_sprite(PxSprite* sprite);
+    PxSprite* read_sprite() const { return _sprite; }
     void write_prerotated(const rt::Ref<PxPrerotatedAnimation>& prerotated);
     AnimRef read_curAnim() const { return _curAnim; }
     rt::Ref<PxPrerotatedAnimation> read_prerotated() const { return _prerotated; }

@@ -558,4 +558,39 @@ TEST_F(SpriteOnCameraTest, TheDrawFollowsFrameChangesFlipsAndAReplacedDrawnFrame
     EXPECT_EQ(rectQueued(), (std::vector<double>{0, 0, 8, 4}));
 }
 
+// The draw keeps the current clip's mirroring beside the frame it keeps:
+// every way a script changes that mirroring must still reach the next draw.
+TEST_F(SpriteOnCameraTest, AClipsMirroringReachesTheDrawHoweverItChanges) {
+    auto s = spriteWithFrames(3);
+    auto mirroredX = [&](PxSprite& sprite) {
+        camera->clearDrawStack();
+        sprite.draw();
+        const std::vector<double> m = queued();
+        return m.size() == 6 && m[0] < 0;
+    };
+    s->animation->add("walk", ints({0, 1}), 30);
+    s->animation->add("back", ints({2}), 30, true, true);
+    s->animation->play("walk");
+    EXPECT_FALSE(mirroredX(*s));
+
+    rt::Ref<rt::Object> walk = s->animation->getByName("walk");
+    ASSERT_TRUE(rt::setField(walk.get(), "flipX", rt::Dynamic(true)));
+    EXPECT_TRUE(mirroredX(*s)) << "written by name on the current clip";
+    ASSERT_TRUE(rt::setField(walk.get(), "flipX", rt::Dynamic(false)));
+    EXPECT_FALSE(mirroredX(*s));
+
+    s->animation->play("back");
+    EXPECT_TRUE(mirroredX(*s)) << "another clip played";
+    s->animation->remove("back");
+    EXPECT_FALSE(mirroredX(*s)) << "the current clip removed";
+
+    // A second sprite sharing the controller is not the one it reports to.
+    auto t = spriteWithFrames(3);
+    ASSERT_TRUE(rt::setProperty(t.get(), "animation", rt::Dynamic(s->animation)));
+    EXPECT_FALSE(mirroredX(*t));
+    s->animation->add("back", ints({2}), 30, true, true);
+    s->animation->play("back");
+    EXPECT_TRUE(mirroredX(*t));
+}
+
 } // namespace
