@@ -62,10 +62,8 @@ public:
     explicit PxFrame(rt::EmptyInit e) : rt::Object(e) {}
     ~PxFrame() override;
 
-    // Scratch objects of the painting operations.
-    platform::Point point1, point2;
-    // Scratch rectangle; also the result of getDrawFrameRect.
-    platform::Rectangle rect;
+    // What a copy refills comes first, packed, so a sprite's frame change
+    // touches as few lines of its copy as it can; the scratch values last.
     rt::Ref<PxMatrix> matrix;
 
     std::optional<std::string> name;
@@ -82,6 +80,15 @@ public:
     // a, b, c, d, tx, ty. tileMatrix is only kept in tile rendering.
     std::vector<double> tileMatrix;
     std::vector<double> blitMatrix;
+
+private:
+    rt::Weak<PxGraphic> parent_;
+
+public:
+    // Scratch objects of the painting operations.
+    platform::Point point1, point2;
+    // Scratch rectangle; also the result of getDrawFrameRect.
+    platform::Rectangle rect;
 
     PxGraphic* get_parent() const;
     PxGraphic* set_parent(PxGraphic* value);
@@ -142,6 +149,4 @@ private:
     // Steps shared by subFrameTo and clipTo: r (source orientation, relative
     // to the stored corner) back to stored orientation, placed in the graphic.
     void storeSubRect(PxFrame& target, const rt::Ref<PxRect>& r);
-
-    rt::Weak<PxGraphic> parent_;
 };
