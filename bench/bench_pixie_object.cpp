@@ -11,6 +11,10 @@
 //                             few steps: the difference is the animation's
 //                             advance;
 //   BM_MotionArraysBaseline:  the baseline, the same motion on plain arrays.
+//     Under callgrind, a frame change (about one step in three) costs some
+//     ten first-level misses: the frame copy's own lines, its offset and
+//     source-size points, its two matrix lists and its scratch matrix; a
+//     step of a turning sprite two more for the controller and the clip.
 // And a group of idle members (PxBasic, which does nothing in its update):
 //   BM_GroupUpdateIdle:       the group's update pass, per member;
 //   BM_VectorUpdateBaseline:  the same checks and calls over a plain vector.

@@ -11,6 +11,15 @@
 //   BM_SpriteFrame:     the sprites' own update and draw.
 //   BM_AnimatedSprites: the same with every sprite playing a looping clip
 //                       of a four-frame strip, so frames change every step.
+//
+// Figures (medians, machine at load 20 on 8 cores, so read them as ratios
+// to BM_DirectQuads of the same run): before the sprite kept its clip's
+// mirroring, direct 0.46 ms, moving 1.51 ms (3.3x), animated 2.96 ms
+// (6.4x); after, direct 0.34 ms, moving 0.98 ms (2.9x), animated 2.02 ms
+// (5.9x). The draw of an animated sprite no longer reaches its controller
+// or its clip (two lines of memory a sprite). Still open: the frame change
+// refills the sprite's frame copy, whose rectangle, uv, points and matrix
+// lists are separate objects (about ten lines of memory a change).
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"
