@@ -28,6 +28,11 @@ void runFrames(benchmark::State& state, bool ownCameras) {
     PxCamera::_defaultCameras = rt::Ref<PxCameraList>(new PxCameraList{rt::make<PxCamera>()});
     if (ownCameras) group->set_cameras(rt::Ref<PxCameraList>(new PxCameraList{rt::make<PxCamera>()}));
 
+    // The first pass sizes the group's record of idle slots: warm-up, not
+    // a per-frame cost.
+    group->update(1.0 / 60.0);
+    group->draw();
+
     long before = bench::allocations.load();
     long frames = 0;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace rt {
 
@@ -147,10 +148,14 @@ const std::vector<MemberInfo>& ClassInfo::ownMembers() const {
 
 std::vector<std::string> ClassInfo::instanceFields() const {
     ensureBuilt();
+    // A subclass may register a member under a base's name (to put an
+    // accessor in front of it); the name is listed once, where the member
+    // reached by it is declared.
     std::vector<std::string> out;
+    std::unordered_set<std::string_view> seen;
     for (const ClassInfo* c = this; c; c = c->super_)
         for (const MemberInfo& m : c->members_)
-            if (!m.isStatic()) out.push_back(m.name);
+            if (!m.isStatic() && seen.insert(m.name).second) out.push_back(m.name);
     return out;
 }
 

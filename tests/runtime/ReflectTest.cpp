@@ -72,6 +72,17 @@ PX_REGISTER(Leaf, "test.pkg.Leaf") {
     r.method("scale", &Leaf::scale);
 }
 
+// Registers a member under a name its base already has: the subclass's
+// member is the one reached by that name.
+class Shadow : public Base {
+    PX_CLASS(Shadow, Base)
+public:
+    Shadow() = default;
+    explicit Shadow(rt::EmptyInit e) : Base(e) {}
+    int ownId = 9;
+};
+PX_REGISTER(Shadow, "test.pkg.Shadow") { r.field("id", &Shadow::ownId); }
+
 TEST(Reflect, PropertyWriteRunsAccessorAndFieldWriteDoesNot) {
     auto leaf = rt::make<Leaf>();
     ASSERT_TRUE(rt::setProperty(leaf.get(), "x", Dynamic(-5.0)));
@@ -210,6 +221,15 @@ TEST(Reflect, FieldsListInDeclarationOrderThroughTwoLevels) {
                                          "id", "x", "get_x", "set_x", "add"};
     EXPECT_EQ(Leaf::staticClass().instanceFields(), expected);
     EXPECT_EQ(Base::staticClass().staticFields(), std::vector<std::string>{"counter"});
+}
+
+// Writers of records (serializer, JSON, tween records) walk this list and
+// read each name through the class: a shadowed name must come once.
+TEST(Reflect, ANameShadowedByASubclassListsOnce) {
+    EXPECT_EQ(Shadow::staticClass().instanceFields(),
+              (std::vector<std::string>{"id", "x", "get_x", "set_x", "add"}));
+    auto shadow = rt::make<Shadow>();
+    EXPECT_EQ(rt::getProperty(shadow.get(), "id"), Dynamic(9));
 }
 
 TEST(Reflect, UnknownNamesReadNullAndDoNotThrow) {
