@@ -23,6 +23,18 @@ rt::Ref<Note> note(double time, int lane, const rt::Ref<Note>& prev = nullptr, b
     return n;
 }
 
+// Renames the purple scroll frames of a skin (as a script could), giving
+// back each frame with its old name so the test can restore them.
+std::vector<std::pair<PxFrame*, std::optional<std::string>>> renamePurpleFrames(PxFramesCollection& atlas) {
+    std::vector<std::pair<PxFrame*, std::optional<std::string>>> renamed;
+    for (const rt::Ref<PxFrame>& frame : atlas.frames->items) {
+        if (!frame || !frame->name || frame->name->rfind("purple0", 0) != 0) continue;
+        renamed.emplace_back(frame.get(), frame->name);
+        frame->name = "gone" + *frame->name;
+    }
+    return renamed;
+}
+
 TEST_F(NoteTest, StartsBesideItsLaneFarAboveTheScreen) {
     auto head = note(0, 2);
     EXPECT_DOUBLE_EQ(head->x, 42 + 50 + 224);
@@ -199,12 +211,7 @@ TEST_F(NoteTest, ClipsOfOneSkinAreFoundOnceButOwnedPerNote) {
               b->animation->getByName("purpleScroll")->get_numFrames());
 
     ASSERT_EQ(a->frames, b->frames) << "one atlas for the skin";
-    std::vector<std::pair<PxFrame*, std::optional<std::string>>> renamed;
-    for (const rt::Ref<PxFrame>& frame : a->frames->frames->items) {
-        if (!frame || !frame->name || frame->name->rfind("purple0", 0) != 0) continue;
-        renamed.emplace_back(frame.get(), frame->name);
-        frame->name = "gone" + *frame->name;
-    }
+    auto renamed = renamePurpleFrames(*a->frames);
     ASSERT_FALSE(renamed.empty());
     auto c = note(0, 0);
     EXPECT_EQ(c->animation->getByName("purpleScroll"), nullptr);
@@ -222,12 +229,7 @@ TEST_F(NoteTest, SkinFramesAreTrustedOnlyWhileNotesAreBuilt) {
         first = note(0, 0);
         EXPECT_NE(note(0, 0)->animation->getByName("purpleScroll"), nullptr);
     }
-    std::vector<std::pair<PxFrame*, std::optional<std::string>>> renamed;
-    for (const rt::Ref<PxFrame>& frame : first->frames->frames->items) {
-        if (!frame || !frame->name || frame->name->rfind("purple0", 0) != 0) continue;
-        renamed.emplace_back(frame.get(), frame->name);
-        frame->name = "gone" + *frame->name;
-    }
+    auto renamed = renamePurpleFrames(*first->frames);
     ASSERT_FALSE(renamed.empty());
     EXPECT_EQ(note(0, 0)->animation->getByName("purpleScroll"), nullptr);
     for (auto& [frame, name] : renamed) frame->name = name;
