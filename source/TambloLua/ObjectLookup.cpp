@@ -5,9 +5,13 @@
 #include "source/TambloLua/ObjectLookup.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/math/PxBasePoint.h"
+#include "pixie/math/PxMatrix.h"
 #include "runtime/AnyKindSetters.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
+#include "source/Character.h"
 #include "source/PlayState.h"
 
 namespace tamblolua {
@@ -54,6 +58,43 @@ bool fits(const rt::Dynamic& now, const rt::Dynamic& value) {
     }
 }
 
+// Whether a field of a live object must keep the object it holds now: the
+// engine makes it with its owner and reads it without a check, so a nil
+// from a script would end the game at the owner's next update or draw.
+// An object's own points (scale, offset, scroll factor, velocity...), its
+// animation controller and its matrix are such parts wherever they sit;
+// the rest are named. Fields where nil means "none" (a shader, a clip, a
+// camera list, frames being cleared) are not among them.
+bool cannotBeNil(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& now) {
+    if (now.as<PxBasePoint>() || now.as<PxAnimationController>() || now.as<PxMatrix>()) return true;
+    struct Needed {
+        const rt::ClassInfo& (*owner)();
+        std::string_view name;
+    };
+    static constexpr Needed kNeeded[] = {
+        {&Character::staticClass, "animOffsets"},
+        {&PlayState::staticClass, "notes"},
+        {&PlayState::staticClass, "unspawnNotes"},
+        {&PlayState::staticClass, "shaderUpdates"},
+    };
+    const rt::ClassInfo& cls = holder.asObject()->getClass();
+    for (const Needed& needed : kNeeded)
+        if (needed.name == name && cls.isSubclassOf(needed.owner())) return true;
+    return false;
+}
+
+// A list of objects (a character's ghost copies, the notes waiting to
+// spawn). Nothing a script writes is an object, so a table written over it
+// would leave null entries (or none) where the engine expects objects. Nil
+// is another matter: an empty list, or none (a sprite's own cameras).
+bool holdsObjects(const rt::Dynamic& now) {
+    const rt::Array* list = now.asArray();
+    if (!list) return false;
+    for (const rt::Dynamic& item : list->items)
+        if (item.isInstance()) return true;
+    return false;
+}
+
 // A property whose setter takes any kind of value judges it itself.
 bool setterJudges(const rt::Dynamic& holder, std::string_view name) {
     const rt::ClassInfo* cls = holder.isClass() ? holder.asClass() : &holder.asObject()->getClass();
@@ -92,11 +133,20 @@ void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dyn
         else keepsItsValue();
         return;
     }
+    if (value.isNull() && holder.isInstance() && !now.isNull() && cannotBeNil(holder, name, now)) {
+        PX_TRACE("\"" + std::string(name) + "\" cannot be nil; it keeps its value");
+        return;
+    }
+    if (!value.isNull() && holder.isInstance() && holdsObjects(now)) {
+        PX_TRACE("\"" + std::string(name) + "\" holds objects a script cannot give; it keeps its value");
+        return;
+    }
     rt::setProperty(holder, name, value);
-    // A field of one class stores null for a table it cannot take; a
-    // sprite left without its scale or offset would end the game at its
-    // next use.
-    if (now.isInstance() && !value.isNull() && rt::getField(holder, name).isNull()) {
+    // A field of one class (or a map) stores null for a table it cannot
+    // take; a sprite left without its scale or offset, or a character
+    // without its offsets, would end the game at its next use.
+    const bool object = now.isHeap() && !now.isString();
+    if (object && !value.isNull() && rt::getField(holder, name).isNull()) {
         rt::setProperty(holder, name, now);
         keepsItsValue();
     }

@@ -19,7 +19,9 @@
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/Note.h"
+#include "source/StrumNote.h"
 #include "source/TambloLua.h"
+#include "source/TambloLua/ObjectLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +147,8 @@ TEST_F(ScriptObjects, AWriteKeepsTheKindOfTheFieldItLandsIn) {
 
     // Object fields: a table is an object of the wrong class and leaves the
     // field, as a number does (a sprite's scale set to a table would end
-    // the game at its next use); nil stores null, unguarded.
+    // the game at its next use); nil stores null in a field the game
+    // checks before use.
     rt::Ref<PxText> timeTxt = s->timeTxt;
     ASSERT_TRUE(timeTxt);
     exec("setProperty('timeTxt', 5)");
@@ -164,6 +167,80 @@ TEST_F(ScriptObjects, AWriteKeepsTheKindOfTheFieldItLandsIn) {
     // A write runs the property's setter: alpha is clamped by set_alpha.
     exec("setProperty('boyfriend.alpha', 3)");
     EXPECT_EQ(s->boyfriend->alpha, 1);
+}
+
+// Objects the engine reads without a check: a script's nil or a value of
+// another kind leaves them, and the frames that follow (with the calls
+// that reach those parts) run. Where nil means "none" it is still taken.
+TEST_F(ScriptObjects, NilOrAnotherKindIntoAPartTheEngineNeedsLeavesItAndTheFramesRun) {
+    exec("makeLuaSprite('spr', nil, 10, 10); makeGraphic('spr', 50, 50, 'FF0000'); addLuaSprite('spr', true)");
+    exec("makeLuaText('txt', 'hello', 200, 10, 10); addLuaText('txt')");
+    frames(2);
+    // What reaches the parts: sizes, hitboxes, text regeneration, a
+    // character's animations and the game camera's effects.
+    const std::string exercise =
+        "scaleObject('spr', 2, 2); updateHitbox('spr'); screenCenter('spr'); setScrollFactor('spr', 0.5, 0.5);"
+        "setTextString('txt', 'abcdef'); setTextSize('txt', 30); setTextBorder('txt', 2, 'FF0000');"
+        "characterPlayAnim('dad', 'singLEFT', true); characterPlayAnim('boyfriend', 'singUP', true);"
+        "characterDance('gf'); cameraShake('game', 0.05, 0.2); setProperty('camGame.zoom', 1.2)";
+
+    struct Case {
+        const char* path;
+        const char* write; // as Lua
+    };
+    const Case kept[] = {
+        {"boyfriend.scale", "nil"},      {"dad.animation", "nil"},      {"gf.animOffsets", "nil"},
+        {"spr.offset", "nil"},           {"spr.origin", "nil"},         {"spr.scrollFactor", "nil"},
+        {"spr.velocity", "nil"},         {"spr.maxVelocity", "nil"},    {"spr.scale", "5"},
+        {"spr.scale", "'big'"},          {"spr.scale", "{x = 2}"},      {"spr.offset", "true"},
+        {"txt.scrollFactor", "nil"},     {"txt._matrix", "nil"},        {"txt.origin", "{}"},
+        {"iconP1.scale", "nil"},         {"healthBar.drag", "nil"},     {"camGame.scroll", "nil"},
+        {"camGame.targetOffset", "nil"}, {"notes", "nil"},              {"unspawnNotes", "nil"},
+        {"shaderUpdates", "nil"},        {"boyfriend.animOffsets", "{x = 1}"},
+        {"unspawnNotes", "{x = 1}"},     {"dad.doubleGhosts", "{1, 2}"},
+    };
+    for (const Case& c : kept) {
+        const std::string path = c.path;
+        SCOPED_TRACE(path + " = " + c.write);
+        const tamblolua::PathHead head = tamblolua::splitHead(path);
+        const rt::Dynamic holder = head.more ? TambloLua::getObjectDirectly(std::string(head.first))
+                                             : rt::Dynamic(TambloLua::getInstance());
+        const std::string field(head.more ? head.rest : head.first);
+        const rt::Dynamic before = rt::getField(holder, field);
+        ASSERT_FALSE(before.isNull());
+        playtest::traces().clear();
+        exec("setProperty('" + path + "', " + c.write + ")");
+        // A list held as a C++ vector reads as a new array each time.
+        const rt::Dynamic after = rt::getField(holder, field);
+        if (const rt::Array* list = before.asArray(); list && after.asArray() != list) {
+            ASSERT_TRUE(after.asArray());
+            EXPECT_EQ(after.asArray()->items, list->items);
+        } else {
+            EXPECT_EQ(after.asObject(), before.asObject());
+        }
+        EXPECT_TRUE(PlayWorld::traced("\"" + field + "\"")) << "the refusal names the field";
+        exec(exercise);
+        frames(3);
+    }
+
+    // A group's members are read-only: the write has nowhere to go.
+    const int32_t strums = s->strumLineNotes->length;
+    exec("setProperty('strumLineNotes.members', nil)");
+    EXPECT_EQ(s->strumLineNotes->length, strums);
+    EXPECT_TRUE(s->strumLineNotes->members);
+    frames(3);
+
+    // Nil as "none": a sprite's own cameras give way to the default ones,
+    // its frames are cleared, the camera stops following.
+    rt::Ref<ModchartSprite> spr(TambloLua::getObjectDirectly("spr").as<ModchartSprite>());
+    ASSERT_TRUE(spr);
+    exec("setObjectCamera('spr', 'hud')");
+    exec("setProperty('spr.cameras', nil); setProperty('spr.frames', nil); setProperty('camGame.target', nil)");
+    EXPECT_FALSE(spr->_cameras);
+    EXPECT_FALSE(spr->frames);
+    EXPECT_FALSE(s->camGame->get_target());
+    exec(exercise);
+    frames(3);
 }
 
 TEST_F(ScriptObjects, ClassStaticsByFullNameThroughPaths) {
