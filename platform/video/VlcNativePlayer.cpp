@@ -91,6 +91,13 @@ void VlcNativePlayer::setPath(const std::string& path) {
         player_ = nullptr;
         media_ = nullptr;
     }
+    // What was reported of the last media stays with it: its events are
+    // detached and its player stopped, so nothing of it comes in after this.
+    for (std::atomic<int>& flag : flags) flag.store(0);
+    time = 0;
+    position = 0;
+    length = 0;
+    formats_ = 0;
     libvlc_media_t* media = libvlc_media_new_location(instance_, path.c_str());
     if (!media) return;
     player_ = libvlc_media_player_new_from_media(media);

@@ -51,7 +51,8 @@ public:
     bool takeFlag(Flag flag);
 
     // Media and player for a location (a URL), with the media options.
-    // Without an instance nothing is made.
+    // Without an instance nothing is made. The flags, readings and format
+    // count start again from 0: they tell of this media only.
     void setPath(const std::string& path);
     // Pictures go to the two buffers, RV32; events are attached.
     void useBitmapCallbacks();

@@ -79,6 +79,14 @@ void VlcBitmap::onResize() {
 }
 
 void VlcBitmap::play(const std::optional<std::string>& source) {
+    if (source) {
+        // A new media starts as the first one did: its Playing report
+        // readies it and starts the copies (an end report of the last one,
+        // whose handler may have brought us here, stopped them).
+        initComplete = false;
+        isPlaying = false;
+        time = 0;
+    }
     if (libvlc) {
         libvlc->repeat = repeat;
         if (inWindow) {

@@ -154,6 +154,37 @@ TEST_F(PxVideoTest, CutScenesOneAfterAnotherLeaveNoThreadsOrFilesOpen) {
     }
 }
 
+// A cut-scene chain: the next video starts inside the last one's finish
+// call, while the finished player is still being taken down.
+TEST_F(PxVideoTest, AVideoStartedFromTheLastOnesFinishShowsItsFrames) {
+    // Ended, failed to open, and no video at all.
+    for (const std::string& file : {videotest::kSmallBars, std::string("testvideos/missing.mp4"), videotest::kRandom}) {
+        SCOPED_TRACE(file);
+        int firstDone = 0, secondDone = 0;
+        rt::Ref<PxVideo> second;
+        rt::Ref<PxVideo> first = rt::make<PxVideo>(file);
+        rt::Ref<vlc::VlcBitmap> firstBitmap = PxVideo::vlcBitmap;
+        first->finishCallback = [&] {
+            ++firstDone;
+            second = start(videotest::kBars, secondDone);
+        };
+        ASSERT_TRUE(until([&] { return firstDone > 0; })) << "the first video did not finish";
+        ASSERT_TRUE(second);
+        rt::Ref<vlc::VlcBitmap> bitmap = PxVideo::vlcBitmap;
+        ASSERT_NE(bitmap, firstBitmap);
+        EXPECT_TRUE(onStage(bitmap));
+        ASSERT_TRUE(until([&] {
+            const rt::Ref<platform::BitmapData>& pixels = bitmap->bitmapData();
+            return pixels && pixels->width() == 320 && (pixels->getPixel32(10, 10) & 0xFFFFFF) != 0;
+        })) << "no frame of the second video";
+        EXPECT_TRUE(videotest::near(bitmap->bitmapData()->getPixel32(10, 10), videotest::barAt(10, 10, 320, 180), 48));
+        EXPECT_EQ(firstDone, 1);
+        EXPECT_EQ(secondDone, 0);
+        bitmap->dispose();
+        if (firstBitmap->libvlc) firstBitmap->dispose();
+    }
+}
+
 TEST_F(PxVideoTest, FocusLossPausesThePlayingVideoAndItsReturnResumesIt) {
     int finished = 0;
     rt::Ref<PxVideo> video = start(videotest::kBars, finished);

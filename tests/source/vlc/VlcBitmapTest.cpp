@@ -138,6 +138,32 @@ TEST_F(VlcBitmapTest, ColourBarsArriveWholeAtTheirSizeAndEndOnce) {
     }
 }
 
+// The next video played on the same bitmap from the last one's end report:
+// the reports left over from the finished player (its stop, its time)
+// belong to it, and the new one starts as a first one does.
+TEST_F(VlcBitmapTest, AVideoPlayedFromTheLastOnesEndShowsItsFramesAndEndsOnce) {
+    int chained = 0;
+    bitmap->onComplete = [this, &chained] {
+        ++completed;
+        if (chained++ == 0) bitmap->play(PxVideo::checkFile(videotest::kBars));
+    };
+    playToFirstPicture(videotest::kSmallBars);
+    ASSERT_TRUE(until([this] { return completed > 0; })) << "no end report";
+    ASSERT_TRUE(until([this] {
+        const rt::Ref<platform::BitmapData>& pixels = bitmap->bitmapData();
+        return pixels && pixels->width() == 320 && (pixels->getPixel32(10, 10) & 0xFFFFFF) != 0;
+    })) << "no frame of the second video";
+    EXPECT_TRUE(bitmap->isPlaying);
+    EXPECT_EQ(ready, 2) << "each video is ready once";
+    EXPECT_TRUE(videotest::near(bitmap->bitmapData()->getPixel32(10, 10), videotest::barAt(10, 10, 320, 180), 40));
+    const uint64_t shown = version();
+    EXPECT_TRUE(until([&] { return version() > shown; })) << "copies go on";
+    ASSERT_TRUE(until([this] { return completed > 1; })) << "no end report of the second video";
+    for (int i = 0; i < 5; ++i) frame(17);
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(errors, 0);
+}
+
 TEST_F(VlcBitmapTest, AFileThatIsNoVideoIsReportedOnceAndTheFramesGoOn) {
     struct Case {
         std::string file;
