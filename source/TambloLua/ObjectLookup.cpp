@@ -5,6 +5,7 @@
 #include "source/TambloLua/ObjectLookup.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/math/PxBasePoint.h"
 #include "pixie/math/PxMatrix.h"
@@ -58,14 +59,18 @@ bool fits(const rt::Dynamic& now, const rt::Dynamic& value) {
     }
 }
 
-// Whether a field of a live object must keep the object it holds now: the
-// engine makes it with its owner and reads it without a check, so a nil
-// from a script would end the game at the owner's next update or draw.
+// Whether a field of a live object (or a static) must keep the object it
+// holds now: the engine makes it with its owner and reads it without a
+// check, so a nil from a script would end the game at the owner's next
+// update or draw.
 // An object's own points (scale, offset, scroll factor, velocity...), its
 // animation controller and its matrix are such parts wherever they sit;
 // the rest are named. Fields where nil means "none" (a shader, a clip, a
 // camera list, frames being cleared) are not among them.
 bool cannotBeNil(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& now) {
+    // The engine's own front ends (sound, inputs, cameras, signals...),
+    // which every frame reaches.
+    if (holder.isClass()) return holder.asClass()->isSubclassOf(PxG::staticClass());
     if (now.as<PxBasePoint>() || now.as<PxAnimationController>() || now.as<PxMatrix>()) return true;
     struct Needed {
         const rt::ClassInfo& (*owner)();
@@ -133,7 +138,7 @@ void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dyn
         else keepsItsValue();
         return;
     }
-    if (value.isNull() && holder.isInstance() && !now.isNull() && cannotBeNil(holder, name, now)) {
+    if (value.isNull() && !now.isNull() && cannotBeNil(holder, name, now)) {
         PX_TRACE("\"" + std::string(name) + "\" cannot be nil; it keeps its value");
         return;
     }

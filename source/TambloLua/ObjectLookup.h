@@ -33,10 +33,10 @@ rt::Dynamic readMember(const rt::Dynamic& holder, std::string_view name);
 // takes: numbers into numbers (an Int field keeps the whole part), numbers,
 // Bools and text into text, null or any object into an object field (one
 // of the wrong class stores null); any other value leaves the field as it
-// was and is traced. On instances, parts the engine reads without a check
-// (points, animation controllers, a character's offsets, the play screen's
-// notes) refuse null, and lists of objects take no table. Anonymous
-// objects take anything.
+// was and is traced. Parts the engine reads without a check (points,
+// animation controllers, a character's offsets, the play screen's notes,
+// the front ends among PxG's statics) refuse null, and lists of objects
+// take no table. Anonymous objects take anything.
 void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& value);
 
 // The walks behind getGroupStuff and setGroupStuff: every part of path read

@@ -223,6 +223,16 @@ TEST_F(ScriptObjects, NilOrAnotherKindIntoAPartTheEngineNeedsLeavesItAndTheFrame
         frames(3);
     }
 
+    // The engine's front ends, written as statics.
+    for (const char* name : {"camera", "cameras", "sound", "inputs", "signals", "game"}) {
+        SCOPED_TRACE(name);
+        const rt::Dynamic before = rt::getStatic(PxG::staticClass(), name);
+        ASSERT_FALSE(before.isNull());
+        exec(std::string("setPropertyFromClass('pixie.PxG', '") + name + "', nil)");
+        EXPECT_EQ(rt::getStatic(PxG::staticClass(), name).asObject(), before.asObject());
+        frames(3);
+    }
+
     // A group's members are read-only: the write has nowhere to go.
     const int32_t strums = s->strumLineNotes->length;
     exec("setProperty('strumLineNotes.members', nil)");
