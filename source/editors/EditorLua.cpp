@@ -14,6 +14,7 @@
 #include "source/Song.h"
 #include "source/TambloLua/CallbackBodies.h"
 #include "source/TambloLua/LuaValues.h"
+#include "source/TambloLua/ObjectLookup.h"
 #include "source/editors/EditorPlayState.h"
 
 #include <lua.hpp>
@@ -61,9 +62,11 @@ rt::Dynamic getProperty(rt::Args args) {
     return owner.isNull() ? rt::Dynamic() : rt::getProperty(owner, last);
 }
 
+// Writes keep to the play screen's rules: a value of another kind, or a nil
+// into a part the engine needs, leaves the field.
 rt::Dynamic setProperty(rt::Args args) {
     auto [owner, last] = walk(args[0]);
-    if (!owner.isNull()) rt::setProperty(owner, last, args[1]);
+    tamblolua::writeMember(owner, last, args[1]);
     return {};
 }
 
@@ -111,7 +114,7 @@ rt::Dynamic setPropertyFromGroup(rt::Args args) {
         if (inner && i >= 0 && i < inner->length()) inner->items[static_cast<size_t>(i)] = args[3];
         return {};
     }
-    rt::setProperty(member, args[2].isNull() ? std::string() : args[2].toString(), args[3]);
+    tamblolua::writeMember(member, args[2].isNull() ? std::string() : args[2].toString(), args[3]);
     return {};
 }
 

@@ -153,6 +153,17 @@ TEST_F(EditorLuaTest, PathsWalkTheRunningTestPlay) {
         EXPECT_EQ(run(*h, c.code), c.expected);
     }
     EXPECT_EQ(state->songMisses, 4);
+    // The parts a sprite is drawn with take neither nil nor another kind,
+    // as on the play screen.
+    PxBasePoint* scale = state->strumLine->scale.get();
+    PxBasePoint* offset = state->strumLine->offset.get();
+    run(*h, "setProperty('strumLine.scale', nil); setProperty('strumLine.offset', 5)");
+    run(*h, "setProperty('strumLine.origin', {}); setProperty('songMisses', 'many')");
+    EXPECT_EQ(state->strumLine->scale.get(), scale);
+    EXPECT_EQ(state->strumLine->offset.get(), offset);
+    EXPECT_TRUE(state->strumLine->origin);
+    EXPECT_EQ(state->songMisses, 4);
+    state->strumLine->updateHitbox();
     // Callbacks never report.
     EXPECT_TRUE(alerts.empty());
 }
