@@ -62,11 +62,12 @@ bool fits(const rt::Dynamic& now, const rt::Dynamic& value) {
 // Whether a field of a live object (or a static) must keep the object it
 // holds now: the engine makes it with its owner and reads it without a
 // check, so a nil from a script would end the game at the owner's next
-// update or draw.
-// An object's own points (scale, offset, scroll factor, velocity...), its
-// animation controller and its matrix are such parts wherever they sit;
-// the rest are named. Fields where nil means "none" (a shader, a clip, a
-// camera list, frames being cleared) are not among them.
+// update or draw. An object's own points (scale, offset, scroll factor,
+// velocity...), its animation controller and its matrix are such parts
+// wherever they sit; the rest are named (a character's ghost copies and
+// their fades, which a running fade reaches by its index). Fields where
+// nil means "none" (a shader, a clip, a camera list, frames being
+// cleared) are not among them.
 bool cannotBeNil(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& now) {
     // The engine's own front ends (sound, inputs, cameras, signals...),
     // which every frame reaches.
@@ -78,6 +79,8 @@ bool cannotBeNil(const rt::Dynamic& holder, std::string_view name, const rt::Dyn
     };
     static constexpr Needed kNeeded[] = {
         {&Character::staticClass, "animOffsets"},
+        {&Character::staticClass, "doubleGhosts"},
+        {&Character::staticClass, "ghostTweenGRP"},
         {&PlayState::staticClass, "notes"},
         {&PlayState::staticClass, "unspawnNotes"},
         {&PlayState::staticClass, "shaderUpdates"},

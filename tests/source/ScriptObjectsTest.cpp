@@ -197,7 +197,7 @@ TEST_F(ScriptObjects, NilOrAnotherKindIntoAPartTheEngineNeedsLeavesItAndTheFrame
         {"iconP1.scale", "nil"},         {"healthBar.drag", "nil"},     {"camGame.scroll", "nil"},
         {"camGame.targetOffset", "nil"}, {"notes", "nil"},              {"unspawnNotes", "nil"},
         {"shaderUpdates", "nil"},        {"boyfriend.animOffsets", "{x = 1}"},
-        {"unspawnNotes", "{x = 1}"},     {"dad.doubleGhosts", "{1, 2}"},
+        {"unspawnNotes", "{x = 1}"},     {"dad.doubleGhosts", "{1, 2}"}, {"dad.doubleGhosts", "nil"},
     };
     for (const Case& c : kept) {
         const std::string path = c.path;
