@@ -154,7 +154,14 @@ void VlcNativePlayer::detachEvents() {
 }
 
 void VlcNativePlayer::play() {
-    if (player_) libvlc_media_player_play(player_);
+    if (!player_) return;
+    // LibVLC's play leaves a media that has ended where it is: it starts
+    // again from a stop, whose report is no stop the bitmap hears of.
+    if (libvlc_media_player_get_state(player_) == libvlc_Ended) {
+        libvlc_media_player_stop(player_);
+        flags[STOPPED] = 0;
+    }
+    libvlc_media_player_play(player_);
 }
 
 void VlcNativePlayer::pause() {

@@ -57,6 +57,7 @@ public:
     // Pictures go to the two buffers, RV32; events are attached.
     void useBitmapCallbacks();
     void attachEvents();
+    // From the start again when the media has ended.
     void play();
     // LibVLC's pause is a toggle.
     void pause();

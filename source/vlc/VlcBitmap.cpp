@@ -102,6 +102,9 @@ void VlcBitmap::play(const std::optional<std::string>& source) {
             libvlc->setVolume(0);  // silent until the volume is applied at start
         } else {
             libvlc->play();
+            // The media goes on, or again after its end: so do the copies,
+            // which its Playing report starts only for a media not yet ready.
+            if (initComplete) isPlaying = true;
         }
         // A location LibVLC refuses makes no player, and so no events: the
         // refusal is an error of its own.

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,30 +139,42 @@ TEST_F(VlcBitmapTest, ColourBarsArriveWholeAtTheirSizeAndEndOnce) {
     }
 }
 
-// The next video played on the same bitmap from the last one's end report:
-// the reports left over from the finished player (its stop, its time)
-// belong to it, and the new one starts as a first one does.
+// The next video played on the same bitmap from the last one's end report,
+// or the same one again: the reports left over from the finished media
+// (its stop, its time) belong to it, and the next one plays its frames as
+// the first did.
 TEST_F(VlcBitmapTest, AVideoPlayedFromTheLastOnesEndShowsItsFramesAndEndsOnce) {
-    int chained = 0;
-    bitmap->onComplete = [this, &chained] {
-        ++completed;
-        if (chained++ == 0) bitmap->play(PxVideo::checkFile(videotest::kBars));
+    struct Case {
+        std::optional<std::string> next;  // none: the same media again
+        int width;
+        int readies;
     };
-    playToFirstPicture(videotest::kSmallBars);
-    ASSERT_TRUE(until([this] { return completed > 0; })) << "no end report";
-    ASSERT_TRUE(until([this] {
-        const rt::Ref<platform::BitmapData>& pixels = bitmap->bitmapData();
-        return pixels && pixels->width() == 320 && (pixels->getPixel32(10, 10) & 0xFFFFFF) != 0;
-    })) << "no frame of the second video";
-    EXPECT_TRUE(bitmap->isPlaying);
-    EXPECT_EQ(ready, 2) << "each video is ready once";
-    EXPECT_TRUE(videotest::near(bitmap->bitmapData()->getPixel32(10, 10), videotest::barAt(10, 10, 320, 180), 40));
-    const uint64_t shown = version();
-    EXPECT_TRUE(until([&] { return version() > shown; })) << "copies go on";
-    ASSERT_TRUE(until([this] { return completed > 1; })) << "no end report of the second video";
-    for (int i = 0; i < 5; ++i) frame(17);
-    EXPECT_EQ(completed, 2);
-    EXPECT_EQ(errors, 0);
+    for (const Case& c : {Case{videotest::kBars, 320, 2}, Case{std::nullopt, 100, 1}}) {
+        SCOPED_TRACE(c.next.value_or("the same again"));
+        fresh();
+        int chained = 0;
+        bitmap->onComplete = [this, &chained, &c] {
+            ++completed;
+            if (chained++ == 0) bitmap->play(c.next ? std::optional(PxVideo::checkFile(*c.next)) : std::nullopt);
+        };
+        playToFirstPicture(videotest::kSmallBars);
+        ASSERT_TRUE(until([this] { return completed > 0; })) << "no end report";
+        // A copy after the end: into new pixels (a new size), or the same ones again.
+        const platform::BitmapData* endedPixels = bitmap->bitmapData().get();
+        const uint64_t ended = version();
+        ASSERT_TRUE(until([&] {
+            const rt::Ref<platform::BitmapData>& pixels = bitmap->bitmapData();
+            return (pixels.get() != endedPixels || version() > ended) && pixels->width() == c.width &&
+                   (pixels->getPixel32(2, 2) & 0xFFFFFF) != 0;
+        })) << "no frame of the next video";
+        EXPECT_TRUE(bitmap->isPlaying);
+        EXPECT_EQ(ready, c.readies);
+        EXPECT_TRUE(videotest::near(bitmap->bitmapData()->getPixel32(2, 2), videotest::barAt(2, 2, c.width, c.width * 9 / 16), 40));
+        ASSERT_TRUE(until([this] { return completed > 1; })) << "no end report of the next video";
+        for (int i = 0; i < 5; ++i) frame(17);
+        EXPECT_EQ(completed, 2);
+        EXPECT_EQ(errors, 0);
+    }
 }
 
 TEST_F(VlcBitmapTest, AFileThatIsNoVideoIsReportedOnceAndTheFramesGoOn) {
