@@ -29,7 +29,8 @@ PxObject::RectRef& PxObject::_secondSeparatePxRect() {
 }
 
 PxObject::PxObject(double newX, double newY, double newWidth, double newHeight)
-    : _point(PxPoint::get(0, 0)), _rect(PxRect::get(0, 0, 0, 0)) {
+    : _rect(PxRect::get(0, 0, 0, 0)) {
+    _point.takeNew(0, 0);
     set_x(newX);
     set_y(newY);
     set_width(newWidth);
@@ -48,17 +49,17 @@ PxObject::~PxObject() = default;
 
 void PxObject::initVars() {
     pixieType = TYPE_OBJECT;
-    last = PxPoint::get(x, y);
-    scrollFactor = PxPoint::get(1, 1);
+    last.takeNew(x, y);
+    scrollFactor.takeNew(1, 1);
     pixelPerfectPosition = defaultPixelPerfectPosition;
     initMotionVars();
 }
 
 void PxObject::initMotionVars() {
-    velocity = PxPoint::get();
-    acceleration = PxPoint::get();
-    drag = PxPoint::get();
-    maxVelocity = PxPoint::get(10000, 10000);
+    velocity.takeNew(0, 0);
+    acceleration.takeNew(0, 0);
+    drag.takeNew(0, 0);
+    maxVelocity.takeNew(10000, 10000);
 }
 
 void PxObject::update(double elapsed) {
@@ -111,8 +112,7 @@ void PxObject::updateMotion(double elapsed) {
 void PxObject::destroy() {
     PxBasic::destroy();
     for (PxPointField* point : {&velocity, &acceleration, &drag, &maxVelocity, &scrollFactor, &last}) point->put();
-    if (_point) _point->put();
-    _point = nullptr;
+    _point.put();
     if (_rect) _rect->put();
     _rect = nullptr;
 }
@@ -121,8 +121,8 @@ void PxObject::reset(double newX, double newY) {
     touching = NONE;
     wasTouching = NONE;
     setPosition(newX, newY);
-    if (last) last->set(x, y);
-    if (velocity) velocity->set(0, 0);
+    if (last) last.set(x, y);
+    if (velocity) velocity.set(0, 0);
     revive();
 }
 
@@ -231,17 +231,17 @@ bool byTilemap(PxObject* object1, PxObject* object2, PairTest test, bool& handle
 }
 
 double axisPosition(const PxObject* o, bool horizontal) { return horizontal ? o->x : o->y; }
-double axisLast(const PxObject* o, bool horizontal) { return horizontal ? o->last->x() : o->last->y(); }
+double axisLast(const PxObject* o, bool horizontal) { return horizontal ? o->last.x() : o->last.y(); }
 double axisDelta(const PxObject* o, bool horizontal) { return axisPosition(o, horizontal) - axisLast(o, horizontal); }
 double axisSize(PxObject* o, bool horizontal) { return horizontal ? o->get_width() : o->get_height(); }
 void setAxisPosition(PxObject* o, bool horizontal, double value) {
     if (horizontal) o->set_x(value);
     else o->set_y(value);
 }
-double axisVelocity(const PxObject* o, bool horizontal) { return horizontal ? o->velocity->x() : o->velocity->y(); }
+double axisVelocity(const PxObject* o, bool horizontal) { return horizontal ? o->velocity.x() : o->velocity.y(); }
 void setAxisVelocity(PxObject* o, bool horizontal, double value) {
-    if (horizontal) o->velocity->set_x(value);
-    else o->velocity->set_y(value);
+    if (horizontal) o->velocity.set_x(value);
+    else o->velocity.set_y(value);
 }
 
 // The box spanning where the object was and is on the moving axis; the
@@ -249,7 +249,7 @@ void setAxisVelocity(PxObject* o, bool horizontal, double value) {
 void sweptBox(PxObject* o, bool horizontal, double delta, PxRect& r) {
     if (horizontal) {
         r.x = o->x - std::max(delta, 0.0);
-        r.y = o->last->y();
+        r.y = o->last.y();
         r.width = o->get_width() + std::fabs(delta);
         r.height = o->get_height();
     } else {

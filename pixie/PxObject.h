@@ -82,7 +82,7 @@ public:
     double elasticity = 0;
     double health = 1;
     // Scratch values of the screen queries: getBoundingBox returns _rect.
-    PointRef _point;
+    PxPointField _point;
     RectRef _rect;
 
     PxPointField last; // position at the start of the current update

@@ -66,13 +66,13 @@ void PxSprite::initSpriteVars() {
     _flashRect = {};
     _flashRect2 = {};
     _flashPointZero = {};
-    offset = PxPoint::get(0, 0);
-    origin = PxPoint::get(0, 0);
-    scale = PxPoint::get(1, 1);
-    _halfSize = PxPoint::get(0, 0);
+    offset.takeNew(0, 0);
+    origin.takeNew(0, 0);
+    scale.takeNew(1, 1);
+    _halfSize.takeNew(0, 0);
     _matrix = rt::make<PxMatrix>();
     colorTransform = platform::ColorTransform();
-    _scaledOrigin = rt::make<PxPoint>(0, 0);
+    _scaledOrigin.takeNew(0, 0);
     noteClip();
 }
 
@@ -128,7 +128,7 @@ void PxSprite::destroy() {
     animation = PxDestroyUtil::destroy(animation);
     for (PxPointField* point : {&offset, &origin, &scale}) point->put();
     _halfSize.put();
-    _scaledOrigin = PxDestroyUtil::put(_scaledOrigin);
+    _scaledOrigin.put();
     framePixels = PxDestroyUtil::dispose(framePixels.get());
     _matrix = nullptr;
     colorTransform = platform::ColorTransform();
@@ -261,8 +261,8 @@ void PxSprite::resetFrame() { set_frame(frame); }
 
 void PxSprite::resetFrameSize() {
     if (frame && frame->sourceSize) {
-        frameWidth = rt::toInt(frame->sourceSize->x());
-        frameHeight = rt::toInt(frame->sourceSize->y());
+        frameWidth = rt::toInt(frame->sourceSize.x());
+        frameHeight = rt::toInt(frame->sourceSize.y());
     }
     if (_halfSize) _halfSize.set(frameWidth * 0.5, frameHeight * 0.5);
     resetSize();
@@ -293,30 +293,30 @@ void PxSprite::setGraphicSize(int32_t w, int32_t h) {
     if ((w <= 0 && h <= 0) || !scale) return;
     // A frame of size 0 gives an infinite or NaN scale, as the division says.
     const double sx = double(w) / frameWidth, sy = double(h) / frameHeight;
-    if (w <= 0) scale->set(sy, sy);
-    else if (h <= 0) scale->set(sx, sx);
-    else scale->set(sx, sy);
+    if (w <= 0) scale.set(sy, sy);
+    else if (h <= 0) scale.set(sx, sx);
+    else scale.set(sx, sy);
 }
 
 void PxSprite::updateHitbox() {
     if (!scale) return;
-    set_width(std::abs(scale->x()) * frameWidth);
-    set_height(std::abs(scale->y()) * frameHeight);
-    offset->set(-0.5 * (get_width() - frameWidth), -0.5 * (get_height() - frameHeight));
+    set_width(std::abs(scale.x()) * frameWidth);
+    set_height(std::abs(scale.y()) * frameHeight);
+    offset.set(-0.5 * (get_width() - frameWidth), -0.5 * (get_height() - frameHeight));
     centerOrigin();
 }
 
 void PxSprite::centerOffsets(bool adjustPosition) {
     if (!offset) return;
-    offset->set((frameWidth - get_width()) * 0.5, (frameHeight - get_height()) * 0.5);
+    offset.set((frameWidth - get_width()) * 0.5, (frameHeight - get_height()) * 0.5);
     if (adjustPosition) {
-        set_x(x + offset->x());
-        set_y(y + offset->y());
+        set_x(x + offset.x());
+        set_y(y + offset.y());
     }
 }
 
 void PxSprite::centerOrigin() {
-    if (origin) origin->set(frameWidth * 0.5, frameHeight * 0.5);
+    if (origin) origin.set(frameWidth * 0.5, frameHeight * 0.5);
 }
 
 PxObject::PointRef PxSprite::getGraphicMidpoint(PointArg point) {
@@ -553,7 +553,7 @@ PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
     ScreenBox bounds;
     screenBoundsInto(bounds, camera);
     result->set(bounds.x, bounds.y, bounds.width, bounds.height);
-    if (_scaledOrigin) _scaledOrigin->set(origin.x() * scale.x(), origin.y() * scale.y());
+    if (_scaledOrigin) _scaledOrigin.set(origin.x() * scale.x(), origin.y() * scale.y());
     return result;
 }
 
@@ -739,8 +739,8 @@ PxSprite::BitmapRef PxSprite::set_pixels(const BitmapRef& pixels) {
 PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
     frame = value;
     if (frame) {
-        frameWidth = frame->sourceSize ? rt::toInt(frame->sourceSize->x()) : 0;
-        frameHeight = frame->sourceSize ? rt::toInt(frame->sourceSize->y()) : 0;
+        frameWidth = frame->sourceSize ? rt::toInt(frame->sourceSize.x()) : 0;
+        frameHeight = frame->sourceSize ? rt::toInt(frame->sourceSize.y()) : 0;
         if (_halfSize) _halfSize.set(frameWidth * 0.5, frameHeight * 0.5);
         _flashRect.setTo(0, 0, frameWidth, frameHeight);
         dirty = true;

@@ -136,7 +136,7 @@ public:
     platform::Rectangle _flashRect;
     platform::Rectangle _flashRect2;
     platform::Point _flashPointZero;
-    PointRef _scaledOrigin;
+    PxPointField _scaledOrigin;
     // Flips (x, y) per facing direction.
     std::unordered_map<int32_t, std::pair<bool, bool>> _facingFlip;
 

@@ -19,6 +19,7 @@
 // "pixie.math._PxPoint.PxPoint_Impl_" taking the point first.
 #include "pixie/util/IPxPooled.h"
 #include "pixie/util/PxPool.h"
+#include "runtime/BlockCache.h"
 #include "runtime/Reflect.h"
 
 #include <string>
@@ -37,6 +38,11 @@ class PxRect;
 class PxBasePoint : public rt::Object, public IPxPooled {
     PX_CLASS(PxBasePoint, rt::Object)
 public:
+    // Made by the thousand (every sprite and frame copy holds some): their
+    // blocks are recycled per thread instead of going through malloc. (A
+    // subclass is fine: the virtual destructor passes its own size back.)
+    RT_CACHED_ALLOCATION
+
     using PointRef = rt::Ref<PxBasePoint>;
     using PointArg = const rt::Ref<PxBasePoint>&;
 

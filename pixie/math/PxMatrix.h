@@ -5,11 +5,17 @@
 // sprites and cameras. The fixed turns swap and negate entries instead of
 // using sine and cosine, so four quarter turns give back the exact matrix.
 #include "platform/geom/Matrix.h"
+#include "runtime/BlockCache.h"
 #include "runtime/Reflect.h"
 
 class PxMatrix : public rt::Object, public platform::Matrix {
     PX_CLASS(PxMatrix, rt::Object)
 public:
+    // Made by the thousand (every sprite and frame copy holds some): their
+    // blocks are recycled per thread instead of going through malloc. (A
+    // subclass is fine: the virtual destructor passes its own size back.)
+    RT_CACHED_ALLOCATION
+
     explicit PxMatrix(double a = 1, double b = 0, double c = 0, double d = 1, double tx = 0, double ty = 0)
         : platform::Matrix(a, b, c, d, tx, ty) {}
     explicit PxMatrix(const platform::Matrix& m) : platform::Matrix(m) {}

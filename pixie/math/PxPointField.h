@@ -7,13 +7,19 @@
 // read plain numbers where they would otherwise follow a handle to a
 // separate allocation for each of a dozen points, every frame.
 //
-// The field holds its point (x(), set() and friends work without touching
-// it). Only a plain point can live in a field, and in one field at a time;
-// any other point (a callback point, one already living in another field,
-// say a scroll factor two objects share) is read and written through its
-// own object, so every listener still hears every change. When the field
-// lets go of its point (reassigned, cleared, destroyed with its object),
-// the coordinates move back into the point, which stays valid for whoever
+// A field given its first value by the object itself (takeNew) makes no
+// point object until something asks for the handle (get, ->, ref, a read
+// by name): most objects never hand out most of their points, and a note
+// made by the thousand would otherwise take a dozen pooled points it never
+// shows anyone. Once made, the point is the field's for good, so every
+// later read gives the same object.
+//
+// Only a plain point can live in a field, and in one field at a time; any
+// other point (a callback point, one already living in another field, say
+// a scroll factor two objects share) is read and written through its own
+// object, so every listener still hears every change. When the field lets
+// go of its point (reassigned, cleared, destroyed with its object), the
+// coordinates move back into the point, which stays valid for whoever
 // still holds it.
 #include "pixie/math/PxBasePoint.h"
 #include "runtime/Convert.h"
@@ -31,11 +37,18 @@ public:
 
     // Sharing: the other field's point, read through its object here.
     PxPointField& operator=(const PxPointField& o) {
-        assign(o.point_);
+        if (this != &o) assign(o.ref());
         return *this;
     }
     // Taking over a temporary field's point (it may live here then).
     PxPointField& operator=(PxPointField&& o) {
+        if (this == &o) return *this;
+        if (o.local_ && !o.point_) {
+            const double ox = o.xy_[0], oy = o.xy_[1];
+            o.release();
+            takeNew(ox, oy);
+            return *this;
+        }
         PointRef point = o.point_;
         o.release();
         assign(point);
@@ -50,15 +63,28 @@ public:
         return *this;
     }
 
-    // --- the handle -------------------------------------------------------------
-    PxBasePoint* get() const noexcept { return point_.get(); }
-    PxBasePoint* operator->() const noexcept { return point_.get(); }
-    PxBasePoint& operator*() const noexcept { return *point_; }
-    const PointRef& ref() const noexcept { return point_; }
-    operator const PointRef&() const noexcept { return point_; }
-    explicit operator bool() const noexcept { return point_ != nullptr; }
-    bool operator==(std::nullptr_t) const noexcept { return point_ == nullptr; }
-    bool operator==(const PxPointField& o) const noexcept { return point_.get() == o.point_.get(); }
+    // A new point of its own with these coordinates, in place of whatever
+    // the field held; the point object is made when first asked for.
+    void takeNew(double newX, double newY) noexcept {
+        release();
+        xy_[0] = newX;
+        xy_[1] = newY;
+        local_ = true;
+    }
+
+    // --- the handle (made here on first request) -------------------------------
+    PxBasePoint* get() const { return ref().get(); }
+    PxBasePoint* operator->() const { return get(); }
+    PxBasePoint& operator*() const { return *get(); }
+    const PointRef& ref() const {
+        if (local_ && !point_) materialize();
+        return point_;
+    }
+    operator const PointRef&() const { return ref(); }
+    // Whether the field holds a point (made or not yet made).
+    explicit operator bool() const noexcept { return local_ || point_ != nullptr; }
+    bool operator==(std::nullptr_t) const noexcept { return !static_cast<bool>(*this); }
+    bool operator==(const PxPointField& o) const { return this == &o || get() == o.get(); }
 
     // --- the coordinates (the field must hold a point) -------------------------
     double x() const noexcept { return local_ ? xy_[0] : point_->x(); }
@@ -77,17 +103,21 @@ public:
         set_y(newY);
     }
 
-    // Lets go of the point and gives it back to its pool.
+    // Lets go of the point and gives it back to its pool (a point never
+    // made has nothing to give back).
     void put();
 
 private:
     void assign(const PointRef& point);
     void release() noexcept;
+    // The handle for a point not made yet: a pooled point hosted here.
+    void materialize() const;
 
     // The flag beside the coordinates: a read touches the first 24 bytes.
-    bool local_ = false;
-    double xy_[2] = {0, 0};
-    PointRef point_;
+    // local_ with no point_: a point of the field's own not made yet.
+    mutable bool local_ = false;
+    mutable double xy_[2] = {0, 0};
+    mutable PointRef point_;
 };
 
 namespace rt {

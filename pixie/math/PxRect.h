@@ -7,6 +7,7 @@
 #include "pixie/math/PxBasePoint.h"
 #include "pixie/util/IPxPooled.h"
 #include "pixie/util/PxPool.h"
+#include "runtime/BlockCache.h"
 #include "runtime/Reflect.h"
 
 namespace platform {
@@ -16,6 +17,11 @@ struct Rectangle;
 class PxRect : public rt::Object, public IPxPooled {
     PX_CLASS(PxRect, rt::Object)
 public:
+    // Made by the thousand (every sprite and frame copy holds some): their
+    // blocks are recycled per thread instead of going through malloc. (A
+    // subclass is fine: the virtual destructor passes its own size back.)
+    RT_CACHED_ALLOCATION
+
     using RectRef = rt::Ref<PxRect>;
     using RectArg = const rt::Ref<PxRect>&;
     using PointArg = const rt::Ref<PxBasePoint>&;

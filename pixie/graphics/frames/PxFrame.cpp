@@ -20,7 +20,7 @@ void loadMatrix(platform::Matrix& m, const std::vector<double>& v) {
 
 // The frame matrix in plain numbers: the steps prepareBlitMatrix takes on
 // its PxMatrix, in the same order, so both give the same bits.
-void frameMatrixInto(platform::Matrix& m, const PxRect* frame, int32_t angle, const PxBasePoint* offset, bool blit) {
+void frameMatrixInto(platform::Matrix& m, const PxRect* frame, int32_t angle, const PxPointField& offset, bool blit) {
     m.identity();
     if (!frame) return;
     if (blit) m.translate(-frame->x, -frame->y);
@@ -31,7 +31,7 @@ void frameMatrixInto(platform::Matrix& m, const PxRect* frame, int32_t angle, co
         m.setTo(m.b, -m.a, m.d, -m.c, m.ty, -m.tx);
         m.translate(0, frame->width);
     }
-    if (offset) m.translate(offset->x(), offset->y());
+    if (offset) m.translate(offset.x(), offset.y());
 }
 
 void storeMatrix(std::vector<double>& out, const platform::Matrix& m) {
@@ -42,8 +42,8 @@ void storeMatrix(std::vector<double>& out, const platform::Matrix& m) {
 
 // Frames may be refilled after a destroy, which gave their points back.
 void ensurePoints(PxFrame& f) {
-    if (!f.sourceSize) f.sourceSize = PxPoint::get(0, 0);
-    if (!f.offset) f.offset = PxPoint::get(0, 0);
+    if (!f.sourceSize) f.sourceSize.takeNew(0, 0);
+    if (!f.offset) f.offset.takeNew(0, 0);
 }
 
 struct Box {
@@ -103,8 +103,8 @@ int32_t numberInName(const std::string& name, int32_t prefixLength, int32_t post
 PxFrame::PxFrame(PxGraphic* parent, int32_t angle, bool flipX, bool flipY)
     : matrix(rt::make<PxMatrix>()), angle(angle), flipX(flipX), flipY(flipY), parent_(parent) {
     type = PxFrameKind::REGULAR;
-    sourceSize = PxPoint::get(0, 0);
-    offset = PxPoint::get(0, 0);
+    sourceSize.takeNew(0, 0);
+    offset.takeNew(0, 0);
     blitMatrix.assign(6, 0.0);
     if (PxG::renderTile) tileMatrix.assign(6, 0.0);
 }
@@ -133,7 +133,7 @@ PxRect* PxFrame::set_frame(RectArg value) {
 }
 
 PxMatrix* PxFrame::prepareBlitMatrix(MatrixArg m, bool blit) {
-    frameMatrixInto(*need(m, "matrix"), frame.get(), angle, offset.get(), blit);
+    frameMatrixInto(*need(m, "matrix"), frame.get(), angle, offset, blit);
     return m.get();
 }
 
@@ -142,10 +142,10 @@ void PxFrame::cacheFrameMatrix() {
     // Worked out in locals: every frame change of a sprite caches its copy's
     // matrices, and the scratch matrix would be one more object to touch.
     platform::Matrix m;
-    frameMatrixInto(m, frame.get(), angle, offset.get(), true);
+    frameMatrixInto(m, frame.get(), angle, offset, true);
     storeMatrix(blitMatrix, m);
     if (PxG::renderTile) {
-        frameMatrixInto(m, frame.get(), angle, offset.get(), false);
+        frameMatrixInto(m, frame.get(), angle, offset, false);
         storeMatrix(tileMatrix, m);
     }
     // The scratch matrix ends as it always has: the last matrix cached.
@@ -179,7 +179,7 @@ PxMatrix* PxFrame::prepareTransformedBlitMatrix(MatrixArg m, int32_t rotation, b
 
 PxMatrix* PxFrame::rotateAndFlip(MatrixArg m, int32_t rotation, bool doFlipX, bool doFlipY) {
     need(m, "matrix");
-    const double sx = sourceSize ? sourceSize->x() : 0, sy = sourceSize ? sourceSize->y() : 0;
+    const double sx = sourceSize ? sourceSize.x() : 0, sy = sourceSize ? sourceSize.y() : 0;
     double w = rt::toInt(sx), h = rt::toInt(sy);
     if (rotation == 90) {
         m->rotateByPositive90();
@@ -214,7 +214,7 @@ platform::Rectangle& PxFrame::getDrawFrameRect(const platform::Matrix& m) {
 
 PxFrame::BitmapRef PxFrame::checkInputBitmap(BitmapRef bitmap, const platform::Point* point, int32_t rotation,
                                              bool mergeAlpha, bool disposeIfNotEqual) {
-    int32_t w = sourceSize ? rt::toInt(sourceSize->x()) : 0, h = sourceSize ? rt::toInt(sourceSize->y()) : 0;
+    int32_t w = sourceSize ? rt::toInt(sourceSize.x()) : 0, h = sourceSize ? rt::toInt(sourceSize.y()) : 0;
     if (rotation != 0) std::swap(w, h);
     if (bitmap && disposeIfNotEqual) bitmap = PxDestroyUtil::disposeIfNotEqual(bitmap, w, h);
     if (bitmap && !mergeAlpha) {
@@ -238,7 +238,7 @@ PxFrame::BitmapRef PxFrame::paint(BitmapRef bitmap, const platform::Point* point
     PxGraphic* g = parent_.get();
     if (!g || !g->bitmap) return bitmap;
     if (angle == 0) {
-        point2.setTo(offset->x() + point->x, offset->y() + point->y);
+        point2.setTo(offset.x() + point->x, offset.y() + point->y);
         rect.setTo(frame->x, frame->y, frame->width, frame->height);
         bitmap->copyPixels(*g->bitmap, rect, point2, nullptr, nullptr, mergeAlpha);
     } else {
@@ -308,7 +308,7 @@ PxFrame::FrameRef PxFrame::targetFor(const FrameRef& given) const {
 void PxFrame::cutInto(PxFrame& target, RectArg area, double shiftX, double shiftY, double offsetX, double offsetY) {
     if (type == PxFrameKind::EMPTY || !frame) {
         target.type = PxFrameKind::EMPTY;
-        target.offset->set(0, 0);
+        target.offset.set(0, 0);
         return;
     }
     // The stored picture's size in source orientation, against the area.
@@ -318,22 +318,22 @@ void PxFrame::cutInto(PxFrame& target, RectArg area, double shiftX, double shift
     if (r.w == 0 || r.h == 0) {
         target.type = PxFrameKind::EMPTY;
         target.set_frame(PxRect::get(0, 0, 0, 0));
-        target.offset->set(0, 0);
+        target.offset.set(0, 0);
         return;
     }
     target.type = PxFrameKind::REGULAR;
-    target.offset->set(r.x + offsetX, r.y + offsetY);
+    target.offset.set(r.x + offsetX, r.y + offsetY);
     storeSubRect(target, PxRect::get(r.x, r.y, r.w, r.h));
 }
 
 PxFrame::FrameRef PxFrame::subFrameTo(RectArg area, const FrameRef& given) {
     need(area, "rectangle");
     FrameRef target = targetFor(given);
-    target->sourceSize->set(area->width, area->height);
+    target->sourceSize.set(area->width, area->height);
     // Only a positive offset shifts the area: the trimmed picture never
     // starts left of or above the source area's corner.
-    const double ox = offset ? std::max(offset->x(), 0.0) : 0, oy = offset ? std::max(offset->y(), 0.0) : 0;
-    const double offX = offset ? offset->x() : 0, offY = offset ? offset->y() : 0;
+    const double ox = offset ? std::max(offset.x(), 0.0) : 0, oy = offset ? std::max(offset.y(), 0.0) : 0;
+    const double offX = offset ? offset.x() : 0, offY = offset ? offset.y() : 0;
     cutInto(*target, area, ox, oy, offX - area->x, offY - area->y);
     return target;
 }
@@ -341,17 +341,17 @@ PxFrame::FrameRef PxFrame::subFrameTo(RectArg area, const FrameRef& given) {
 PxFrame::FrameRef PxFrame::clipTo(RectArg area, const FrameRef& given) {
     need(area, "rectangle");
     FrameRef target = targetFor(given);
-    target->sourceSize->set(sourceSize->x(), sourceSize->y());
+    target->sourceSize.set(sourceSize.x(), sourceSize.y());
     target->name = name;
-    const double offX = offset ? offset->x() : 0, offY = offset ? offset->y() : 0;
+    const double offX = offset ? offset.x() : 0, offY = offset ? offset.y() : 0;
     cutInto(*target, area, offX, offY, offX, offY);
     return target;
 }
 
 PxFrame::FrameRef PxFrame::setBorderTo(PointArg border, const FrameRef& target) {
     need(border, "point");
-    rt::Ref<PxRect> area = PxRect::get(border->x(), border->y(), sourceSize->x() - 2 * border->x(),
-                                       sourceSize->y() - 2 * border->y());
+    rt::Ref<PxRect> area = PxRect::get(border->x(), border->y(), sourceSize.x() - 2 * border->x(),
+                                       sourceSize.y() - 2 * border->y());
     border->putWeak();
     FrameRef result = subFrameTo(area, target);
     result->name = name;
@@ -373,10 +373,10 @@ PxFrame::FrameRef PxFrame::copyTo(const FrameRef& given) {
     rt::Ref<PxRect> kept;
     if (frame && given && given->frame && !given->frame->_inPool) kept = std::move(given->frame);
     FrameRef target = targetFor(given);
-    target->offset->set(offset->x(), offset->y());
+    target->offset.set(offset.x(), offset.y());
     target->flipX = flipX;
     target->flipY = flipY;
-    target->sourceSize->set(sourceSize->x(), sourceSize->y());
+    target->sourceSize.set(sourceSize.x(), sourceSize.y());
     if (kept) {
         kept->set(frame->x, frame->y, frame->width, frame->height);
         kept->_weak = false;
@@ -393,8 +393,8 @@ PxFrame::FrameRef PxFrame::copyTo(const FrameRef& given) {
 void PxFrame::destroy() {
     name.reset();
     parent_ = nullptr;
-    sourceSize = PxDestroyUtil::put(sourceSize);
-    offset = PxDestroyUtil::put(offset);
+    sourceSize.put();
+    offset.put();
     frame = PxDestroyUtil::put(frame);
     uv = PxDestroyUtil::put(uv);
     blitMatrix.clear();

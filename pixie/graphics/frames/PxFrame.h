@@ -22,6 +22,7 @@
 // name: absent for an unnamed frame; "" is a name like any other.
 #include "pixie/math/PxMatrix.h"
 #include "pixie/math/PxPoint.h"
+#include "pixie/math/PxPointField.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/util/IPxDestroyable.h"
 #include "platform/geom/Point.h"
@@ -74,8 +75,10 @@ public:
     int32_t angle = 0;
     bool flipX = false;
     bool flipY = false;
-    rt::Ref<PxPoint> sourceSize;
-    rt::Ref<PxPoint> offset;
+    // Point fields: their point objects are made when first asked for (a
+    // sprite's frame copy is made and refilled without them).
+    PxPointField sourceSize;
+    PxPointField offset;
     int32_t type = PxFrameKind::REGULAR;
     // a, b, c, d, tx, ty. tileMatrix is only kept in tile rendering.
     std::vector<double> tileMatrix;

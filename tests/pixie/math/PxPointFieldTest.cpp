@@ -107,6 +107,40 @@ TEST(PxPointField, ReplacingAPointLetsTheOldOneGo) {
     EXPECT_EQ(byName->x(), 6);
 }
 
+// An object's own points are made only when first asked for: the
+// coordinates written before then are the point's, the point is one object
+// however it is reached, and a fresh set of points (initVars again) lets
+// the handed-out one go with its last values.
+TEST(PxPointField, APointMadeOnFirstRequestIsTheFieldsForGood) {
+    auto o = rt::make<PxObject>(3, 4);
+    o->velocity.set(7, 8);
+    o->update(0); // the step writes last and velocity without a point object
+    PointRef byName(dynamic_cast<PxPoint*>(rt::getField(o.get(), "velocity").asObject()));
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->x(), 7);
+    EXPECT_EQ(byName->y(), 8);
+    EXPECT_EQ(o->velocity.get(), byName.get());
+    EXPECT_EQ(rt::getField(o.get(), "velocity").asObject(), byName.get());
+    byName->set(1, 2);
+    EXPECT_EQ(o->velocity.x(), 1) << "the handle drives the object";
+    EXPECT_EQ(o->last->x(), 3);
+
+    o->initMotionVars();
+    EXPECT_EQ(o->velocity.x(), 0);
+    EXPECT_NE(o->velocity.get(), byName.get());
+    byName->set(5, 5);
+    EXPECT_EQ(o->velocity.x(), 0) << "the old point no longer writes into the object";
+    EXPECT_EQ(byName->x(), 5);
+
+    // Two objects' unmade points are distinct, and sharing one shares it.
+    auto a = rt::make<PxObject>(), b = rt::make<PxObject>();
+    EXPECT_FALSE(a->drag == b->drag);
+    b->drag = a->drag;
+    EXPECT_TRUE(a->drag == b->drag);
+    a->drag.set(9, 9);
+    EXPECT_EQ(b->drag.x(), 9);
+}
+
 TEST(PxPointField, ACopyOfAPointHasItsOwnCoordinates) {
     auto o = rt::make<PxObject>();
     o->last.set(3, 3);
