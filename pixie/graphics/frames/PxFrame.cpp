@@ -328,6 +328,7 @@ void PxFrame::cutInto(PxFrame& target, RectArg area, double shiftX, double shift
 
 PxFrame::FrameRef PxFrame::subFrameTo(RectArg area, const FrameRef& given) {
     need(area, "rectangle");
+    if (given.get() == this) return intoItself(area, &PxFrame::subFrameTo);
     FrameRef target = targetFor(given);
     target->sourceSize.set(area->width, area->height);
     // Only a positive offset shifts the area: the trimmed picture never
@@ -340,12 +341,23 @@ PxFrame::FrameRef PxFrame::subFrameTo(RectArg area, const FrameRef& given) {
 
 PxFrame::FrameRef PxFrame::clipTo(RectArg area, const FrameRef& given) {
     need(area, "rectangle");
+    if (given.get() == this) return intoItself(area, &PxFrame::clipTo);
     FrameRef target = targetFor(given);
     target->sourceSize.set(sourceSize.x(), sourceSize.y());
     target->name = name;
     const double offX = offset ? offset.x() : 0, offY = offset ? offset.y() : 0;
     cutInto(*target, area, offX, offY, offX, offY);
     return target;
+}
+
+PxFrame::FrameRef PxFrame::intoItself(RectArg area, FrameRef (PxFrame::*cut)(RectArg, const FrameRef&)) {
+    // Refilling a frame first gives back its rectangle, which is what the
+    // cut reads: the cut is made from a copy of this frame as it was.
+    FrameRef before = copyTo();
+    FrameRef self(this);
+    ((*before).*cut)(area, self);
+    before->destroy();
+    return self;
 }
 
 PxFrame::FrameRef PxFrame::setBorderTo(PointArg border, const FrameRef& target) {

@@ -152,4 +152,6 @@ private:
     // Steps shared by subFrameTo and clipTo: r (source orientation, relative
     // to the stored corner) back to stored orientation, placed in the graphic.
     void storeSubRect(PxFrame& target, const rt::Ref<PxRect>& r);
+    // subFrameTo or clipTo with this frame as the target.
+    FrameRef intoItself(RectArg area, FrameRef (PxFrame::*cut)(RectArg, const FrameRef&));
 };

@@ -140,6 +140,50 @@ TEST_F(FrameTest, CopyingAFrameIntoItselfKeepsIt) {
     EXPECT_EQ(f->blitMatrix, blit);
 }
 
+// A frame cut into itself ends as the same cut made into another frame,
+// whether the part is kept, clipped away entirely or read by name.
+TEST_F(FrameTest, CuttingAFrameIntoItselfGivesTheSameCutAsIntoANewFrame) {
+    auto g = PxGraphic::fromRectangle(64, 64, 0);
+    struct Case {
+        const char* method;
+        double x, y, w, h;
+        int angle;
+    } cases[] = {
+        {"clipTo", 4, 2, 6, 5, 0},      {"clipTo", 4, 2, 6, 5, 90},   {"clipTo", 40, 40, 5, 5, 0},
+        {"subFrameTo", 5, 4, 4, 4, 0},  {"subFrameTo", 5, 4, 4, 4, -90}, {"subFrameTo", 40, 40, 5, 5, 0},
+    };
+    for (const Case& c : cases) {
+        auto make = [&] {
+            auto f = frameOf(g.get(), 20, 30, 10, 8, c.angle);
+            f->offset->set(3, 2);
+            f->sourceSize->set(16, 12);
+            f->name = "walk";
+            f->cacheFrameMatrix();
+            return f;
+        };
+        auto source = make();
+        const rt::Dynamic area(PxRect::get(c.x, c.y, c.w, c.h));
+        rt::Ref<PxFrame> expected(rt::callMethod(source.get(), c.method, rt::Args(&area, 1)).as<PxFrame>());
+        auto self = make();
+        const rt::Dynamic args[] = {area, rt::Dynamic(self)};
+        rt::Dynamic back = rt::callMethod(self.get(), c.method, rt::Args(args, 2));
+        const std::string what = std::string(c.method) + " " + std::to_string(c.x) + " angle " + std::to_string(c.angle);
+        EXPECT_EQ(back.asObject(), self.get()) << what;
+        EXPECT_EQ(self->type, expected->type) << what;
+        ASSERT_TRUE(self->frame) << what;
+        EXPECT_TRUE(self->frame->equals(PxRect::weak(expected->frame->x, expected->frame->y, expected->frame->width,
+                                                      expected->frame->height)))
+            << what;
+        EXPECT_EQ(self->offset.x(), expected->offset.x()) << what;
+        EXPECT_EQ(self->offset.y(), expected->offset.y()) << what;
+        EXPECT_EQ(self->sourceSize.x(), expected->sourceSize.x()) << what;
+        EXPECT_EQ(self->sourceSize.y(), expected->sourceSize.y()) << what;
+        // (An empty cut draws nothing: only a kept part's matrix counts.)
+        if (expected->type == PxFrameKind::REGULAR) EXPECT_EQ(self->tileMatrix, expected->tileMatrix) << what;
+        EXPECT_EQ(self->name, "walk") << what;
+    }
+}
+
 TEST_F(FrameTest, FramesSortByTheNumberInTheirNames) {
     auto named = [](const std::string& n) {
         auto f = rt::make<PxFrame>();
