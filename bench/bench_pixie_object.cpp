@@ -15,6 +15,10 @@
 //     ten first-level misses: the frame copy's own lines, its offset and
 //     source-size points, its two matrix lists and its scratch matrix; a
 //     step of a turning sprite two more for the controller and the clip.
+//     Since the copy's offset and source size live in the copy itself (18
+//     Dec, slower shared machine, load 7 to 33): animated 1.05 ms before,
+//     0.76-0.79 ms after; moving 0.20 ms before, 0.21-0.22 ms after (the
+//     arrays baseline 19-20 us both times).
 // And a group of idle members (PxBasic, which does nothing in its update):
 //   BM_GroupUpdateIdle:       the group's update pass, per member;
 //   BM_VectorUpdateBaseline:  the same checks and calls over a plain vector.

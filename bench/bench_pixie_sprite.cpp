@@ -20,6 +20,13 @@
 // or its clip (two lines of memory a sprite). Still open: the frame change
 // refills the sprite's frame copy, whose rectangle, uv, points and matrix
 // lists are separate objects (about ten lines of memory a change).
+//
+// 18 Dec, a slower shared machine (load 7 to 33), same binary each time:
+// with the frame copy's source size and offset kept inline in the copy
+// (point objects made only when asked for), direct 0.27 ms, moving 0.99 ms
+// (3.6x) before and 0.95-0.97 ms (3.6x) after, animated 1.92 ms (7.1x)
+// before and 1.53-1.62 ms (5.8x) after: a frame change no longer writes two
+// separate point objects.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"
