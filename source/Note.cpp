@@ -71,7 +71,8 @@ int g_skinScopes = 0;
 // answers are kept for the last frame list seen and dropped as soon as a
 // note's frames differ from it in any of that (another skin, or frames a
 // script renamed, added or replaced). Each note still gets clips of its
-// own, with their own lists and playing state.
+// own, with their own playing state; their frame lists are the kept ones
+// until a clip takes its own copy to change.
 //
 // While a RememberSkins scope is open no script runs, so an atlas found
 // unchanged once stays so: later notes of the chart skip the walk over its
@@ -98,19 +99,24 @@ public:
 
     // As addByPrefix, on the frames given to use(); slot names the prefix
     // (lane * kKinds + kind), so the answer is found without hashing it.
+    // The answer is one list of frame indices per slot, which every note's
+    // clip draws on until it would change it (PxAnimation::shareFrames).
     void addByPrefix(PxAnimationController& animation, const std::string& name, const std::string& prefix,
                      size_t slot) {
-        std::optional<std::vector<int32_t>>& indices = bySlot_[slot];
+        std::optional<rt::Ref<rt::Array>>& indices = bySlot_[slot];
         if (!indices) {
             std::vector<rt::Ref<PxFrame>> found;
             animation.findByPrefix(found, prefix);
-            animation.byPrefixHelper(indices.emplace(), found, prefix);
+            std::vector<int32_t> at;
+            animation.byPrefixHelper(at, found, prefix);
+            rt::Ref<rt::Array>& list = indices.emplace();
+            if (!at.empty()) {
+                list = rt::make<rt::Array>();
+                list->items.reserve(at.size());
+                for (int32_t index : at) list->items.emplace_back(index);
+            }
         }
-        if (indices->empty()) return;
-        auto list = rt::make<rt::Array>();
-        list->items.reserve(indices->size());
-        for (int32_t index : *indices) list->items.emplace_back(index);
-        animation.add(name, list);
+        if (*indices) animation.addShared(name, *indices);
     }
 
 private:
@@ -126,7 +132,8 @@ private:
 
     // Compared, never followed: a frame is reached through the atlas only.
     std::vector<std::pair<const PxFrame*, std::optional<std::string>>> frames_;
-    std::array<std::optional<std::vector<int32_t>>, 4 * kKinds> bySlot_;
+    // Per slot: not asked yet, no frames (null), or the shared list.
+    std::array<std::optional<rt::Ref<rt::Array>>, 4 * kKinds> bySlot_;
     rt::Ref<PxFramesCollection> trusted_;
 };
 
@@ -319,6 +326,7 @@ void Note::loadNoteAnims() {
     };
     using K = SkinClipFrames;
     const auto& all = clipNames();
+    if (framed) animation->_animations.reserve(animation->_animations.size() + (isSustainNote ? 12 : 4));
     for (size_t lane = 0; lane < all.size(); ++lane)
         addByPrefix(all[lane].scroll, all[lane].scrollPrefix, lane * K::kKinds + K::kScroll);
     if (isSustainNote) {

@@ -20,6 +20,14 @@ double PxAnimation::set_frameRate(double fps) {
     return fps;
 }
 
+const PxAnimation::FrameList& PxAnimation::ownFrames() {
+    if (shared_) {
+        if (frames && frames.get() == shared_) frames = frames->copy();
+        shared_ = nullptr;
+    }
+    return frames;
+}
+
 int32_t PxAnimation::frameAt(int32_t position) const {
     if (!frames || position < 0 || position >= frames->length()) return 0;
     return frames->items[static_cast<size_t>(position)].asInt();
@@ -134,11 +142,12 @@ void PxAnimation::update(double elapsed) {
 }
 
 rt::Ref<PxBaseAnimation> PxAnimation::clone(PxAnimationController* controller) {
-    return rt::make<PxAnimation>(controller, name, frames, frameRate, looped, flipX, flipY);
+    // The clone and this clip share one list of their own, as clips do.
+    return rt::make<PxAnimation>(controller, name, ownFrames(), frameRate, looped, flipX, flipY);
 }
 
 void PxAnimation::destroy() {
-    frames = nullptr;
+    write_frames(nullptr);
     name.clear();
     PxBaseAnimation::destroy();
 }
@@ -167,7 +176,7 @@ PX_REGISTER(PxAnimation, "pixie.animation.PxAnimation") {
     r.field("reversed", &A::reversed);
     r.storedProperty("flipX", &A::read_flipX, &A::write_flipX);
     r.storedProperty("flipY", &A::read_flipY, &A::write_flipY);
-    r.field("frames", &A::frames);
+    r.storedProperty("frames", &A::read_frames, &A::write_frames);
     r.field("_frameTimer", &A::_frameTimer);
     r.method("play", &A::play, {f, f, zero});
     r.method("restart", &A::restart);

@@ -14,6 +14,11 @@
 // controller's copyFrom, an add that dropped no index) share it, and
 // appending to one appends to all. Its entries are read as integers.
 //
+// A list given with shareFrames is someone else's too, held read-only: the
+// clip takes a list of its own before anything could change it (a read of
+// frames by name, an append, a clone), so a change never reaches another
+// holder. Until then many clips draw on one list without a copy each.
+//
 // Positions a looping clip steps to outside its list (a loop point beyond
 // the list, a reversed clip started below its loop point) wrap around the
 // list's length, so such a clip keeps cycling through its own frames.
@@ -52,6 +57,21 @@ public:
     void write_flipX(bool value);
     void write_flipY(bool value);
 
+    // Takes list as frames without owning it (see above); null or a list
+    // assigned to frames since ends that.
+    void shareFrames(const FrameList& list) {
+        frames = list;
+        shared_ = list.get();
+    }
+    // frames, made the clip's own first when it was shared: for any path
+    // that hands the list out or changes it.
+    const FrameList& ownFrames();
+    FrameList read_frames() { return ownFrames(); }
+    void write_frames(const FrameList& list) {
+        frames = list;
+        shared_ = nullptr;
+    }
+
     double set_frameRate(double fps);
     int32_t get_numFrames() const { return frames ? frames->length() : 0; }
     // The sprite frame index at a position of the list (0 outside it).
@@ -76,6 +96,10 @@ public:
     std::string toString() const override;
 
 private:
+    // The list shareFrames was given, compared only: while frames is still
+    // it, frames is not the clip's to change.
+    const rt::Array* shared_ = nullptr;
+
     void reportFinish();
     void noteFlips();
 };

@@ -105,13 +105,11 @@ void PxAnimationController::store(const std::string& name, const std::vector<int
 }
 
 void PxAnimationController::appendIndices(PxAnimation& anim, const std::vector<int32_t>& indices) {
-    if (!anim.frames) anim.frames = rt::make<rt::Array>();
+    if (!anim.ownFrames()) anim.write_frames(rt::make<rt::Array>());
     pushAll(anim.frames, indices);
 }
 
-void PxAnimationController::add(const std::string& name, const List& frames, double frameRate, bool looped,
-                                bool flipX, bool flipY) {
-    if (!frames) return;
+PxAnimationController::List PxAnimationController::keptFrames(const List& frames) const {
     const int32_t numFrames = _sprite ? _sprite->numFrames : 0;
     // The caller's list is kept unless an index has to go; then a copy
     // loses it and the caller's list stays as it was.
@@ -121,8 +119,29 @@ void PxAnimationController::add(const std::string& name, const List& frames, dou
         if (list == frames) list = frames->copy();
         list->items.erase(list->items.begin() + i);
     }
-    if (list->length() == 0) return;
-    _animations[name] = rt::make<PxAnimation>(this, name, list, frameRate, looped, flipX, flipY);
+    return list->length() == 0 ? nullptr : list;
+}
+
+void PxAnimationController::add(const std::string& name, const List& frames, double frameRate, bool looped,
+                                bool flipX, bool flipY) {
+    if (!frames) return;
+    if (List list = keptFrames(frames))
+        _animations[name] = rt::make<PxAnimation>(this, name, list, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addShared(const std::string& name, const List& frames, double frameRate, bool looped,
+                                      bool flipX, bool flipY) {
+    if (!frames) return;
+    List list = keptFrames(frames);
+    if (!list) return;
+    if (list != frames) {
+        // Cut down for this sprite: the copy is the clip's own.
+        _animations[name] = rt::make<PxAnimation>(this, name, list, frameRate, looped, flipX, flipY);
+        return;
+    }
+    auto anim = rt::make<PxAnimation>(this, name, nullptr, frameRate, looped, flipX, flipY);
+    anim->shareFrames(frames);
+    _animations[name] = std::move(anim);
 }
 
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
@@ -438,7 +457,7 @@ PxAnimationController* PxAnimationController::copyFrom(PxAnimationController* ot
     if (!other || other == this) return this;
     destroyAnimations();
     for (const auto& [name, anim] : other->_animations)
-        if (anim) add(anim->name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
+        if (anim) add(anim->name, anim->ownFrames(), anim->frameRate, anim->looped, anim->flipX, anim->flipY);
     // Without dropping the clips just copied.
     if (other->_prerotated) makePrerotated(this);
     if (other->_curAnim && !other->_curAnim->name.empty()) play(other->_curAnim->name);

@@ -63,6 +63,8 @@ public:
         return const_cast<PxClipTable*>(this)->find(name);
     }
     size_t count(std::string_view name) const noexcept { return find(name) != end() ? 1 : 0; }
+    // Room for n clips in all, for a caller about to add a known set.
+    void reserve(size_t n) { entries_.reserve(n); }
     // The clip slot of name, made empty at the end when there is none.
     AnimRef& operator[](const std::string& name) {
         auto it = find(name);
@@ -123,6 +125,11 @@ public:
     // --- building clips --------------------------------------------------------
     void add(const std::string& name, const List& frames, double frameRate = 30, bool looped = true,
              bool flipX = false, bool flipY = false);
+    // As add, for a list other clips (of other sprites too) draw on: the
+    // clip holds it without a copy and takes one of its own before any
+    // change (PxAnimation::shareFrames). The caller keeps the list as it is.
+    void addShared(const std::string& name, const List& frames, double frameRate = 30, bool looped = true,
+                   bool flipX = false, bool flipY = false);
     void addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate = 30, bool looped = true,
                      bool flipX = false, bool flipY = false);
     void addByIndices(const std::string& name, const std::string& prefix, const List& indices,
@@ -221,6 +228,9 @@ private:
     // Appends to the clip name, when it exists and the sprite has frames.
     void appendTo(const std::string& name, const std::vector<int32_t>& indices);
     static void appendIndices(PxAnimation& anim, const std::vector<int32_t>& indices);
+    // frames without the indices this sprite has no frame for: frames itself
+    // when none goes, else a copy (null when nothing is left).
+    List keptFrames(const List& frames) const;
     // The pre-rotated clip, made beside whatever clips there are.
     void makePrerotated(PxAnimationController* controller);
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace {
 
 using notetest::playing;
@@ -194,8 +195,8 @@ TEST_F(NoteTest, SkinsAndTextures) {
 }
 
 // Notes of one skin look up their clips' frames once, yet each note owns
-// its clips; frames renamed in the shared atlas send the next note to look
-// again.
+// its clips (and, once asked by name, their frame lists); frames renamed in
+// the shared atlas send the next note to look again.
 TEST_F(NoteTest, ClipsOfOneSkinAreFoundOnceButOwnedPerNote) {
     auto a = note(0, 0, nullptr, true), b = note(0, 0, nullptr, true);
     for (const char* name : {"purpleScroll", "redhold", "greenholdend"}) {
@@ -203,8 +204,9 @@ TEST_F(NoteTest, ClipsOfOneSkinAreFoundOnceButOwnedPerNote) {
         PxAnimation* clipB = b->animation->getByName(name);
         ASSERT_TRUE(clipA && clipB) << name;
         EXPECT_NE(clipA, clipB);
-        EXPECT_NE(clipA->frames, clipB->frames);
-        EXPECT_EQ(clipA->frames->toString(), clipB->frames->toString()) << name;
+        const rt::Dynamic framesA = rt::getProperty(clipA, "frames"), framesB = rt::getProperty(clipB, "frames");
+        EXPECT_NE(framesA.asObject(), framesB.asObject()) << name;
+        EXPECT_EQ(framesA.toString(), framesB.toString()) << name;
     }
     b->animation->append("purpleScroll", rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{0}));
     EXPECT_EQ(a->animation->getByName("purpleScroll")->get_numFrames() + 1,
@@ -218,6 +220,29 @@ TEST_F(NoteTest, ClipsOfOneSkinAreFoundOnceButOwnedPerNote) {
     EXPECT_NE(c->animation->getByName("redScroll"), nullptr);
     for (auto& [frame, name] : renamed) frame->name = name;
     EXPECT_NE(note(0, 0)->animation->getByName("purpleScroll"), nullptr);
+}
+
+// Notes of a skin draw their clips' frames from one kept list: a script
+// changing one note's list, by name as scripts reach it, changes no other
+// note's, built before or after.
+TEST_F(NoteTest, AScriptsChangeToOneNotesClipFramesReachesNoOtherNote) {
+    Note::RememberSkins skins;
+    auto a = note(0, 0, nullptr, true), b = note(0, 1, nullptr, true);
+    const int32_t count = b->animation->getByName("redhold")->get_numFrames();
+    rt::Object* animation = rt::getProperty(a.get(), "animation").asObject();
+    ASSERT_NE(animation, nullptr);
+    const rt::Dynamic name[] = {rt::Dynamic("redhold")};
+    rt::Dynamic frames = rt::getProperty(rt::callMethod(animation, "getByName", name).asObject(), "frames");
+    ASSERT_TRUE(frames.isArray());
+    frames.asArray()->push(rt::Dynamic(0));
+    frames.asArray()->set(0, rt::Dynamic(1));
+    EXPECT_EQ(a->animation->getByName("redhold")->get_numFrames(), count + 1);
+    EXPECT_EQ(b->animation->getByName("redhold")->get_numFrames(), count);
+    auto c = note(0, 3, nullptr, true);
+    EXPECT_EQ(c->animation->getByName("redhold")->get_numFrames(), count);
+    EXPECT_EQ(c->animation->getByName("redhold")->frames->toString(),
+              b->animation->getByName("redhold")->frames->toString());
+    EXPECT_NE(c->animation->getByName("redhold")->frames->toString(), frames.toString());
 }
 
 // A chart's notes check a skin's frames once while the notes are built; once

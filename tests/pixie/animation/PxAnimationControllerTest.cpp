@@ -6,6 +6,7 @@
 #include "runtime/Reflect.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -209,6 +210,76 @@ TEST_F(ControllerTest, AControllerOrClipKeptPastItsOwnerLetsGoOfIt) {
     clip->set_curFrame(1);
     clip->play(true);
     EXPECT_EQ(clip->curIndex, 0);
+}
+
+// A list added shared is drawn on by many sprites' clips; whatever way one
+// clip's frames change, the list and the other clips keep theirs.
+TEST_F(ControllerTest, AClipOnASharedListTakesItsOwnBeforeAnyChange) {
+    struct Case {
+        const char* path;
+        std::function<void(PxSprite&)> change;
+        const char* after; // the changed clip's frames
+    };
+    const Case cases[] = {
+        {"append", [](PxSprite& s) { s.animation->append("a", ints({3})); }, "[1,2,3]"},
+        {"append by name",
+         [](PxSprite& s) {
+             const rt::Dynamic args[] = {rt::Dynamic("a"), rt::Dynamic(ints({4}))};
+             rt::callMethod(s.animation.get(), "append", args);
+         },
+         "[1,2,4]"},
+        {"list read by name",
+         [](PxSprite& s) {
+             rt::Dynamic list = rt::getProperty(s.animation->getByName("a"), "frames");
+             ASSERT_TRUE(list.isArray());
+             list.asArray()->set(0, rt::Dynamic(5));
+             list.asArray()->push(rt::Dynamic(0));
+         },
+         "[5,2,0]"},
+        {"clone, then the clone appended to",
+         [](PxSprite& s) {
+             PxAnimation* a = s.animation->getByName("a");
+             auto copy = rt::cast<PxAnimation>(a->clone(s.animation.get()));
+             s.animation->_animations["b"] = copy;
+             s.animation->append("b", ints({3}));
+         },
+         "[1,2,3]"},
+        {"copied into another sprite, then appended to there",
+         [](PxSprite& s) {
+             auto other = pixietest::spriteWithFrames(6);
+             other->animation->copyFrom(s.animation.get());
+             other->animation->append("a", ints({3}));
+         },
+         "[1,2,3]"},
+        {"unchanged after a new list written by name",
+         [](PxSprite& s) {
+             PxAnimation* a = s.animation->getByName("a");
+             auto mine = ints({0});
+             rt::setProperty(a, "frames", rt::Dynamic(mine));
+             ASSERT_EQ(a->frames, mine);
+             s.animation->append("a", ints({1}));
+             EXPECT_EQ(mine->toString(), "[0,1]") << "a list written is the clip's, not copied";
+         },
+         "[0,1]"},
+    };
+    for (const Case& c : cases) {
+        auto list = ints({1, 2});
+        auto one = pixietest::spriteWithFrames(6), two = pixietest::spriteWithFrames(6);
+        one->animation->addShared("a", list);
+        two->animation->addShared("a", list);
+        EXPECT_EQ(one->animation->getByName("a")->frames, list) << c.path << ": no copy until a change";
+        c.change(*one);
+        EXPECT_EQ(one->animation->getByName("a")->frames->toString(), c.after) << c.path;
+        EXPECT_EQ(list->toString(), "[1,2]") << c.path;
+        EXPECT_EQ(two->animation->getByName("a")->frames->toString(), "[1,2]") << c.path;
+    }
+
+    // An index the sprite has no frame for is cut from a copy of its own.
+    auto list = ints({1, 7});
+    auto small = pixietest::spriteWithFrames(6);
+    small->animation->addShared("a", list);
+    EXPECT_EQ(small->animation->getByName("a")->frames->toString(), "[1]");
+    EXPECT_EQ(list->toString(), "[1,7]");
 }
 
 TEST_F(ControllerTest, CopyFromSharesListsAndShowsTheOtherFrameUntilTheNextStep) {
