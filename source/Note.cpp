@@ -71,8 +71,8 @@ int g_skinScopes = 0;
 // answers are kept for the last frame list seen and dropped as soon as a
 // note's frames differ from it in any of that (another skin, or frames a
 // script renamed, added or replaced). Each note still gets clips of its
-// own, with their own playing state; their frame lists are the kept ones
-// until a clip takes its own copy to change.
+// own, with their own playing state, each made when first reached; their
+// frame lists are the kept ones until a clip takes its own copy to change.
 //
 // While a RememberSkins scope is open no script runs, so an atlas found
 // unchanged once stays so: later notes of the chart skip the walk over its
@@ -99,24 +99,26 @@ public:
 
     // As addByPrefix, on the frames given to use(); slot names the prefix
     // (lane * kKinds + kind), so the answer is found without hashing it.
-    // The answer is one list of frame indices per slot, which every note's
-    // clip draws on until it would change it (PxAnimation::shareFrames).
+    // The answer is kept as a clip pattern per slot: each note's clip is made
+    // from it when the note first plays or reaches it, and draws on its one
+    // list of frame indices until it would change it.
     void addByPrefix(PxAnimationController& animation, const std::string& name, const std::string& prefix,
                      size_t slot) {
-        std::optional<rt::Ref<rt::Array>>& indices = bySlot_[slot];
-        if (!indices) {
+        std::optional<rt::Ref<PxAnimation>>& pattern = bySlot_[slot];
+        if (!pattern) {
             std::vector<rt::Ref<PxFrame>> found;
             animation.findByPrefix(found, prefix);
             std::vector<int32_t> at;
             animation.byPrefixHelper(at, found, prefix);
-            rt::Ref<rt::Array>& list = indices.emplace();
+            rt::Ref<PxAnimation>& kept = pattern.emplace();
             if (!at.empty()) {
-                list = rt::make<rt::Array>();
+                auto list = rt::make<rt::Array>();
                 list->items.reserve(at.size());
                 for (int32_t index : at) list->items.emplace_back(index);
+                kept = PxAnimation::pattern(name, list);
             }
         }
-        if (*indices) animation.addShared(name, *indices);
+        if (*pattern) animation.addPattern(name, *pattern);
     }
 
 private:
@@ -132,8 +134,8 @@ private:
 
     // Compared, never followed: a frame is reached through the atlas only.
     std::vector<std::pair<const PxFrame*, std::optional<std::string>>> frames_;
-    // Per slot: not asked yet, no frames (null), or the shared list.
-    std::array<std::optional<rt::Ref<rt::Array>>, 4 * kKinds> bySlot_;
+    // Per slot: not asked yet, no frames (null), or the clip pattern.
+    std::array<std::optional<rt::Ref<PxAnimation>>, 4 * kKinds> bySlot_;
     rt::Ref<PxFramesCollection> trusted_;
 };
 

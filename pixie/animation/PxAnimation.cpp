@@ -20,6 +20,14 @@ double PxAnimation::set_frameRate(double fps) {
     return fps;
 }
 
+rt::Ref<PxAnimation> PxAnimation::pattern(const std::string& name, const FrameList& frames, double frameRate,
+                                          bool looped, bool flipX, bool flipY) {
+    auto p = rt::make<PxAnimation>(nullptr, name, nullptr, frameRate, looped, flipX, flipY);
+    p->shareFrames(frames);
+    p->pattern_ = true;
+    return p;
+}
+
 const PxAnimation::FrameList& PxAnimation::ownFrames() {
     if (shared_) {
         if (frames && frames.get() == shared_) frames = frames->copy();

@@ -72,6 +72,12 @@ public:
         shared_ = nullptr;
     }
 
+    // A clip to make clips from (PxClipTable), never played or handed out
+    // itself: its frames are shared by every clip made from it.
+    static rt::Ref<PxAnimation> pattern(const std::string& name, const FrameList& frames, double frameRate = 30,
+                                        bool looped = true, bool flipX = false, bool flipY = false);
+    bool isPattern() const { return pattern_; }
+
     double set_frameRate(double fps);
     int32_t get_numFrames() const { return frames ? frames->length() : 0; }
     // The sprite frame index at a position of the list (0 outside it).
@@ -99,6 +105,7 @@ private:
     // The list shareFrames was given, compared only: while frames is still
     // it, frames is not the clip's to change.
     const rt::Array* shared_ = nullptr;
+    bool pattern_ = false;
 
     void reportFinish();
     void noteFlips();

@@ -17,13 +17,21 @@ void pushAll(const rt::Ref<rt::Array>& target, const std::vector<int32_t>& indic
 }
 } // namespace
 
+void PxClipTable::make(Entry& e) {
+    const PxAnimation& p = *e.second;
+    auto anim = rt::make<PxAnimation>(owner_, e.first, nullptr, p.frameRate, p.looped, p.flipX, p.flipY);
+    anim->shareFrames(p.frames);
+    e.second = std::move(anim);
+    --patterns_;
+}
+
 PxAnimationController::PxAnimationController(PxSprite* sprite) : _sprite(sprite) {}
 PxAnimationController::~PxAnimationController() {
     // Clips a script still holds must not reach this controller.
     auto letGo = [this](PxAnimation* anim) {
         if (anim && anim->parent == this) anim->parent = nullptr;
     };
-    for (auto& [name, anim] : _animations) letGo(anim.get());
+    _animations.forEachMade([&](const AnimRef& anim) { letGo(anim.get()); });
     letGo(_curAnim.get());
 }
 
@@ -44,8 +52,9 @@ void PxAnimationController::clearAnimations() {
     // Taken out first: a clip's destroy must not find itself still listed.
     PxClipTable old;
     old.swap(_animations);
-    for (auto& [name, anim] : old)
+    old.forEachMade([](const AnimRef& anim) {
         if (anim) anim->destroy();
+    });
     _curAnim = nullptr;
     noteActivity();
 }
@@ -129,19 +138,16 @@ void PxAnimationController::add(const std::string& name, const List& frames, dou
         _animations[name] = rt::make<PxAnimation>(this, name, list, frameRate, looped, flipX, flipY);
 }
 
-void PxAnimationController::addShared(const std::string& name, const List& frames, double frameRate, bool looped,
-                                      bool flipX, bool flipY) {
-    if (!frames) return;
-    List list = keptFrames(frames);
+void PxAnimationController::addPattern(const std::string& name, const AnimRef& pattern) {
+    if (!pattern || !pattern->isPattern() || !pattern->frames) return;
+    List list = keptFrames(pattern->frames);
     if (!list) return;
-    if (list != frames) {
-        // Cut down for this sprite: the copy is the clip's own.
-        _animations[name] = rt::make<PxAnimation>(this, name, list, frameRate, looped, flipX, flipY);
+    if (list != pattern->frames) {
+        _animations[name] = rt::make<PxAnimation>(this, name, list, pattern->frameRate, pattern->looped,
+                                                  pattern->flipX, pattern->flipY);
         return;
     }
-    auto anim = rt::make<PxAnimation>(this, name, nullptr, frameRate, looped, flipX, flipY);
-    anim->shareFrames(frames);
-    _animations[name] = std::move(anim);
+    _animations.setPattern(name, pattern);
 }
 
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
@@ -422,7 +428,7 @@ PxAnimation* PxAnimationController::getByName(const std::string& name) const {
 
 std::vector<std::string> PxAnimationController::getNameList() const {
     std::vector<std::string> names;
-    for (const auto& [name, anim] : _animations) names.push_back(name);
+    _animations.forEachName([&](const std::string& name) { names.push_back(name); });
     return names;
 }
 
@@ -485,7 +491,7 @@ rt::Ref<rt::Map> PxAnimationController::get__animations() const {
 
 rt::Ref<rt::Array> PxAnimationController::namesForScript() const {
     auto list = rt::make<rt::Array>();
-    for (const auto& [name, anim] : _animations) list->push(rt::Dynamic(name));
+    _animations.forEachName([&](const std::string& name) { list->push(rt::Dynamic(name)); });
     return list;
 }
 

@@ -40,6 +40,13 @@ class PxFramesCollection;
 // The clips by name, in the order they were first added. A sprite holds a
 // handful, so a scan of short names is cheaper than hashing them, and one
 // growing array replaces a node allocation per clip.
+//
+// An entry may hold a pattern (PxAnimation::pattern) instead of a clip: the
+// clip is made from it, for the owner, the first time the entry is reached
+// (find, operator[] and erase by name, iteration from begin()). Sprites that
+// are given many clips and play one or two (a chart's notes) then make only
+// those. A pattern never leaves the table; end() and the name-only reads
+// make nothing.
 class PxClipTable {
 public:
     using AnimRef = rt::Ref<PxAnimation>;
@@ -47,43 +54,102 @@ public:
     using iterator = std::vector<Entry>::iterator;
     using const_iterator = std::vector<Entry>::const_iterator;
 
-    iterator begin() noexcept { return entries_.begin(); }
+    explicit PxClipTable(PxAnimationController* owner = nullptr) noexcept : owner_(owner) {}
+    PxClipTable(const PxClipTable&) = delete;
+    PxClipTable& operator=(const PxClipTable&) = delete;
+
+    iterator begin() {
+        makeAll();
+        return entries_.begin();
+    }
     iterator end() noexcept { return entries_.end(); }
-    const_iterator begin() const noexcept { return entries_.begin(); }
+    const_iterator begin() const { return const_cast<PxClipTable*>(this)->begin(); }
     const_iterator end() const noexcept { return entries_.end(); }
     size_t size() const noexcept { return entries_.size(); }
     bool empty() const noexcept { return entries_.empty(); }
 
-    iterator find(std::string_view name) noexcept {
+    iterator find(std::string_view name) {
+        auto it = at(name);
+        if (it != entries_.end()) made(*it);
+        return it;
+    }
+    const_iterator find(std::string_view name) const { return const_cast<PxClipTable*>(this)->find(name); }
+    size_t count(std::string_view name) const noexcept {
+        return const_cast<PxClipTable*>(this)->at(name) != entries_.end() ? 1 : 0;
+    }
+    // Room for n clips in all, for a caller about to add a known set.
+    void reserve(size_t n) { entries_.reserve(n); }
+    // The clip slot of name, made empty at the end when there is none. A
+    // pattern there is dropped unmade: the caller is about to fill the slot.
+    AnimRef& operator[](const std::string& name) {
+        auto it = at(name);
+        if (it != entries_.end()) {
+            if (isPattern(it->second)) {
+                --patterns_;
+                it->second = nullptr;
+            }
+            return it->second;
+        }
+        if (entries_.empty()) entries_.reserve(4);
+        return entries_.emplace_back(name, nullptr).second;
+    }
+    // Puts pattern under name (whatever was there leaves, unmade if it was
+    // a pattern too).
+    void setPattern(const std::string& name, const AnimRef& pattern) {
+        (*this)[name] = pattern;
+        ++patterns_;
+    }
+    iterator erase(iterator it) { return entries_.erase(it); }
+    size_t erase(std::string_view name) {
+        auto it = at(name);
+        if (it == entries_.end()) return 0;
+        if (isPattern(it->second)) --patterns_;
+        entries_.erase(it);
+        return 1;
+    }
+    void clear() noexcept {
+        entries_.clear();
+        patterns_ = 0;
+    }
+    // The entries change hands; each table keeps its owner.
+    void swap(PxClipTable& other) noexcept {
+        entries_.swap(other.entries_);
+        std::swap(patterns_, other.patterns_);
+    }
+
+    // Every name, in order, without making a clip.
+    template <class F>
+    void forEachName(F&& f) const {
+        for (const Entry& e : entries_) f(e.first);
+    }
+    // Every clip already made (patterns skipped), without making one.
+    template <class F>
+    void forEachMade(F&& f) const {
+        for (const Entry& e : entries_)
+            if (!isPattern(e.second)) f(e.second);
+    }
+
+private:
+    iterator at(std::string_view name) noexcept {
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
             if (it->first == name) return it;
         return entries_.end();
     }
-    const_iterator find(std::string_view name) const noexcept {
-        return const_cast<PxClipTable*>(this)->find(name);
+    static bool isPattern(const AnimRef& anim) noexcept { return anim && anim->isPattern(); }
+    void made(Entry& e) {
+        if (patterns_ > 0 && isPattern(e.second)) make(e);
     }
-    size_t count(std::string_view name) const noexcept { return find(name) != end() ? 1 : 0; }
-    // Room for n clips in all, for a caller about to add a known set.
-    void reserve(size_t n) { entries_.reserve(n); }
-    // The clip slot of name, made empty at the end when there is none.
-    AnimRef& operator[](const std::string& name) {
-        auto it = find(name);
-        if (it != entries_.end()) return it->second;
-        if (entries_.empty()) entries_.reserve(4);
-        return entries_.emplace_back(name, nullptr).second;
+    void make(Entry& e);
+    void makeAll() {
+        for (Entry& e : entries_) {
+            if (patterns_ == 0) break;
+            made(e);
+        }
     }
-    iterator erase(iterator it) { return entries_.erase(it); }
-    size_t erase(std::string_view name) {
-        auto it = find(name);
-        if (it == entries_.end()) return 0;
-        entries_.erase(it);
-        return 1;
-    }
-    void clear() noexcept { entries_.clear(); }
-    void swap(PxClipTable& other) noexcept { entries_.swap(other.entries_); }
 
-private:
     std::vector<Entry> entries_;
+    size_t patterns_ = 0;
+    PxAnimationController* owner_ = nullptr;
 };
 
 class PxAnimationController : public rt::Object, public IPxDestroyable {
@@ -101,7 +167,7 @@ public:
     rt::Callback<void(std::string)> finishCallback;
     PxSprite* _sprite = nullptr;
     AnimRef _curAnim;
-    PxClipTable _animations;
+    PxClipTable _animations{this};
     rt::Ref<PxPrerotatedAnimation> _prerotated;
 
     // Tells the sprite whether its step and draw must ask this controller (a
@@ -125,11 +191,12 @@ public:
     // --- building clips --------------------------------------------------------
     void add(const std::string& name, const List& frames, double frameRate = 30, bool looped = true,
              bool flipX = false, bool flipY = false);
-    // As add, for a list other clips (of other sprites too) draw on: the
-    // clip holds it without a copy and takes one of its own before any
-    // change (PxAnimation::shareFrames). The caller keeps the list as it is.
-    void addShared(const std::string& name, const List& frames, double frameRate = 30, bool looped = true,
-                   bool flipX = false, bool flipY = false);
+    // As add with the pattern's list and settings, for a list other clips
+    // (of other sprites too) draw on: the clip holds it without a copy and
+    // takes one of its own before any change (PxAnimation::shareFrames).
+    // The clip itself is made when first reached (see PxClipTable), so a
+    // sprite given many clips pays only for those it uses.
+    void addPattern(const std::string& name, const AnimRef& pattern);
     void addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate = 30, bool looped = true,
                      bool flipX = false, bool flipY = false);
     void addByIndices(const std::string& name, const std::string& prefix, const List& indices,

@@ -212,7 +212,7 @@ TEST_F(ControllerTest, AControllerOrClipKeptPastItsOwnerLetsGoOfIt) {
     EXPECT_EQ(clip->curIndex, 0);
 }
 
-// A list added shared is drawn on by many sprites' clips; whatever way one
+// A pattern's list is drawn on by many sprites' clips; whatever way one
 // clip's frames change, the list and the other clips keep theirs.
 TEST_F(ControllerTest, AClipOnASharedListTakesItsOwnBeforeAnyChange) {
     struct Case {
@@ -264,9 +264,10 @@ TEST_F(ControllerTest, AClipOnASharedListTakesItsOwnBeforeAnyChange) {
     };
     for (const Case& c : cases) {
         auto list = ints({1, 2});
+        auto pattern = PxAnimation::pattern("a", list);
         auto one = pixietest::spriteWithFrames(6), two = pixietest::spriteWithFrames(6);
-        one->animation->addShared("a", list);
-        two->animation->addShared("a", list);
+        one->animation->addPattern("a", pattern);
+        two->animation->addPattern("a", pattern);
         EXPECT_EQ(one->animation->getByName("a")->frames, list) << c.path << ": no copy until a change";
         c.change(*one);
         EXPECT_EQ(one->animation->getByName("a")->frames->toString(), c.after) << c.path;
@@ -277,9 +278,78 @@ TEST_F(ControllerTest, AClipOnASharedListTakesItsOwnBeforeAnyChange) {
     // An index the sprite has no frame for is cut from a copy of its own.
     auto list = ints({1, 7});
     auto small = pixietest::spriteWithFrames(6);
-    small->animation->addShared("a", list);
+    small->animation->addPattern("a", PxAnimation::pattern("a", list));
     EXPECT_EQ(small->animation->getByName("a")->frames->toString(), "[1]");
     EXPECT_EQ(list->toString(), "[1,7]");
+}
+
+// Clips given as patterns are listed at once and made, for their own
+// controller, when first reached by any path; the pattern itself is never
+// handed out.
+TEST_F(ControllerTest, ClipsFromAPatternAreMadeForTheirSpriteWhenFirstReached) {
+    auto list = ints({1, 2});
+    auto slow = PxAnimation::pattern("b", ints({3}), 12, false);
+    auto s = pixietest::spriteWithFrames(6);
+    PxAnimationController& c = *s->animation;
+    c.addPattern("a", PxAnimation::pattern("a", list));
+    c.addPattern("b", slow);
+    c.addPattern("c", PxAnimation::pattern("c", list));
+    EXPECT_EQ(c.getNameList(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(rt::callMethod(&c, "getNameList").toString(), "[a,b,c]");
+    EXPECT_TRUE(c.exists("b"));
+
+    c.play("b");
+    PxAnimation* b = c.get_curAnim();
+    ASSERT_TRUE(b);
+    EXPECT_NE(b, slow.get());
+    EXPECT_FALSE(b->isPattern());
+    EXPECT_EQ(b->parent, &c);
+    EXPECT_EQ(b->name, "b");
+    EXPECT_EQ(b->frameRate, 12);
+    EXPECT_FALSE(b->looped);
+    EXPECT_EQ(s->animation->frameIndex, 3);
+    EXPECT_EQ(c.getByName("b"), b) << "made once";
+
+    // Every clip reached by a listing is a made one of this controller.
+    for (const auto& anim : c.getAnimationList()) {
+        EXPECT_FALSE(anim->isPattern()) << anim->name;
+        EXPECT_EQ(anim->parent, &c) << anim->name;
+    }
+    auto other = pixietest::spriteWithFrames(6);
+    other->animation->addPattern("a", PxAnimation::pattern("a", list));
+    const rt::Dynamic byName = rt::getProperty(other->animation.get(), "_animations");
+    ASSERT_TRUE(byName.isMap());
+    auto* a = dynamic_cast<PxAnimation*>(byName.asMap()->get(rt::Dynamic("a")).asObject());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->parent, other->animation.get());
+    EXPECT_NE(a, c.getByName("a"));
+
+    // Replaced, renamed, removed and copied like any clip.
+    c.addPattern("x", PxAnimation::pattern("x", list));
+    c.add("x", ints({0}));
+    EXPECT_EQ(c.getByName("x")->frames->toString(), "[0]");
+    c.addPattern("y", PxAnimation::pattern("y", list));
+    c.rename("y", "z");
+    ASSERT_TRUE(c.getByName("z"));
+    EXPECT_EQ(c.getByName("z")->name, "z");
+    EXPECT_FALSE(c.exists("y"));
+    c.addPattern("w", PxAnimation::pattern("w", list));
+    c.remove("w");
+    EXPECT_FALSE(c.exists("w"));
+    auto copy = pixietest::spriteWithFrames(6);
+    copy->animation->addPattern("q", PxAnimation::pattern("q", list));
+    copy->animation->copyFrom(&c);
+    EXPECT_FALSE(copy->animation->exists("q"));
+    ASSERT_TRUE(copy->animation->getByName("c"));
+    EXPECT_EQ(copy->animation->getByName("c")->parent, copy->animation.get());
+
+    // Frames swapped with the clips kept: a pattern still makes its clip
+    // for this controller.
+    auto kept = pixietest::spriteWithFrames(6);
+    kept->animation->addPattern("a", PxAnimation::pattern("a", list));
+    kept->setFrames(pixietest::spriteWithFrames(6)->frames, true);
+    ASSERT_TRUE(kept->animation->getByName("a"));
+    EXPECT_EQ(kept->animation->getByName("a")->parent, kept->animation.get());
 }
 
 TEST_F(ControllerTest, CopyFromSharesListsAndShowsTheOtherFrameUntilTheNextStep) {
