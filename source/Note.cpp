@@ -85,6 +85,7 @@ public:
         if (!sameFrames(atlas)) {
             frames_.clear();
             for (auto& found : bySlot_) found.reset();
+            for (auto& set : sets_) set.reset();
             for (const rt::Ref<PxFrame>& frame : atlas.frames->items)
                 frames_.emplace_back(frame.get(), frame ? frame->name : std::nullopt);
         }
@@ -94,17 +95,36 @@ public:
     // The scope closed: scripts may change any atlas from here on.
     void forgetTrust() { trusted_ = nullptr; }
 
+    // The clips of a note on the frames given to use(), as addByPrefix
+    // would find them: each lane's scroll clip and, for a sustain piece,
+    // each lane's hold end and hold. Kept as clip patterns: each note's clip
+    // is made from one when the note first plays or reaches it, and draws
+    // on its one list of frame indices until it would change it.
+    const PxClipPatterns& patterns(PxAnimationController& animation, bool sustain) {
+        std::optional<PxClipPatterns>& set = sets_[sustain ? 1 : 0];
+        if (!set) {
+            set.emplace();
+            const auto& all = clipNames();
+            for (size_t lane = 0; lane < all.size(); ++lane)
+                set->add(all[lane].scroll, slot(animation, all[lane].scroll, all[lane].scrollPrefix, lane, kScroll));
+            for (size_t lane = 0; sustain && lane < all.size(); ++lane) {
+                set->add(all[lane].holdEnd,
+                         slot(animation, all[lane].holdEnd, all[lane].holdEndPrefix, lane, kHoldEnd));
+                set->add(all[lane].hold, slot(animation, all[lane].hold, all[lane].holdPrefix, lane, kHold));
+            }
+        }
+        return *set;
+    }
+
+private:
     // The clip kinds a lane has, each prefix's answer kept in its own slot.
     enum Kind : size_t { kScroll, kHoldEnd, kHold, kKinds };
 
-    // As addByPrefix, on the frames given to use(); slot names the prefix
-    // (lane * kKinds + kind), so the answer is found without hashing it.
-    // The answer is kept as a clip pattern per slot: each note's clip is made
-    // from it when the note first plays or reaches it, and draws on its one
-    // list of frame indices until it would change it.
-    void addByPrefix(PxAnimationController& animation, const std::string& name, const std::string& prefix,
-                     size_t slot) {
-        std::optional<rt::Ref<PxAnimation>>& pattern = bySlot_[slot];
+    // The pattern of a lane's clip kind (null when its prefix finds no
+    // frame), found on first ask.
+    const rt::Ref<PxAnimation>& slot(PxAnimationController& animation, const std::string& name,
+                                     const std::string& prefix, size_t lane, Kind kind) {
+        std::optional<rt::Ref<PxAnimation>>& pattern = bySlot_[lane * kKinds + kind];
         if (!pattern) {
             std::vector<rt::Ref<PxFrame>> found;
             animation.findByPrefix(found, prefix);
@@ -118,10 +138,9 @@ public:
                 kept = PxAnimation::pattern(name, list);
             }
         }
-        if (*pattern) animation.addPattern(name, *pattern);
+        return *pattern;
     }
 
-private:
     bool sameFrames(const PxFramesCollection& atlas) const {
         const auto& items = atlas.frames->items;
         if (items.size() != frames_.size()) return false;
@@ -136,6 +155,8 @@ private:
     std::vector<std::pair<const PxFrame*, std::optional<std::string>>> frames_;
     // Per slot: not asked yet, no frames (null), or the clip pattern.
     std::array<std::optional<rt::Ref<PxAnimation>>, 4 * kKinds> bySlot_;
+    // The head's and the sustain piece's sets, made from the slots.
+    std::array<std::optional<PxClipPatterns>, 2> sets_;
     rt::Ref<PxFramesCollection> trusted_;
 };
 
@@ -320,22 +341,10 @@ void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& s
 }
 
 void Note::loadNoteAnims() {
-    SkinClipFrames& skinClips = skinClipFrames();
-    const bool framed = frames && frames->frames;
-    if (framed) skinClips.use(*frames);
-    const auto addByPrefix = [&](const std::string& name, const std::string& prefix, size_t slot) {
-        if (framed) skinClips.addByPrefix(*animation, name, prefix, slot);
-    };
-    using K = SkinClipFrames;
-    const auto& all = clipNames();
-    if (framed) animation->_animations.reserve(animation->_animations.size() + (isSustainNote ? 12 : 4));
-    for (size_t lane = 0; lane < all.size(); ++lane)
-        addByPrefix(all[lane].scroll, all[lane].scrollPrefix, lane * K::kKinds + K::kScroll);
-    if (isSustainNote) {
-        for (size_t lane = 0; lane < all.size(); ++lane) {
-            addByPrefix(all[lane].holdEnd, all[lane].holdEndPrefix, lane * K::kKinds + K::kHoldEnd);
-            addByPrefix(all[lane].hold, all[lane].holdPrefix, lane * K::kKinds + K::kHold);
-        }
+    if (frames && frames->frames) {
+        SkinClipFrames& skinClips = skinClipFrames();
+        skinClips.use(*frames);
+        animation->addPatterns(skinClips.patterns(*animation, isSustainNote));
     }
     setGraphicSize(static_cast<int32_t>(get_width() * 0.7));
     updateHitbox();

@@ -8,6 +8,7 @@
 #include "runtime/Num.h"
 #include "runtime/Text.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -148,6 +149,30 @@ void PxAnimationController::addPattern(const std::string& name, const AnimRef& p
         return;
     }
     _animations.setPattern(name, pattern);
+}
+
+void PxClipPatterns::add(const std::string& name, const rt::Ref<PxAnimation>& pattern) {
+    // Skipped as addPattern skips it.
+    if (!pattern || !pattern->isPattern() || !pattern->frames || pattern->frames->length() == 0) return;
+    for (const rt::Dynamic& index : pattern->frames->items) highest_ = std::max(highest_, index.asInt());
+    for (auto& entry : entries_) {
+        if (entry.first == name) {
+            entry.second = pattern;
+            return;
+        }
+    }
+    entries_.emplace_back(name, pattern);
+}
+
+void PxAnimationController::addPatterns(const PxClipPatterns& set) {
+    if (set.empty()) return;
+    const int32_t numFrames = _sprite ? _sprite->numFrames : 0;
+    if (set.highest_ >= numFrames) {
+        // Some list loses an index here: each clip as addPattern makes it.
+        for (const auto& [name, pattern] : set.entries_) addPattern(name, pattern);
+        return;
+    }
+    _animations.setPatterns(set.entries_);
 }
 
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,

@@ -27,6 +27,7 @@
 #include "pixie/animation/PxPrerotatedAnimation.h"
 #include "runtime/Callback.h"
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,6 +100,17 @@ public:
         (*this)[name] = pattern;
         ++patterns_;
     }
+    // setPattern for each, names distinct; into an empty table without a
+    // search.
+    void setPatterns(const std::vector<Entry>& set) {
+        if (!entries_.empty()) {
+            entries_.reserve(entries_.size() + set.size());
+            for (const Entry& e : set) setPattern(e.first, e.second);
+            return;
+        }
+        entries_ = set;
+        patterns_ = set.size();
+    }
     iterator erase(iterator it) { return entries_.erase(it); }
     size_t erase(std::string_view name) {
         auto it = at(name);
@@ -152,6 +164,23 @@ private:
     PxAnimationController* owner_ = nullptr;
 };
 
+// Clip patterns to give sprites in one step (PxAnimationController::
+// addPatterns), as one addPattern each in the order added: a name added
+// again keeps its first place and takes the later pattern. The patterns'
+// lists must not change once added.
+class PxClipPatterns {
+public:
+    void add(const std::string& name, const rt::Ref<PxAnimation>& pattern);
+    bool empty() const noexcept { return entries_.empty(); }
+
+private:
+    friend class PxAnimationController;
+    std::vector<PxClipTable::Entry> entries_;
+    // The highest frame index in any list: a sprite with more frames keeps
+    // every list whole.
+    int32_t highest_ = INT32_MIN;
+};
+
 class PxAnimationController : public rt::Object, public IPxDestroyable {
     PX_CLASS(PxAnimationController, rt::Object)
 public:
@@ -197,6 +226,7 @@ public:
     // The clip itself is made when first reached (see PxClipTable), so a
     // sprite given many clips pays only for those it uses.
     void addPattern(const std::string& name, const AnimRef& pattern);
+    void addPatterns(const PxClipPatterns& set);
     void addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate = 30, bool looped = true,
                      bool flipX = false, bool flipY = false);
     void addByIndices(const std::string& name, const std::string& prefix, const List& indices,

@@ -352,6 +352,35 @@ TEST_F(ControllerTest, ClipsFromAPatternAreMadeForTheirSpriteWhenFirstReached) {
     EXPECT_EQ(kept->animation->getByName("a")->parent, kept->animation.get());
 }
 
+// A set of patterns lands as one addPattern each, in order: into an empty
+// table, over clips already there, and on a sprite too small for a list.
+TEST_F(ControllerTest, APatternSetIsAddedAsOneAddPatternEach) {
+    PxClipPatterns set;
+    set.add("a", PxAnimation::pattern("a", ints({0})));
+    set.add("b", PxAnimation::pattern("b", ints({1, 4})));
+    set.add("none", PxAnimation::pattern("none", ints({})));
+    set.add("a", PxAnimation::pattern("a", ints({2})));
+    const auto framesOf = [](PxSprite& s, const char* name) { return s.animation->getByName(name)->frames->toString(); };
+
+    auto fresh = pixietest::spriteWithFrames(6);
+    fresh->animation->addPatterns(set);
+    EXPECT_EQ(fresh->animation->getNameList(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(framesOf(*fresh, "a"), "[2]");
+    EXPECT_EQ(framesOf(*fresh, "b"), "[1,4]");
+
+    auto busy = pixietest::spriteWithFrames(6);
+    busy->animation->add("b", ints({5}));
+    busy->animation->add("z", ints({5}));
+    busy->animation->addPatterns(set);
+    EXPECT_EQ(busy->animation->getNameList(), (std::vector<std::string>{"b", "z", "a"}));
+    EXPECT_EQ(framesOf(*busy, "b"), "[1,4]");
+
+    auto small = pixietest::spriteWithFrames(3);
+    small->animation->addPatterns(set);
+    EXPECT_EQ(framesOf(*small, "a"), "[2]");
+    EXPECT_EQ(framesOf(*small, "b"), "[1]");
+}
+
 TEST_F(ControllerTest, CopyFromSharesListsAndShowsTheOtherFrameUntilTheNextStep) {
     auto a = pixietest::spriteWithFrames(10);
     a->animation->add("idle", ints({0, 1, 2}), 4);
