@@ -24,6 +24,22 @@
 // string-keyed map entry, 82 M; the game's per-clip frame lists 30 M), the
 // sprite constructor 82 M, the first frame copy in set_frames 51 M, clip
 // plays 15 M, the chart read 22 M; types, row maps and sorts about 16 M.
+//
+// Later round, on the slower shared machine of this day (not the one the
+// figures above come from; load 5-10 on 8 cores), both builds run back to
+// back: generateSong of one iteration 311 M instructions before, 265 M with
+// a skin's clip frame lists kept once and shared by every note (a clip
+// copies its list before any change), 241 M with each note's clips made
+// only when first reached (the table holds kept patterns until then; a
+// note plays one or two of its 4 or 12), 220 M with the patterns given to
+// a note's controller as one set. BM_ChartToNotes 100 ms median before,
+// 38 ms after (goal met); BM_ChartReadOnly beside it 4.3 ms before and
+// 1.7 ms after: the read itself is unchanged, it runs on a heap the notes
+// left less cut up. Of the 220 M: the notes' constructors 184 M, in them
+// the sprite constructor 77 M, set_frames 50 M (mostly the first frame
+// copy), clip plays 22 M (6 M of it making the clips played, the rest the
+// frame copy), loadNoteAnims 12 M (the set 8 M); the rest of the loop (rows,
+// maps, events, sorts) 36 M.
 #include "AllocationCounter.h"
 #include "OlderChart.h"
 
