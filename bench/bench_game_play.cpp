@@ -39,7 +39,11 @@
 // the sprite constructor 77 M, set_frames 50 M (mostly the first frame
 // copy), clip plays 22 M (6 M of it making the clips played, the rest the
 // frame copy), loadNoteAnims 12 M (the set 8 M); the rest of the loop (rows,
-// maps, events, sorts) 36 M.
+// maps, events, sorts) 36 M. A second back-to-back pair under heavier load:
+// BM_ChartToNotes 142 ms before, 48 ms after; BM_NotePass 755 us before,
+// 443 us after, beside BM_NotesStepOnly 495 us and 220 us (the notes' own
+// step is quicker with fewer heap objects between them; the pass on top of
+// it, 260 us and 223 us, is no slower).
 #include "AllocationCounter.h"
 #include "OlderChart.h"
 
