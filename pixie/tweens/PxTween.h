@@ -143,7 +143,7 @@ protected:
     double currentDelay() const { return executions > 0 ? loopDelay : startDelay; }
     // update()'s clock and scale, for subclasses that apply the scale in the
     // same call: inline, as it runs for every tween in every frame.
-    void step(double elapsed) {
+    [[gnu::always_inline]] void step(double elapsed) {
         _secondsSinceStart += elapsed;
         const double delay = currentDelay();
         if (_secondsSinceStart < delay) return;

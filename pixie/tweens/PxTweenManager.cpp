@@ -61,6 +61,10 @@ constexpr size_t kTweenAhead = 6;
     __builtin_prefetch(reinterpret_cast<const void*>(base));
     __builtin_prefetch(reinterpret_cast<const void*>(base + 64));
     __builtin_prefetch(reinterpret_cast<const void*>(last));
+    // A property tween (aligned to a line) keeps its fields' writers on its
+    // fourth and fifth lines; for other tweens these are idle hints.
+    __builtin_prefetch(reinterpret_cast<const void*>(base + 192));
+    __builtin_prefetch(reinterpret_cast<const void*>(base + 256));
 }
 } // namespace
 

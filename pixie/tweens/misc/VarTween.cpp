@@ -41,29 +41,78 @@ VarTween* VarTween::tween(const rt::Dynamic& object, const rt::Dynamic& properti
 void VarTween::initializeVars() {
     if (!pxTweenIsObject(_properties))
         throw rt::Error("Unsupported properties container - use an object containing key/value pairs.");
+    // The list grows in place: the kept writers no longer cover it.
+    staleKept();
     for (const std::string& name : recordFields(_properties)) {
         PxTweenPath path = pxTweenResolvePath(_object, name);
         if (!path.resolved)
             throw rt::Error("The object does not have the property " + quoted(path.broken) + " in " + quoted(name));
         auto info = rt::make<VarTweenField>(std::move(path.target), std::string(path.field),
                                             pxTweenNumber(rt::getProperty(_properties, name), 0));
-        info->setStartValue(std::numeric_limits<double>::quiet_NaN());
+        info->setStartQuietly(std::numeric_limits<double>::quiet_NaN(), info->range());
         _propertyInfos->push(info);
     }
 }
 
-void VarTween::setStartValues() {
-    for (const rt::Ref<VarTweenField>& info : _propertyInfos->items) {
+void VarTween::setStartValues() { readStartValues(true); }
+
+void VarTween::readStartValues(bool announce) {
+    staleKept();
+    const rt::Ref<PxArray<VarTweenField>> list = _propertyInfos;
+    for (const rt::Ref<VarTweenField>& info : list->items) {
         const rt::Dynamic value = info->readField();
         if (value.isNull()) throw rt::Error("The object does not have the property " + quoted(info->field()));
         const double start = pxTweenNumber(value, 0);
         if (std::isnan(start)) throw rt::Error("The property " + quoted(info->field()) + " is not numeric.");
-        info->setStartValue(value);
-        info->setRange(info->range() - start);
+        // Held by this list alone (and perhaps by this tween's own kept
+        // copy): no other tween can have kept its writer.
+        const int32_t ownHolds = 1 + (keptRecords_[0] == info || keptRecords_[1] == info ? 1 : 0);
+        if (announce || info->refCount() > ownHolds) {
+            info->setStartValue(value);
+            info->setRange(info->range() - start);
+        } else {
+            info->setStartQuietly(value, info->range() - start);
+        }
+    }
+}
+
+void VarTween::writeKept() {
+    for (uint32_t i = 0; i < keptCount_; ++i) {
+        if (keptEdits_ != VarTweenField::edits()) [[unlikely]] {
+            // A setter (or callback) edited a record: the rest of this frame
+            // goes through the records of the list it began with, as they
+            // now stand.
+            auto& items = keptList_->items;
+            for (size_t j = i; j < items.size(); ++j) {
+                const rt::Ref<VarTweenField> info = items[j];
+                info->write(scale);
+            }
+            return;
+        }
+        kept_[i].apply(scale);
     }
 }
 
 void VarTween::update(double elapsed) {
+    if (!keptValid() || currentDelay() > _secondsSinceStart) [[unlikely]] {
+        updateByRecords(elapsed);
+        return;
+    }
+    struct Updating {
+        VarTween& t;
+        explicit Updating(VarTween& tween) : t(tween) { ++t.updating_; }
+        ~Updating() {
+            // Destroyed or given another list meanwhile: what was kept goes
+            // now that nothing writes through it.
+            if (--t.updating_ == 0 && t.keptList_.get() != t._propertyInfos.get()) [[unlikely]]
+                t.dropKept();
+        }
+    } updating(*this);
+    step(elapsed);
+    if (active) writeKept();
+}
+
+void VarTween::updateByRecords(double elapsed) {
     // Held here: a callback or a setter may destroy this tween, which drops
     // the list.
     rt::Ref<PxArray<VarTweenField>> list = _propertyInfos;
@@ -72,14 +121,37 @@ void VarTween::update(double elapsed) {
         return;
     }
     auto& infos = list->items;
-    if (currentDelay() > _secondsSinceStart) [[unlikely]] {
+    if (currentDelay() > _secondsSinceStart) {
         updateInDelay(elapsed, infos);
-        return;
+    } else {
+        if (!infos.empty() && std::isnan(infos.front()->startNumber())) readStartValues(false);
+        step(elapsed);
+        if (active) writeFields(infos);
     }
-    if (!infos.empty() && std::isnan(infos.front()->startNumber())) [[unlikely]]
-        setStartValues();
-    step(elapsed);
-    if (active) writeFields(infos);
+    if (updating_ == 0 && !keptValid() && list.get() == _propertyInfos.get()) keepWriters();
+}
+
+void VarTween::keepWriters() {
+    dropKept();
+    const rt::Ref<PxArray<VarTweenField>>& list = _propertyInfos;
+    const auto& infos = list->items;
+    if (infos.empty() || infos.size() > kKeptFields) return;
+    // Not before the start values are read: the fast path does not read them.
+    if (!infos.front() || std::isnan(infos.front()->startNumber())) return;
+    for (size_t i = 0; i < infos.size(); ++i) {
+        if (!infos[i]) return;
+        kept_[i] = infos[i]->prepared();
+        keptRecords_[i] = infos[i];
+    }
+    keptList_ = list;
+    keptEdits_ = VarTweenField::edits();
+    keptCount_ = static_cast<uint32_t>(infos.size());
+}
+
+void VarTween::dropKept() noexcept {
+    keptCount_ = 0;
+    for (auto& record : keptRecords_) record = nullptr;
+    keptList_ = nullptr;
 }
 
 void VarTween::updateInDelay(double elapsed, const std::vector<rt::Ref<VarTweenField>>& infos) {
@@ -91,7 +163,7 @@ void VarTween::updateInDelay(double elapsed, const std::vector<rt::Ref<VarTweenF
     // waiting, or one long frame): there is no later update to move the
     // fields, so they go to their end values now.
     if (finished && !wasFinished && active) {
-        if (!infos.empty() && std::isnan(infos.front()->startNumber())) setStartValues();
+        if (!infos.empty() && std::isnan(infos.front()->startNumber())) readStartValues(false);
         writeFields(infos);
     }
 }
@@ -109,6 +181,9 @@ void VarTween::destroy() {
     _object = nullptr;
     _properties = nullptr;
     _propertyInfos = nullptr;
+    // Mid-update the kept records stay until the update ends (see update).
+    if (updating_ == 0) dropKept();
+    else staleKept();
 }
 
 void VarTweenField::prepare() {
@@ -116,20 +191,20 @@ void VarTweenField::prepare() {
     // writer straight away; records, class values and members of other
     // kinds take the path by name.
     static const rt::MemberInfo none{};
-    start_ = pxTweenNumber(startValue_, 0);
+    w_.start = pxTweenNumber(startValue_, 0);
     if (object_.isInstance()) {
         rt::Object* target = object_.asObject();
         const rt::MemberInfo* m = field_.resolve(target->getClass());
         if (m && m->setNumber) {
-            target_ = target;
-            member_ = m;
-            writer_ = m->setNumber;
+            w_.target = target;
+            w_.member = m;
+            w_.writer = m->setNumber;
             return;
         }
     }
-    target_ = this;
-    member_ = &none;
-    writer_ = &VarTweenField::writeByName;
+    w_.target = this;
+    w_.member = &none;
+    w_.writer = &VarTweenField::writeByName;
 }
 
 void VarTweenField::writeByName(const rt::MemberInfo&, rt::Object* record, double value) {

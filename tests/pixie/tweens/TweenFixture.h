@@ -1,7 +1,7 @@
 #pragma once
 // A tween manager of its own per test, installed as the global one (the
 // entry points and `wait` use the global manager), and a sprite that counts
-// the writes through its alpha setter.
+// the writes through its alpha setter (and can act in them).
 #include "pixie/PxSprite.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/tweens/PxTween.h"
@@ -25,9 +25,12 @@ public:
     int alphaWrites = 0;
     rt::Dynamic label;
     bool flag = false;
+    // Run by every alpha write, before the value is stored.
+    std::function<void()> onAlphaWrite;
 
     double set_alpha(double value) override {
         ++alphaWrites;
+        if (onAlphaWrite) onAlphaWrite();
         return PxSprite::set_alpha(value);
     }
 };

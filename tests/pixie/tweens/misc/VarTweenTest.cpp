@@ -85,6 +85,107 @@ TEST_F(TweenTest, AScriptWriteOfOneNumberMidFlightTakesEffectAtTheNextFrame) {
     }
 }
 
+// A running tween writes from copies of its records' writers: a list given
+// by name mid-flight takes over at the next frame, also one longer than the
+// tween keeps copies for.
+TEST_F(TweenTest, AFieldListReplacedByNameMidFlightTakesOverAtTheNextFrame) {
+    for (size_t fields : {1, 3}) {
+        SCOPED_TRACE(fields);
+        auto target = rt::make<TweenTarget>();
+        auto other = rt::make<PxSprite>();
+        auto list = rt::make<rt::Array>();
+        for (const char* name : {"y", "x", "angle"}) {
+            if (list->items.size() == fields) break;
+            auto record = rt::make<VarTweenField>(rt::Dynamic(other), name, 40);
+            record->setStartValue(rt::Dynamic(0));
+            list->items.emplace_back(record);
+        }
+        auto t = PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 2.0);
+        manager->update(0.5);
+        EXPECT_DOUBLE_EQ(target->x, 25);
+        // No record is written from here on: only the list changes.
+        ASSERT_TRUE(rt::setField(rt::Dynamic(t), "_propertyInfos", rt::Dynamic(list)));
+        manager->update(0.5); // halfway: 0 + 40 / 2
+        EXPECT_DOUBLE_EQ(target->x, 25);
+        EXPECT_DOUBLE_EQ(other->y, 20);
+        EXPECT_DOUBLE_EQ(other->angle, fields == 3 ? 20 : 0);
+        t->cancel();
+    }
+}
+
+// A tween reads its start values into its own records without telling the
+// others; a record another tween also writes from must still be seen
+// there at once.
+TEST_F(TweenTest, StartValuesReadIntoASharedRecordReachTheOtherTween) {
+    auto target = rt::make<TweenTarget>();
+    auto first = PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 2.0);
+    manager->update(0.5);
+    EXPECT_DOUBLE_EQ(target->x, 25);
+
+    // The second tween's list: a field of its own, then the first's record.
+    auto second = PxTween::tween(rt::Dynamic(target), rt::newAnon({{"y", rt::Dynamic(10)}}), 2.0);
+    auto list = rt::make<rt::Array>();
+    list->items.emplace_back(second->_propertyInfos->items.at(0));
+    list->items.emplace_back(first->_propertyInfos->items.at(0));
+    ASSERT_TRUE(rt::setField(rt::Dynamic(second), "_propertyInfos", rt::Dynamic(list)));
+    // The first writes x = 50; the second's start read then takes x's start
+    // from there, with 100 - 50 to go as the record now holds it.
+    manager->update(0.5);
+    EXPECT_DOUBLE_EQ(target->x, 50 + 50 * 0.25);
+    EXPECT_DOUBLE_EQ(target->y, 2.5);
+    second->cancel();
+    manager->update(0.5); // the first, three quarters in, from the new start
+    EXPECT_DOUBLE_EQ(target->x, 50 + 50 * 0.75);
+}
+
+// What a tween keeps for its frames holds its targets; cancelled, between
+// frames or by a callback or setter during its update, it lets them go,
+// and a frame it is cancelled in still writes the fields after the one
+// whose setter cancelled it, as it always did.
+TEST_F(TweenTest, ACancelledTweenLetsItsTargetsGo) {
+    enum class When { BetweenFrames, InOnUpdate, InASetter };
+    for (When when : {When::BetweenFrames, When::InOnUpdate, When::InASetter}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        auto target = rt::make<TweenTarget>();
+        auto second = rt::make<TweenTarget>();
+        const int32_t targetHolds = target->refCount();
+        const int32_t secondHolds = second->refCount();
+        rt::Ref<VarTween> t;
+        int frames = 0;
+        rt::Dynamic options = rt::newAnon({});
+        if (when == When::InOnUpdate)
+            options = rt::newAnon({{"onUpdate", rt::toDynamic(PxTween::TweenCallback([&](PxTween* tween) {
+                                       if (++frames == 2) tween->cancel();
+                                   }))}});
+        if (when == When::InASetter)
+            target->onAlphaWrite = [&] {
+                if (++frames == 2) t->cancel();
+            };
+        t = PxTween::tween(rt::Dynamic(target), rt::newAnon({{"alpha", rt::Dynamic(0)}}), 2.0, options);
+        // A second record on another object, after alpha in the list.
+        auto list = rt::make<rt::Array>();
+        list->items.emplace_back(t->_propertyInfos->items.at(0));
+        auto record = rt::make<VarTweenField>(rt::Dynamic(second), "x", 40);
+        record->setStartValue(rt::Dynamic(0));
+        list->items.emplace_back(record);
+        record = nullptr;
+        ASSERT_TRUE(rt::setField(rt::Dynamic(t), "_propertyInfos", rt::Dynamic(list)));
+        list = nullptr;
+
+        manager->update(0.5);
+        manager->update(0.5);
+        if (when == When::BetweenFrames) t->cancel();
+        EXPECT_FALSE(listed(t.get()));
+        // Cancelled in onUpdate, before the writes: the fields stay.
+        EXPECT_DOUBLE_EQ(second->x, when == When::InOnUpdate ? 10 : 20);
+        EXPECT_EQ(target->refCount(), targetHolds);
+        EXPECT_EQ(second->refCount(), secondHolds);
+        manager->update(0.5);
+        EXPECT_DOUBLE_EQ(second->x, when == When::InOnUpdate ? 10 : 20);
+        target->onAlphaWrite = nullptr;
+    }
+}
+
 TEST_F(TweenTest, StartValuesAreReadWhenTheDelayEnds) {
     auto target = rt::make<TweenTarget>();
     PxTween::tween(rt::Dynamic(target), rt::newAnon({{"x", rt::Dynamic(100)}}), 1.0,
