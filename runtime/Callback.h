@@ -198,6 +198,9 @@ public:
 
     explicit operator bool() const noexcept { return fn_ != nullptr; }
     const Ref<Function>& function() const noexcept { return fn_; }
+    // The plain C++ function this calls, when it is one of exactly this
+    // signature (else null): a caller in a hot loop calls it directly.
+    R (*plain() const noexcept)(A...) { return typed_ ? typed_->plain() : nullptr; }
     // Same function, or same method of the same object.
     bool operator==(const Callback& o) const noexcept {
         if (!fn_ || !o.fn_) return !fn_ && !o.fn_;

@@ -152,7 +152,13 @@ protected:
         // comparison saves the library call in every tween's every frame.
         const double run = _secondsSinceStart - delay;
         scale = (run > 0 ? run : 0) / duration;
-        if (ease) scale = ease(scale);
+        if (ease) {
+            // An ease is nearly always a plain function: called straight.
+            if (auto plain = ease.plain()) [[likely]]
+                scale = plain(scale);
+            else
+                scale = ease(scale);
+        }
         if (backward) scale = 1 - scale;
         if (_secondsSinceStart > delay && !_running) [[unlikely]]
             started();

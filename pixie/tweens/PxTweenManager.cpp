@@ -45,9 +45,12 @@ rt::Ref<PxTween> PxTweenManager::remove(PxTween* tween, std::optional<bool> dest
     if (!tween) return keep;
     tween->set_active(false);
     if (destroy.value_or(true)) tween->destroy();
+    if (walking_ > 0) leaveDuringWalk(keep);
     PxArrayUtil::fastSplice(_tweens->items, tween);
     return keep;
 }
+
+void PxTweenManager::leaveDuringWalk(rt::Ref<PxTween> tween) { leftDuringWalk_.push_back(std::move(tween)); }
 
 namespace {
 constexpr size_t kTweenAhead = 6;
@@ -74,15 +77,29 @@ void PxTweenManager::update(double elapsed) {
     if (tweens.empty()) return;
     // Storage is taken only in frames in which a tween finishes.
     std::vector<rt::Ref<PxTween>> finished;
-    for (size_t i = 0; i < tweens.size(); ++i) {
-        // Tweens are separate heap objects, each a trip to memory in a long
-        // list: ask for the one a few places ahead while this one runs.
-        // (A hint only; the length is re-read, as callbacks may change it.)
-        if (i + kTweenAhead < tweens.size()) prefetchTween(tweens[i + kTweenAhead].get());
-        rt::Ref<PxTween> tween = tweens[i];
-        if (!tween->active) continue;
-        tween->update(elapsed);
-        if (tween->finished) finished.push_back(std::move(tween));
+    {
+        // The list is changed only by remove and clear, which hand what they
+        // take out to this walk to hold: a tween a callback removes outlives
+        // its own update without the walk holding each tween.
+        struct Walk {
+            PxTweenManager& m;
+            explicit Walk(PxTweenManager& manager) : m(manager) { ++m.walking_; }
+            ~Walk() {
+                if (--m.walking_ == 0 && !m.leftDuringWalk_.empty()) [[unlikely]]
+                    std::vector<rt::Ref<PxTween>>(std::exchange(m.leftDuringWalk_, {}));
+            }
+        } walk(*this);
+        for (size_t i = 0; i < tweens.size(); ++i) {
+            // Tweens are separate heap objects, each a trip to memory in a
+            // long list: ask for the one a few places ahead while this one
+            // runs. (A hint only; the length is re-read, as callbacks may
+            // change it.)
+            if (i + kTweenAhead < tweens.size()) prefetchTween(tweens[i + kTweenAhead].get());
+            PxTween* tween = tweens[i].get();
+            if (!tween->active) continue;
+            tween->update(elapsed);
+            if (tween->finished) finished.emplace_back(tween);
+        }
     }
     for (const rt::Ref<PxTween>& tween : finished) tween->finish();
 }
@@ -95,6 +112,8 @@ void PxTweenManager::clear() {
         tween->set_active(false);
         tween->destroy();
     }
+    if (walking_ > 0)
+        for (rt::Ref<PxTween>& tween : tweens) leaveDuringWalk(std::move(tween));
 }
 
 void PxTweenManager::completeTween(PxTween* tween) {

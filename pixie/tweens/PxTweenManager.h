@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class PxSprite;
 class PxTween;
@@ -111,4 +112,12 @@ public:
 private:
     // What completeAll and completeTweensOf do to one tween.
     static void completeTween(PxTween* tween);
+    // Takes the tweens out of the list during a walk: held until the
+    // outermost walk ends, so the walk need not hold each tween it visits.
+    void leaveDuringWalk(rt::Ref<PxTween> tween);
+
+    // Update walks in progress, and the tweens taken out of the list
+    // meanwhile (see leaveDuringWalk).
+    int32_t walking_ = 0;
+    std::vector<rt::Ref<PxTween>> leftDuringWalk_;
 };

@@ -79,17 +79,20 @@ void VarTween::readStartValues(bool announce) {
 void VarTween::writeKept() {
     for (uint32_t i = 0; i < keptCount_; ++i) {
         if (keptEdits_ != VarTweenField::edits()) [[unlikely]] {
-            // A setter (or callback) edited a record: the rest of this frame
-            // goes through the records of the list it began with, as they
-            // now stand.
-            auto& items = keptList_->items;
-            for (size_t j = i; j < items.size(); ++j) {
-                const rt::Ref<VarTweenField> info = items[j];
-                info->write(scale);
-            }
+            writeRecordsFrom(i);
             return;
         }
         kept_[i].apply(scale);
+    }
+}
+
+void VarTween::writeRecordsFrom(size_t first) {
+    // A setter (or callback) edited a record: the rest of this frame goes
+    // through the records of the list it began with, as they now stand.
+    auto& items = keptList_->items;
+    for (size_t j = first; j < items.size(); ++j) {
+        const rt::Ref<VarTweenField> info = items[j];
+        info->write(scale);
     }
 }
 

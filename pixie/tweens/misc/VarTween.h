@@ -180,6 +180,7 @@ private:
     // The same from the kept writers; from the records of the kept list
     // once a setter has edited a record.
     [[gnu::always_inline]] inline void writeKept();
+    [[gnu::noinline, gnu::cold]] void writeRecordsFrom(size_t first);
     void keepWriters();
     void dropKept() noexcept;
     // Makes the kept writers stale without letting anything go.

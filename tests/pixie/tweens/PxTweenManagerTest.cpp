@@ -6,6 +6,8 @@
 #include "pixie/tweens/misc/VarTween.h"
 #include "runtime/Error.h"
 
+#include <utility>
+
 namespace tweentest {
 namespace {
 
@@ -46,6 +48,34 @@ TEST_F(TweenTest, ATweenCancellingItselfLetsTheFormerLastOneMissThePass) {
     EXPECT_EQ(c->value, 0); // moved into a's place, which was already passed
     EXPECT_EQ(b->value, 0.5);
     EXPECT_EQ(manager->_tweens->at(0), c.get());
+}
+
+// The walk does not hold each tween it visits: a tween the list alone held,
+// taken out by its own callback, must live to the end of the walk, and go
+// then.
+TEST_F(TweenTest, ATweenTakenOutByItsOwnCallbackLivesToTheEndOfTheWalk) {
+    const std::pair<const char*, std::function<void(PxTweenManager&, PxTween*)>> cases[] = {
+        {"cancel", [](PxTweenManager&, PxTween* self) { self->cancel(); }},
+        {"remove", [](PxTweenManager& m, PxTween* self) { m.remove(self); }},
+        {"clear", [](PxTweenManager& m, PxTween*) { m.clear(); }},
+    };
+    for (const auto& [name, takeOut] : cases) {
+        SCOPED_TRACE(name);
+        rt::Weak<PxTween> weak;
+        bool aliveAfter = false;
+        {
+            auto t = manager->num(0, 1, 1.0);
+            weak = t.get();
+            t->onUpdate = [&, takeOut = takeOut](PxTween* self) {
+                takeOut(*manager, self);
+                aliveAfter = weak.lock() != nullptr;
+            };
+        }
+        manager->update(0.5);
+        EXPECT_TRUE(aliveAfter);
+        EXPECT_EQ(weak.lock(), nullptr);
+        EXPECT_EQ(manager->count(), 0);
+    }
 }
 
 TEST_F(TweenTest, RemoveWithoutDestroyKeepsATweenReadyToRunAgain) {
