@@ -14,6 +14,23 @@
 // direct loop about 2): what is left is the walk and step's logic, the
 // member's thunk, and the trips to the tween's field list, its storage and
 // each record, which a writer kept inline in the tween would save.
+//
+// Today's machine (slower than the one above; same loaded sharing): at the
+// start of the session 29.9 us against 5.7 us (5.2x, medians of five).
+// Then a tween of one or two fields kept copies of its records' writers in
+// its own object, trusted while a count of record edits shared by all
+// records has not moved and its list is the same one, and the walk stopped
+// holding each tween (remove and clear hand what they take out during a
+// walk to the walk), and an ease that is a plain function is called
+// straight: 11.0-11.3 us against 3.9-4.2 us, 2.7-2.9x (medians of seven,
+// several runs; under heavier load 16-17 us against 6.0 us, 2.7-2.9x).
+// Under callgrind (instructions and first-level misses per tween, the
+// record path's first frames left out): about 172 and 9.7 (6.4 read, 3.3
+// write) before, about 154 and 6.3 (5.1, 1.2) after; the direct loop about
+// 32 and 2.6. What is left is mostly instructions: the walk's virtual call
+// and checks, the clock and ease, each field's member thunk before its
+// setter; a property tween reads four lines of its own (the base's two,
+// its kept writers' two) besides the target.
 #include "pixie/PxObject.h"
 #include "pixie/tweens/PxEase.h"
 #include "pixie/tweens/PxTween.h"
