@@ -75,6 +75,9 @@ void PxTweenManager::update(double elapsed) {
     rt::Ref<PxArray<PxTween>> list = _tweens; // in case a callback replaces it by name
     auto& tweens = list->items;
     if (tweens.empty()) return;
+    // The walk keeps what is taken out during it in this manager, which a
+    // callback may let go of: held until the walk is over.
+    const rt::Ref<PxTweenManager> self(refCount() > 0 ? this : nullptr);
     // Storage is taken only in frames in which a tween finishes.
     std::vector<rt::Ref<PxTween>> finished;
     {

@@ -78,6 +78,24 @@ TEST_F(TweenTest, ATweenTakenOutByItsOwnCallbackLivesToTheEndOfTheWalk) {
     }
 }
 
+// The walk keeps what is taken out during it in the manager: a callback
+// that lets go of the last handle on the manager must not cut it short.
+TEST_F(TweenTest, AManagerLetGoByACallbackMidWalkLastsToTheWalksEnd) {
+    auto own = rt::make<PxTweenManager>();
+    const rt::Weak<PxTweenManager> weak(own.get());
+    PxTweenManager* raw = own.get();
+    auto first = raw->num(0, 1, 1.0);
+    auto second = raw->num(0, 1, 1.0);
+    raw->num(0, 1, 1.0); // moves into the first's place when it is cancelled
+    first->onUpdate = [&](PxTween* self) {
+        self->cancel();
+        own = nullptr;
+    };
+    raw->update(0.5);
+    EXPECT_EQ(second->value, 0.5); // the walk went on
+    EXPECT_EQ(weak.lock(), nullptr);
+}
+
 TEST_F(TweenTest, RemoveWithoutDestroyKeepsATweenReadyToRunAgain) {
     auto t = timed(1, rt::newAnon({{"onComplete", note("complete")}}));
     manager->update(0.5);
