@@ -23,7 +23,8 @@
 // holding each tween (remove and clear hand what they take out during a
 // walk to the walk), and an ease that is a plain function is called
 // straight: 11.0-11.3 us against 3.9-4.2 us, 2.7-2.9x (medians of seven,
-// several runs; under heavier load 16-17 us against 6.0 us, 2.7-2.9x).
+// several runs; under heavier load 16-17 us against 5.5-6.0 us, 2.7-3.1x:
+// the goal holds in quieter runs, with little to spare under load).
 // Under callgrind (instructions and first-level misses per tween, the
 // record path's first frames left out): about 172 and 9.7 (6.4 read, 3.3
 // write) before, about 154 and 6.3 (5.1, 1.2) after; the direct loop about
