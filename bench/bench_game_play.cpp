@@ -44,6 +44,13 @@
 // 443 us after, beside BM_NotesStepOnly 495 us and 220 us (the notes' own
 // step is quicker with fewer heap objects between them; the pass on top of
 // it, 260 us and 223 us, is no slower).
+//
+// With the sprites' own points made only when first asked for and the
+// frame copy's size and offset held inline (the same day, landed together
+// with the clips above): generateSong of one iteration 153 M instructions;
+// on a quiet machine BM_ChartToNotes 35-36 ms (three runs of five),
+// BM_ChartReadOnly 1.7-2.9 ms beside it, BM_NotePass 0.37 ms beside
+// BM_NotesStepOnly 0.19 ms.
 #include "AllocationCounter.h"
 #include "OlderChart.h"
 
