@@ -68,7 +68,8 @@ protected:
 };
 
 TEST_F(PxVideoTest, AVideoFillsTheWindowFollowsTheGameVolumeAndEndsOnce) {
-    std::filesystem::copy_file(videotest::kBars, oddName, std::filesystem::copy_options::overwrite_existing);
+    // The longer video: the volume is changed four times while it plays.
+    std::filesystem::copy_file(videotest::kLongBars, oddName, std::filesystem::copy_options::overwrite_existing);
     int finished = 0;
     rt::Ref<PxVideo> video = start(oddName, finished);
     rt::Ref<vlc::VlcBitmap> bitmap = PxVideo::vlcBitmap;

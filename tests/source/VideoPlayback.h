@@ -16,6 +16,7 @@ namespace videotest {
 
 // Made by the content generator (--test-videos) beside the tests.
 inline const std::string kBars = "testvideos/bars.mp4";             // 320 × 180, 2 s
+inline const std::string kLongBars = "testvideos/bars6s.mp4";         // 320 × 180, 6 s
 inline const std::string kSmallBars = "testvideos/bars100x50.mp4";  // 100 × 50, 2 s
 inline const std::string kRandom = "testvideos/random.mp4";         // not a video
 

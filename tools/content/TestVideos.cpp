@@ -24,7 +24,6 @@ namespace content {
 namespace {
 
 constexpr int kFramesPerSecond = 25;
-constexpr int kSeconds = 2;
 constexpr int kSampleRate = 44100;
 
 void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -48,7 +47,7 @@ void run(const std::vector<std::string>& args) {
 // Colour bars of `width` × `height`, RGB bytes: eight bars left to right,
 // in reverse order over the bottom quarter, so a picture turned over or a
 // row that slips shows.
-void barsVideo(const fs::path& folder, const std::string& name, int width, int height) {
+void barsVideo(const fs::path& folder, const std::string& name, int width, int height, int seconds = 2) {
     const fs::path frames = folder / (name + ".rgb"), silence = folder / (name + ".pcm");
     std::vector<uint8_t> picture(size_t(width) * size_t(height) * 3);
     for (int y = 0; y < height; ++y)
@@ -62,10 +61,10 @@ void barsVideo(const fs::path& folder, const std::string& name, int width, int h
             p[2] = uint8_t(rgb);
         }
     std::vector<uint8_t> all;
-    all.reserve(picture.size() * kFramesPerSecond * kSeconds);
-    for (int f = 0; f < kFramesPerSecond * kSeconds; ++f) all.insert(all.end(), picture.begin(), picture.end());
+    all.reserve(picture.size() * kFramesPerSecond * size_t(seconds));
+    for (int f = 0; f < kFramesPerSecond * seconds; ++f) all.insert(all.end(), picture.begin(), picture.end());
     writeBytes(frames, all);
-    writeBytes(silence, std::vector<uint8_t>(size_t(kSampleRate) * kSeconds * 2 * 2, 0));
+    writeBytes(silence, std::vector<uint8_t>(size_t(kSampleRate) * size_t(seconds) * 2 * 2, 0));
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     try {
         run({"ffmpeg", "-nostdin", "-v", "error", "-y",
@@ -92,6 +91,9 @@ int writeTestVideos(const std::string& folder) {
         fs::create_directories(folder);
         barsVideo(folder, "bars", 320, 180);
         barsVideo(folder, "bars100x50", 100, 50);
+        // Long enough for a test that changes the game's volume several
+        // times while it plays, however busy the machine is.
+        barsVideo(folder, "bars6s", 320, 180, 6);
         // Not a video at all: a fixed sequence from a small generator.
         std::vector<uint8_t> noise(16384);
         uint32_t state = 0x2545F491u;
