@@ -224,9 +224,14 @@ public:
     // The whole screen as it is now; null when it cannot be read.
     rt::Ref<Picture> look() {
         if (!ready()) return nullptr;
-        fs::remove(shot_);
-        const Result capture = run({"./screen_capture", shot_}, screenEnv_);
-        rt::Ref<Picture> picture = capture.exitCode == 0 ? readPicture(shot_) : nullptr;
+        // Captured beside the last picture, which a failed capture leaves in
+        // place for keepLast to show.
+        const std::string next = shot_ + ".next.png";
+        std::error_code error;
+        fs::remove(next, error);
+        const Result capture = run({"./screen_capture", next}, screenEnv_);
+        if (capture.exitCode == 0) fs::rename(next, shot_, error);
+        rt::Ref<Picture> picture = capture.exitCode == 0 && !error ? readPicture(shot_) : nullptr;
         if (!picture && failedLooks_++ < 3) note("cannot read the screen: " + capture.output);
         return picture;
     }
