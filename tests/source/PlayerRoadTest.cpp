@@ -258,12 +258,12 @@ TEST_F(PlayerRoad, FromTheFirstStartToASongAndBackToTheMenu) {
     tap(K::ENTER);
     ASSERT_TRUE(reaches<FreeplayState>(5));
 
-    // Free play lists the default songs, on the first at Normal, with no best
-    // score yet.
+    // Free play lists every default song of both weeks, on the first at
+    // Normal, with no best score yet.
     FreeplayState* freeplay = screen<FreeplayState>();
     std::vector<std::string> listed;
     for (const rt::Dynamic& s : freeplay->songs->items) listed.push_back(dynamic_cast<SongMetadata*>(s.asObject())->songName);
-    EXPECT_EQ(listed, (std::vector<std::string>{"Tutorial", "Morning Lane", "Copper Wire"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Tutorial", "Morning Lane", "Copper Wire", "Ember Road"}));
     EXPECT_EQ(freeplay->diffText->text, "< NORMAL >");
     step();
     EXPECT_EQ(freeplay->scoreText->text, "PERSONAL BEST: 0 (0.00%)");
@@ -337,7 +337,7 @@ TEST_F(PlayerRoad, TheDefaultWeekOnHardFromTheStoryMenuAndBack) {
     ASSERT_TRUE(reaches<StoryMenuState>(2));
     StoryMenuState* story = screen<StoryMenuState>();
     ASSERT_EQ(story->loadedWeeks->length(), 2) << "the default weeks";
-    EXPECT_EQ(story->grpLocks->length, 1) << "the second waits for the first";
+    EXPECT_EQ(story->grpLocks->length, 0) << "both are open from the start";
     EXPECT_EQ(story->txtWeekTitle->text, "FIRST LIGHT");
     ASSERT_TRUE(until(2, [&] { return !story->_requestedSubState && !story->subState; }));
     tap(K::RIGHT);

@@ -238,16 +238,16 @@ TEST(DefaultWeek, ListsTheFirstWeeksSongs) {
     EXPECT_EQ(week->folder, "");
     EXPECT_TRUE(week->startUnlocked);
 
-    // The second default week waits for the first, listed but locked, with a
-    // short song of its own.
+    // The second default week, with a short song of its own, is open from the
+    // start: free play is the only way to its song.
     ASSERT_EQ(WeekData::weeksList.size(), 2u);
     EXPECT_EQ(WeekData::weeksList[1], "week2");
     auto second =
         rt::Ref<WeekData>(dynamic_cast<WeekData*>(WeekData::weeksLoaded->get(rt::Dynamic("week2")).asObject()));
     ASSERT_TRUE(second && second->songs);
-    EXPECT_FALSE(second->startUnlocked);
+    EXPECT_TRUE(second->startUnlocked);
     EXPECT_FALSE(second->hiddenUntilUnlocked);
-    EXPECT_EQ(second->weekBefore, "week1");
+    EXPECT_EQ(second->weekBefore, "");
     ASSERT_EQ(second->songs->length(), 1);
     EXPECT_EQ(second->songs->get(0).asArray()->get(0).asString(), "Ember Road");
     WeekData::weeksList.clear();

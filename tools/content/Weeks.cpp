@@ -1,7 +1,8 @@
 // The default weeks: "weeks/week1.json" with the first week's default songs
-// and "weeks/week2.json", locked until the first is completed (but listed),
-// with its one short song; both in the order of DefaultSongs.h, and the
-// assets' week list naming them.
+// and "weeks/week2.json" with its one short song; both in the order of
+// DefaultSongs.h, and the assets' week list naming them. Both are open from
+// the start: the main menu offers no story mode, so a week waiting for
+// another week's completion could never be played.
 #include "Families.h"
 
 #include "DefaultSongs.h"
@@ -25,11 +26,11 @@ struct DefaultWeek {
     const char* storyName;
     const char* weekName;
     const char* background; // images/menubackgrounds/menu_<background>
-    const char* weekBefore; // "" for a week open from the start
+    const char* weekBefore; // the week whose completion opens this one, "" for none
 };
 constexpr DefaultWeek kWeeks[] = {
     {"week1", "First Light", "Week 1", "stage", ""},
-    {"week2", "Ember Road", "Week 2", "dusk", "week1"},
+    {"week2", "Ember Road", "Week 2", "dusk", ""},
 };
 
 } // namespace
