@@ -24,6 +24,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// The stage figures are drawn at twice the menu figures' size: about half
+// the view's height at the default stage's zoom. The feet touch the
+// frame's bottom edge, so a stage places a character by where it stands.
+constexpr int kStageScale = 2;
+
+Canvas stageFigure(const Palette& p, const Pose& pose) { return figure(p, pose, kStageScale); }
+
 // The arm direction of each arrow, for a figure facing right.
 struct Direction {
     const char* name;
@@ -71,7 +78,7 @@ std::vector<int> idleFrames(SparrowAtlas& atlas, const Palette& p, bool facingLe
         Pose pose;
         pose.lift = -4 * std::sin(kPi * i / 4);
         pose.facingLeft = facingLeft;
-        frames.push_back(atlas.addRegion(figure(p, pose)));
+        frames.push_back(atlas.addRegion(stageFigure(p, pose)));
     }
     return frames;
 }
@@ -86,7 +93,7 @@ std::vector<int> singFrames(SparrowAtlas& atlas, const Palette& p, const Directi
         pose.armX = d.armX * side, pose.armY = d.armY;
         pose.lean = d.lean * side * strength, pose.lift = d.lift * strength;
         pose.facingLeft = facingLeft;
-        frames.push_back(atlas.addRegion(figure(p, pose)));
+        frames.push_back(atlas.addRegion(stageFigure(p, pose)));
     }
     return frames;
 }
@@ -96,7 +103,7 @@ std::vector<int> cheerFrames(SparrowAtlas& atlas, const Palette& p, bool facingL
     for (double lift : {6.0, 10.0}) {
         Pose pose;
         pose.bothArmsUp = true, pose.lift = lift, pose.facingLeft = facingLeft;
-        frames.push_back(atlas.addRegion(figure(p, pose)));
+        frames.push_back(atlas.addRegion(stageFigure(p, pose)));
     }
     return frames;
 }
@@ -136,7 +143,7 @@ void companion(Output& out, const Palette& p) {
         Pose pose;
         pose.lean = 10 * std::sin(kPi * i / 5.0 - kPi / 2);
         pose.lift = -3 * std::sin(kPi * i / 5.0);
-        sway.push_back(atlas.addRegion(figure(p, pose)));
+        sway.push_back(atlas.addRegion(stageFigure(p, pose)));
     }
     // 0-14 sway to the left and back, 15-29 to the right and back; shared
     // pictures keep the sheet small.
@@ -151,7 +158,7 @@ void companion(Output& out, const Palette& p) {
     for (double lift : {-10.0, -14.0}) {
         Pose pose;
         pose.lift = lift;
-        sad.push_back(atlas.addRegion(figure(missed(p), pose)));
+        sad.push_back(atlas.addRegion(stageFigure(missed(p), pose)));
     }
     atlas.addSequence("gf sad", sad);
     atlas.write(out, "characters/GF_assets");
@@ -179,24 +186,24 @@ void deathCharacter(Output& out, const Palette& p) {
         pose.lift = -40 * t * t;
         pose.lean = 10 * std::sin(kPi * t);
         pose.facingLeft = true;
-        fall.push_back(atlas.addRegion(figure(i < 8 ? p : missed(p), pose)));
+        fall.push_back(atlas.addRegion(stageFigure(i < 8 ? p : missed(p), pose)));
     }
     for (int i = 0; i < 4; ++i) {
         Pose pose;
         pose.lift = -40 - 3 * std::sin(kPi * i / 4);
         pose.facingLeft = true;
-        slump.push_back(atlas.addRegion(figure(missed(p), pose)));
+        slump.push_back(atlas.addRegion(stageFigure(missed(p), pose)));
     }
     for (double lift : {-10.0, 6.0, 10.0, 8.0}) {
         Pose pose;
         pose.bothArmsUp = true, pose.lift = lift, pose.facingLeft = true;
-        rise.push_back(atlas.addRegion(figure(p, pose)));
+        rise.push_back(atlas.addRegion(stageFigure(p, pose)));
     }
     atlas.addSequence("BF dies", fall);
     atlas.addSequence("BF Dead Loop", slump);
     atlas.addSequence("BF Dead confirm", rise);
     atlas.write(out, "characters/ANTIBF_DEATH");
-    CharacterFile file{"characters/ANTIBF_DEATH", {}, {0, 350}, {0, 0}, "bf", 4, {49, 176, 209}};
+    CharacterFile file{"characters/ANTIBF_DEATH", {}, {0, 0}, {0, 0}, "bf", 4, {49, 176, 209}};
     file.animations = {animationEntry("firstDeath", "BF dies", false), animationEntry("deathLoop", "BF Dead Loop", true),
                        animationEntry("deathConfirm", "BF Dead confirm", false)};
     out.write("characters/antibf-gameover.json", characterJson(file));
@@ -228,10 +235,12 @@ void characters(Output& out) {
     const Palette& bf = kPlayerPalette;
     const Palette& dad = kOpponentPalette;
     const Palette& gf = kCompanionPalette;
+    // All three share one frame size, so the stage file alone says where
+    // each stands and where the camera frames it.
     singer(out, "bf", "BOYFRIEND", "bf", bf, true,
-           CharacterFile{"", {}, {0, 350}, {0, 0}, "bf", 4, {49, 176, 209}});
+           CharacterFile{"", {}, {0, 0}, {0, 0}, "bf", 4, {49, 176, 209}});
     singer(out, "dad", "DADDY_DEAREST", "dad", dad, false,
-           CharacterFile{"", {}, {0, 0}, {150, -100}, "dad", 6, {175, 102, 206}});
+           CharacterFile{"", {}, {0, 0}, {0, 0}, "dad", 6, {175, 102, 206}});
     companion(out, gf);
     deathCharacter(out, Palette{0xFFD06F2F, 0xFFE0E0F0, 0xFF8CB21E, 0xFF101018});
 

@@ -1,5 +1,7 @@
 #include "Figure.h"
 
+#include <functional>
+
 namespace content {
 
 Palette missed(const Palette& p) {
@@ -15,8 +17,17 @@ Palette missed(const Palette& p) {
     return {dull(p.body), dull(p.head), dull(p.limbs), p.eye};
 }
 
-Canvas figure(const Palette& p, const Pose& pose) {
-    Canvas c(kFrameW, kFrameH);
+Canvas figure(const Palette& p, const Pose& pose, int scale) {
+    Canvas canvas(kFrameW * scale, kFrameH * scale);
+    // Shapes are laid out on the kFrameW × kFrameH grid and drawn at the
+    // frame's scale, so every size of the figure has the same proportions.
+    struct Scaled {
+        Canvas& c;
+        double k;
+        void fill(uint32_t argb, const std::function<double(double, double)>& distance) {
+            c.fill(argb, [&](double x, double y) { return distance(x / k, y / k) * k; });
+        }
+    } c{canvas, double(scale)};
     const double mid = kFrameW / 2.0 + pose.lean;
     const double hip = 140 - pose.lift * 0.5;
     const double shoulder = 82 - pose.lift;
@@ -42,7 +53,7 @@ Canvas figure(const Palette& p, const Pose& pose) {
     c.fill(p.head, [&](double x, double y) { return circle(x, y, mid, headY, 26); });
     const double eyeX = mid + (pose.facingLeft ? -10 : 10);
     c.fill(p.eye, [&](double x, double y) { return circle(x, y, eyeX, headY - 4, 4); });
-    return c;
+    return canvas;
 }
 
 } // namespace content

@@ -34,7 +34,8 @@ inline double circle(double x, double y, double cx, double cy, double r) { retur
 // A copy whose colours are pulled halfway to a dull violet, for misses.
 Palette missed(const Palette& p);
 
-// One kFrameW × kFrameH frame of the figure in a pose.
-Canvas figure(const Palette& p, const Pose& pose);
+// One frame of the figure in a pose, kFrameW × kFrameH times `scale`; the
+// feet touch the frame's bottom edge.
+Canvas figure(const Palette& p, const Pose& pose, int scale = 1);
 
 } // namespace content

@@ -1,13 +1,18 @@
 // The play screen's own pictures: the frames of the health and song-time
 // bars, and the default stage "stage" (a back wall, a floor, two lamps and
-// the curtains), drawn to the sizes the stage places them at.
+// the curtains, drawn to the sizes the stage places them at) with its
+// stage file.
 #include "Families.h"
 
 #include "Canvas.h"
 
+#include "runtime/Json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 namespace content {
 
@@ -43,7 +48,9 @@ Canvas barFrame(int width, int height) {
     return c;
 }
 
-// The back wall: a dusky gradient with a row of tall panels and a rail.
+// The back wall: a dusky gradient with a row of tall panels and a skirting
+// rail where it meets the floor. The stage places it 800 pixels above the
+// floor's back edge, so the rail's foot (y 800) is that edge.
 Canvas backWall() {
     const int w = 2400, h = 1300;
     Canvas c(w, h);
@@ -53,49 +60,54 @@ Canvas backWall() {
     }
     for (int i = 0; i < 12; ++i) {
         const double px = 60 + i * 195.0;
-        box(c, 0xFF2A2340, px, 160, 150, 820, 18);
-        box(c, 0xFF342B4D, px + 12, 172, 126, 796, 12);
+        box(c, 0xFF2A2340, px, 150, 150, 600, 18);
+        box(c, 0xFF342B4D, px + 12, 162, 126, 576, 12);
     }
-    box(c, 0xFF4E4266, -20, 1040, w + 40, 26, 8);
+    box(c, 0xFF4E4266, -20, 768, w + 40, 32, 8);
     return c;
 }
 
-// The floor the characters stand on: planks lit towards the middle.
+// The floor the characters stand on: planks lit towards the middle, with a
+// dark lip along the back edge where the wall stands.
 Canvas floorBoards() {
     const int w = 2000, h = 400;
     Canvas c(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const double centre = 1 - std::abs(x - w / 2.0) / (w / 2.0);
-            uint32_t wood = mix(0xFF4A3526, 0xFF8A6444, 0.35 + 0.55 * centre * (1 - double(y) / h));
+            uint32_t wood = mix(0xFF5A4030, 0xFF8A6444, 0.35 + 0.55 * centre * (1 - 0.5 * y / h));
             if (y % 50 < 3 || (x + (y / 50) * 170) % 340 < 3) wood = mix(wood, 0xFF20160F, 0.6);
+            if (y < 10) wood = mix(wood, 0xFF20160F, 0.5);
             c.set(x, y, wood);
         }
     return c;
 }
 
-// A hanging lamp with a soft cone of light below it.
+// A hanging lamp on a long cord, with a soft cone of light below it that
+// reaches the floor.
 Canvas lamp() {
-    const int w = 500, h = 600;
+    const int w = 500, h = 1000, shade = 300;
     Canvas c(w, h);
-    for (int y = 90; y < h; ++y) {
-        const double half = 40 + (y - 90) * 0.42, fade = 1 - double(y - 90) / (h - 90);
+    for (int y = shade + 35; y < h; ++y) {
+        const double half = 40 + (y - shade - 35) * 0.3, fade = 1 - double(y - shade - 35) / (h - shade - 35);
         for (int x = 0; x < w; ++x) {
             const double edge = half - std::abs(x - w / 2.0);
             if (edge <= 0) continue;
             c.blend(x, y, 0xFFFFF1C4, 0.32 * fade * std::min(1.0, edge / 40));
         }
     }
-    box(c, 0xFF2B2B33, w / 2.0 - 4, 0, 8, 60, 4);
-    box(c, 0xFF3C3C48, w / 2.0 - 55, 55, 110, 45, 16);
-    box(c, 0xFFFFF6D8, w / 2.0 - 40, 88, 80, 12, 6);
+    box(c, 0xFF2B2B33, w / 2.0 - 4, 0, 8, shade + 5, 4);
+    box(c, 0xFF3C3C48, w / 2.0 - 55, shade, 110, 45, 16);
+    box(c, 0xFFFFF6D8, w / 2.0 - 40, shade + 33, 80, 12, 6);
     return c;
 }
 
 // Red curtains drawn open at both sides under a valance; the middle is
-// clear.
+// clear. They hang in front of the stage (it moves them faster than the
+// floor), so they reach below the view's bottom edge, and the valance's
+// lower edge sits where it shows at the top of the view.
 Canvas curtains() {
-    const int w = 2400, h = 1200;
+    const int w = 2400, h = 1700, valance = 500;
     Canvas c(w, h);
     auto drape = [&](double from, double to) {
         for (int y = 0; y < h; ++y)
@@ -106,13 +118,39 @@ Canvas curtains() {
     };
     drape(0, 420);
     drape(w - 420, w);
-    for (int y = 0; y < 190; ++y)
+    for (int y = 0; y < valance + 40; ++y)
         for (int x = 0; x < w; ++x) {
             const double fold = 0.5 + 0.5 * std::sin(x / 55.0);
-            const double bottom = 150 + 40 * std::abs(std::sin(x / 110.0));
+            const double bottom = valance + 40 * std::abs(std::sin(x / 110.0));
             if (y < bottom) c.set(x, y, mix(0xFF6A1020, 0xFFC23A4A, fold));
         }
     return c;
+}
+
+// The default stage's file: where the three characters stand on the floor
+// (their frames end at their feet) and where the camera frames each of
+// them, so the backdrop fills the view wherever the camera goes.
+std::string stageFile() {
+    auto pair = [](double x, double y) {
+        return rt::Dynamic(rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(x), rt::Dynamic(y)}));
+    };
+    rt::Dynamic stage = rt::newAnon({
+        {"directory", rt::Dynamic("")},
+        {"defaultZoom", rt::Dynamic(0.9)},
+        {"isPixelStage", rt::Dynamic(false)},
+        {"boyfriend", pair(770, 300)},
+        {"girlfriend", pair(400, 250)},
+        {"opponent", pair(100, 290)},
+        {"hide_girlfriend", rt::Dynamic(false)},
+        // The camera looks a little below each singer's middle, so the
+        // figures stand between the receptors and the health bar; it starts
+        // higher on the companion, who stands further back.
+        {"camera_boyfriend", pair(-80, 95)},
+        {"camera_opponent", pair(50, 95)},
+        {"camera_girlfriend", pair(0, 45)},
+        {"camera_speed", rt::Dynamic(1)},
+    });
+    return rt::Json::stringify(stage, "\t");
 }
 
 } // namespace
@@ -124,6 +162,7 @@ void playImages(Output& out) {
     out.write("images/stagefront.png", floorBoards().png());
     out.write("images/stage_light.png", lamp().png());
     out.write("images/stagecurtains.png", curtains().png());
+    out.write("stages/stage.json", stageFile());
 }
 
 } // namespace content

@@ -1,0 +1,112 @@
+// The default songs' stages as a player sees them: at the camera's start
+// and with it on each singer, the backdrop fills the whole view and every
+// character stands on the floor, clear of the receptors and the health bar.
+#include "PictureChecks.h"
+#include "PlayPicture.h"
+#include "ScriptTestHost.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/math/PxPoint.h"
+#include "platform/bitmap/BitmapData.h"
+#include "source/BGSprite.h"
+#include "source/Boyfriend.h"
+#include "source/Character.h"
+#include "source/HealthIcon.h"
+#include "source/Note.h"
+#include "source/Song.h"
+#include "tools/content/DefaultSongs.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using playtest::PlayWorld;
+using StagePicture = playtest::PlayPictureTest;
+
+// Where a point of the world with scroll factor `factor` lands on the
+// game camera's screen, one axis (the view is magnified about its centre).
+double onScreen(double world, double factor, double scroll, double zoom, double half) {
+    return (world - scroll * factor - half) * zoom + half;
+}
+
+// The first row of a sprite's current frame that shows anything (frames
+// are cut untrimmed, so a row of the region is a row of the frame).
+int drawnTop(PxSprite& sprite) {
+    const PxFrame& f = *sprite.frame;
+    const platform::BitmapData& bitmap = *f.get_parent()->bitmap;
+    for (int y = 0; y < int(f.frame->height); ++y)
+        for (int x = 0; x < int(f.frame->width); ++x)
+            if (bitmap.getPixel32(int(f.frame->x) + x, int(f.frame->y) + y) >> 24) return y;
+    return int(f.frame->height);
+}
+
+TEST_F(StagePicture, EachDefaultStageFillsTheViewWithItsCharactersOnTheFloor) {
+    // One song per stage the default songs use.
+    std::set<std::string> stages;
+    for (const content::DefaultSong& song : content::kDefaultSongs) {
+        rt::Ref<Song> chart = Song::loadFromJson(song.key, song.key);
+        ASSERT_TRUE(chart) << song.key;
+        const std::string stage = chart->stage.value_or("stage");
+        if (!stages.insert(stage).second) continue;
+        SCOPED_TRACE(stage);
+        PlayState::SONG = chart;
+        rt::Ref<PlayState> s = world.play(playtest::ScriptTestHost::holdCountdown);
+        ASSERT_TRUE(s->dad && s->boyfriend && s->gf);
+        // The game camera alone: the HUD is judged by where its pieces sit.
+        s->camHUD->set_visible(false);
+        s->camOther->set_visible(false);
+        const std::vector<BGSprite*> props = [&] {
+            std::vector<BGSprite*> out;
+            for (int32_t i = 0; i < s->members->length(); ++i)
+                if (auto* p = dynamic_cast<BGSprite*>(s->members->at(i))) out.push_back(p);
+            return out;
+        }();
+
+        rt::Ref<PxPoint> start = s->gf->getMidpoint();
+        const struct {
+            const char* name;
+            int aim; // 0: the start point, 1: the opponent, 2: the player
+        } views[] = {{"start", 0}, {"opponent", 1}, {"player", 2}};
+        for (const auto& view : views) {
+            SCOPED_TRACE(view.name);
+            double x = start->x() + s->gf->cameraPosition[0] + s->girlfriendCameraOffset->get(0).asNumber(0);
+            double y = start->y() + s->gf->cameraPosition[1] + s->girlfriendCameraOffset->get(1).asNumber(0);
+            if (view.aim) {
+                s->moveCamera(view.aim == 1);
+                x = s->camFollow->x(), y = s->camFollow->y();
+            }
+            s->snapCamFollowToPos(x, y);
+            world.frame(17);
+            std::vector<uint32_t> px = renderStage(*world.stage);
+            pixietest::saveScreenshot(px, "stage_" + stage + "_" + view.name + ".png");
+
+            const picturetest::Box black = picturetest::black(px);
+            EXPECT_EQ(black.count, 0) << "uncovered: " << black;
+
+            PxCamera& cam = *s->camGame;
+            if (stage == "stage") {
+                ASSERT_GE(props.size(), 2u);
+                BGSprite& floor = *props[1];
+                const double floorTop = onScreen(floor.y, floor.scrollFactor->y(), cam.scroll->y(), cam.zoom, 360);
+                for (Character* c : {s->dad.get(), static_cast<Character*>(s->boyfriend.get()), s->gf.get()}) {
+                    SCOPED_TRACE(c->curCharacter);
+                    const double sy = c->scrollFactor->y();
+                    const double feet = onScreen(c->y + c->frameHeight, sy, cam.scroll->y(), cam.zoom, 360);
+                    const double top = onScreen(c->y + drawnTop(*c), sy, cam.scroll->y(), cam.zoom, 360);
+                    EXPECT_GT(feet, floorTop + 10) << "stands on the floor, not before the wall";
+                    EXPECT_LT(feet, s->iconP2->y) << "clear of the health icons";
+                    EXPECT_GE(top, s->strumLine->y + Note::swagWidth) << "clear of the receptors";
+                }
+            }
+        }
+        start->put();
+    }
+    EXPECT_FALSE(stages.empty());
+}
+
+} // namespace
