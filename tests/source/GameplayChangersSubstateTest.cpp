@@ -204,7 +204,9 @@ TEST_F(ModifiersTest, SevenRowsOverTheDimmedMenu) {
     AttachedText* speed = s->grpTexts->member(1);
     EXPECT_TRUE(speed->isBold);
     EXPECT_EQ(speed->textSize, 0.8);
-    EXPECT_EQ(speed->offsetX, s->grpOptions->member(1)->get_width() + 80);
+    // The label's width is measured again after it moved: the same up to
+    // the rounding of its glyphs' new positions.
+    EXPECT_NEAR(speed->offsetX, s->grpOptions->member(1)->get_width() + 80, 1e-9);
     EXPECT_TRUE(speed->copyAlpha);
     EXPECT_EQ(s->grpTexts->member(0)->alpha, 1);
     EXPECT_EQ(speed->alpha, 0.6);

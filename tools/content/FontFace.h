@@ -23,13 +23,19 @@ struct Mask {
 
 class Face {
 public:
-    Face(const char* file, int pixelSize) {
+    // `widthScale` below 1 draws the face narrower than its design (the
+    // pen's advance shrinks with it); the height stays.
+    Face(const char* file, int pixelSize, double widthScale = 1) {
         if (FT_Init_FreeType(&library_)) throw std::runtime_error("cannot start FreeType");
         if (FT_New_Face(library_, file, 0, &face_)) {
             FT_Done_FreeType(library_);
             throw std::runtime_error(std::string("cannot open the font ") + file);
         }
         FT_Set_Pixel_Sizes(face_, 0, FT_UInt(pixelSize));
+        if (widthScale != 1) {
+            FT_Matrix narrower{FT_Fixed(widthScale * 0x10000), 0, 0, 0x10000};
+            FT_Set_Transform(face_, &narrower, nullptr);
+        }
     }
     ~Face() {
         FT_Done_Face(face_);

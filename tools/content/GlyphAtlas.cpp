@@ -2,6 +2,12 @@
 // a dark outline, for menus) and the normal set (dark with a light outline,
 // for values and dialogue), drawn from DejaVu Sans through FreeType.
 //
+// The bold set is drawn from the condensed bold face, narrowed a little
+// more: the menus lay their rows out at fixed places (a modifier's value
+// 80 pixels after its label, the options hub's entries centred in one
+// line), and the longest rows, "Health Gain Multiplier" with its value or
+// "ADJUST DELAY AND COMBO", must fit the 1280-pixel width there.
+//
 // The text widget places glyphs by rules tied to the frame sizes: bold
 // glyphs share their top edge, normal glyphs their bottom edge, and a few
 // symbols are moved by fixed amounts. Every picture of a set is therefore
@@ -26,13 +32,14 @@ namespace {
 struct Style {
     const char* fontFile;
     int pixelSize;
+    double widthScale;
     int outline;
     int margin;
     uint32_t fill, outlineColor;
 };
 
-const Style kBold{TAMBLO_GLYPH_FONT_BOLD, 76, 4, 2, 0xFFFFFFFF, 0xFF1B1B2F};
-const Style kNormal{TAMBLO_GLYPH_FONT, 44, 2, 1, 0xFF1B1B2F, 0xFFFFFFFF};
+const Style kBold{TAMBLO_GLYPH_FONT_BOLD_CONDENSED, 76, 0.85, 4, 2, 0xFFFFFFFF, 0xFF1B1B2F};
+const Style kNormal{TAMBLO_GLYPH_FONT, 44, 1, 2, 1, 0xFF1B1B2F, 0xFFFFFFFF};
 
 // One glyph to draw and how its box differs from the set's box.
 struct Glyph {
@@ -93,7 +100,7 @@ bool rowInked(const Canvas& c, int y) {
 
 // Draws every glyph of a set into the atlas, one frame each.
 void addSet(SparrowAtlas& atlas, const Style& style, const std::vector<Glyph>& glyphs) {
-    const Face face(style.fontFile, style.pixelSize);
+    const Face face(style.fontFile, style.pixelSize, style.widthScale);
     std::vector<Mask> masks;
     // The set's box: the highest and lowest ink of any glyph, outline included.
     int above = 0, below = 0;
