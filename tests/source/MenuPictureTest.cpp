@@ -5,6 +5,7 @@
 #include "PictureChecks.h"
 
 #include "pixie/PixieGLTest.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/text/PxText.h"
 #include "platform/text/TextField.h"
@@ -13,6 +14,8 @@
 #include "source/CheckboxThingie.h"
 #include "source/FreeplayState.h"
 #include "source/GameplayChangersSubstate.h"
+#include "source/HealthIcon.h"
+#include "source/ResetScoreSubState.h"
 #include "source/options/OptionsState.h"
 #include "tools/content/DefaultSongs.h"
 
@@ -32,9 +35,15 @@ protected:
         PixieGLTest::SetUp();
         if (IsSkipped()) return;
         keys.setUp("menu-picture");
+        // As the game sets it up: textures stay when the screen that loaded
+        // them goes, so a question opened a second time still has its own.
+        savedPersist_ = PxGraphic::defaultPersist;
+        PxGraphic::defaultPersist = true;
     }
     void TearDown() override {
-        if (keys.world.stage) keys.tearDown();
+        if (!keys.world.stage) return;
+        keys.tearDown();
+        PxGraphic::defaultPersist = savedPersist_;
     }
 
     // The current frame drawn again; then again with `hide` applied and
@@ -58,6 +67,9 @@ protected:
     }
 
     menutest::MenuKeys keys;
+
+private:
+    bool savedPersist_ = false;
 };
 
 template <class G>
@@ -125,6 +137,24 @@ TEST_F(MenuPicture, FreePlayListsEveryDefaultSongAndItsHelpBarFitsOneLine) {
     EXPECT_GE(b.top, 720 - 26) << b;
     EXPECT_LT(b.bottom, 719) << b;
     EXPECT_EQ(help->textField->numLines(), 1);
+}
+
+TEST_F(MenuPicture, TheScoreResetIconStandsBeforeTheSongsName) {
+    // Short names keep the full size, longer ones shrink the name and the
+    // icon alike; the default songs have both.
+    for (const content::DefaultSong& song : content::kDefaultSongs) {
+        SCOPED_TRACE(song.name);
+        rt::Ref<ResetScoreSubState> question = keys.over(rt::make<ResetScoreSubState>(song.name, 1, "dad"));
+        keys.frames(30); // faded in
+        Alphabet* name = dynamic_cast<Alphabet*>(question->alphabetArray->get(1).asObject());
+        ASSERT_TRUE(name && question->icon);
+        const Box icon = drawnBy([&](bool hidden) { question->icon->set_visible(!hidden); });
+        const Box text = drawnBy([&](bool hidden) { name->set_visible(!hidden); });
+        EXPECT_GT(icon.count, 0);
+        EXPECT_LT(icon.right, text.left) << "icon " << icon << ", name " << text;
+        question->close();
+        keys.frames(2);
+    }
 }
 
 } // namespace

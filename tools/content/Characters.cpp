@@ -26,7 +26,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // The stage figures are drawn at twice the menu figures' size: about half
 // the view's height at the default stage's zoom. The feet touch the
-// frame's bottom edge, so a stage places a character by where it stands.
+// frame's bottom edge.
 constexpr int kStageScale = 2;
 
 Canvas stageFigure(const Palette& p, const Pose& pose) { return figure(p, pose, kStageScale); }
@@ -165,7 +165,7 @@ void companion(Output& out, const Palette& p) {
 
     std::vector<int> left, right;
     for (int i = 0; i < 15; ++i) left.push_back(i), right.push_back(15 + i);
-    CharacterFile file{"characters/GF_assets", {}, {0, 0}, {0, 0}, "gf", 4, {165, 0, 77}};
+    CharacterFile file{"characters/GF_assets", {}, {0, 120}, {0, 0}, "gf", 4, {165, 0, 77}};
     file.animations = {animationEntry("danceLeft", "GF Dancing Beat", false, left),
                        animationEntry("danceRight", "GF Dancing Beat", false, right),
                        animationEntry("cheer", "GF Cheer", false), animationEntry("sad", "gf sad", false)};
@@ -203,27 +203,31 @@ void deathCharacter(Output& out, const Palette& p) {
     atlas.addSequence("BF Dead Loop", slump);
     atlas.addSequence("BF Dead confirm", rise);
     atlas.write(out, "characters/ANTIBF_DEATH");
-    CharacterFile file{"characters/ANTIBF_DEATH", {}, {0, 0}, {0, 0}, "bf", 4, {49, 176, 209}};
+    CharacterFile file{"characters/ANTIBF_DEATH", {}, {0, 200}, {0, 0}, "bf", 4, {49, 176, 209}};
     file.animations = {animationEntry("firstDeath", "BF dies", false), animationEntry("deathLoop", "BF Dead Loop", true),
                        animationEntry("deathConfirm", "BF Dead confirm", false)};
     out.write("characters/antibf-gameover.json", characterJson(file));
 }
 
 // A 300 × 150 icon: the normal face on the left, the losing face on the
-// right, each a round head with eyes and a mouth.
+// right, each a round head with eyes and a mouth. Each face sits towards
+// the left of its half: the score-reset question puts the icon's frame
+// 10 pixels into the song's name (and shifts it right when it shrinks the
+// icon with a long name), so the right side of the frame stays clear.
 void icon(Output& out, const std::string& name, uint32_t skin, uint32_t ink) {
+    constexpr double kCentre = 61, kRadius = 54, k = kRadius / 62;
     Canvas c(300, 150);
     for (int face = 0; face < 2; ++face) {
-        const double cx = 75 + face * 150, cy = 75;
-        c.fill(ink, [&](double x, double y) { return circle(x, y, cx, cy, 62); });
-        c.fill(skin, [&](double x, double y) { return circle(x, y, cx, cy, 56); });
+        const double cx = kCentre + face * 150, cy = 75;
+        c.fill(ink, [&](double x, double y) { return circle(x, y, cx, cy, kRadius); });
+        c.fill(skin, [&](double x, double y) { return circle(x, y, cx, cy, kRadius - 6); });
         for (double side : {-1.0, 1.0})
-            c.fill(ink, [&](double x, double y) { return circle(x, y, cx + side * 20, cy - 14, 7); });
+            c.fill(ink, [&](double x, double y) { return circle(x, y, cx + side * 20 * k, cy - 14 * k, 7 * k); });
         // A smile bends down, the losing face's mouth bends up.
-        const double mouthY = face == 0 ? cy + 4 : cy + 44;
+        const double mouthY = face == 0 ? cy + 4 * k : cy + 44 * k;
         c.fill(ink, [&](double x, double y) {
             const bool onArc = face == 0 ? y > mouthY : y < mouthY;
-            return onArc ? std::abs(std::hypot(x - cx, y - mouthY) - 24) - 4 : 99.0;
+            return onArc ? std::abs(std::hypot(x - cx, y - mouthY) - 24 * k) - 4 * k : 99.0;
         });
     }
     out.write("images/icons/icon-" + name + ".png", c.png());
@@ -235,12 +239,15 @@ void characters(Output& out) {
     const Palette& bf = kPlayerPalette;
     const Palette& dad = kOpponentPalette;
     const Palette& gf = kCompanionPalette;
-    // All three share one frame size, so the stage file alone says where
-    // each stands and where the camera frames it.
+    // Every screen that shows the characters places them at the stage's
+    // slots (the player at y 100, the opponent at 100, the companion at 130,
+    // as the default stage and the delay adjuster have them), so each file's
+    // position lowers its figure until the feet are on the floor: the player
+    // and the opponent at its front, the companion further back.
     singer(out, "bf", "BOYFRIEND", "bf", bf, true,
-           CharacterFile{"", {}, {0, 0}, {0, 0}, "bf", 4, {49, 176, 209}});
+           CharacterFile{"", {}, {0, 200}, {0, 0}, "bf", 4, {49, 176, 209}});
     singer(out, "dad", "DADDY_DEAREST", "dad", dad, false,
-           CharacterFile{"", {}, {0, 0}, {0, 0}, "dad", 6, {175, 102, 206}});
+           CharacterFile{"", {}, {0, 190}, {0, 0}, "dad", 6, {175, 102, 206}});
     companion(out, gf);
     deathCharacter(out, Palette{0xFFD06F2F, 0xFFE0E0F0, 0xFF8CB21E, 0xFF101018});
 

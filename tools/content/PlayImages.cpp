@@ -127,9 +127,10 @@ Canvas curtains() {
     return c;
 }
 
-// The default stage's file: where the three characters stand on the floor
-// (their frames end at their feet) and where the camera frames each of
-// them, so the backdrop fills the view wherever the camera goes.
+// The default stage's file: the three characters' slots (the positions a
+// stage without a file has; the characters' own files lower their figures
+// onto the floor from there) and where the camera frames each of them, so
+// the backdrop fills the view wherever the camera goes.
 std::string stageFile() {
     auto pair = [](double x, double y) {
         return rt::Dynamic(rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(x), rt::Dynamic(y)}));
@@ -138,9 +139,9 @@ std::string stageFile() {
         {"directory", rt::Dynamic("")},
         {"defaultZoom", rt::Dynamic(0.9)},
         {"isPixelStage", rt::Dynamic(false)},
-        {"boyfriend", pair(770, 300)},
-        {"girlfriend", pair(400, 250)},
-        {"opponent", pair(100, 290)},
+        {"boyfriend", pair(770, 100)},
+        {"girlfriend", pair(400, 130)},
+        {"opponent", pair(100, 100)},
         {"hide_girlfriend", rt::Dynamic(false)},
         // The camera looks a little below each singer's middle, so the
         // figures stand between the receptors and the health bar; it starts
