@@ -15,6 +15,7 @@
 #include "source/Character.h"
 #include "source/HealthIcon.h"
 #include "source/Note.h"
+#include "source/Conductor.h"
 #include "source/Song.h"
 #include "tools/content/DefaultSongs.h"
 
@@ -107,6 +108,48 @@ TEST_F(StagePicture, EachDefaultStageFillsTheViewWithItsCharactersOnTheFloor) {
         start->put();
     }
     EXPECT_FALSE(stages.empty());
+}
+
+TEST_F(StagePicture, AJudgementFliesClearOfTheOpponentsIcon) {
+    PlayState::SONG = PlayWorld::chart("Morning Lane", "stage");
+    rt::Ref<PlayState> s = world.play(playtest::ScriptTestHost::holdCountdown);
+    // Winning: the opponent's icon sits at the health bar's left end, where
+    // the judgement is thrown.
+    s->health = 2;
+    Conductor::songPosition = 2000;
+    auto hit = rt::make<Note>(2000, 0, nullptr);
+    s->popUpScore(hit.get());
+    PxSprite* word = nullptr;
+    for (int32_t i = 0; i < s->members->length(); ++i)
+        if (auto* p = dynamic_cast<PxSprite*>(s->members->at(i));
+            p && p->graphic && p->graphic->key.find("sick") != std::string::npos)
+            word = p;
+    ASSERT_TRUE(word);
+    // From the throw until it starts to fade (one beat), the icon bouncing
+    // on the beat.
+    for (int frame = 0; frame <= 30; frame += 10) {
+        SCOPED_TRACE(frame);
+        s->iconP2->scale->set(1.2, 1.2);
+        world.frame(17);
+        auto drawnBy = [&](PxSprite& piece) {
+            world.game->draw();
+            const std::vector<uint32_t> shown = renderStage(*world.stage);
+            piece.set_visible(false);
+            world.game->draw();
+            const std::vector<uint32_t> without = renderStage(*world.stage);
+            piece.set_visible(true);
+            return picturetest::difference(shown, without);
+        };
+        const picturetest::Box w = drawnBy(*word), icon = drawnBy(*s->iconP2);
+        if (frame == 10) {
+            world.game->draw();
+            pixietest::saveScreenshot(renderStage(*world.stage), "judgement.png");
+        }
+        ASSERT_GT(w.count, 0);
+        ASSERT_GT(icon.count, 0);
+        EXPECT_TRUE(w.right < icon.left || w.bottom < icon.top) << "judgement " << w << ", icon " << icon;
+        for (int i = 0; i < 9; ++i) world.frame(17);
+    }
 }
 
 } // namespace

@@ -8,6 +8,13 @@
 // the digits 43 px apart, so a digit picture is about 86 px wide. Pixel
 // forms are drawn small and scaled up by the game (6 × 0.85 for words, 6
 // for digits), so they come out at about the same size on screen.
+//
+// The game centres a word's picture on the screen and then lowers it by
+// 300 pixels, to the height of the health bar and its icons, where the
+// opponent's icon would cover it whenever the player is winning. So the
+// word sits at the top of a taller, otherwise clear picture: the taller the
+// picture, the higher its top lands, and this one puts the word above the
+// icons for as long as it falls and fades.
 #include "Families.h"
 
 #include "Canvas.h"
@@ -34,11 +41,15 @@ constexpr Judgement kJudgements[] = {{"sick", "SICK!!", 0xFF5EE6FF},
                                      {"bad", "BAD", 0xFFF2C14E},
                                      {"shit", "SHIT", 0xFFB28DCB}};
 
+constexpr int kJudgementHeight = 420;
+
 void images(Output& out) {
     const Face big(TAMBLO_GLYPH_FONT_BOLD, 110);
     for (const Judgement& j : kJudgements) {
         const Canvas picture = outlinedText(big, {7, j.fill, kRim}, j.text);
-        out.write(std::string("images/") + j.key + ".png", picture.png());
+        Canvas tall(picture.width(), kJudgementHeight);
+        tall.copyFrom(picture, 0, 0);
+        out.write(std::string("images/") + j.key + ".png", tall.png());
         out.write(std::string("images/pixelUI/") + j.key + "-pixel.png", shrink(picture, 6).png());
     }
     const Canvas label = outlinedText(big, {7, 0xFFFFFFFF, kRim}, "COMBO");
