@@ -165,7 +165,9 @@ void companion(Output& out, const Palette& p) {
 
     std::vector<int> left, right;
     for (int i = 0; i < 15; ++i) left.push_back(i), right.push_back(15 + i);
-    CharacterFile file{"characters/GF_assets", {}, {0, 120}, {0, 0}, "gf", 4, {165, 0, 77}};
+    // The camera starts on the companion, higher than on the singers: she
+    // stands further back.
+    CharacterFile file{"characters/GF_assets", {}, {0, 120}, {0, 45}, "gf", 4, {165, 0, 77}};
     file.animations = {animationEntry("danceLeft", "GF Dancing Beat", false, left),
                        animationEntry("danceRight", "GF Dancing Beat", false, right),
                        animationEntry("cheer", "GF Cheer", false), animationEntry("sad", "gf sad", false)};
@@ -243,11 +245,14 @@ void characters(Output& out) {
     // slots (the player at y 100, the opponent at 100, the companion at 130,
     // as the default stage and the delay adjuster have them), so each file's
     // position lowers its figure until the feet are on the floor: the player
-    // and the opponent at its front, the companion further back.
+    // and the opponent at its front, the companion further back. Their
+    // camera positions aim a little below each figure's middle, so at the
+    // stage's zoom the figure stands between the receptors and the health
+    // bar, with the other singer in view.
     singer(out, "bf", "BOYFRIEND", "bf", bf, true,
-           CharacterFile{"", {}, {0, 200}, {0, 0}, "bf", 4, {49, 176, 209}});
+           CharacterFile{"", {}, {0, 200}, {80, 95}, "bf", 4, {49, 176, 209}});
     singer(out, "dad", "DADDY_DEAREST", "dad", dad, false,
-           CharacterFile{"", {}, {0, 190}, {0, 0}, "dad", 6, {175, 102, 206}});
+           CharacterFile{"", {}, {0, 190}, {50, 95}, "dad", 6, {175, 102, 206}});
     companion(out, gf);
     deathCharacter(out, Palette{0xFFD06F2F, 0xFFE0E0F0, 0xFF8CB21E, 0xFF101018});
 

@@ -34,8 +34,7 @@ void weeks(Output& out);
 void characters(Output& out);
 // songs/<song>/Inst.ogg and Voices.ogg: the default songs' music.
 void songTracks(Output& out);
-// images/: the health and time bar frames and the default stage's props;
-// stages/stage.json: where that stage's characters stand.
+// images/: the health and time bar frames and the default stage's props.
 void playImages(Output& out);
 // images/ and images/pixelUI/: the judgement words, combo digits and label;
 // sounds/: the hit sound and the miss sounds.

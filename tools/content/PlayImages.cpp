@@ -1,18 +1,16 @@
 // The play screen's own pictures: the frames of the health and song-time
 // bars, and the default stage "stage" (a back wall, a floor, two lamps and
-// the curtains, drawn to the sizes the stage places them at) with its
-// stage file.
+// the curtains), drawn to the sizes the stage places them at. The stage has
+// no file: its character slots and zoom are the ones a stage without a file
+// gets, which the characters' own files are made for.
 #include "Families.h"
 
 #include "Canvas.h"
 
-#include "runtime/Json.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
-#include <string>
 
 namespace content {
 
@@ -127,33 +125,6 @@ Canvas curtains() {
     return c;
 }
 
-// The default stage's file: the three characters' slots (the positions a
-// stage without a file has; the characters' own files lower their figures
-// onto the floor from there) and where the camera frames each of them, so
-// the backdrop fills the view wherever the camera goes.
-std::string stageFile() {
-    auto pair = [](double x, double y) {
-        return rt::Dynamic(rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(x), rt::Dynamic(y)}));
-    };
-    rt::Dynamic stage = rt::newAnon({
-        {"directory", rt::Dynamic("")},
-        {"defaultZoom", rt::Dynamic(0.9)},
-        {"isPixelStage", rt::Dynamic(false)},
-        {"boyfriend", pair(770, 100)},
-        {"girlfriend", pair(400, 130)},
-        {"opponent", pair(100, 100)},
-        {"hide_girlfriend", rt::Dynamic(false)},
-        // The camera looks a little below each singer's middle, so the
-        // figures stand between the receptors and the health bar; it starts
-        // higher on the companion, who stands further back.
-        {"camera_boyfriend", pair(-80, 95)},
-        {"camera_opponent", pair(50, 95)},
-        {"camera_girlfriend", pair(0, 45)},
-        {"camera_speed", rt::Dynamic(1)},
-    });
-    return rt::Json::stringify(stage, "\t");
-}
-
 } // namespace
 
 void playImages(Output& out) {
@@ -163,7 +134,6 @@ void playImages(Output& out) {
     out.write("images/stagefront.png", floorBoards().png());
     out.write("images/stage_light.png", lamp().png());
     out.write("images/stagecurtains.png", curtains().png());
-    out.write("stages/stage.json", stageFile());
 }
 
 } // namespace content
