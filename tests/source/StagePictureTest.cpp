@@ -9,6 +9,8 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/math/PxPoint.h"
+#include "pixie/tweens/PxEase.h"
+#include "pixie/tweens/PxTween.h"
 #include "platform/bitmap/BitmapData.h"
 #include "source/BGSprite.h"
 #include "source/Boyfriend.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -68,31 +71,44 @@ TEST_F(StagePicture, EachDefaultStageFillsTheViewWithItsCharactersOnTheFloor) {
             return out;
         }();
 
-        rt::Ref<PxPoint> start = s->gf->getMidpoint();
+        // Where set-up put the camera, before it heads for the first singer.
+        const double startX = s->camFollowPos->x, startY = s->camFollowPos->y;
         const struct {
             const char* name;
             int aim; // 0: the start point, 1: the opponent, 2: the player
         } views[] = {{"start", 0}, {"opponent", 1}, {"player", 2}};
         for (const auto& view : views) {
             SCOPED_TRACE(view.name);
-            double x = start->x() + s->gf->cameraPosition[0] + s->girlfriendCameraOffset->get(0).asNumber(0);
-            double y = start->y() + s->gf->cameraPosition[1] + s->girlfriendCameraOffset->get(1).asNumber(0);
+            double x = startX, y = startY;
             if (view.aim) {
                 s->moveCamera(view.aim == 1);
                 x = s->camFollow->x(), y = s->camFollow->y();
             }
             s->snapCamFollowToPos(x, y);
-            world.frame(17);
-            std::vector<uint32_t> px = renderStage(*world.stage);
-            pixietest::saveScreenshot(px, "stage_" + stage + "_" + view.name + ".png");
-
-            const picturetest::Box black = picturetest::black(px);
-            EXPECT_EQ(black.count, 0) << "uncovered: " << black;
+            // The tutorial's zoom pulse is the one zoom change of the default
+            // songs that shows more than the stage's zoom: its elastic ease
+            // first swings below where it starts.
+            if (s->cameraTwn) {
+                s->cameraTwn->cancel();
+                s->cameraTwn = nullptr;
+            }
+            double dip = 0;
+            for (int i = 0; i <= 1000; ++i) dip = std::min(dip, PxEase::elasticInOut(i / 1000.0));
+            for (double zoom : {s->defaultCamZoom + (1.3 - s->defaultCamZoom) * dip, s->defaultCamZoom}) {
+                s->camGame->zoom = zoom;
+                world.frame(17);
+                const picturetest::Box black = picturetest::black(renderStage(*world.stage));
+                EXPECT_EQ(black.count, 0) << "uncovered at zoom " << zoom << ": " << black;
+            }
+            pixietest::saveScreenshot(renderStage(*world.stage), "stage_" + stage + "_" + view.name + ".png");
 
             PxCamera& cam = *s->camGame;
             if (stage == "stage") {
-                ASSERT_GE(props.size(), 2u);
-                BGSprite& floor = *props[1];
+                BGSprite* floorProp = nullptr;
+                for (BGSprite* p : props)
+                    if (p->graphic && p->graphic->key.find("stagefront") != std::string::npos) floorProp = p;
+                ASSERT_TRUE(floorProp);
+                BGSprite& floor = *floorProp;
                 const double floorTop = onScreen(floor.y, floor.scrollFactor->y(), cam.scroll->y(), cam.zoom, 360);
                 for (Character* c : {s->dad.get(), static_cast<Character*>(s->boyfriend.get()), s->gf.get()}) {
                     SCOPED_TRACE(c->curCharacter);
@@ -105,7 +121,6 @@ TEST_F(StagePicture, EachDefaultStageFillsTheViewWithItsCharactersOnTheFloor) {
                 }
             }
         }
-        start->put();
     }
     EXPECT_FALSE(stages.empty());
 }
