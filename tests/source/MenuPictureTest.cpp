@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,6 +103,8 @@ TEST_F(MenuPicture, EveryOptionsHubEntryFitsWhenSelected) {
     OptionsState::curSelected = 0;
     rt::Ref<OptionsState> hub = keys.open(rt::make<OptionsState>());
     keys.frames(30);
+    size_t longest = 0;
+    for (const std::string& o : hub->options) longest = std::max(longest, o.size());
     for (size_t entry = 0; entry < hub->options.size(); ++entry) {
         SCOPED_TRACE(hub->options[entry]);
         hub->changeSelection(int32_t(entry) - OptionsState::curSelected);
@@ -112,7 +115,7 @@ TEST_F(MenuPicture, EveryOptionsHubEntryFitsWhenSelected) {
                 show(hub->selectorLeft, hidden);
                 show(hub->selectorRight, hidden);
             },
-            "options_hub_" + std::to_string(entry) + ".png"));
+            hub->options[entry].size() == longest ? "options_hub.png" : ""));
     }
     OptionsState::curSelected = 0;
 }
