@@ -248,6 +248,16 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
     set_x(x + offsetX);
 }
 
+Note::~Note() {
+    // Each note this one alone keeps alive is unlinked before it goes, so
+    // its own destructor finds nothing left to release down the chain.
+    rt::Ref<Note> next = std::move(prevNote);
+    while (next && next->refCount() == 1) {
+        rt::Ref<Note> after = std::move(next->prevNote);
+        next = std::move(after);
+    }
+}
+
 rt::Ref<Note> Note::set_prevNote(const rt::Ref<Note>& value) {
     prevNote = value.get() == this ? nullptr : value;
     return value ? value : rt::Ref<Note>(this);

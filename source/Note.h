@@ -30,6 +30,10 @@ public:
 
     Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bool sustainNote = false,
          bool inEditor = false);
+    // Lets go of the chain before it one note at a time: a chart's notes
+    // link back to the start, and releasing them one destructor inside the
+    // next would overflow the stack on a long chart.
+    ~Note() override;
 
     int32_t row = 0;
     double strumTime = 0;

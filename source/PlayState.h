@@ -321,6 +321,10 @@ public:
     // number to the list of head notes on it: a map, so notes before the
     // song's start (negative rows) group like any other.
     void generateStaticArrows(int32_t player);
+    // The most notes (sustain pieces included) one chart may queue: a
+    // corrupt or hostile chart would otherwise take gigabytes. Real charts
+    // stay far below it; the rest of a longer one is left out with a trace.
+    static inline int64_t maxChartNotes = 100000;
     // Drops queued and live notes whose time is before `time` + 500 ms.
     void clearNotesBefore(double time);
     void KillNotes();

@@ -176,10 +176,25 @@ void PlayState::generateSong(const std::string&) {
     // Every note looks up the same skin files: the disk is asked once each.
     Paths::RememberFiles skinFiles;
     Note::RememberSkins skins;
-    for (int32_t s = 0; SONG->notes && s < SONG->notes->length(); ++s) {
+    // Notes made so far against the chart's bound; once it is reached the
+    // rest of the chart is left out, with one trace naming it.
+    int64_t made = 0;
+    bool full = false;
+    auto roomForOne = [&]() {
+        if (made < maxChartNotes) {
+            ++made;
+            return true;
+        }
+        if (!full)
+            PX_TRACE("chart " + SONG->song + " stops at " + std::to_string(maxChartNotes) +
+                     " notes: the rest of it is left out");
+        full = true;
+        return false;
+    };
+    for (int32_t s = 0; !full && SONG->notes && s < SONG->notes->length(); ++s) {
         rt::Ref<Section> section = SONG->section(s);
         if (!section || !section->sectionNotes) continue;
-        for (int32_t r = 0; r < section->sectionNotes->length(); ++r) {
+        for (int32_t r = 0; !full && r < section->sectionNotes->length(); ++r) {
             rt::Ref<rt::Array> row(dynamic_cast<rt::Array*>(section->sectionNotes->get(r).asObject()));
             const std::optional<double> time = row ? numberIn(row->get(0)) : std::nullopt;
             const std::optional<double> lane = row ? numberIn(row->get(1)) : std::nullopt;
@@ -191,6 +206,7 @@ void PlayState::generateSong(const std::string&) {
             const int32_t daNoteData = static_cast<int32_t>(std::fmod(*lane, 4));
             const bool mustHit = *lane > 3 ? !section->mustHitSection : section->mustHitSection;
             const bool gfNote = section->gfSection && *lane < 4;
+            if (!roomForOne()) break;
 
             auto head = rt::make<Note>(*time, daNoteData, lastQueued);
             head->row = Conductor::secsToRow(*time);
@@ -234,7 +250,7 @@ void PlayState::generateSong(const std::string&) {
                 const int64_t pieces = cut ? kMaxHoldPieces : static_cast<int64_t>(steps);
                 if (cut)
                     PX_TRACE("hold at " + std::to_string(*time) + " ms cut to " + std::to_string(pieces) + " steps");
-                for (int64_t i = 0; i <= pieces; ++i) {
+                for (int64_t i = 0; i <= pieces && roomForOne(); ++i) {
                     auto piece = rt::make<Note>(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
                                                 lastQueued, true);
                     piece->mustPress = mustHit;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 
 namespace {
 
@@ -344,6 +346,44 @@ TEST_F(NoteTest, EmptySplashSkinMeansTheDefault) {
     PlayState::SONG->splashSkin = std::string("mySplashes");
     n->set_noteType(std::string(""));
     EXPECT_EQ(n->noteSplashTexture, "mySplashes");
+}
+
+// A chart's notes each hold the one before: letting go of the last must
+// not release the chain one destructor inside the next. The chain is let go
+// on a thread with a small stack, where that recursion would overflow; a
+// note something else still holds keeps its part of the chain.
+TEST_F(NoteTest, ALongChainIsReleasedOneNoteAtATime) {
+    constexpr int kLength = 20000;
+    struct Chain {
+        rt::Ref<Note> last;
+    } chain;
+    rt::Ref<Note> kept;
+    for (int i = 0; i < kLength; ++i) {
+        // Lane -1 (an event row) skips the skin: only the links matter here.
+        chain.last = rt::make<Note>(i, -1, chain.last);
+        if (i == 100) kept = chain.last;
+    }
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+    pthread_t thread;
+    auto release = [](void* arg) -> void* {
+        static_cast<Chain*>(arg)->last = nullptr;
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, release, &chain), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attr);
+    EXPECT_FALSE(chain.last);
+
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->refCount(), 1);
+    int before = 0;
+    for (Note* n = kept.get(); n->get_prevNote() != n; n = n->get_prevNote()) {
+        EXPECT_EQ(n->get_prevNote()->strumTime, n->strumTime - 1);
+        ++before;
+    }
+    EXPECT_EQ(before, 100);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRect.h"
 #include "source/Note.h"
+#include "source/Section.h"
 #include "source/StrumNote.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,48 @@ TEST_F(PlayNotes, BrokenChartRowsAreSkippedWithATrace) {
     ASSERT_LT(row, 0);
     ASSERT_TRUE(rowList(*s, 1, row));
     EXPECT_EQ(rowList(*s, 1, row)->get(0).asObject(), q[0]);
+}
+
+// A chart may queue only so many notes, sustain pieces included; the rest
+// is left out with a trace naming the chart. The bound is lowered here so
+// the charts stay small: 250 holds of 10^12 ms (each cut to 4,097 pieces)
+// and 10^6 plain notes (one row shared by every place of the list).
+TEST_F(PlayNotes, AChartQueuesAtMostTheBoundOfNotes) {
+    struct Restore {
+        int64_t bound = PlayState::maxChartNotes;
+        ~Restore() { PlayState::maxChartNotes = bound; }
+    } restore;
+    PlayState::maxChartNotes = 10000;
+
+    std::string holds;
+    for (int i = 0; i < 250; ++i) holds += std::string(i ? "," : "") + "[" + std::to_string(i * 10) + ", 0, 1e12]";
+    rt::Ref<Song> long_holds = chartOf(R"([{"sectionNotes": [)" + holds + "]}]");
+    long_holds->song = "Long Holds";
+    rt::Ref<PlayState> s = playChart(long_holds);
+    EXPECT_EQ(s->unspawnNotes->length(), 10000);
+    EXPECT_TRUE(PlayWorld::traced("chart Long Holds stops at 10000 notes"));
+    // Two whole holds and the first pieces of a third.
+    int heads = 0;
+    for (Note* n : queued(*s)) heads += n->isSustainNote ? 0 : 1;
+    EXPECT_EQ(heads, 3);
+
+    rt::Ref<Song> many = chartOf(R"([{"sectionNotes": [[1000, 1, 0]]}, {"sectionNotes": [[5, 2, 0]]}])");
+    many->song = "Many";
+    rt::Ref<rt::Array> rows = many->section(0)->sectionNotes;
+    const rt::Dynamic row = rows->get(0);
+    rows->items.reserve(1000000);
+    while (rows->items.size() < 1000000) rows->push(row);
+    s = playChart(many);
+    EXPECT_EQ(s->unspawnNotes->length(), 10000);
+    EXPECT_TRUE(PlayWorld::traced("chart Many stops at 10000 notes"));
+    // Nothing after the bound is read: the later section's note is not there.
+    EXPECT_EQ(queued(*s).front()->strumTime, 1000);
+
+    // Under the bound a chart is whole.
+    PlayState::maxChartNotes = 3;
+    s = playChart(chartOf(R"([{"sectionNotes": [[0, 0, 0], [10, 1, 0], [20, 2, 0]]}])"));
+    EXPECT_EQ(s->unspawnNotes->length(), 3);
+    EXPECT_FALSE(PlayWorld::traced("stops at 3 notes"));
 }
 
 TEST_F(PlayNotes, EventsFromTheFileComeFirstAndABrokenFileIsSkipped) {
