@@ -11,6 +11,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -127,10 +128,19 @@ bool Font::hasGlyph(char32_t codePoint) const { return FT_Get_Char_Index(impl_->
 Font::Metrics Font::metrics(double size) {
     size = clampSize(size);
     const FT_Face f = impl_->face;
-    const double scale = size / f->units_per_EM;
+    // A font file states its own ascent and descent, and a broken or hostile
+    // one can put both on the wrong side of the baseline (or have no units
+    // at all). Each is kept at zero or more, and a line that would have no
+    // height gets the size's: four fifths above the baseline, a fifth below.
+    const double scale = f->units_per_EM > 0 ? size / f->units_per_EM : 0;
+    auto whole = [](double v) { return static_cast<int>(std::ceil(std::clamp(v, 0.0, 1e6) - 1e-9)); };
     Metrics m;
-    m.ascent = static_cast<int>(std::ceil(f->ascender * scale - 1e-9));
-    m.descent = static_cast<int>(std::ceil(-f->descender * scale - 1e-9));
+    m.ascent = whole(f->ascender * scale);
+    m.descent = whole(-f->descender * scale);
+    if (m.ascent + m.descent <= 0) {
+        m.ascent = whole(size * 0.8);
+        m.descent = whole(size * 0.2);
+    }
     return m;
 }
 

@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char32_t text[] = {U'A', U'V', U'T', U'o', U' ', U'\u00E9', U'\u4E00', 0, 0x10FFFF};
   for (double s : sizes) {
     const Font::Metrics m = font->metrics(s);
-    if (m.ascent < 0 && m.descent < 0) std::abort();
+    // Sound metrics: nothing on the wrong side of the baseline, and a line
+    // of some height.
+    if (m.ascent < 0 || m.descent < 0 || m.ascent + m.descent <= 0) std::abort();
     for (int style = 0; style < 4; ++style)
       for (char32_t c : text) {
         const Glyph& g = font->glyph(c, s, style & 1, style & 2);

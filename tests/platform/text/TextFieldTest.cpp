@@ -556,6 +556,63 @@ TEST_F(TextFieldFonts, GarbageIsNoFont) {
     EXPECT_FALSE(platform::Font::fromFile("no/such/font.ttf", &error));
 }
 
+// A font file can state its ascent and descent on the wrong side of the
+// baseline (or both there): the metrics stay sound, and a field in such a
+// font still has lines of some height. A sound font keeps its own numbers.
+TEST_F(TextFieldFonts, AFontsBackwardAscentAndDescentStillGiveALine) {
+    const std::vector<uint8_t> original = platform::resourceBytes(engine_fonts::kDefaultResource);
+    ASSERT_GT(original.size(), 12u);
+    auto be16 = [](const uint8_t* p) { return (p[0] << 8) | p[1]; };
+    auto be32 = [](const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; };
+    // The font with the line's ascender and descender (in the hhea table)
+    // replaced; FreeType reads them from there.
+    auto withLine = [&](int16_t ascender, int16_t descender) {
+        std::vector<uint8_t> bytes = original;
+        for (int i = 0, n = be16(&bytes[4]); i < n; ++i) {
+            const uint8_t* entry = &bytes[12 + 16 * i];
+            if (std::string(reinterpret_cast<const char*>(entry), 4) != "hhea") continue;
+            const size_t at = be32(entry + 8);
+            for (auto [offset, value] : {std::pair{4, ascender}, std::pair{6, descender}}) {
+                bytes[at + offset] = uint8_t(uint16_t(value) >> 8);
+                bytes[at + offset + 1] = uint8_t(value);
+            }
+        }
+        std::string error;
+        rt::Ref<platform::Font> font = platform::Font::fromBytes(std::move(bytes), &error);
+        EXPECT_TRUE(font) << error;
+        return font;
+    };
+    const rt::Ref<platform::Font> sound = platform::Font::fromBytes(original, nullptr);
+    ASSERT_TRUE(sound);
+    const platform::Font::Metrics own = sound->metrics(20);
+    EXPECT_GT(own.ascent, 0);
+    EXPECT_GT(own.descent, 0);
+
+    struct Case {
+        int16_t ascender, descender;
+    };
+    for (const Case c : {Case{-300, 200}, Case{-100, -400}, Case{700, 300}, Case{-32768, 32767}}) {
+        SCOPED_TRACE(std::to_string(c.ascender) + " " + std::to_string(c.descender));
+        rt::Ref<platform::Font> font = withLine(c.ascender, c.descender);
+        ASSERT_TRUE(font);
+        for (double size : {1.0, 20.0, 400.0}) {
+            const platform::Font::Metrics m = font->metrics(size);
+            EXPECT_GE(m.ascent, 0);
+            EXPECT_GE(m.descent, 0);
+            EXPECT_GT(m.ascent + m.descent, 0);
+            // A descender above the baseline leaves nothing below it.
+            if (c.descender > 0 && c.ascender > 0) EXPECT_EQ(m.descent, 0);
+        }
+        platform::fonts::registerFont(font, "Backward Font");
+        auto tf = rt::make<TextField>();
+        tf->setDefaultTextFormat(TextFormat("Backward Font", 20));
+        tf->setText("one\ntwo");
+        EXPECT_EQ(tf->numLines(), 2);
+        EXPECT_GT(tf->textHeight(), 0);
+        platform::fonts::reset();
+    }
+}
+
 class TextFieldRender : public platform::testing::GLTest {};
 
 TEST_F(TextFieldRender, ShowsOnTheStage) {
