@@ -11,6 +11,25 @@
 #include <string>
 #include <string_view>
 
+namespace {
+
+// A key that cannot leave the game folders: relative, no back slash or NUL,
+// and no part that is exactly ".." (a folder named "..." or "a..b" is a
+// name like any other).
+bool staysInside(std::string_view key) {
+    if (key.front() == '/' || key.find('\\') != std::string_view::npos || key.find('\0') != std::string_view::npos)
+        return false;
+    for (size_t start = 0; start <= key.size();) {
+        size_t end = key.find('/', start);
+        if (end == std::string_view::npos) end = key.size();
+        if (key.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         rt::setTraceSink([](std::string_view) {});
@@ -26,8 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (stored.isNumber() ? number != stored.asFloat() : number != 0) std::abort();
     }
     const std::string background = TitleState::backgroundKey(layout);
-    if (!background.empty() && (background == "none" || background[0] == '/' ||
-                                background.find("..") != std::string::npos))
-        std::abort();
+    if (!background.empty() && (background == "none" || !staysInside(background))) std::abort();
     return 0;
 }
