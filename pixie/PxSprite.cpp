@@ -485,8 +485,10 @@ bool unturnedBounds(PxSprite& s, Box& result, PxCamera* camera, double& pivotX, 
     }
     const double scrollX = camera ? camera->scroll->x() * s.scrollFactor.x() : 0;
     const double scrollY = camera ? camera->scroll->y() * s.scrollFactor.y() : 0;
-    result.x += -rt::toInt(scrollX) - s.offset.x() + ox - sox;
-    result.y += -rt::toInt(scrollY) - s.offset.y() + oy - soy;
+    // Negated as a double: a huge, infinite or NaN scroll reads as the
+    // lowest integer, which has no negation among the integers.
+    result.x += -static_cast<double>(rt::toInt(scrollX)) - s.offset.x() + ox - sox;
+    result.y += -static_cast<double>(rt::toInt(scrollY)) - s.offset.y() + oy - soy;
     if (s.isPixelPerfectRender(camera)) {
         result.x = floorInt(result.x);
         result.y = floorInt(result.y);

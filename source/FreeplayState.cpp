@@ -296,9 +296,10 @@ void FreeplayState::update(double elapsed) {
         PxG::sound->music->set_volume(PxG::sound->music->get_volume() + 0.5 * PxG::elapsed);
 
     lerpScore = static_cast<int32_t>(
-        std::floor(lerpScore + (intendedScore - lerpScore) * std::clamp(elapsed * 24, 0.0, 1.0)));
+        std::floor(lerpScore + (double(intendedScore) - lerpScore) * std::clamp(elapsed * 24, 0.0, 1.0)));
     lerpRating += (intendedRating - lerpRating) * std::clamp(elapsed * 12, 0.0, 1.0);
-    if (std::abs(lerpScore - intendedScore) <= 10) lerpScore = intendedScore;
+    // Wide: a saved score can be any integer, the lowest one too.
+    if (std::abs(int64_t{lerpScore} - intendedScore) <= 10) lerpScore = intendedScore;
     if (std::abs(lerpRating - intendedRating) <= 0.01) lerpRating = intendedRating;
     scoreText->set_text("PERSONAL BEST: " + std::to_string(lerpScore) + " (" + percentText(lerpRating) + "%)");
     positionHighscore();

@@ -20,7 +20,10 @@ constexpr double kFadeInSeconds = 0.7;
 int32_t MusicBeatState::stepOfClock(double shift) {
     const double position = Conductor::songPosition;
     const TempoChange c = Conductor::getBPMFromSeconds(position);
-    return c.stepTime + rt::toInt(std::floor((position - shift - c.songTime) / Conductor::stepCrochet));
+    // Integer steps wrap as the game's integers do: a clock far beyond any
+    // song must not overflow the sum.
+    const int32_t since = rt::toInt(std::floor((position - shift - c.songTime) / Conductor::stepCrochet));
+    return static_cast<int32_t>(static_cast<uint32_t>(c.stepTime) + static_cast<uint32_t>(since));
 }
 
 rt::Ref<Controls> MusicBeatState::get_controls() const {

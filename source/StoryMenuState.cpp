@@ -311,8 +311,9 @@ void StoryMenuState::updateText() {
 
 void StoryMenuState::update(double elapsed) {
     lerpScore = static_cast<int32_t>(
-        std::floor(lerpScore + (intendedScore - lerpScore) * std::clamp(elapsed * 30, 0.0, 1.0)));
-    if (std::abs(intendedScore - lerpScore) < 10) lerpScore = intendedScore;
+        std::floor(lerpScore + (double(intendedScore) - lerpScore) * std::clamp(elapsed * 30, 0.0, 1.0)));
+    // Wide: a saved score can be any integer, the lowest one too.
+    if (std::abs(int64_t{intendedScore} - lerpScore) < 10) lerpScore = intendedScore;
     scoreText->set_text("WEEK SCORE:" + std::to_string(lerpScore));
 
     rt::Ref<Controls> controls = get_controls();

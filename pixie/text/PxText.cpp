@@ -150,7 +150,11 @@ void PxText::regenGraphic() {
 
     int32_t newWidth = rt::toInt(std::ceil(textField->width()));
     const double textHeight = textField->textHeight();
-    int32_t newHeight = textHeight == 0 ? oldHeight : rt::toInt(std::ceil(textHeight)) + VERTICAL_GUTTER;
+    // The gutter is added wide: a height near the integer limit must not
+    // overflow (the fit below clamps it anyway).
+    int32_t newHeight = textHeight == 0 ? oldHeight
+                                        : static_cast<int32_t>(std::min<int64_t>(
+                                              INT32_MAX, int64_t{rt::toInt(std::ceil(textHeight))} + VERTICAL_GUTTER));
     fitBitmapSize(newWidth, newHeight);
 
     if (oldWidth != newWidth || oldHeight != newHeight || !graphic || !graphic->bitmap) {
