@@ -227,6 +227,13 @@ World& world() {
 
 } // namespace
 
+// The game and its first play screen take seconds to make: that is done
+// before the first input, so it is not charged to that input's time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    world().runner();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = world();
     const auto& rows = TambloLua::callbacks();
