@@ -115,10 +115,18 @@ void FreeplayState::create() {
         if (!week) continue;
         WeekData::setDirectoryFromWeek(week);
         if (!week->songs) continue;
+        int32_t listed = 0;
         for (const rt::Dynamic& entry : week->songs->items) {
             const rt::Array* row = entry.isArray() ? entry.asArray() : nullptr;
             if (!row) continue;
+            if (listed == maxSongsPerWeek || songs->length() == maxSongs) {
+                PX_TRACE("free play lists the first " + std::to_string(listed) + " songs of week " +
+                         WeekData::weeksList[i] + " (of " + std::to_string(week->songs->length()) + " entries)" +
+                         (songs->length() == maxSongs ? ", the most it shows in all" : ""));
+                break;
+            }
             addSong(entryText(*row, 0), static_cast<int32_t>(i), entryText(*row, 1), songColor(row->get(2)));
+            ++listed;
         }
     }
     WeekData::loadTheFirstEnabledMod();

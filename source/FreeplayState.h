@@ -65,6 +65,13 @@ public:
     int32_t instPlaying = -1;
     double holdTime = 0;
 
+    // The most songs one week may list in the menu, and the most in all:
+    // each is a row of letters and an icon, made when the menu opens, so a
+    // week file listing millions would take the machine's memory. The rest
+    // are left out with a trace. (Tests lower them.)
+    static inline int32_t maxSongsPerWeek = 1000;
+    static inline int32_t maxSongs = 10000;
+
     static int32_t curSelected;
     static std::string lastDifficultyName;
     // The preview's vocal track; it plays on after the menu is left.

@@ -148,6 +148,35 @@ TEST_F(FreeplayTest, LockedAndHiddenWeeksListNoSongsAndSkippedWeeksStillCount) {
     EXPECT_EQ(names(*open()), (std::vector<std::string>{"Tutorial", "Morning Lane", "Copper Wire", "Short"}));
 }
 
+// Each song is a row made when the menu opens: a week lists at most its
+// bound of them and the menu at most its own, the rest left out with a
+// trace naming the week. (The bounds are lowered here.)
+TEST_F(FreeplayTest, WeeksListAtMostTheirBoundOfSongs) {
+    struct Restore {
+        int32_t perWeek = FreeplayState::maxSongsPerWeek, all = FreeplayState::maxSongs;
+        ~Restore() {
+            FreeplayState::maxSongsPerWeek = perWeek;
+            FreeplayState::maxSongs = all;
+        }
+    } restore;
+    FreeplayState::maxSongsPerWeek = 3;
+    FreeplayState::maxSongs = 5;
+    auto rows = [](const std::string& prefix, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += (i ? "," : "") + row(prefix + std::to_string(i));
+        return out;
+    };
+    week("alpha", rows("A", 4));
+    week("beta", "7, " + rows("B", 4));
+    week("gamma", rows("C", 1));
+    rt::Ref<FreeplayState> menu = open();
+    EXPECT_EQ(names(*menu), (std::vector<std::string>{"A0", "A1", "A2", "B0", "B1"}));
+    EXPECT_EQ(menu->grpSongs->length, 5);
+    EXPECT_EQ(menu->iconArray->length(), 5);
+    EXPECT_TRUE(playtest::PlayWorld::traced("free play lists the first 3 songs of week alpha"));
+    EXPECT_TRUE(playtest::PlayWorld::traced("the first 2 songs of week beta (of 5 entries), the most it shows in all"));
+}
+
 TEST_F(FreeplayTest, ClampedColoursAndSqueezedLongRows) {
     week("alpha", row("Tutorial", "[300, -5, 128]") + "," +
                       row("An Extremely Long Song Title For Squeezing Rows"));
