@@ -31,5 +31,7 @@ defaults=()
 [[ " $* " == *" -timeout="* ]] || defaults+=(-timeout=10)
 [[ " $* " == *" -rss_limit_mb="* ]] || defaults+=(-rss_limit_mb=2048)
 cd build-fuzz
+# Absolute folders: targets that run the game move into a game folder of
+# their own before libFuzzer reads the corpus.
 "bin/fuzz_$name" -max_total_time="$seconds" "${defaults[@]}" "$@" \
-  -artifact_prefix="findings/$name/" "findings/$name" "../tests/fuzz/corpus/$name"
+  -artifact_prefix="$PWD/findings/$name/" "$PWD/findings/$name" "$PWD/../tests/fuzz/corpus/$name"
