@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -17,8 +18,9 @@ playfuzz::Game& game() {
     static playfuzz::Game* made = [] {
         auto* g = new playfuzz::Game("chart_play");
         // Inputs stay quick: a tenth of the game's bound still makes long
-        // chains and cut holds.
-        PlayState::maxChartNotes = 10000;
+        // chains and cut holds. TAMBLO_FUZZ_GAME_BOUND keeps the game's own
+        // (to replay one input as the game would take it).
+        if (!std::getenv("TAMBLO_FUZZ_GAME_BOUND")) PlayState::maxChartNotes = 10000;
         return g;
     }();
     return *made;
