@@ -30,7 +30,10 @@ std::string storageFolder() {
     return platform::applicationStorageFolder("", "");
 }
 
+// A ".." part would climb out of the saves; so would a NUL, which ends the
+// name early on its way to the system (after this check saw all of it).
 bool hasParentComponent(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return true;
     for (const std::string& part : rt::split(rt::replaceAll(text, "\\", "/"), "/"))
         if (part == "..") return true;
     return false;

@@ -113,6 +113,11 @@ TEST_F(SaveTest, ParentFoldersAreRefused) {
     auto slot = rt::make<PxSave>();
     EXPECT_FALSE(slot->bind("x", Dynamic("a/../../b")));
     EXPECT_FALSE(slot->get_isBound());
+    // A NUL would end the name early at the system, past the check: a
+    // folder of "..\0x" is ".." there.
+    EXPECT_FALSE(slot->bind("x", Dynamic(std::string("..\0x", 4))));
+    EXPECT_FALSE(slot->bind(std::string("a\0b", 3)));
+    EXPECT_FALSE(slot->get_isBound());
     EXPECT_FALSE(slot->bind(""));
     EXPECT_TRUE(slot->get_name().isNull());
     EXPECT_EQ(slot->data, nullptr);
