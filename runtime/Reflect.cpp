@@ -74,6 +74,11 @@ bool ClassInfo::isSubclassOf(const ClassInfo& other) const noexcept {
 
 Ref<Object> ClassInfo::create(Args args) const {
     ensureBuilt(); // the registration block is what wires a constructor with arguments
+    const size_t takes = argsFactory_ ? argsArity_ : 0;
+    if ((argsFactory_ || factory_) && args.size() > takes)
+        throw Error("Cannot create " + fullName_ + " with " + std::to_string(args.size()) + " argument" +
+                    (args.size() == 1 ? "" : "s") + ": its constructor takes " +
+                    (takes == 0 ? std::string("none") : "at most " + std::to_string(takes)));
     if (argsFactory_) return Ref<Object>(argsFactory_(args));
     if (factory_) return Ref<Object>(factory_());
     return nullptr;

@@ -114,7 +114,10 @@ public:
 
     // Instances: null when the class cannot be created by name (abstract,
     // static-only with a private constructor, or no constructor usable
-    // without arguments); canCreate tells which beforehand.
+    // without arguments); canCreate tells which beforehand. More arguments
+    // than the registered constructor takes (any at all for a class without
+    // one) raise rt::Error naming the class: running the constructor without
+    // them would quietly make something other than what was asked for.
     Ref<Object> create(Args args = {}) const;
     bool canCreate() const {
         ensureBuilt();
@@ -144,7 +147,10 @@ public:
         factory_ = create;
         emptyFactory_ = createEmpty;
     }
-    void setArgsFactory(ArgsFactory f) noexcept { argsFactory_ = f; }
+    void setArgsFactory(ArgsFactory f, size_t arity = 0) noexcept {
+        argsFactory_ = f;
+        argsArity_ = arity;
+    }
     void setBuilder(Builder b) noexcept { builder_ = b; }
     MemberInfo& addMember(std::string name, MemberKind kind);
     MemberInfo& lastMember() { return members_.back(); }
@@ -159,6 +165,7 @@ private:
     Factory factory_ = nullptr;
     Factory emptyFactory_ = nullptr;
     ArgsFactory argsFactory_ = nullptr;
+    size_t argsArity_ = 0;
     Builder builder_ = nullptr;
 
     bool interface_ = false;
@@ -505,7 +512,7 @@ public:
             tmp.arity = sizeof...(A);
             tmp.defaults = s_defaults;
             return construct<A...>(tmp, args, std::index_sequence_for<A...>{});
-        });
+        }, sizeof...(A));
         return *this;
     }
 

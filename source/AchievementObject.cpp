@@ -118,4 +118,5 @@ void AchievementObject::destroy() {
 PX_REGISTER(AchievementObject, "AchievementObject") {
     r.field("onFinish", &AchievementObject::onFinish);
     r.field("alphaTween", &AchievementObject::alphaTween);
+    r.constructor<std::string, PxCamera*>({rt::Dynamic(std::string()), rt::Dynamic()});
 }

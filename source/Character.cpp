@@ -163,6 +163,11 @@ void Character::loadFrames(const std::string& image) {
     try {
         if (atlasFileExists(base + ".txt")) set_frames(Paths::getPackerAtlas(image));
         else set_frames(Paths::getSparrowAtlas(image));
+        // The image lookup's own trace names no file; a mod maker needs the
+        // name the character file gave.
+        if (!frames)
+            PX_TRACE("Character \"" + curCharacter + "\": no picture \"" + base +
+                     ".png\" with its atlas in the mods or the assets; the character shows nothing");
     } catch (const rt::Error& e) {
         // A damaged atlas from a mod leaves the character without frames.
         PX_TRACE(curCharacter + ": " + e.what());

@@ -61,7 +61,13 @@ void Conductor::mapBPMChanges(const rt::Ref<Song>& song) {
     for (int32_t i = 0; i < count; ++i) {
         rt::Ref<Section> section = song->section(i);
         if (!section) continue;
-        const bool usableTempo = section->bpm && std::isfinite(*section->bpm) && *section->bpm > 0;
+        const bool usableTempo = section->bpm && Song::usableTempo(*section->bpm);
+        // The beat hook skips such a change too; said once, here, where the
+        // whole chart is read.
+        if (section->changeBPM && section->bpm && !usableTempo)
+            PX_TRACE("The section at index " + std::to_string(i) + " changes the tempo to " +
+                     rt::numberToString(*section->bpm) + "; the change is ignored (a tempo is at least " + rt::numberToString(Song::kMinTempo) +
+                     " beat a minute)");
         if (section->changeBPM && usableTempo && *section->bpm != currentTempo) {
             currentTempo = *section->bpm;
             bpmChangeMap.push_back({stepCount, timeMs, currentTempo, stepLength(currentTempo)});

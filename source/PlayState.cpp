@@ -223,7 +223,7 @@ PX_REGISTER(PlayState, "PlayState") {
     r.field("camZooming", &P::camZooming);
     r.field("curSong", &P::curSong);
     r.field("gfSpeed", &P::gfSpeed);
-    r.field("health", &P::health);
+    r.property("health", &P::health, nullptr, &P::set_health);
     r.field("combo", &P::combo);
     r.field("healthBarBG", &P::healthBarBG);
     r.field("healthBar", &P::healthBar);

@@ -307,6 +307,14 @@ public:
     void create() override;
     void destroy() override;
 
+    // --- health (PlayState/Hits.cpp) ----------------------------------------
+    // Every write to health: scripts (setHealth, addHealth, setProperty),
+    // events and hits. Not a number leaves health as it was, with a trace:
+    // NaN health could never reach 0, so the player could not die and the
+    // icons would lose their place. No clamp and no death check: the frame
+    // does both.
+    double set_health(double value);
+
     // --- scroll speed --------------------------------------------------------
     // Rescales the held sustain pieces (not the tails) once notes exist,
     // then stores the speed and the kill offset that goes with it. The

@@ -1,11 +1,14 @@
 #include "source/Song.h"
 
 #include "runtime/Json.h"
+#include "runtime/Num.h"
 #include "runtime/Text.h"
+#include "runtime/Trace.h"
 #include "source/Paths.h"
 #include "source/Section.h"
 #include "source/StageData.h"
 
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -57,6 +60,8 @@ Song::Song(std::string songName, rt::Ref<rt::Array> sections, double tempo)
     : song(std::move(songName)), notes(sections ? std::move(sections) : rt::make<rt::Array>()), bpm(tempo),
       needsVoices(true), speed(1), player1("bf"), player2("dad"), player3("gf"), gfVersion("gf") {}
 
+bool Song::usableTempo(double bpm) { return std::isfinite(bpm) && bpm >= kMinTempo; }
+
 rt::Ref<Section> Song::section(int32_t index) const {
     if (!notes || index < 0 || index >= notes->length()) return nullptr;
     return rt::Ref<Section>(notes->items[static_cast<size_t>(index)].as<Section>());
@@ -70,14 +75,29 @@ rt::Ref<Song> Song::loadFromJson(const std::string& jsonInput, const std::string
     if (!raw) unreadable(key, "there is no such file");
 
     // Whatever trails the root object (blank lines, stray letters, a second
-    // fragment) is cut off.
+    // fragment) is cut off. A text without any "}" is left whole, so the
+    // reader says where it stops being JSON rather than that it is empty.
     std::string_view text = rt::trimView(*raw);
     const size_t end = text.rfind('}');
-    text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    if (end != std::string_view::npos) text = text.substr(0, end + 1);
 
-    rt::Ref<Song> song = songRecord(rt::Json::parseFile(text, key));
+    const rt::Dynamic root = rt::Json::parseFile(text, key);
+    rt::Ref<Song> song = songRecord(root);
     if (!song) unreadable(key, "it holds no \"song\" record");
-    if (jsonInput != "events") StageData::loadDirectory(song);
+    // The events file carries only events; a chart must be playable.
+    if (jsonInput != "events") {
+        // A tempo of 0 (or so small, or not a number) never moves the song's
+        // clock to its start: refused here like a chart that cannot be read.
+        if (!usableTempo(song->bpm))
+            unreadable(key, "its tempo " + rt::numberToString(song->bpm) +
+                                " is no tempo a song can play at (at least " + rt::numberToString(kMinTempo) +
+                                " beat a minute)");
+        const rt::Anon* record = root.asAnon()->getPtr("song")->asAnon();
+        const rt::Dynamic* sections = record->getPtr("notes");
+        if (!sections || !sections->isArray())
+            PX_TRACE(key + ": the chart has no \"notes\" list; it plays without notes");
+        StageData::loadDirectory(song);
+    }
     onLoadJson(song);
     return song;
 }

@@ -39,6 +39,12 @@ public:
     std::optional<std::string> gfVersion;
     bool validScore = false;
 
+    // The tempos a song can play at, in beats a minute: finite and at least
+    // one beat a minute (below that the countdown alone outlasts any song,
+    // and at 0 the clock never reaches the start).
+    static constexpr double kMinTempo = 1;
+    static bool usableTempo(double bpm);
+
     // The section at `index`, or null when there is none there or the entry
     // is not a section record (scripts can put anything in `notes`).
     rt::Ref<Section> section(int32_t index) const;
@@ -48,8 +54,9 @@ public:
     // after the last "}" is cut off. Chooses the stage's asset folder unless
     // the chart is "events", and upgrades the older layout. A missing file,
     // a name leaving the game folders and a file without a "song" record
-    // raise the same rt::Error naming the file; bad JSON raises
-    // rt::JsonError naming it.
+    // raise the same rt::Error naming the file, as does a chart whose tempo
+    // is not usableTempo(); bad JSON raises rt::JsonError naming it. A chart
+    // without a "notes" list plays without notes, with a trace naming it.
     static rt::Ref<Song> loadFromJson(const std::string& jsonInput, const std::string& folder);
     // The "song" record of a chart text, with `validScore` set to true.
     static rt::Ref<Song> parseJSONshit(const std::string& rawJson);

@@ -27,6 +27,14 @@ std::string StageData::builtInStage(const std::string& songKey) {
     return "stage";
 }
 
+bool StageData::isBuiltInStage(const std::string& stage) {
+    static constexpr std::string_view kBuilt[] = {"stage",  "void",   "zenlofty", "spooky", "philly",
+                                                  "limo",   "mall",   "mallEvil", "school", "schoolEvil"};
+    for (std::string_view name : kBuilt)
+        if (name == stage) return true;
+    return false;
+}
+
 rt::Ref<StageDescriptor> StageData::getStageFile(const std::string& stage) {
     const std::string key = "stages/" + stage + ".json";
     if (!Paths::keyStaysInside(key, "StageData.getStageFile")) return nullptr;

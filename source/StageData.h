@@ -19,6 +19,8 @@ public:
 
     // The stage of a song without a "stage" key, by its song key.
     static std::string builtInStage(const std::string& songKey);
+    // True for the stages the game builds itself, which need no stage file.
+    static bool isBuiltInStage(const std::string& stage);
     // "stages/<stage>.json" from the current mod folder, then "mods/", then
     // "assets/"; null when there is none (or the name leaves the game
     // folders). A file that is not one JSON object raises an rt::Error

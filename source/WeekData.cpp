@@ -34,15 +34,25 @@ struct ModLine {
 
 // The mods list's lines, blank ones left out. A name that is not one folder
 // name directly under "mods/" would make lookups reach elsewhere (a parent
-// folder, a nested one, "mods/" itself), so it is traced and passed over.
-std::vector<ModLine> modsListLines() {
+// folder, a nested one, "mods/" itself), so it is traced and passed over;
+// so is a folder that is not there. A line without "|" neither enables nor
+// disables its folder. `report` traces what is wrong with a line (once for
+// each reading of the list, by the week folders).
+std::vector<ModLine> modsListLines(bool report) {
     std::vector<ModLine> lines;
     if (!platform::files::exists(kModsList)) return lines;
     for (const std::string& line : CoolUtil::coolTextFile(kModsList)) {
         if (line.empty()) continue;
+        const std::string where = std::string(kModsList) + ": \"" + line + "\"";
         std::vector<std::string> parts = rt::split(line, "|");
         ModLine entry{parts[0], parts.size() > 1 ? std::optional<std::string>(parts[1]) : std::nullopt};
         if (!WeekData::isModFolderName(entry.folder, kModsList)) continue;
+        if (!platform::files::isDirectory("mods/" + entry.folder)) {
+            if (report) PX_TRACE(where + " names no folder \"mods/" + entry.folder + "\"; passed over");
+            continue;
+        }
+        if (report && !entry.flag)
+            PX_TRACE(where + " has no \"|1\" or \"|0\" after the folder; it is neither enabled nor disabled");
         lines.push_back(std::move(entry));
     }
     return lines;
@@ -64,6 +74,83 @@ std::string modFolderOf(const std::string& directory) { return directory.substr(
 std::string listedWeekPath(const std::string& directory, const std::string& name) {
     const std::string path = directory + "weeks/" + name + ".json";
     return Paths::keyStaysInside(path, "WeekData.reloadWeekFiles") ? path : std::string();
+}
+
+// The kinds the menus read a week file's keys as. A key of another kind
+// would be dropped without a word or read as nonsense (a number for a song
+// row reads as a song without a name, whose chart is "data//<difficulty>.json"),
+// so it is traced, naming the file, and left out as if absent.
+enum class WeekKind { Text, Flag, List };
+struct WeekKey {
+    const char* name;
+    WeekKind kind;
+};
+constexpr WeekKey kWeekKeys[] = {
+    {"songs", WeekKind::List},          {"weekCharacters", WeekKind::List}, {"weekBackground", WeekKind::Text},
+    {"weekBefore", WeekKind::Text},     {"storyName", WeekKind::Text},      {"weekName", WeekKind::Text},
+    {"freeplayColor", WeekKind::List},  {"startUnlocked", WeekKind::Flag},  {"hiddenUntilUnlocked", WeekKind::Flag},
+    {"hideStoryMode", WeekKind::Flag},  {"hideFreeplay", WeekKind::Flag},   {"difficulties", WeekKind::Text},
+};
+
+bool isKind(const rt::Dynamic& v, WeekKind kind) {
+    switch (kind) {
+    case WeekKind::Text: return v.isString();
+    case WeekKind::Flag: return v.isBool();
+    case WeekKind::List: return v.isArray();
+    }
+    return false;
+}
+
+const char* kindName(WeekKind kind) {
+    switch (kind) {
+    case WeekKind::Text: return "a text";
+    case WeekKind::Flag: return "true or false";
+    case WeekKind::List: return "a list";
+    }
+    return "";
+}
+
+std::string kindOf(const rt::Dynamic& v) {
+    if (v.isString()) return "a text";
+    if (v.isBool()) return "true or false";
+    if (v.isNumber()) return "a number";
+    if (v.isArray()) return "a list";
+    if (v.isAnon() || v.isMap()) return "an object";
+    return "something else";
+}
+
+// The parsed file with every key of the wrong kind and every song row
+// without a song name left out, each traced; null (traced) for a file that
+// is not an object of keys.
+rt::Dynamic checkedWeek(rt::Dynamic file, const std::string& path) {
+    rt::Anon* fields = file.asAnon();
+    if (!fields) {
+        PX_TRACE("Skipped the week file " + path + ": it is " + kindOf(file) + ", not an object of keys");
+        return {};
+    }
+    for (const WeekKey& key : kWeekKeys) {
+        const rt::Dynamic* value = fields->getPtr(key.name);
+        if (!value || value->isNull() || isKind(*value, key.kind)) continue;
+        PX_TRACE("The week file " + path + ": \"" + key.name + "\" should be " + kindName(key.kind) + ", not " +
+                 kindOf(*value) + "; left out");
+        fields->remove(key.name);
+    }
+    if (rt::Array* songs = fields->get("songs").asArray()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < songs->items.size(); ++i) {
+            const rt::Array* row = songs->items[i].asArray();
+            const rt::Dynamic name = row ? row->get(0) : rt::Dynamic();
+            if (name.isString() && !name.asString().empty()) {
+                if (kept != i) songs->items[kept] = std::move(songs->items[i]);
+                ++kept;
+                continue;
+            }
+            PX_TRACE("The week file " + path + ": song " + std::to_string(i + 1) +
+                     " is no [name, icon, colour] row with a song name; left out");
+        }
+        songs->items.resize(kept);
+    }
+    return file;
 }
 
 } // namespace
@@ -111,7 +198,7 @@ rt::Dynamic WeekData::getWeekFile(const std::string& path) {
     // One broken week from a mod must not take the menus (and the game)
     // down with it: it is skipped like an empty file.
     try {
-        return rt::Json::parseFile(*text, path);
+        return checkedWeek(rt::Json::parseFile(*text, path), path);
     } catch (const rt::Error& e) {
         PX_TRACE(std::string("Skipped the week file ") + e.what());
         return {};
@@ -121,7 +208,7 @@ rt::Dynamic WeekData::getWeekFile(const std::string& path) {
 std::vector<std::string> WeekData::weekDirectories() {
     std::vector<std::string> directories = {"mods/", "assets/"};
     std::vector<std::string> disabled;
-    for (const ModLine& line : modsListLines()) {
+    for (const ModLine& line : modsListLines(true)) {
         if (line.flag == "0") {
             disabled.push_back(line.folder);
             continue;
@@ -199,7 +286,7 @@ void WeekData::setDirectoryFromWeek(const rt::Ref<WeekData>& data) {
 
 void WeekData::loadTheFirstEnabledMod() {
     Paths::currentModDirectory.clear();
-    for (const ModLine& line : modsListLines()) {
+    for (const ModLine& line : modsListLines(false)) {
         if (line.flag == "1") {
             Paths::currentModDirectory = line.folder;
             return;

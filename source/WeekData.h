@@ -11,9 +11,12 @@
 // week files. A week hidden in the current mode is not kept, so a later
 // folder may still give a visible week of that name.
 //
-// Week files and the mods list come from mods: a file that is not JSON is
-// traced and skipped like an empty one, and a mods-list name that is not a
-// single folder name (empty, "..", with a slash) is traced and passed over.
+// Week files and the mods list come from mods: a file that is not JSON (or
+// not an object) is traced and skipped like an empty one, a key of the
+// wrong kind and a song row without a song name are traced and left out,
+// a mods-list name that is not a single folder name (empty, "..", with a
+// slash) or names no folder is traced and passed over, and a line without
+// "|" is traced.
 #include "runtime/Reflect.h"
 
 #include <cstdint>
@@ -54,8 +57,9 @@ public:
 
     // The week a new week file starts from.
     static rt::Dynamic createWeekFile();
-    // The parsed file at a disk path; null when it is missing, empty or not
-    // JSON (traced), or when the path leaves the game folder.
+    // The parsed file at a disk path, its wrong-kind keys and nameless song
+    // rows left out (traced); null when it is missing, empty or not a JSON
+    // object (traced), or when the path leaves the game folder.
     static rt::Dynamic getWeekFile(const std::string& path);
     // Rebuilds the lists with the weeks visible in story mode (true) or in
     // free play (false).

@@ -213,18 +213,31 @@ void PxText::applyBorderStyle() {
     int32_t passes = rt::toInt(borderSize * borderQuality);
     if (passes < 1) passes = 1;
     const double delta = borderSize / passes;
+    // A copy shifted further than the text's bitmap is wide or tall (with room
+    // for glyphs that overhang their box) lands wholly outside it, and so do
+    // the passes after it, which only shift further. Stopping there bounds the
+    // work a border can cause (a script may ask for a thousand million pixels)
+    // to what can be seen; the picture is the same.
+    const double reach = 2.0 * std::max(frameWidth, frameHeight) + 4;
+    auto seen = [&](int32_t pass) { return std::fabs(delta * (pass + 1)) <= reach; };
     switch (borderStyle) {
     case PxTextBorderStyle::SHADOW: {
         applyFormats(_formatAdjusted, true);
-        for (int32_t i = 0; i < passes; ++i) copyTextWithOffset(delta, delta);
+        int32_t done = 0;
+        for (; done < passes && seen(done); ++done) copyTextWithOffset(delta, delta);
+        // Where the skipped passes would have left the text, so the text
+        // itself sits as it would have.
+        const double rest = delta * (passes - done);
         const double ox = shadowOffset ? shadowOffset->x() : 1, oy = shadowOffset ? shadowOffset->y() : 1;
-        _matrix->translate(-ox * borderSize, -oy * borderSize);
+        const double sx = rest - ox * borderSize, sy = rest - oy * borderSize;
+        // A size that is not a number leaves the text where it is.
+        if (std::isfinite(sx) && std::isfinite(sy)) _matrix->translate(sx, sy);
         break;
     }
     case PxTextBorderStyle::OUTLINE: {
         applyFormats(_formatAdjusted, true);
         double c = delta;
-        for (int32_t i = 0; i < passes; ++i) {
+        for (int32_t i = 0; i < passes && seen(i); ++i) {
             // Corners and edge middles of the square of half-side c,
             // clockwise from the upper left.
             copyTextWithOffset(-c, -c);
@@ -243,7 +256,7 @@ void PxText::applyBorderStyle() {
     case PxTextBorderStyle::OUTLINE_FAST: {
         applyFormats(_formatAdjusted, true);
         double c = delta;
-        for (int32_t i = 0; i < passes; ++i) {
+        for (int32_t i = 0; i < passes && seen(i); ++i) {
             copyTextWithOffset(-c, -c);
             copyTextWithOffset(2 * c, 0);
             copyTextWithOffset(0, 2 * c);

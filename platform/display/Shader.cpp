@@ -459,4 +459,8 @@ ShaderInput* Shader::input(std::string_view name) const {
     return nullptr;
 }
 
+PX_REGISTER(ShaderParameterBase, "platform.display.ShaderParameter") {
+    r.property("value", &ShaderParameterBase::get_value, &ShaderParameterBase::set_value);
+}
+
 } // namespace platform

@@ -27,6 +27,7 @@
 // mediump, highp) are accepted and ignored.
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Object.h"
+#include "runtime/Reflect.h"
 
 #include <cstdint>
 #include <atomic>
@@ -51,7 +52,12 @@ enum class ShaderParameterType {
 // Components of one value of the type (vec3: 3, mat4: 16).
 int shaderParameterComponents(ShaderParameterType type);
 
+// Reached by name as "platform.display.ShaderParameter": `value` reads as a
+// list of the components (null when never written) and takes one, or a
+// single number for a one-component value; null clears it. Scripts drive a
+// shader's uniforms that way (a wiggle's time, say).
 class ShaderParameterBase : public rt::Object {
+    PX_CLASS(ShaderParameterBase, rt::Object)
 public:
     enum class Kind { BOOL, INT, FLOAT };
 
@@ -68,6 +74,9 @@ public:
     virtual bool appendValues(std::vector<double>& out) const = 0;
     virtual bool hasValue() const = 0;
     virtual void clearValue() = 0;
+    // The value as a dynamic list, and a write from one (see above).
+    virtual rt::Dynamic get_value() const = 0;
+    virtual rt::Dynamic set_value(const rt::Dynamic& v) = 0;
 };
 
 template <class T>
@@ -94,6 +103,36 @@ public:
     }
     bool hasValue() const override { return value.has_value(); }
     void clearValue() override { value.reset(); }
+
+    rt::Dynamic get_value() const override {
+        if (!value) return {};
+        auto list = rt::make<rt::Array>();
+        for (const T& v : *value) list->push(rt::Dynamic(v));
+        return rt::Dynamic(list);
+    }
+    rt::Dynamic set_value(const rt::Dynamic& v) override {
+        if (v.isNull()) {
+            value.reset();
+            return v;
+        }
+        std::vector<T> out;
+        if (const rt::Array* list = v.asArray()) {
+            for (const rt::Dynamic& item : list->items) out.push_back(component(item));
+        } else if (v.isNumber() || v.isBool()) {
+            out.push_back(component(v));
+        } else {
+            return v; // a text or an object is no uniform value: left as it was
+        }
+        value = std::move(out);
+        return v;
+    }
+
+private:
+    static T component(const rt::Dynamic& item) {
+        if constexpr (std::is_same_v<T, bool>) return item.asBool();
+        else if constexpr (std::is_same_v<T, int>) return item.asInt();
+        else return item.asFloat();
+    }
 };
 
 enum class ShaderFilterMode { NEAREST, LINEAR };

@@ -15,8 +15,26 @@ namespace {
 
 bool isBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
 
-// Glyph positions go to the nearest whole pixel, halves up.
-int pixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// Glyph positions go to the nearest whole pixel, halves up. A position far
+// off any bitmap (a huge offset from a text's border, say) saturates well
+// inside int's range, so the sums made from it below cannot overflow and
+// still land off the bitmap.
+constexpr double kFarPixel = 1 << 29;
+int pixel(double v) {
+    const double p = std::floor(v + 0.5);
+    if (!(p > -kFarPixel)) return -static_cast<int>(kFarPixel); // NaN too
+    if (p > kFarPixel) return static_cast<int>(kFarPixel);
+    return static_cast<int>(p);
+}
+
+// A field's picture in whole pixels, no larger than a bitmap may be: what
+// lies beyond could never be shown.
+void pictureSize(double width, double height, int& w, int& h) {
+    const double side = BitmapData::maxSide();
+    w = static_cast<int>(std::clamp(std::ceil(width), 0.0, side));
+    h = static_cast<int>(std::clamp(std::ceil(height), 0.0, side));
+    if (w > 0 && int64_t{w} * h > BitmapData::kMaxPixels) h = static_cast<int>(BitmapData::kMaxPixels / w);
+}
 
 [[noreturn]] void rangeError() { throw rt::Error("Range error: text index out of bounds"); }
 
@@ -432,6 +450,7 @@ const fonts::Face& TextField::faceOf(int charIndex) const {
 }
 
 void TextField::drawGlyphs(BitmapData& target, double tx, double ty) const {
+    if (!std::isfinite(tx) || !std::isfinite(ty)) return;
     const int tw = target.width(), th = target.height();
     // The box in the target's pixels, clipped to the target.
     const int cx0 = std::max(0, pixel(tx)), cy0 = std::max(0, pixel(ty));
@@ -480,7 +499,8 @@ void TextField::drawTo(BitmapData& target, const Matrix& m) const {
         drawGlyphs(target, m.tx, m.ty);
         return;
     }
-    const int w = static_cast<int>(std::ceil(width_)), h = static_cast<int>(std::ceil(height_));
+    int w = 0, h = 0;
+    pictureSize(width_, height_, w, h);
     if (w <= 0 || h <= 0) return;
     BitmapData picture(w, h, true, 0);
     drawGlyphs(picture, 0, 0);
@@ -489,7 +509,8 @@ void TextField::drawTo(BitmapData& target, const Matrix& m) const {
 
 void TextField::renderSelf(Renderer& renderer, const RenderState& state) const {
     ensureLayout();
-    const int w = static_cast<int>(std::ceil(width_)), h = static_cast<int>(std::ceil(height_));
+    int w = 0, h = 0;
+    pictureSize(width_, height_, w, h);
     if (w <= 0 || h <= 0) return;
     if (!picture_ || picture_->width() != w || picture_->height() != h) {
         picture_ = rt::make<BitmapData>(w, h, true, 0);

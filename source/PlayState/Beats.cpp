@@ -87,9 +87,9 @@ void PlayState::beatHit() {
         notes->sort(&PxSort::byY<Note>, ClientPrefs::downScroll ? PxSort::ASCENDING : PxSort::DESCENDING);
 
     if (rt::Ref<Section> section = SONG ? SONG->section(int32_t(std::floor(curStep / 16.0))) : nullptr) {
-        // A tempo change without a tempo keeps the clock as it is rather than
-        // stopping it at 0 beats a minute.
-        if (section->changeBPM && section->bpm) {
+        // A tempo change without a usable tempo keeps the clock as it is
+        // rather than stopping it (the tempo map's reading traced it).
+        if (section->changeBPM && section->bpm && Song::usableTempo(*section->bpm)) {
             Conductor::changeBPM(*section->bpm);
             setOnLuas("curBpm", rt::Dynamic(Conductor::bpm));
             setOnLuas("crochet", rt::Dynamic(Conductor::crochet));

@@ -11,6 +11,8 @@
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/math/PxRandom.h"
+#include "runtime/Num.h"
+#include "runtime/Trace.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/ClientPrefs.h"
@@ -22,6 +24,14 @@
 #include "source/StrumNote.h"
 
 #include <cmath>
+
+double PlayState::set_health(double value) {
+    if (std::isnan(value)) {
+        PX_TRACE("Health not changed to NaN; it stays " + rt::numberToString(health));
+        return health;
+    }
+    return health = value;
+}
 
 namespace {
 
@@ -128,7 +138,7 @@ void PlayState::goodNoteHit(Note* note) {
         popUpScore(note);
         if (combo > 9999) combo = 9999;
     }
-    health += note->hitHealth * healthGain;
+    set_health(health + note->hitHealth * healthGain);
 
     if (!note->noAnimation) {
         const std::string suffix = note->noteType == "Alt Animation" ? "-alt" : "";
@@ -239,7 +249,7 @@ void PlayState::noteMiss(Note* daNote) {
     }
 
     combo = 0;
-    health -= daNote->missHealth * healthLoss;
+    set_health(health - daNote->missHealth * healthLoss);
     if (instakillOnMiss) {
         setVolume(vocals, 0);
         doDeathCheck(true);
@@ -260,7 +270,7 @@ void PlayState::noteMiss(Note* daNote) {
 
 void PlayState::noteMissPress(int32_t direction) {
     if (boyfriend && boyfriend->stunned) return;
-    health -= 0.05 * healthLoss;
+    set_health(health - 0.05 * healthLoss);
     if (instakillOnMiss) {
         setVolume(vocals, 0);
         doDeathCheck(true);

@@ -61,6 +61,11 @@ void PlayState::chooseStage(const std::string& songKey) {
     } catch (const std::exception& e) {
         PX_TRACE(std::string("Stage \"") + curStage + "\" uses the defaults: " + e.what());
     }
+    // A stage the game does not build shows nothing but what its file and
+    // scripts add: without a file the mod maker must hear why it is black.
+    if (!file && !StageData::isBuiltInStage(curStage))
+        PX_TRACE("Stage \"" + curStage + "\": there is no stage file \"stages/" + curStage +
+                 ".json\" in the mods or the assets; it uses the defaults");
     const auto defaults = rt::make<StageDescriptor>();
     if (!file) file = defaults;
 

@@ -72,11 +72,11 @@ rt::Dynamic setHits(TambloLua& h, rt::Args a) { return changeCount<&PlayState::s
 
 // No clamp and no death check: the frame does both.
 rt::Dynamic setHealth(TambloLua&, rt::Args args) {
-    if (rt::Ref<PlayState> s = play()) s->health = args[0].asFloat();
+    if (rt::Ref<PlayState> s = play()) s->set_health(args[0].asFloat());
     return {};
 }
 rt::Dynamic addHealth(TambloLua&, rt::Args args) {
-    if (rt::Ref<PlayState> s = play()) s->health += args[0].asFloat();
+    if (rt::Ref<PlayState> s = play()) s->set_health(s->health + args[0].asFloat());
     return {};
 }
 rt::Dynamic getHealth(TambloLua&, rt::Args) {

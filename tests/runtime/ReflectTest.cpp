@@ -391,6 +391,38 @@ TEST(Reflect, CreateWithArgumentsBeforeAnyMemberLookup) {
     EXPECT_EQ(p->b, 2);
 }
 
+// Arguments a class's constructor cannot take are an error naming the
+// class, never a silent default object (a class without a registered
+// constructor would otherwise ignore them all).
+TEST(Reflect, CreateRefusesArgumentsTheConstructorCannotTake) {
+    const Dynamic one[] = {Dynamic(5)};
+    const Dynamic three[] = {Dynamic(5), Dynamic(6), Dynamic(7)};
+    struct Case {
+        const char* cls;
+        rt::Args args;
+        const char* error; // null: made
+    } cases[] = {
+        {"test.pkg.Pair", {}, nullptr},
+        {"test.pkg.Pair", rt::Args(three, 2), nullptr},
+        {"test.pkg.Pair", three, "Cannot create test.pkg.Pair with 3 arguments: its constructor takes at most 2"},
+        {"test.pkg.Tally", {}, nullptr},
+        {"test.pkg.Tally", one, "Cannot create test.pkg.Tally with 1 argument: its constructor takes none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.args.size()));
+        const int before = Tally::built;
+        try {
+            EXPECT_TRUE(rt::findClass(c.cls)->create(c.args));
+            EXPECT_EQ(c.error, nullptr) << "made";
+        } catch (const rt::Error& e) {
+            EXPECT_STREQ(e.what(), c.error ? c.error : "");
+            EXPECT_EQ(Tally::built, before);
+        }
+    }
+    // A class that cannot be made by name still answers null.
+    EXPECT_FALSE(rt::findClass("test.pkg.Helpers")->create(one));
+}
+
 namespace {
 class IShape {
     PX_INTERFACE(IShape)

@@ -94,6 +94,21 @@ TEST_F(ToastTest, TheDebuggerToastShowsItsIconNameAndDescription) {
     toast->destroy();
 }
 
+TEST_F(ToastTest, MadeByNameTheToastTakesItsAchievementAndCamera) {
+    const rt::ClassInfo* cls = rt::findClass("AchievementObject");
+    ASSERT_TRUE(cls);
+    auto camera = rt::make<PxCamera>();
+    const Dynamic args[] = {Dynamic("debugger"), Dynamic(camera)};
+    auto toast = rt::cast<AchievementObject>(cls->create(args));
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(dynamic_cast<PxText*>(member(*toast, 1))->text, "Debugger");
+    ASSERT_TRUE(toast->get_cameras());
+    EXPECT_EQ(toast->get_cameras()->items.size(), 1u);
+    toast->destroy();
+    const Dynamic tooMany[] = {Dynamic("debugger"), Dynamic(), Dynamic(1)};
+    EXPECT_THROW(cls->create(tooMany), rt::Error);
+}
+
 TEST_F(ToastTest, ATagNoRowHoldsShowsEmptyTextsAndNoIcon) {
     auto toast = rt::make<AchievementObject>("not_in_the_table");
     ASSERT_EQ(toast->group->length, 4);

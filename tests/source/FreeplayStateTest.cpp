@@ -33,6 +33,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -337,6 +338,27 @@ TEST_F(FreeplayTest, AnUnreadableChartIsTracedAndTheMenuStaysLive) {
     EXPECT_TRUE(menu->persistentUpdate);
     tap(PxKey::UP);
     EXPECT_EQ(FreeplayState::curSelected, 0);
+}
+
+// A chart whose tempo could never bring the song to its start is refused
+// like an unreadable one, before anything stops.
+TEST_F(FreeplayTest, ChartsWithoutAPlayableTempoAreRefusedAndTheMenuStaysLive) {
+    for (const auto& [song, bpm] : {std::pair{"still", "0"}, std::pair{"backward", "-120"}})
+        contenttest::WeekFolder::writeText(std::string("mods/data/") + song + "/" + song + ".json",
+                                           std::string(R"({"song": {"song": ")") + song + R"(", "bpm": )" + bpm +
+                                               R"(, "needsVoices": false, "notes": []}})");
+    week("alpha", row("Still") + "," + row("Backward"));
+    rt::Ref<FreeplayState> menu = open();
+    for (const char* bpm : {"0", "-120"}) {
+        SCOPED_TRACE(bpm);
+        playtest::traces().clear();
+        tap(PxKey::ENTER);
+        EXPECT_TRUE(playtest::PlayWorld::traced("The song cannot start"));
+        EXPECT_TRUE(playtest::PlayWorld::traced(std::string("its tempo ") + bpm + " is no tempo a song can play at"));
+        for (int i = 0; i < 30; ++i) step();
+        EXPECT_EQ(screen<FreeplayState>(), menu.get());
+        tap(PxKey::DOWN);
+    }
 }
 
 // --- score reset ----------------------------------------------------------------------------

@@ -12,9 +12,11 @@
 #include "platform/text/TextField.h"
 #include "runtime/Reflect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -201,6 +203,37 @@ TEST_F(PxTextTest, BorderStylesDrawTheirCopiesAroundTheText) {
         const auto& b = pixels(*t);
         EXPECT_EQ(b.getPixel32(dot.first, dot.second), kWhite); // the text on top
         EXPECT_EQ(offsetsOf(b, kRed, dot), c.border);
+    }
+}
+
+// A script may ask for any border size. Copies shifted off the bitmap are
+// never drawn, so a size of a thousand million pixels bakes the same picture
+// as one just past the bitmap's size, at once; sizes beyond int's range (or
+// not a number) shift the copies off the bitmap and leave the text in place.
+TEST_F(PxTextTest, HugeBordersBakeWhatCanBeSeenAndKeepTheText) {
+    const auto dot = dotAt();
+    auto picture = [](Style style, double size) {
+        auto t = text(".");
+        t->setBorderStyle(style, kRed, 1, 1);
+        t->set_borderSize(size);
+        const auto& b = pixels(*t);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x) out.push_back(b.getPixel32(x, y));
+        return std::pair{out, b.width()};
+    };
+    for (Style style : {Style::SHADOW, Style::OUTLINE, Style::OUTLINE_FAST}) {
+        SCOPED_TRACE(rt::Dynamic(rt::toDynamic(style)).toString());
+        const auto [near, width] = picture(style, 200);
+        ASSERT_EQ(picture(style, 1e9).first, near);
+        const auto at = [&](const std::vector<uint32_t>& px) { return px[dot.second * width + dot.first]; };
+        EXPECT_EQ(at(near), kWhite);
+        for (double size : {2147483648.0, -2147483648.0, 1e300, -1e300, HUGE_VAL, std::nan("")}) {
+            SCOPED_TRACE(size);
+            const auto px = picture(style, size).first;
+            EXPECT_EQ(at(px), kWhite);
+            EXPECT_EQ(std::count(px.begin(), px.end(), kRed), 0);
+        }
     }
 }
 
