@@ -288,10 +288,10 @@ TEST_F(PlayInput, ControllerModePressesTheLanesFirstKeyAndAnUnboundLaneNothing) 
     EXPECT_FALSE(down->wasGoodHit);
 }
 
-TEST_F(PlayInput, HeldSustainPiecesAreHitEachFrameAndTheSingerReturnsToIdle) {
+TEST_F(PlayInput, HeldSustainPiecesAreHitWhileTheKeyIsDownAndTheSingerReturnsToIdle) {
+    world.frame(1); // the song's own music starts, and the pieces go by it
     rt::Ref<Note> head = note(musicNow(), 0);
     rt::Ref<Note> piece = note(musicNow() + 50, 0, true, true);
-    piece->canBeHit = true;
     press(0);
     EXPECT_TRUE(head->wasGoodHit);
     world.frame(1); // the lane's control reads held from this frame on
