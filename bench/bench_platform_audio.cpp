@@ -14,6 +14,14 @@
 //            plays ("toPlayMs", goal: within a frame), and the memory the
 //            playing song holds ("heldMB"). The baseline decodes the whole
 //            song on the main thread, as short sounds are.
+//   startError: a streamed song started, or seeked (a new start at another
+//            time), 40 times at random moments of the mixer's period and
+//            read once a frame at 60 fps over the first second, against
+//            where the device has it (its last report plus the device time
+//            since): p50/p99/max in ms over that second, and the worst from
+//            100 ms after the start on ("after100Maxms", goal: within 1 ms).
+//            The baseline meets the device at a 5 % slew instead of taking
+//            its first report.
 // The song is encoded at start-up into a temporary file (about 5 s).
 #include "platform/app/Clock.h"
 #include "platform/audio/Audio.h"
@@ -33,6 +41,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +151,49 @@ void start(benchmark::State& state, bool stream) {
     platform::audio::close();
 }
 
+void startError(benchmark::State& state, bool takeFirstReport) {
+    if (!bench::openNullAudioDevice(state)) return;
+    platform::audio::detail::State& audio = platform::audio::detail::state();
+    audio.slewAtStart = !takeFirstReport;
+    auto song = platform::Sound::fromFile(songFile(30));
+    std::vector<double> errors, late;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> phase(0, std::max(1.0, audio.periodMs));
+    const auto frame = std::chrono::duration<double, std::milli>(1000.0 / 60);
+    for (auto _ : state) {
+        for (int k = 0; k < 40; ++k) {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(50 + phase(random)));
+            const double from = k % 2 ? 2000.0 + 400 * k : 0.0;
+            auto ch = song->play(from, nullptr);
+            const double startedAt = platform::clock().now();
+            auto next = Clock::now();
+            for (int i = 0; i < 60; ++i) {
+                next += std::chrono::duration_cast<Clock::duration>(frame);
+                std::this_thread::sleep_until(next);
+                platform::audio::pump();
+                const double pos = ch->position();
+                const double now = platform::clock().now();
+                const platform::SoundChannel::DeviceReading r = ch->deviceReading();
+                if (r.clockMs < 0) continue;
+                const double ahead = std::clamp(platform::audio::detail::deviceNowMs(now) - r.clockMs, 0.0, 250.0);
+                const double error = std::abs(pos - (from + r.playedMs + ahead));
+                errors.push_back(error);
+                if (now - startedAt >= 100) late.push_back(error);
+            }
+            ch->stop();
+        }
+    }
+    audio.slewAtStart = false;
+    state.counters["p50ms"] = percentile(errors, 0.5);
+    state.counters["p99ms"] = percentile(errors, 0.99);
+    state.counters["maxms"] = percentile(errors, 1.0);
+    state.counters["after100Maxms"] = percentile(late, 1.0);
+    platform::audio::close();
+}
+
+void BM_StartError(benchmark::State& state) { startError(state, true); }
+void BM_StartErrorBaseline(benchmark::State& state) { startError(state, false); }
+
 void BM_StartFiveMinuteSong(benchmark::State& state) { start(state, true); }
 void BM_StartFiveMinuteSongDecodedWhole(benchmark::State& state) { start(state, false); }
 
@@ -149,5 +201,7 @@ void BM_StartFiveMinuteSongDecodedWhole(benchmark::State& state) { start(state, 
 
 BENCHMARK(BM_PositionJitter)->Arg(60)->Arg(240)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionJitterBaseline)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartError)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartErrorBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartFiveMinuteSong)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartFiveMinuteSongDecodedWhole)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -17,9 +17,11 @@
 // (Death.cpp).
 #include "source/MusicBeatState.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AchievementObject;
@@ -509,11 +511,15 @@ public:
     double songPositionAt(double stamp) const;
 
     // --- judging, score and rating (PlayState/Judging.cpp) ------------------------
+    // Judged against the song clock; a press judges at its own position.
     void popUpScore(Note* note);
+    void popUpScoreAt(Note* note, double position);
     void RecalculateRating();
 
     // --- note hits and misses (PlayState/Hits.cpp) --------------------------------
     void goodNoteHit(Note* note);
+    // A hit whose head is rated at `position` rather than the song clock.
+    void goodNoteHitAt(Note* note, double position);
     void opponentNoteHit(Note* note);
     void noteMiss(Note* daNote);
     void noteMissPress(int32_t direction = 1);
@@ -592,6 +598,23 @@ private:
 
     void listenToKeys();
     void stopListeningToKeys();
+
+    // Where a lane's keys were held, in music positions, since the last
+    // frame: the held pieces are decided from these, not from the frame's
+    // view of the keys, so a release between two frames counts where it was
+    // made. `downAt` starts the span still open while `keysDown` (the
+    // lane's keys down: a lane may have two) is above 0.
+    struct LaneHold {
+        double downAt = 0;
+        int32_t keysDown = 0;
+        std::vector<std::pair<double, double>> spans;
+    };
+    std::array<LaneHold, 4> laneHolds_{};
+    void holdDown(int32_t lane, double position);
+    void holdUp(int32_t lane, double position);
+    void judgeHeldPieces(const bool held[4]);
+    // The frame's song time taken from the playing music (PlayState/Update.cpp).
+    void followMusic();
 
     // The platform stage's listeners while the screen is up (0: none). They
     // are taken off by what was added, not by the setting, so a listener can

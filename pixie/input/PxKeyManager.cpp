@@ -28,12 +28,18 @@ void PxKeyManager::listenTo(platform::Stage* stage) {
     stage_ = stage;
     // Events dispatched by scripts or tests may be plain events: only key
     // events are handled.
-    downListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, [this](platform::Event& e) {
-        if (auto* k = dynamic_cast<platform::KeyboardEvent*>(&e)) onKeyDown(*k);
-    });
-    upListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_UP, [this](platform::Event& e) {
-        if (auto* k = dynamic_cast<platform::KeyboardEvent*>(&e)) onKeyUp(*k);
-    });
+    downListener_ = stage->addEventListener(
+        platform::KeyboardEvent::KEY_DOWN,
+        [this](platform::Event& e) {
+            if (auto* k = dynamic_cast<platform::KeyboardEvent*>(&e)) onKeyDown(*k);
+        },
+        kListenerPriority);
+    upListener_ = stage->addEventListener(
+        platform::KeyboardEvent::KEY_UP,
+        [this](platform::Event& e) {
+            if (auto* k = dynamic_cast<platform::KeyboardEvent*>(&e)) onKeyUp(*k);
+        },
+        kListenerPriority);
 }
 
 void PxKeyManager::stopListening() {

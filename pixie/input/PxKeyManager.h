@@ -43,8 +43,15 @@ public:
     std::vector<rt::Ref<PxInput>> _keyListArray;
     std::unordered_map<int32_t, rt::Ref<PxInput>> _keyListMap;
 
+    // The priority of the manager's stage listeners: above every game
+    // listener (priority 0), so a listener that asks whether its key was
+    // just pressed sees the event's own press, whichever was added first.
+    static constexpr int kListenerPriority = 1000;
+
     // Adds the key listeners to the stage unless already listening to one.
     void listenTo(platform::Stage* stage);
+    // Takes the key listeners off the stage (listenTo adds them again).
+    void stopListening();
 
     virtual void onKeyUp(platform::KeyboardEvent& event);
     virtual void onKeyDown(platform::KeyboardEvent& event);
@@ -89,7 +96,6 @@ protected:
 
 private:
     int32_t firstWith(int32_t status) const;
-    void stopListening();
 
     rt::Weak<platform::EventDispatcher> stage_;
     platform::ListenerId downListener_ = 0;

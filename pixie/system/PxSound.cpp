@@ -103,11 +103,13 @@ PxSound* PxSound::play(bool forceRestart, double startTime, std::optional<double
         cleanup(false, true);
     else if (get_playing())
         return this;
+    // The channel takes its loop's end when it starts: set later, the first
+    // pass would end at the old end time (the length in whole milliseconds).
+    this->endTime = endTime;
     if (_paused)
         resume();
     else
         startSound(startTime);
-    this->endTime = endTime;
     return this;
 }
 

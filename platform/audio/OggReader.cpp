@@ -42,9 +42,16 @@ int seekMem(void* src, ogg_int64_t offset, int whence) {
 
 long tellMem(void* src) { return long(static_cast<OggReader::Impl*>(src)->pos); }
 
-// Frames held back after a hole before giving up on learning its length: a
-// page carries a granule position every few hundred milliseconds at most.
-constexpr uint64_t kHeldLimitSeconds = 5;
+// Frames held back after a hole before giving up on learning its length are
+// bounded by the page structure, not by time: a page ends at most 255
+// packets, each at most half a long block, and its granule position comes
+// with its last packet. Near silence packs that many packets in a page
+// (about 5.9 s at 44.1 kHz with 2048-sample blocks, four times that with the
+// largest blocks), so a bound in seconds would give up inside such a page
+// and play all that follows early. Two pages' worth leaves room for the
+// packet the hole cut.
+constexpr uint64_t kPacketsPerPage = 255;
+constexpr uint64_t kHeldLimitPages = 2;
 
 } // namespace
 
@@ -80,6 +87,8 @@ bool OggReader::open(const OggSource& source, std::string* error) {
     if (info->rate <= 0 || info->rate > 384000) return fail("unsupported sample rate " + std::to_string(info->rate));
     channels_ = info->channels;
     rate_ = int(info->rate);
+    const long longBlock = vorbis_info_blocksize(info, 1);
+    heldLimit_ = kHeldLimitPages * kPacketsPerPage * uint64_t((longBlock > 0 ? std::min(longBlock, 8192L) : 8192L) / 2);
     const ogg_int64_t total = ov_pcm_total(&impl_->vf, -1);
     declared_ = total > 0 ? uint64_t(total) : 0;
     return true;
@@ -162,7 +171,15 @@ bool OggReader::decodeChunk() {
             release(gap);
             return true;
         }
-        if (heldFrames > kHeldLimitSeconds * uint64_t(rate_)) {
+        if (heldFrames > heldLimit_) {
+            // No granule position where one must be: the length is lost.
+            if (!noted_) {
+                noted_ = true;
+                char text[160];
+                std::snprintf(text, sizeof text, "damaged data at %.3f s of unknown length; what follows may play early",
+                              double(holeAt_) / rate_);
+                note_ = "Sound \"" + name_ + "\": " + text;
+            }
             release(0);
             return true;
         }

@@ -75,6 +75,9 @@ private:
     bool inHole_ = false;
     uint64_t holeAt_ = 0;
     std::vector<int16_t> held_;
+    // Frames held before the hole's length is given up on (from the
+    // stream's long block size).
+    uint64_t heldLimit_ = 0;
     bool ended_ = false;
     bool failed_ = false;
     bool noted_ = false;

@@ -214,14 +214,20 @@ void SoundChannel::advance(const Reading& r) {
             const double ahead = std::clamp(audio::detail::deviceNowMs(now) - r.clockMs, 0.0, kMaxAheadMs);
             const double truth = r.played + ahead * perMs;
             const double errMs = (truth - predicted) / perMs;
-            if (std::abs(errMs) > kResyncMs) {
+            if (!settled_ && !s.slewAtStart) {
+                // The device's first report after a start or seek is taken
+                // as it is: the position ran on from the call while the
+                // device began the sound only at its next update, so it is
+                // ahead by up to a mixer period, and slewing that off would
+                // leave the song's first second judged early. The position
+                // never goes back: it holds until the device reaches it
+                // (a period at most), then follows.
+                next = truth;
+                if (truth >= played_) settled_ = true;
+            } else if (std::abs(errMs) > kResyncMs) {
                 next = truth;
                 settled_ = true;
             } else {
-                // Until it first meets the device, a sound just started is
-                // off by up to a mixer period (it ran on from the call, the
-                // device began it at its next update): that is met fast, so
-                // the song's opening seconds are not judged early.
                 const bool fast = !settled_ || std::abs(errMs) > kFastSlewAboveMs;
                 const double room = (fast ? kFastSlew : kSlew) * dt;
                 if (std::abs(errMs) <= room) settled_ = true;

@@ -5,6 +5,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/group/PxSpriteGroup.h"
+#include "pixie/input/PxKeyManager.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
@@ -349,6 +350,10 @@ void PlayState::listenToKeys() {
     platform::Stage* stage = PxG::get_stage();
     if (!stage || keyDownListener_) return;
     rt::Weak<PlayState> self(this);
+    // At the default priority, below the engine keyboard's listeners: the
+    // press handler tells a fresh press from an auto-repeat by the
+    // keyboard's state, which must already hold this event's press.
+    static_assert(PxKeyManager::kListenerPriority > 0);
     keyDownListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, [self](platform::Event& e) {
         auto* key = dynamic_cast<platform::KeyboardEvent*>(&e);
         if (rt::Ref<PlayState> state = self.lock(); state && key) state->onKeyPress(*key);

@@ -16,6 +16,7 @@
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/ClientPrefs.h"
+#include "source/Conductor.h"
 #include "source/Note.h"
 #include "source/NoteSplash.h"
 #include "source/Paths.h"
@@ -113,7 +114,9 @@ void PlayState::removeNote(Note* note) {
     note->destroy();
 }
 
-void PlayState::goodNoteHit(Note* note) {
+void PlayState::goodNoteHit(Note* note) { goodNoteHitAt(note, Conductor::songPosition); }
+
+void PlayState::goodNoteHitAt(Note* note, double position) {
     if (!note || note->wasGoodHit) return;
     if (cpuControlled && (note->ignoreNote || note->hitCausesMiss)) return;
     rt::Ref<Note> keep(note);
@@ -135,7 +138,7 @@ void PlayState::goodNoteHit(Note* note) {
 
     if (!note->isSustainNote) {
         ++combo;
-        popUpScore(note);
+        popUpScoreAt(note, position);
         if (combo > 9999) combo = 9999;
     }
     set_health(health + note->hitHealth * healthGain);

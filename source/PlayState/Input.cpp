@@ -2,8 +2,15 @@
 // they arrive, between frames, against the music's position at the moment
 // the key went down (the event's stamp): reading the position when the
 // handler runs, or at the next frame, would judge the same press
-// differently at different frame rates. Held sustain pieces, controller
-// presses and the return to idle are handled once a frame by keyShit.
+// differently at different frame rates. Held sustain pieces are decided
+// once a frame by keyShit, but from where the keys went down and came up
+// (the same stamps), not from what the keys are at the frame, so a release
+// between two frames counts where it was made. Controller presses and the
+// return to idle are handled once a frame too.
+//
+// The listener reads the engine keyboard's state to tell a fresh press from
+// an auto-repeat, so the keyboard's own listener must have run first: it
+// registers at PxKeyManager::kListenerPriority, above the screen's.
 #include "source/PlayState.h"
 
 #include "pixie/PxG.h"
@@ -75,9 +82,13 @@ void PlayState::onKeyPress(platform::KeyboardEvent& event) {
         !(PxG::keys && PxG::keys->checkStatus(eventKey, PxInputStatus::JUST_PRESSED)))
         return;
 
+    const double position = songPositionAt(event.timeStamp);
+    holdDown(key, position);
     if (!(boyfriend && boyfriend->stunned) && generatedMusic && !endingSong) {
+        // Judging takes the press's position itself; the song clock shows it
+        // only so that the hooks run from here ("goodNoteHit",
+        // "noteMissPress") see the time of the press they report.
         const double saved = Conductor::songPosition;
-        const double position = songPositionAt(event.timeStamp);
         Conductor::songPosition = position;
         bool canMiss = !ClientPrefs::ghostTapping;
 
@@ -104,7 +115,7 @@ void PlayState::onKeyPress(platform::KeyboardEvent& event) {
                     return std::abs(note->strumTime - done->strumTime) < 1;
                 });
                 if (!stacked) break;
-                goodNoteHit(note.get());
+                goodNoteHitAt(note.get(), position);
                 hit.push_back(note);
             }
         } else if (canMiss) {
@@ -128,6 +139,9 @@ void PlayState::onKeyPress(platform::KeyboardEvent& event) {
 
 void PlayState::onKeyRelease(platform::KeyboardEvent& event) {
     const int32_t key = getKeyFromEvent(event.keyCode);
+    // Taken even while paused, so a key let go under the pause menu does
+    // not count as held on after it.
+    if (key >= 0) holdUp(key, songPositionAt(event.timeStamp));
     if (cpuControlled || paused || key < 0) return;
     if (StrumNote* spr = playerStrums ? playerStrums->member(key) : nullptr) {
         spr->playAnim("static");
@@ -152,14 +166,8 @@ void PlayState::keyShit() {
         }
     }
 
+    judgeHeldPieces(held);
     if (boyfriend && !boyfriend->stunned && generatedMusic) {
-        if (notes) {
-            notes->forEachAlive([&](Note* note) {
-                if (note->isSustainNote && note->noteData >= 0 && note->noteData < 4 && held[note->noteData] &&
-                    note->canBeHit && note->mustPress && !note->tooLate && !note->wasGoodHit)
-                    goodNoteHit(note);
-            });
-        }
         const bool anyHeld = held[0] || held[1] || held[2] || held[3];
         if (anyHeld && !endingSong) {
             if (Text achieve = checkForAchievement(
@@ -180,4 +188,66 @@ void PlayState::keyShit() {
             onKeyRelease(release);
         }
     }
+}
+
+void PlayState::holdDown(int32_t lane, double position) {
+    if (lane < 0 || lane >= static_cast<int32_t>(laneHolds_.size())) return;
+    LaneHold& hold = laneHolds_[static_cast<size_t>(lane)];
+    if (hold.keysDown++ == 0) hold.downAt = position;
+}
+
+void PlayState::holdUp(int32_t lane, double position) {
+    if (lane < 0 || lane >= static_cast<int32_t>(laneHolds_.size())) return;
+    LaneHold& hold = laneHolds_[static_cast<size_t>(lane)];
+    // A release whose press this screen never saw (made before it, or under
+    // the pause menu) closes nothing.
+    if (hold.keysDown == 0) return;
+    if (--hold.keysDown == 0) hold.spans.emplace_back(hold.downAt, std::max(hold.downAt, position));
+}
+
+// A piece is held when a lane's key was down at some moment while the piece
+// was within reach: a span of the key overlapping the piece's open window
+// (strumTime - zone x earlyHitMult, strumTime + zone). The spans run up to
+// the music's position at the frame, and the next frame's start where this
+// one's end, so the union over frames is the key's own time down
+// and the frame rate decides nothing. A piece whose window closed between
+// two frames was already marked too late by its own update; if the key was
+// down inside the window, it is held all the same.
+void PlayState::judgeHeldPieces(const bool held[4]) {
+    // In the same terms as the presses' and releases' positions.
+    const double now = songPositionAt(platform::clock().now());
+    const bool judging = boyfriend && !boyfriend->stunned && generatedMusic;
+    for (size_t lane = 0; lane < laneHolds_.size(); ++lane) {
+        LaneHold& hold = laneHolds_[lane];
+        if (hold.keysDown > 0 && !held[lane]) {
+            // The keyboard lost the key without a release reaching us (focus
+            // lost, a state switch): nothing after the press is credited.
+            hold.keysDown = 0;
+            hold.spans.emplace_back(hold.downAt, hold.downAt);
+        }
+        if (hold.keysDown > 0) {
+            hold.spans.emplace_back(std::min(hold.downAt, now), now);
+            hold.downAt = now;
+        } else if (held[lane]) {
+            // Down since before this screen saw a press: as seen by the frame.
+            hold.spans.emplace_back(now, now);
+        }
+    }
+    if (judging && notes) {
+        const double zone = Conductor::safeZoneOffset;
+        notes->forEachAlive([&](Note* note) {
+            if (!note->isSustainNote || !note->mustPress || note->wasGoodHit) return;
+            if (note->noteData < 0 || note->noteData >= static_cast<int32_t>(laneHolds_.size())) return;
+            const double opens = note->strumTime - zone * note->earlyHitMult;
+            const double closes = note->strumTime + zone;
+            const auto& spans = laneHolds_[static_cast<size_t>(note->noteData)].spans;
+            const bool reached = std::any_of(spans.begin(), spans.end(), [&](const std::pair<double, double>& s) {
+                return s.first < closes && s.second > opens;
+            });
+            if (!reached) return;
+            note->tooLate = false;
+            goodNoteHit(note);
+        });
+    }
+    for (LaneHold& hold : laneHolds_) hold.spans.clear();
 }

@@ -76,9 +76,11 @@ rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
 
 } // namespace
 
-void PlayState::popUpScore(Note* note) {
+void PlayState::popUpScore(Note* note) { popUpScoreAt(note, Conductor::songPosition); }
+
+void PlayState::popUpScoreAt(Note* note, double position) {
     if (!note) return;
-    const double noteDiff = std::abs(note->strumTime - Conductor::songPosition + ClientPrefs::ratingOffset);
+    const double noteDiff = std::abs(note->strumTime - position + ClientPrefs::ratingOffset);
     if (vocals) vocals->set_volume(1);
 
     const Judgement& judged = judgementNamed(Conductor::judgeNote(rt::Ref<rt::Object>(note), noteDiff));

@@ -100,6 +100,16 @@ void flashWhite(PxCamera* camera) {
 
 } // namespace
 
+// While the music plays, the frame's song time is the music's own position
+// (read by this frame's sound update), not the sum of frame times: the sum
+// keeps whatever the count-in overshot the start by (up to a frame) and
+// any drift below the tracks' resync threshold.
+void PlayState::followMusic() {
+    if (paused) return;
+    PxSound* track = PxG::sound ? PxG::sound->music.get() : nullptr;
+    if (track && track->get_playing()) Conductor::songPosition = track->get_time() + Conductor::offset;
+}
+
 void PlayState::update(double elapsed) {
     callOnLuas("onUpdate", argsOf(elapsed));
 
@@ -237,10 +247,14 @@ void PlayState::update(double elapsed) {
     if (startingSong) {
         if (startedCountdown) {
             Conductor::songPosition += PxG::elapsed * 1000;
-            if (Conductor::songPosition >= 0) startSong();
+            if (Conductor::songPosition >= 0) {
+                startSong();
+                followMusic();
+            }
         }
     } else {
         Conductor::songPosition += PxG::elapsed * 1000;
+        followMusic();
         if (!paused) {
             const int ticks = PxG::game ? PxG::game->ticks : 0;
             songTime += ticks - previousFrameTime;

@@ -3,12 +3,13 @@
 // score and the misses come out the same.
 //
 // Presses are judged as they arrive, at the music's position (the stage key
-// listener), so the frame rate cannot change a head note's rating. What is
-// decided once a frame is kept away from frame edges by the recording:
-// held sustain pieces are taken while the key is down and the piece is in
-// reach (83 ms early), so each release falls at least 40 ms from where a
-// piece comes in reach; late presses stay 16 ms inside the window before a
-// frame marks the note too late.
+// listener), so the frame rate cannot change a head note's rating. Held
+// sustain pieces are decided from where the key went down and came up, so
+// the recording lets go of three holds within a frame of where a piece
+// comes in reach (83 ms before it): 16 ms before, exactly there and 16 ms
+// after. Judged from the frames instead, the last would keep its piece only
+// when a frame happened to fall in those 16 ms. Late presses stay 16 ms
+// inside the window before a frame marks the note too late.
 //
 // Combo and health are not compared: a miss is found by the frame that sees
 // the note pass, so where a miss and a hit fall between the same two frames
@@ -27,11 +28,13 @@
 #include "platform/audio/Sound.h"
 #include "platform/display/Event.h"
 #include "source/FreeplayState.h"
+#include "source/Conductor.h"
 #include "source/Note.h"
 #include "source/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +60,13 @@ struct KeyAct {
 const std::vector<std::vector<double>> kRows = {
     {2000, 0, 0},   {2500, 1, 0},    {3000, 2, 0}, {3500, 3, 0}, {4000, 0, 0}, {4000, 1, 0},
     {4500, 2, 0},   {5000, 3, 500},  {6500, 0, 750}, {8000, 1, 0}, {8500, 2, 0}, {8500, 3, 0},
-    {9000, 0, 0},   {9250, 1, 0}};
+    {9000, 0, 0},   {9250, 1, 0},    {10000, 1, 500}, {10750, 2, 500}};
+
+// A hold's pieces lie a step apart from a step after its head; a piece comes
+// in reach half the hit window (10 frames of 60 a second) before its time.
+constexpr double kStep = 125;
+constexpr double kReachLead = 10.0 / 60 * 1000 * 0.5;
+double reachOf(double head, int piece) { return head + kStep * piece - kReachLead; }
 
 void tap(std::vector<KeyAct>& acts, double at, int lane) {
     acts.push_back({at, lane, true});
@@ -75,14 +84,18 @@ std::vector<KeyAct> recording() {
     // 4500: let pass
     acts.push_back({5005, 3, true});     // held past its tail
     acts.push_back({5700, 3, false});
-    acts.push_back({6485, 0, true});     // let go with the second piece taken:
-    acts.push_back({6750, 0, false});    // the third comes in reach at 6792
+    acts.push_back({6485, 0, true});     // let go 16 ms before the third piece
+    acts.push_back({reachOf(6500, 3) - 16, 0, false}); // comes in reach: two held
     tap(acts, 7600, 1);                  // nothing there: a miss
     tap(acts, 7930, 1);                  // good
     tap(acts, 8530, 2);                  // a chord judged in two ways
     tap(acts, 8600, 3);
     // 9000: let pass
     tap(acts, 9250, 1);                  // sick
+    acts.push_back({10005, 1, true});    // let go as the second piece comes in
+    acts.push_back({reachOf(10000, 2), 1, false}); // reach: its window opens after, one held
+    acts.push_back({10755, 2, true});    // let go 16 ms after the second piece
+    acts.push_back({reachOf(10750, 2) + 16, 2, false}); // came in reach: two held
     std::stable_sort(acts.begin(), acts.end(), [](const KeyAct& a, const KeyAct& b) { return a.at < b.at; });
     return acts;
 }
@@ -103,6 +116,8 @@ struct Outcome {
     int32_t score = 0;
     int32_t misses = 0;
     bool left = false;
+    // The most the frame's song time stood off the music's, once it ran.
+    double clockGap = 0;
 };
 
 class PlayReplay : public playtest::PlayTest {
@@ -149,6 +164,7 @@ protected:
         const std::vector<KeyAct> acts = recording();
         size_t next = 0;
         const double start = clock->now();
+        double clockGap = 0;
         int shown = 0; // ms of game time so far
         for (int k = 1; !s->transitioning && shown < 5000 + kSongMs + 2000; ++k) {
             const int target = int(std::lround(k * 1000.0 / fps));
@@ -164,6 +180,8 @@ protected:
             platform::audio::pump();
             world.frame(target - shown);
             shown = target;
+            if (PxSound* m = PxG::sound->music.get(); m && m->get_playing() && !s->startingSong && !s->endingSong && !s->transitioning)
+                clockGap = std::max(clockGap, std::abs(Conductor::songPosition - m->positionNow()));
         }
         EXPECT_EQ(next, acts.size()) << "every key event was sent";
 
@@ -175,6 +193,7 @@ protected:
         out.score = s->songScore;
         out.misses = s->songMisses;
         out.left = s->transitioning;
+        out.clockGap = clockGap;
         return out;
     }
 
@@ -194,6 +213,7 @@ protected:
 TEST_F(PlayReplay, EveryFrameRateJudgesTheRecordingAlike) {
     const Outcome at60 = replay(60);
     ASSERT_TRUE(at60.left) << "the song ran to its end";
+    EXPECT_LT(at60.clockGap, 1.0);
     // The recording's intent, at 60 frames a second.
     auto head = [&](double t, int lane) { return at60.notes.at({t, lane, false}); };
     EXPECT_EQ(head(2000, 0), "sick");
@@ -203,13 +223,20 @@ TEST_F(PlayReplay, EveryFrameRateJudgesTheRecordingAlike) {
     EXPECT_EQ(head(4000, 0) + head(4000, 1), "sicksick");
     EXPECT_EQ(head(4500, 2), "missed");
     EXPECT_EQ(head(8500, 2) + head(8500, 3), "sickbad");
-    int held = 0, dropped = 0;
-    for (const auto& [key, result] : at60.notes)
-        if (std::get<2>(key)) (result == "held" ? held : dropped) += 1;
-    // A hold has a piece a step from its head up to its length: five and seven.
-    EXPECT_EQ(held, 5 + 2);  // the first hold whole, two pieces of the second
-    EXPECT_EQ(dropped, 5);   // the rest of the second
-    EXPECT_EQ(at60.misses, 2 + 5 + 1); // two notes let pass, five pieces, one stray press
+    EXPECT_EQ(head(10000, 1) + head(10750, 2), "sicksick");
+    // Pieces held of each hold, in order (a hold has a piece a step from its
+    // head up to its length: five, seven, five and five).
+    std::map<double, int> heldOf, droppedOf;
+    for (const auto& [key, result] : at60.notes) {
+        if (!std::get<2>(key)) continue;
+        double head = 0;
+        for (const auto& r : kRows)
+            if (r[2] > 0 && r[1] == std::get<1>(key) && r[0] < std::get<0>(key) && r[0] > head) head = r[0];
+        (result == "held" ? heldOf : droppedOf)[head] += 1;
+    }
+    EXPECT_EQ(heldOf, (std::map<double, int>{{5000, 5}, {6500, 2}, {10000, 1}, {10750, 2}}));
+    EXPECT_EQ(droppedOf, (std::map<double, int>{{6500, 5}, {10000, 4}, {10750, 3}}));
+    EXPECT_EQ(at60.misses, 2 + 12 + 1); // two notes let pass, twelve pieces, one stray press
 
     for (int fps : {30, 144, 240}) {
         SCOPED_TRACE(fps);
@@ -219,6 +246,9 @@ TEST_F(PlayReplay, EveryFrameRateJudgesTheRecordingAlike) {
         settle();
         const Outcome other = replay(fps);
         EXPECT_TRUE(other.left);
+        // The count-in overshoots the start by up to a frame; the notes' time
+        // must not keep that.
+        EXPECT_LT(other.clockGap, 1.0);
         EXPECT_EQ(other.notes, at60.notes);
         EXPECT_EQ(other.score, at60.score);
         EXPECT_EQ(other.misses, at60.misses);

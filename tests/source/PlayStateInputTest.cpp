@@ -184,6 +184,22 @@ TEST_F(PlayInput, AutoRepeatHitsAndMissesNothing) {
     EXPECT_EQ(s->songMisses, 1);
 }
 
+// The screen tells a fresh press from an auto-repeat by the keyboard's
+// state, so the keyboard's listener runs first by its priority, even when it
+// was added to the stage after the screen's.
+TEST_F(PlayInput, PressesAreTakenWhicheverListenerTheStageGotFirst) {
+    ASSERT_TRUE(s->listensToKeys());
+    PxG::keys->stopListening();
+    PxG::keys->listenTo(PxG::get_stage());
+    rt::Ref<Note> n = note(musicNow(), 0);
+    press(0);
+    EXPECT_TRUE(n->wasGoodHit);
+    world.frame(1);
+    rt::Ref<Note> later = note(musicNow(), 0);
+    press(0, 0, true);
+    EXPECT_FALSE(later->wasGoodHit) << "still an auto-repeat";
+}
+
 TEST_F(PlayInput, NotesOfALaneLessThanAMillisecondApartFallToOnePress) {
     struct Case {
         double apart;
@@ -288,10 +304,10 @@ TEST_F(PlayInput, ControllerModePressesTheLanesFirstKeyAndAnUnboundLaneNothing) 
     EXPECT_FALSE(down->wasGoodHit);
 }
 
-TEST_F(PlayInput, HeldSustainPiecesAreHitEachFrameAndTheSingerReturnsToIdle) {
+TEST_F(PlayInput, HeldSustainPiecesAreHitWhileTheKeyIsDownAndTheSingerReturnsToIdle) {
+    world.frame(1); // the song's own music starts, and the pieces go by it
     rt::Ref<Note> head = note(musicNow(), 0);
     rt::Ref<Note> piece = note(musicNow() + 50, 0, true, true);
-    piece->canBeHit = true;
     press(0);
     EXPECT_TRUE(head->wasGoodHit);
     world.frame(1); // the lane's control reads held from this frame on

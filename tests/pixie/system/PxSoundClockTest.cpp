@@ -1,7 +1,8 @@
 // A sound's time on an output whose mixer updates on its own beat, out of
 // step with the frames, as real devices do: from frame to frame it moves by
 // the frame's time at the sound's pitch, through pauses, seeks, pitch
-// changes and loop wraps, and never backwards.
+// changes and loop wraps, and never backwards; a start or seek steps forward
+// once, to where the device put the sound.
 #include "SoundFixture.h"
 
 #include "platform/audio/SoundChannel.h"
@@ -40,17 +41,21 @@ protected:
     }
 
     // Runs n frames; each must move the time on by the frame at this pitch
-    // (modulo the loop's length across a wrap).
-    void run(PxSound& s, int n, double pitch, double loopLength = 0) {
+    // (modulo the loop's length across a wrap), but for the first `meeting`
+    // frames after a start or seek, where the time may step forward to
+    // where the device put the sound; it never goes back.
+    void run(PxSound& s, int n, double pitch, double loopLength = 0, int meeting = 0) {
         for (int i = 0; i < n; ++i) {
             const double before = s.get_time();
             step();
             double moved = s.get_time() - before;
             if (loopLength > 0 && moved < 0) moved += loopLength;
             EXPECT_GE(moved, 0) << "went back at " << s.get_time();
-            worstStep = std::max(worstStep, std::abs(moved - pitch * kFrame));
+            if (i >= meeting) worstStep = std::max(worstStep, std::abs(moved - pitch * kFrame));
         }
     }
+    // A mixer update comes at most this many frames after a start.
+    static constexpr int kMeeting = 2;
 
     double nextMix = kMixMs;
     double worstStep = 0;
@@ -61,7 +66,7 @@ protected:
 TEST_F(SoundClockTest, TimeMovesByTheFrameThroughPausesSeeksAndPitch) {
     auto s = tracked(30000);
     s->play();
-    run(*s, 120, 1);
+    run(*s, 120, 1, 0, kMeeting);
 
     s->pause();
     const double pausedAt = s->get_time();
@@ -71,14 +76,14 @@ TEST_F(SoundClockTest, TimeMovesByTheFrameThroughPausesSeeksAndPitch) {
     }
     s->resume();
     EXPECT_EQ(s->_channel->position(), pausedAt);
-    run(*s, 60, 1);
+    run(*s, 60, 1, 0, kMeeting);
 
     for (double to : {20000.0, 4000.0}) {
         SCOPED_TRACE(to);
         s->set_time(to);
         EXPECT_EQ(s->get_time(), to);
         EXPECT_EQ(s->_channel->position(), to);
-        run(*s, 60, 1);
+        run(*s, 60, 1, 0, kMeeting);
     }
 
     for (double pitch : {0.5, 1.5, 2.0}) {
@@ -122,13 +127,16 @@ TEST_F(SoundClockTest, ALoopWrapsOnTimeAndCompletesBeforeEachPass) {
 }
 
 // A sound started late in a mixer period is placed by the device at the
-// period's start, most of a period before the call it ran on from; that gap
-// is gone within the first half second, not over the song's first seconds.
-TEST_F(SoundClockTest, AJustStartedSoundMeetsTheDeviceWithinHalfASecond) {
+// period's start, most of a period before the call it ran on from; the time
+// takes the device's first report as it is, so that gap is gone from the
+// first update on (within a millisecond 100 ms after the start), not slewed
+// off over the song's first second. From then on each frame moves it by
+// the frame.
+TEST_F(SoundClockTest, AJustStartedSoundMeetsTheDeviceAtItsFirstReport) {
     auto s = tracked(30000);
     while (nextMix - clock->now() > 4) step();
     s->play();
-    run(*s, 36, 1); // 0.6 s
+    run(*s, 6, 1, 0, kMeeting); // 100 ms
     const double early = clock->now() - s->get_time();
     run(*s, 180, 1); // 3.6 s: long settled
     const double settled = clock->now() - s->get_time();

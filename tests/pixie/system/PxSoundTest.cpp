@@ -5,6 +5,7 @@
 #include "platform/audio/SoundTransform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace soundtest;
@@ -246,4 +247,33 @@ TEST_F(SoundTest, GroupsTrackTheirMembers) {
     EXPECT_EQ(b->sounds->length(), 0);
     EXPECT_TRUE(a->add(s.get()));
     EXPECT_EQ(s->get_group(), a.get());
+}
+
+// A loop whose length is not a whole number of milliseconds wraps on its
+// exact frame count from the first pass on: a click on the sound's first
+// frame comes back every 17,375 frames (about 394 ms), the first time too,
+// not at the length cut to whole milliseconds (44 frames early).
+TEST_F(SoundTest, ShortLoopWrapsOnItsExactFrameCountFromTheFirstPass) {
+    constexpr size_t kLoopFrames = 17375;
+    std::vector<int16_t> pcm(kLoopFrames, 0);
+    pcm[0] = 30000;
+    auto s = rt::make<PxSound>();
+    s->loadEmbedded(rt::Dynamic(platform::Sound::fromPcm(pcm, 1, audiotest::kRate)), true);
+    PxG::sound->list->add(s);
+    s->play();
+
+    std::vector<size_t> clicks;
+    std::vector<float> buf;
+    const int chunk = 735;  // one 60 fps frame of output
+    for (size_t at = 0; at < 4 * kLoopFrames; at += chunk) {
+        buf.assign(size_t(chunk) * 2, 0.0f);
+        platform::audio::render(buf.data(), chunk);
+        for (int f = 0; f < chunk; ++f)
+            if (std::fabs(buf[size_t(f) * 2]) > 0.1f) clicks.push_back(at + size_t(f));
+        clock->advance(1000.0 * chunk / audiotest::kRate);
+        platform::audio::pump();
+        PxG::sound->update(double(chunk) / audiotest::kRate);
+    }
+    ASSERT_GE(clicks.size(), 4u);
+    for (size_t i = 1; i < clicks.size(); ++i) EXPECT_EQ(clicks[i] - clicks[i - 1], kLoopFrames) << "wrap " << i;
 }

@@ -254,6 +254,65 @@ TEST_F(Streaming, DamagedOrCutFilesKeepTheirTiming) {
     }
 }
 
+// Near silence packs a page with its most packets, nearly six seconds of
+// audio: a hole just before such a page is learnt only at that page's end,
+// and its length is kept however long that takes, so the bursts after it
+// play on time and the sound keeps its length.
+TEST_F(Streaming, AHoleBeforeANearSilentPageKeepsItsLength) {
+    const std::vector<double> marks = {500, 1500, 7000, 20000, 21000};
+    const auto good = encode(bursts(22000, marks), 1);
+    // Pages as (offset, size, granule position).
+    struct Page {
+        size_t at, size;
+        int64_t granule;
+    };
+    std::vector<Page> pages;
+    for (size_t at = 0; at + 27 <= good.size();) {
+        const uint8_t* page = good.data() + at;
+        size_t body = 0;
+        for (size_t i = 0; i < page[26]; ++i) body += page[27 + i];
+        int64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | page[6 + i];
+        pages.push_back({at, 27 + page[26] + body, granule});
+        at += pages.back().size;
+    }
+    // The first page holding more than five seconds, after the first page
+    // of audio (pages 0 and 1 hold the headers), and the page before it to
+    // damage.
+    size_t sparse = 0;
+    for (size_t i = 4; i < pages.size() && !sparse; ++i)
+        if (pages[i - 1].granule > 0 && pages[i].granule - pages[i - 1].granule > 5 * kRate) sparse = i;
+    ASSERT_GE(sparse, 4u) << "the encoder gave no page over five seconds long";
+    auto damaged = good;
+    const Page& lost = pages[sparse - 1];
+    // Its body garbled, so it fails its checksum.
+    for (size_t i = lost.at + 27 + good[lost.at + 26]; i < lost.at + lost.size; ++i) damaged[i] = uint8_t(i * 7);
+
+    for (double streamAbove : {1e9, 500.0}) {
+        SCOPED_TRACE(streamAbove < 1e9 ? "streamed" : "decoded");
+        TraceCapture capture;
+        StreamAbove threshold(streamAbove);
+        auto s = Sound::fromOgg(damaged.data(), damaged.size(), nullptr, "sparse.ogg");
+        ASSERT_TRUE(s);
+        EXPECT_NEAR(s->length(), 22000, 1);
+        platform::audio::openLoopback(kRate);
+        auto ch = s->play(0, nullptr);
+        ASSERT_TRUE(ch);
+        const auto out = render(s->length() + 100);
+        platform::audio::pump();
+        std::vector<double> heard;
+        for (size_t at : onsets(out, 0.3, 2)) heard.push_back(std::round(double(at) * 1000.0 / kRate));
+        ASSERT_GE(heard.size(), 2u);
+        // Whatever the hole took, the last two bursts are where they were.
+        const std::vector<double> last(heard.end() - 2, heard.end());
+        EXPECT_NEAR(last[0], 20000, 3.0);
+        EXPECT_NEAR(last[1], 21000, 3.0);
+        EXPECT_NEAR(heard[0], 500, 3.0);
+        ASSERT_EQ(traced().size(), 1u);
+        EXPECT_NE(traced()[0].find("sparse.ogg"), std::string::npos) << traced()[0];
+    }
+}
+
 // A five-minute stereo song loads from its headers, plays at once and holds
 // a small part of its 53 MB of PCM.
 TEST_F(Streaming, AFiveMinuteSongStartsAtOnceAndHoldsLittleMemory) {
