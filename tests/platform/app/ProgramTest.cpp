@@ -1017,20 +1017,29 @@ TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
     EXPECT_LT(purple(*picture, 500), 500);
 }
 
-// The story menu on a virtual screen with the second default week locked
-// below the selected first one. The main menu does not list story mode, and
-// only the screens that leave a story song lead there, so the game runs in a
-// game folder of its own (the build's program, assets and manifests, and a
-// mods folder) whose global script turns the free-play song it starts into
-// a story song and ends it at once; its week is none of the default ones,
-// so no week is completed, and its bot player unlocks no achievement whose
-// toast would hold the end back. Kept in test-artefacts/ for people to see.
+// The story menu on a virtual screen with a locked week below the selected
+// first one. The default weeks are all open, so the test's mods bring their
+// own second week, which waits for the first to be beaten (it never is here)
+// and stands in for the default one of that name. The main menu does not
+// list story mode, and only the screens that leave a story song lead there,
+// so the game runs in a game folder of its own (the build's program, assets
+// and manifests, and a mods folder) whose global script turns the free-play
+// song it starts into a story song and ends it at once; its week is none of
+// the default ones, so no week is completed, and its bot player unlocks no
+// achievement whose toast would hold the end back. Kept in test-artefacts/
+// for people to see.
 TEST_F(GameProgram, ScreenshotOfTheStoryMenuWithALockedWeek) {
     if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
     const fs::path script = displayScript();
     ASSERT_FALSE(script.empty());
     answeredWarning();
     const fs::path game = ownGameFolder();
+    fs::create_directories(game / "mods" / "weeks");
+    std::ofstream(game / "mods" / "weeks" / "week2.json")
+        << R"({"songs": [["Ember Road", "dad", [146, 113, 253]]], "weekCharacters": ["dad", "bf", "gf"],
+"weekBackground": "dusk", "weekBefore": "week1", "storyName": "Ember Road", "weekName": "Week 2",
+"freeplayColor": [146, 113, 253], "startUnlocked": false, "hiddenUntilUnlocked": false, "hideStoryMode": false,
+"hideFreeplay": false, "difficulties": ""})";
     fs::create_directories(game / "mods" / "scripts");
     std::ofstream(game / "mods" / "scripts" / "to-story.lua")
         << "function onCreatePost()\n"
