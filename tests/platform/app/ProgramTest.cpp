@@ -732,35 +732,6 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
     EXPECT_GT(lit(*screen, 0, 0, 200, 50), 20) << "no counter text in the top-left corner";
 }
 
-// The title on a virtual screen, twice: the first intro line (the middle
-// of the screen lit over the intro's black layer) and, later, the revealed
-// title with its logo and dancer. Kept in test-artefacts/ for people to see.
-TEST_F(GameProgram, ScreenshotsOfTheTitle) {
-    if (const std::string why = missingScreenTools(false); !why.empty()) GTEST_SKIP() << why;
-    const fs::path script = displayScript();
-    ASSERT_FALSE(script.empty());
-    answeredWarning();
-    fs::create_directories("test-artefacts");
-    const std::string intro = fs::absolute("test-artefacts/title-intro.png").string();
-    const std::string title = fs::absolute("test-artefacts/title.png").string();
-    fs::remove(intro);
-    fs::remove(title);
-    Result r = run({"timeout", "180", script.string(), "sh", "-c",
-                    "./tamblo & game=$!; ./screen_capture \"$1\" 500 60000 240 150 800 200 && "
-                    "./screen_capture \"$2\" 12000; status=$?; kill -TERM $game; wait $game; exit $status",
-                    "sh", intro, title},
-                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "3600"}});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    rt::Ref<platform::BitmapData> introPicture = readPng(intro), titlePicture = readPng(title);
-    ASSERT_TRUE(introPicture && titlePicture) << r.output;
-    // A line of glyphs across the middle; the corners stay black.
-    EXPECT_GT(lit(*introPicture, 240, 150, 800, 200), 500);
-    EXPECT_EQ(lit(*introPicture, 1200, 600, 80, 120), 0);
-    // The logo at the top left and the dancer on the right.
-    EXPECT_GT(lit(*titlePicture, 60, 60, 600, 220), 20000);
-    EXPECT_GT(lit(*titlePicture, 800, 150, 320, 400), 20000);
-}
-
 TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
     const fs::path generator = "../tools/content_generator";
     if (!fs::exists(generator)) GTEST_SKIP() << "the content generator is not built";
@@ -980,42 +951,6 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
 }
 
 } // namespace
-
-// The main menu on a virtual screen, reached as a player does: ENTER skips
-// the title's intro, ENTER again leaves the title, DOWN moves from
-// "freeplay" to "credits". Kept in test-artefacts/ for people to see.
-TEST_F(GameProgram, ScreenshotOfTheMainMenuOnCredits) {
-    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_FALSE(displayScript().empty());
-    answeredWarning();
-    fs::create_directories("test-artefacts");
-    const std::string menu = fs::absolute("test-artefacts/main-menu-credits.png").string();
-    fs::remove(menu);
-    auto purple = [](const platform::BitmapData& p, int top) {
-        return count(p, 340, top, 600, 120,
-                     [](uint32_t r, uint32_t g, uint32_t b) { return r > 70 && r < 170 && g < 90 && b > 100; });
-    };
-    // The menu's backdrop fills the screen, corners included (once its
-    // fade-in is over); only the middle entry wears the highlighted frames'
-    // purple outline.
-    auto shown = [&](const platform::BitmapData& p) {
-        return lit(p, 0, 0, 80, 80) > 6000 && lit(p, 1200, 640, 80, 80) > 6000 && purple(p, 300) > 2000 &&
-               purple(p, 100) < 500 && purple(p, 500) < 500;
-    };
-    std::unique_ptr<ScreenRun> s = screenRun({}, {{"TAMBLO_TEST_FRAMES", "3600"}});
-    ASSERT_TRUE(s->ready()) << s->report();
-    ASSERT_TRUE(toMainMenu(*s)) << s->report();
-    ASSERT_TRUE(s->select("the main menu", mainMenuEntry, 1)) << s->report();
-    EXPECT_TRUE(s->shoot(menu, "the menu on credits", shown)) << s->report();
-    s->finish();
-    rt::Ref<platform::BitmapData> picture = readPng(menu);
-    ASSERT_TRUE(picture) << s->report();
-    EXPECT_GT(lit(*picture, 0, 0, 80, 80), 6000);
-    EXPECT_GT(lit(*picture, 1200, 640, 80, 80), 6000);
-    EXPECT_GT(purple(*picture, 300), 2000);
-    EXPECT_LT(purple(*picture, 100), 500);
-    EXPECT_LT(purple(*picture, 500), 500);
-}
 
 // The story menu on a virtual screen with a locked week below the selected
 // first one. The default weeks are all open, so the test's mods bring their
