@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,11 +21,98 @@ namespace {
 
 using namespace program;
 
+// A tone's strength in one second of a recording (mono samples): the
+// magnitude of its frequency bin, by the Goertzel filter.
+double toneIn(const std::vector<float>& samples, size_t start, int rate, double hz) {
+    const double w = 2 * std::numbers::pi * hz / rate, c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    const size_t end = std::min(samples.size(), start + size_t(rate));
+    for (size_t i = start; i < end; ++i) {
+        const double s = samples[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / double(end - start);
+}
+
+// The samples of a WAV file as the audio library's file writer leaves it
+// (the sizes may be unset when the program is ended): 16-bit or float
+// samples, channels mixed down to one. Empty when the file is no WAV.
+std::vector<float> wavSamples(const std::string& path, int& rate) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return uint32_t(d[at] | d[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    std::vector<float> samples;
+    if (d.size() < 12 || std::string(d.begin(), d.begin() + 4) != "RIFF") return samples;
+    int channels = 0, bits = 0;
+    bool isFloat = false;
+    for (size_t at = 12; at + 8 <= d.size();) {
+        const std::string id(d.begin() + long(at), d.begin() + long(at) + 4);
+        const size_t size = u32(at + 4);
+        if (id == "fmt " && at + 8 + 16 <= d.size()) {
+            uint32_t format = u16(at + 8);
+            channels = int(u16(at + 10));
+            rate = int(u32(at + 12));
+            bits = int(u16(at + 22));
+            if (format == 0xFFFE && at + 8 + 26 <= d.size()) format = u16(at + 8 + 24); // extensible: its sub-format
+            isFloat = format == 3;
+        } else if (id == "data" && channels > 0) {
+            const size_t frame = size_t(channels * bits / 8);
+            for (size_t f = at + 8; frame && f + frame <= d.size(); f += frame) {
+                double sum = 0;
+                for (int ch = 0; ch < channels; ++ch) {
+                    const size_t s = f + size_t(ch * bits / 8);
+                    if (isFloat && bits == 32) {
+                        const uint32_t raw = u32(s);
+                        float v;
+                        std::memcpy(&v, &raw, 4);
+                        sum += v;
+                    } else if (bits == 16) {
+                        sum += int16_t(u16(s)) / 32768.0;
+                    }
+                }
+                samples.push_back(float(sum / channels));
+            }
+            return samples;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
+
 // From the start to the main menu as a player gets there: ENTER skips the
 // title's intro once its first line shows, ENTER leaves the title; the menu
 // has faded in by frame 340.
 constexpr const char* kToMainMenu = "100 press Return\n200 press Return\n";
-constexpr int kOnMainMenu = 340;
+// From there ENTER on its first entry opens free play, faded in by frame
+// 500; or DOWN twice and ENTER the options hub, faded in by frame 540.
+const std::string kToFreePlay = std::string(kToMainMenu) + "360 press Return\n";
+const std::string kToOptionsHub = std::string(kToMainMenu) + "360 press Down\n380 press Down\n400 press Return\n";
+
+auto white(int above = 230) {
+    return [above](int r, int g, int b) { return r > above && g > above && b > above; };
+}
+
+// The options hub: the magenta backdrop at the edges (the counter's text, a
+// long entry and the backdrop's rings cross them), the entries' letters in
+// the middle column. The save has flashing lights off there, so the menu
+// on the way does not flicker it.
+void optionsHubShown(const Picture& p) {
+    auto magenta = [](int r, int g, int b) { return r > 150 && b > 120 && g < 130; };
+    EXPECT_GT(count(p, 0, 0, 60, 720, magenta), 60 * 720 * 8 / 10);
+    EXPECT_GT(count(p, 1220, 0, 60, 720, magenta), 60 * 720 * 8 / 10);
+    EXPECT_LT(count(p, 300, 40, 680, 640, magenta), 680 * 640 * 9 / 10) << "the entries cover part of it";
+}
+
+// A song of its own in the sound the run kept: the menu music's off-beat
+// tick (5274 Hz) against the songs' (3520 Hz), in one second from `at`.
+bool songAt(const std::vector<float>& samples, size_t at, int rate) {
+    return toneIn(samples, at, rate, 3520) > 2e-5 && toneIn(samples, at, rate, 3520) > 4 * toneIn(samples, at, rate, 5274);
+}
+bool menuMusicAt(const std::vector<float>& samples, size_t at, int rate) {
+    return toneIn(samples, at, rate, 5274) > 2e-5 && toneIn(samples, at, rate, 5274) > 4 * toneIn(samples, at, rate, 3520);
+}
 
 std::vector<Walk> walks() {
     return {
@@ -55,6 +148,150 @@ std::vector<Walk> walks() {
                    EXPECT_GT(purple(300), 2000) << "credits highlighted";
                    EXPECT_LT(purple(100), 500);
                    EXPECT_LT(purple(500), 500);
+               }}}},
+        // The story menu with a locked week below the selected first one.
+        // The default weeks are all open, so the mods bring their own second
+        // week, which waits for the first to be beaten (it never is here) and
+        // stands in for the default one of that name. The main menu does not
+        // list story mode, and only the screens that leave a story song lead
+        // there: the mods' global script turns the free-play song ENTER
+        // starts into a story song and ends it at once; its week is none of
+        // the default ones, so no week is completed, and its bot player
+        // unlocks no achievement whose toast would hold the end back.
+        Walk{"story-menu-locked-week",
+             [](GameFolder& g) {
+                 g.mod("weeks/week2.json",
+                       R"({"songs": [["Ember Road", "dad", [146, 113, 253]]], "weekCharacters": ["dad", "bf", "gf"],
+"weekBackground": "dusk", "weekBefore": "week1", "storyName": "Ember Road", "weekName": "Week 2",
+"freeplayColor": [146, 113, 253], "startUnlocked": false, "hiddenUntilUnlocked": false, "hideStoryMode": false,
+"hideFreeplay": false, "difficulties": ""})");
+                 g.mod("scripts/to-story.lua", "function onCreatePost()\n"
+                                               "  setPropertyFromClass('PlayState', 'isStoryMode', true)\n"
+                                               "  setPropertyFromClass('PlayState', 'storyWeek', -1)\n"
+                                               "  setProperty('cpuControlled', true)\n"
+                                               "end\n"
+                                               "function onSongStart() endSong() end\n");
+             },
+             kToFreePlay + "540 press Return\n",
+             {{900, "menu", "StoryMenuState", [](const Picture& p) {
+                   auto dimmed = [](int r, int g, int b) {
+                       return r > 120 && r < 200 && g > 120 && g < 200 && b > 120 && b < 200;
+                   };
+                   auto gold = [](int r, int g, int b) { return r > 200 && g > 150 && g < 220 && b < 120; };
+                   auto black = [](int r, int g, int b) { return r + g + b < 40; };
+                   EXPECT_GT(count(p, 0, 0, 1280, 50, black), 1280 * 50 * 9 / 10) << "black above the band";
+                   EXPECT_GT(count(p, 440, 470, 400, 100, white()), 2000) << "the selected week's title in full white";
+                   EXPECT_GT(count(p, 440, 580, 400, 110, dimmed), 1000) << "the locked week below it dimmed";
+                   EXPECT_LT(count(p, 440, 580, 400, 110, white()), 200);
+                   EXPECT_GT(count(p, 820, 580, 200, 110, gold), 300) << "the padlock's gold body beside it";
+               }}}},
+        // Free play with a song's preview playing: SPACE starts the first
+        // song's. A preview shows nothing on the screen, so the run keeps
+        // its sound: the menu music gives way to the song.
+        Walk{"freeplay-preview",
+             [](GameFolder& g) { g.env["TAMBLO_TEST_SOUND"] = (g.game.parent_path() / "sound.wav").string(); },
+             kToFreePlay + "520 press Space\n",
+             {{900, "freeplay", "FreeplayState",
+               [](const Picture& p) {
+                   // The light grey backdrop tinted by the song's colour
+                   // (146, 113, 253): blue well over red, red over green.
+                   auto tinted = [](int r, int g, int b) { return b > r + 50 && r > g + 10; };
+                   EXPECT_GT(count(p, 0, 80, 60, 240, tinted), 60 * 240 * 9 / 10) << "the tinted backdrop";
+                   EXPECT_GT(count(p, 90, 330, 480, 100, white()), 5000) << "the selected song's row in white";
+                   EXPECT_LT(count(p, 100, 490, 480, 100, white()), 500) << "the row below dimmed";
+                   EXPECT_GT(count(p, 820, 0, 450, 60, white()), 1000) << "the best-score box's text";
+               }}},
+             [](const GameFolder& g, const std::string&) {
+                 int rate = 0;
+                 const std::vector<float> samples = wavSamples((g.game.parent_path() / "sound.wav").string(), rate);
+                 ASSERT_EQ(rate, 44100) << "no sound was kept";
+                 // Frame 900 at 60 a second: 15 seconds.
+                 ASSERT_GE(samples.size(), size_t(rate) * 14) << "the sound ends early";
+                 // Frames 360 to 420 (6 to 7 s) on the menu, 800 to 860 in the preview.
+                 EXPECT_TRUE(menuMusicAt(samples, size_t(rate) * 6, rate)) << "the menu music before";
+                 EXPECT_TRUE(songAt(samples, size_t(rate) * 800 / 60, rate)) << "the preview after";
+             }},
+        // The gameplay modifiers over free play (CONTROL), then ESCAPE twice
+        // to the menu, the options hub, its graphics page (DOWN three times
+        // and ENTER) with DOWN twice on "Anti-Aliasing", which shows the
+        // character preview; ESCAPE returns to the hub.
+        Walk{"modifiers-hub-graphics",
+             [](GameFolder& g) { g.answeredWarning(false); },
+             kToFreePlay + "520 press Left Ctrl\n600 press Escape\n660 press Escape\n"
+                           "760 press Down\n780 press Down\n800 press Return\n"
+                           "960 press Down\n980 press Down\n1000 press Down\n1020 press Return\n"
+                           "1100 press Down\n1120 press Down\n1200 press Escape\n",
+             {{580, "modifiers", "FreeplayState/GameplayChangersSubstate",
+               [](const Picture& p) {
+                   // Free play's tinted backdrop darkened to about two
+                   // fifths, the rows' white letters in the middle.
+                   auto dimmedTint = [](int r, int g, int b) { return b > r + 15 && r > g && b < 130; };
+                   EXPECT_GT(count(p, 0, 80, 60, 240, dimmedTint), 60 * 240 * 9 / 10);
+                   EXPECT_GT(count(p, 300, 200, 700, 320, white(200)), 3000);
+               }},
+              {1180, "graphics", "OptionsState/GraphicsSettingsSubState",
+               [](const Picture& p) {
+                   auto blue = [](int r, int g, int b) { return b > 150 && b > r + 60 && b > g + 30; };
+                   EXPECT_GT(count(p, 0, 80, 40, 400, blue), 40 * 400 * 9 / 10) << "the blue backdrop";
+                   EXPECT_GT(300 * 300 - count(p, 880, 200, 300, 300, blue), 2000) << "the character preview shows";
+                   EXPECT_GT(count(p, 100, 560, 1080, 120, white(200)), 1000) << "the description box";
+               }},
+              {1300, "hub", "OptionsState", optionsHubShown}}},
+        // The note colours page over the options hub (its first entry), then
+        // ESCAPE, DOWN and ENTER: the controls page.
+        Walk{"note-colours-controls",
+             [](GameFolder& g) { g.answeredWarning(false); },
+             kToOptionsHub + "600 press Return\n720 press Escape\n800 press Down\n820 press Return\n",
+             {{700, "note-colours", "OptionsState/NotesSubState",
+               [](const Picture& p) {
+                   // The grey backdrop tinted pink; the first lane selected
+                   // under its dark band, its hue's number in white, the
+                   // other lanes' notes dimmed but in their own colours.
+                   auto pink = [](int r, int g, int b) { return r > 130 && b > 130 && g < 130; };
+                   auto band = [](int r, int g, int b) { return r < 150 && g < 90 && b < 160 && r > 60; };
+                   EXPECT_GT(count(p, 0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
+                   EXPECT_GT(count(p, 1000, 170, 60, 40, band), 60 * 40 * 9 / 10) << "the selected lane's band";
+                   EXPECT_GT(count(p, 480, 95, 60, 75, white()), 300) << "the selected number";
+                   EXPECT_LT(count(p, 480, 260, 60, 75, white()), 50) << "a dimmed number";
+                   EXPECT_GT(count(p, 258, 228, 100, 100, [](int r, int, int b) { return b > r + 40; }), 1000);
+                   EXPECT_GT(count(p, 258, 393, 100, 100, [](int r, int g, int b) { return g > r + 10 && g > b; }), 1000);
+                   EXPECT_GT(count(p, 258, 558, 100, 100, [](int r, int g, int b) { return r > b + 40 && r > g + 60; }),
+                             1000);
+               }},
+              {920, "controls", "OptionsState/ControlsSubState", [](const Picture& p) {
+                   auto pink = [](int r, int g, int b) { return r > 130 && b > 130 && g < 130; };
+                   EXPECT_GT(count(p, 0, 80, 40, 600, pink), 40 * 600 * 8 / 10);
+                   EXPECT_GT(count(p, 200, 340, 220, 65, white()), 2000) << "the selected row";
+                   EXPECT_GT(count(p, 600, 340, 40, 45, white()), 25) << "its first key, thin normal glyphs";
+                   EXPECT_LT(count(p, 600, 415, 40, 45, white()), 10) << "the next row's, dimmed";
+                   EXPECT_LT(count(p, 200, 415, 300, 220, white()), 300) << "the other rows";
+               }}}},
+        // The delay and combo adjuster (the hub's third entry) in its combo
+        // mode, its stage's red curtain behind; ENTER switches to the delay
+        // mode; ESCAPE twice returns to the menu (still on "options"), UP and
+        // ENTER open the credits, in the first person's rose.
+        Walk{"adjuster-credits",
+             [](GameFolder& g) { g.answeredWarning(false); },
+             kToOptionsHub + "600 press Down\n620 press Down\n640 press Return\n820 press Return\n"
+                             "900 press Escape\n1000 press Escape\n1200 press Up\n1220 press Return\n",
+             {{800, "combo", "NoteOffsetState",
+               [](const Picture& p) {
+                   EXPECT_TRUE(pixelNear(p, 1240, 300, 0x8A1B2C)) << "the red curtain";
+                   EXPECT_GT(count(p, 0, 4, 1280, 34, white(180)), 1500) << "the banner";
+                   EXPECT_GT(count(p, 10, 48, 200, 60, white(180)), 200) << "the offset texts";
+                   EXPECT_LT(count(p, 200, 596, 880, 44, white(180)), 100) << "no delay text";
+               }},
+              {880, "delay", "NoteOffsetState",
+               [](const Picture& p) {
+                   EXPECT_TRUE(pixelNear(p, 1240, 300, 0x8A1B2C)) << "the red curtain";
+                   EXPECT_GT(count(p, 0, 4, 1280, 34, white(180)), 1500) << "the banner";
+                   EXPECT_LT(count(p, 10, 48, 200, 60, white(180)), 50) << "the offset texts gone";
+                   EXPECT_GT(count(p, 200, 596, 880, 44, white(180)), 400) << "Current offset: 0 ms";
+               }},
+              {1400, "credits", "CreditsState", [](const Picture& p) {
+                   auto rose = [](int r, int g, int b) { return r > g + 50 && r > b + 20; };
+                   EXPECT_GT(count(p, 0, 80, 40, 400, rose), 40 * 400 * 8 / 10) << "the first person's rose";
+                   EXPECT_GT(count(p, 100, 580, 1080, 130, white(180)), 500) << "the description";
                }}}},
     };
 }
