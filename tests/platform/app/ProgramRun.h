@@ -261,6 +261,7 @@ inline void runWalk(const Walk& walk, const fs::path& root) {
         fs::create_symlink(fs::absolute(item), folder.game / item);
     folder.answeredWarning();
     if (walk.setUp) walk.setUp(folder);
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
 
     std::string script = walk.keys;
     int last = 1;

@@ -1,5 +1,8 @@
 // Runs the built programs as a player or the build would: the game binary
-// (window, frame loop, start-up errors) and the content generator.
+// (window, frame loop, start-up errors, a song) and the content generator.
+// The walks through the game's screens are in ProgramWalkTest.cpp.
+#include "tests/platform/app/ProgramRun.h"
+
 #include "platform/assets/Files.h"
 #include "platform/assets/Manifest.h"
 #include "platform/assets/PngEncoder.h"
@@ -11,426 +14,32 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
-#include <memory>
-#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode = -1000;
-    std::string output;  // standard output and error together
-};
-
-struct Child {
-    pid_t pid = -1;
-    int output = -1;  // read end of standard output and error together
-};
-
-// Starts argv with the current environment changed by env (an empty value
-// removes the variable). With ownGroup the child leads a process group of
-// its own and takes SIGINT as a terminal's child does.
-Child start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            bool ownGroup = false) {
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        std::string key = entry.substr(0, entry.find('='));
-        if (!env.count(key)) envStrings.push_back(entry);
-    }
-    for (const auto& [k, v] : env)
-        if (!v.empty()) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp, args;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argCopy = argv;
-    for (auto& s : argCopy) args.push_back(s.data());
-    args.push_back(nullptr);
-
-    Child child;
-    int fds[2];
-    if (pipe(fds) != 0) return child;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    if (ownGroup) {
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGINT);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setpgroup(&attr, 0);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-    }
-    int rc = posix_spawnp(&child.pid, args[0], &actions, &attr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        child.pid = -1;
-        return child;
-    }
-    child.output = fds[0];
-    return child;
-}
-
-// Collects the rest of the child's output and waits for it; the exit code,
-// or -1000 - signal when a signal ended it.
-int finish(Child& child, std::string& output) {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(child.output, buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
-    close(child.output);
-    int status = 0;
-    waitpid(child.pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
-}
-
-Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {}) {
-    Result result;
-    Child child = start(argv, env);
-    if (child.pid < 0) return result;
-    result.exitCode = finish(child, result.output);
-    return result;
-}
+using program::Result;
+using program::run;
 
 bool onPath(const std::string& program) {
     return run({"sh", "-c", "command -v " + program}).exitCode == 0;
 }
-
-// The picture a screen shot leaves, or null when there is none.
-rt::Ref<platform::BitmapData> readPicture(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return nullptr;
-    return platform::BitmapData::fromBytes(bytes.data(), bytes.size());
-}
-
-// Whether the pixel at (x, y) is within 48 of `rgb` on each channel, as the
-// screen tools judge a colour.
-bool pixelNear(const platform::BitmapData& picture, int x, int y, uint32_t rgb) {
-    const uint32_t p = picture.getPixel32(x, y);
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 48) return false;
-    return true;
-}
-
-// The game on a virtual screen of its own, walked from screen to screen as a
-// player does it: look, press a key, look again. Every step waits for what
-// the screen shows, never for a set time. A loaded machine draws few frames:
-// a key can go down and up between two of them and be missed, a screen holds
-// its input while it fades in, and a fade takes seconds; so a key is pressed
-// again while the screen still shows where it was pressed, and what changes
-// nothing that shows is never pressed twice. The time limits only matter
-// when the game never gets there, and then `log` tells what it did and saw.
-class ScreenRun {
-public:
-    using Picture = platform::BitmapData;
-    using Look = std::function<bool(const Picture&)>;
-
-    // A screen the walk may find the game on, and the key it presses there:
-    // once the screen has faded in, unless it shows no fade (the black
-    // intro).
-    struct Stop {
-        const char* name;
-        Look here;
-        const char* key;
-        bool fadesIn = true;
-    };
-
-    // Whether no fade's black curtain covers the top or the bottom of the
-    // screen: a screen holds its input while it fades in (the curtain
-    // slides down off it), and one that has taken a key that leaves it
-    // fades out (the curtain slides down over it).
-    static bool settled(const Picture& p) {
-        auto lit = [&](int top) {
-            for (int x = 300; x < 1280; x += 4)
-                for (int y = top; y < top + 10; ++y)
-                    if (p.getPixel32(x, y) & 0xFFFFFF) return true;
-            return false;
-        };
-        return lit(120) && lit(660);
-    }
-
-    // Starts ./tamblo in `game` on a fresh virtual screen (by `script`),
-    // with the environment changed by `env`; `scratch` takes the run's own
-    // files.
-    ScreenRun(const fs::path& script, const fs::path& game, const fs::path& scratch,
-              const std::map<std::string, std::string>& env)
-        : info_(scratch / "screen-run.txt"), shot_((scratch / "screen-run.png").string()) {
-        fs::remove(info_);
-        // The shell becomes the game (exec), so its process id is the game's.
-        child_ = start({"timeout", "600", script.string(), "sh", "-c",
-                        "cd \"$2\" && printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" $$ >\"$1.part\" && "
-                        "mv \"$1.part\" \"$1\" && exec ./tamblo",
-                        "sh", info_.string(), game.string()},
-                       env);
-        if (child_.pid < 0) {
-            note("the virtual screen's script did not start");
-            return;
-        }
-        const auto giveUp = Clock::now() + std::chrono::seconds(120);
-        while (Clock::now() < giveUp && !ended_ && !fs::exists(info_)) pause(100);
-        std::ifstream in(info_);
-        std::string display, authority, pid;
-        if (std::getline(in, display) && std::getline(in, authority) && std::getline(in, pid) && !display.empty()) {
-            screenEnv_ = {{"DISPLAY", display}, {"XAUTHORITY", authority}};
-            gamePid_ = std::atoi(pid.c_str());
-        } else {
-            note("the virtual screen did not come up");
-        }
-    }
-    ~ScreenRun() { finish(); }
-    ScreenRun(const ScreenRun&) = delete;
-    ScreenRun& operator=(const ScreenRun&) = delete;
-
-    bool ready() const { return gamePid_ > 0; }
-    // Whether the game still runs (as far as the run has seen).
-    bool running() const { return child_.pid >= 0 && !ended_; }
-    // The display the game draws on, for programs of the test's own.
-    const std::map<std::string, std::string>& screenEnvironment() const { return screenEnv_; }
-
-    // The whole screen as it is now; null when it cannot be read.
-    rt::Ref<Picture> look() {
-        if (!ready()) return nullptr;
-        // Captured beside the last picture, which a failed capture leaves in
-        // place for keepLast to show.
-        const std::string next = shot_ + ".next.png";
-        std::error_code error;
-        fs::remove(next, error);
-        const Result capture = run({"./screen_capture", next}, screenEnv_);
-        if (capture.exitCode == 0) fs::rename(next, shot_, error);
-        rt::Ref<Picture> picture = capture.exitCode == 0 && !error ? readPicture(shot_) : nullptr;
-        if (!picture && failedLooks_++ < 3) note("cannot read the screen: " + capture.output);
-        return picture;
-    }
-
-    bool press(const std::string& key) {
-        note("press " + key);
-        return ready() && run({"./screen_keys", "0", key}, screenEnv_).exitCode == 0;
-    }
-
-    // Looks until `wanted` shows; the picture that showed it, or null.
-    rt::Ref<Picture> waitFor(const char* what, const Look& wanted, double seconds = 120) {
-        const auto giveUp = deadline(seconds);
-        while (Clock::now() < giveUp && !ended_) {
-            if (rt::Ref<Picture> picture = look(); picture && wanted(*picture)) return picture;
-            pause(200);
-        }
-        note(std::string("never showed: ") + what);
-        keepLast(what);
-        return nullptr;
-    }
-
-    // Keeps the first picture on which `wanted` shows as `path`. When it
-    // never shows, the last picture is kept all the same (for the test's
-    // checks to tell what is wrong with it) and the result is false.
-    bool shoot(const std::string& path, const char* what, const Look& wanted, double seconds = 120) {
-        const bool shown = waitFor(what, wanted, seconds) != nullptr;
-        std::error_code error;
-        fs::copy_file(shot_, path, fs::copy_options::overwrite_existing, error);
-        return shown && !error;
-    }
-
-    // Walks until `goal` shows, pressing the key of whichever stop of
-    // `route` shows (the last one listed that does) on two looks in a row,
-    // so that no screen passing by in a fade counts: at once when the game
-    // gets there, and again while it stays there, at growing intervals.
-    bool walk(const std::vector<Stop>& route, const char* goalName, const Look& goal, double seconds = 180) {
-        const auto giveUp = deadline(seconds);
-        int pressedAt = -1, before = -1;
-        auto lastPress = Clock::now();
-        std::chrono::milliseconds again{0};
-        while (Clock::now() < giveUp && !ended_) {
-            rt::Ref<Picture> picture = look();
-            if (picture && goal(*picture)) return true;
-            int at = -1;
-            for (int i = int(route.size()) - 1; picture && i >= 0 && at < 0; --i)
-                if (route[size_t(i)].here(*picture) && (!route[size_t(i)].fadesIn || settled(*picture))) at = i;
-            const bool stays = at == before;
-            before = at;
-            if (at >= 0 && stays && (at != pressedAt || Clock::now() - lastPress >= again)) {
-                note(std::string("on ") + route[size_t(at)].name);
-                again = at != pressedAt ? kFirstRetry : std::min(again * 2, kLongestRetry);
-                pressedAt = at;
-                press(route[size_t(at)].key);
-                lastPress = Clock::now();
-            }
-            pause(200);
-        }
-        note(std::string("never reached: ") + goalName);
-        keepLast(goalName);
-        return false;
-    }
-
-    // Moves a menu's highlight to entry `wanted` with Down and Up, as
-    // `selected` reads it from the screen (-1 while it shows none). A key
-    // that moved nothing is pressed again a while later.
-    bool select(const char* menu, const std::function<int(const Picture&)>& selected, int wanted, double seconds = 120) {
-        const auto giveUp = deadline(seconds);
-        int seen = -1;
-        auto lastPress = Clock::now();
-        std::chrono::milliseconds again{0};
-        while (Clock::now() < giveUp && !ended_) {
-            rt::Ref<Picture> picture = look();
-            const int now = picture && settled(*picture) ? selected(*picture) : -1;
-            if (now == wanted) return true;
-            if (now >= 0 && (now != seen || Clock::now() - lastPress >= again)) {
-                note(std::string(menu) + " on entry " + std::to_string(now));
-                // A move shows at the next frame: a shorter wait will do.
-                again = now != seen ? kFirstRetry / 2 : std::min(again * 2, kLongestRetry);
-                seen = now;
-                press(now < wanted ? "Down" : "Up");
-                lastPress = Clock::now();
-            }
-            pause(200);
-        }
-        note(std::string(menu) + ": entry " + std::to_string(wanted) + " never selected");
-        keepLast(menu);
-        return false;
-    }
-
-    // Presses `key` `times` times, where what a press changes shows only as
-    // `sign` reading otherwise: each press waits for the screen to hold
-    // still (two looks in a row read alike), and a press after which it
-    // still reads as before a while later was missed and is made again.
-    bool presses(const char* key, int times, const std::function<uint64_t(const Picture&)>& sign,
-                 double seconds = 180) {
-        const auto giveUp = deadline(seconds);
-        int done = 0;
-        bool seen = false;  // whether `last` holds the previous look's reading
-        uint64_t last = 0;
-        while (done < times && Clock::now() < giveUp && !ended_) {
-            rt::Ref<Picture> picture = look();
-            const uint64_t now = picture ? sign(*picture) : 0;
-            const bool still = picture && seen && now == last;
-            seen = bool(picture);
-            last = now;
-            if (!still) {
-                pause(200);
-                continue;
-            }
-            press(key);
-            const auto missed = std::min(Clock::now() + kLongestRetry, giveUp);
-            bool changed = false;
-            while (!changed && Clock::now() < missed && !ended_) {
-                pause(200);
-                rt::Ref<Picture> after = look();
-                changed = after && sign(*after) != now;
-            }
-            if (changed) ++done;
-            seen = false;
-        }
-        if (done < times) {
-            note(std::string(key) + " made its change " + std::to_string(done) + " of " + std::to_string(times) +
-                 " times");
-            keepLast(key);
-        }
-        return done == times;
-    }
-
-    // Ends the game (it quits on SIGTERM) and the screen; the script's exit
-    // status.
-    int finish() {
-        if (child_.pid < 0) return exitCode_;
-        if (gamePid_ > 0) kill(gamePid_, SIGTERM);
-        exitCode_ = ::finish(child_, output_);
-        child_.pid = -1;
-        return exitCode_;
-    }
-
-    // Waits, taking in what the game prints meanwhile so that it never
-    // blocks on a full pipe.
-    void pause(int ms) {
-        if (child_.pid < 0 || ended_) {
-            usleep(useconds_t(ms) * 1000);
-            return;
-        }
-        pollfd p{child_.output, POLLIN, 0};
-        if (poll(&p, 1, ms) > 0) {
-            char buffer[4096];
-            const ssize_t n = read(child_.output, buffer, sizeof buffer);
-            if (n > 0) output_.append(buffer, size_t(n));
-            else {
-                ended_ = true;
-                note("the game ended");
-            }
-        }
-    }
-    // What the run did and saw, and what the game printed so far.
-    std::string report() const { return log_ + "--- the game's output:\n" + output_; }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    // A key that leaves a screen shows nothing for a second of the game's
-    // time (a confirmation's flicker) before the fade starts, and a loaded
-    // machine draws that second in a few of its own: a key is pressed
-    // again only once that is surely over.
-    static constexpr std::chrono::milliseconds kFirstRetry{8000}, kLongestRetry{16000};
-
-    static Clock::time_point deadline(double seconds) {
-        return Clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
-    }
-    void note(const std::string& line) {
-        const double at = std::chrono::duration<double>(Clock::now() - started_).count();
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "%7.1f s  ", at);
-        log_ += stamp + line + "\n";
-    }
-    // Keeps the screen's last picture beside the test's pictures, for a
-    // person to see where a failed walk stopped.
-    void keepLast(const std::string& what) {
-        std::error_code error;
-        fs::create_directories("test-artefacts", error);
-        std::string name;
-        for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-        const fs::path kept = fs::absolute("test-artefacts") / ("stuck-" + name + ".png");
-        fs::copy_file(shot_, kept, fs::copy_options::overwrite_existing, error);
-        if (!error) note("its last picture: " + kept.string());
-    }
-
-    fs::path info_;
-    std::string shot_;
-    Child child_;
-    bool ended_ = false;
-    int failedLooks_ = 0;
-    int exitCode_ = -1000;
-    pid_t gamePid_ = -1;
-    std::map<std::string, std::string> screenEnv_;
-    std::string output_, log_;
-    Clock::time_point started_ = Clock::now();
-};
 
 // The game runs with a per-user data folder of its own, so what it saves
 // (settings at exit) never reaches the user's.
@@ -440,179 +49,11 @@ protected:
         if (!fs::exists("./tamblo")) GTEST_SKIP() << "the game binary is not built";
         folder.emplace("tamblo_program_");
     }
-    // The main save as a run that answered the flashing-lights warning left
-    // it ({flashing: true}), so the game goes straight to the title.
-    void answeredWarning(bool flashing = true) const {
-        fs::create_directories(folder->root / "mosswick99");
-        std::ofstream(folder->root / "mosswick99" / "tamblo.sol") << (flashing ? "oy8:flashingtg" : "oy8:flashingfg");
-    }
-    // Why the tests on a virtual screen cannot run here, or "" when they can:
-    // Xvfb, and the capture tool (and the key presser) built.
-    static std::string missingScreenTools(bool keys) {
-        if (!onPath("Xvfb") || !onPath("xauth")) return "Xvfb is not installed";
-        if (!fs::exists("./screen_capture")) return "screen_capture is not built";
-        if (keys && !fs::exists("./screen_keys")) return "screen_keys is not built";
-        return "";
-    }
     // The script that runs a command on a virtual screen of its own; empty
     // when the test data's folder is not known.
     static fs::path displayScript() {
         const char* data = std::getenv("TAMBLO_TEST_DATA");
         return data ? fs::path(data).parent_path().parent_path() / "scripts" / "virtual-display.sh" : fs::path();
-    }
-    // Pixels of the picture inside the box whose red, green and blue
-    // `wanted` accepts.
-    template <typename Wanted>
-    static int count(const platform::BitmapData& picture, int left, int top, int width, int height, Wanted wanted) {
-        int n = 0;
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x) {
-                const uint32_t p = picture.getPixel32(x, y);
-                n += wanted((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            }
-        return n;
-    }
-    // Lit pixels of the picture inside the box.
-    static int lit(const platform::BitmapData& picture, int left, int top, int width, int height) {
-        return count(picture, left, top, width, height,
-                     [](uint32_t r, uint32_t g, uint32_t b) { return (r | g | b) != 0; });
-    }
-    static rt::Ref<platform::BitmapData> readPng(const std::string& path) { return readPicture(path); }
-    // A game folder of its own, for a test that brings content or scripts:
-    // links to the build's program, assets and manifests, and a mods folder.
-    fs::path ownGameFolder() const {
-        const fs::path game = folder->root / "game";
-        fs::create_directories(game / "mods");
-        for (const char* item : {"tamblo", "assets", "manifest"}) fs::create_symlink(fs::absolute(item), game / item);
-        return game;
-    }
-    // Adds a text file to the game's own content in `game` (made by
-    // ownGameFolder), as the build would ship it: on disk under its id, which
-    // the game reads some files by, and listed in the default asset list,
-    // which the game asks first. The linked folders on the way become folders
-    // of links, so the build's own content stays as it is.
-    static void shipText(const fs::path& game, const std::string& id, const std::string& text) {
-        auto unfold = [](const fs::path& link) {
-            if (!fs::is_symlink(link)) return;
-            const fs::path target = fs::read_symlink(link);
-            fs::remove(link);
-            fs::create_directory(link);
-            for (const fs::directory_entry& entry : fs::directory_iterator(target))
-                fs::create_symlink(entry.path(), link / entry.path().filename());
-        };
-        fs::path at = game;
-        for (const fs::path& part : fs::path(id).parent_path()) {
-            at /= part;
-            unfold(at);
-            fs::create_directories(at);
-        }
-        std::ofstream(game / id) << text;
-        unfold(game / "manifest");
-        const fs::path list = game / "manifest" / "default.json";
-        platform::Manifest manifest = platform::Manifest::parse(platform::files::readText(list.string()).value_or(""));
-        fs::remove(list);
-        manifest.assets.push_back({id, "TEXT", id, ""});
-        std::ofstream(list) << manifest.toJson();
-    }
-    // The game on a virtual screen, in `game` (the build's folder when
-    // empty), with the environment the screen tests share changed by `env`.
-    std::unique_ptr<ScreenRun> screenRun(const fs::path& game = {},
-                                         const std::map<std::string, std::string>& env = {}) const {
-        std::map<std::string, std::string> all = {
-            {"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "9000"}};
-        for (const auto& [key, value] : env) all[key] = value;
-        return std::make_unique<ScreenRun>(displayScript(), game.empty() ? fs::absolute(".") : game, folder->root, all);
-    }
-
-    // The screens as the left edge's middle tells them apart, each in its
-    // own backdrop colour.
-    // The title: its grey as it is revealed, or its logo's yellow letters
-    // (it settles on black).
-    static bool onTitle(const platform::BitmapData& p) {
-        return pixelNear(p, 20, 360, 0x474747) ||
-               count(p, 100, 80, 660, 130, [](uint32_t r, uint32_t g, uint32_t b) { return r > 220 && g > 180 && b < 100; }) >
-                   3000;
-    }
-    static bool onMainMenu(const platform::BitmapData& p) { return pixelNear(p, 20, 360, 0xF8A34C); }
-    static bool onFreePlay(const platform::BitmapData& p) { return pixelNear(p, 20, 360, 0x7359C6); }
-    // The options hub: its magenta, also where the note colours page has its
-    // dark band, and the letters of its first and last entries (the pages
-    // over it on the same backdrop have none there).
-    static bool onOptionsHub(const platform::BitmapData& p) {
-        auto letters = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 160 && b > 200; };
-        return pixelNear(p, 20, 360, 0xD053B1) && pixelNear(p, 1050, 200, 0xD053B1) &&
-               count(p, 200, 20, 880, 80, letters) > 300 && count(p, 200, 620, 880, 80, letters) > 300;
-    }
-    // The title's intro: a line of glyphs across the middle of the black,
-    // nothing above or below it (but the counter's text in the top left
-    // corner), as no screen fading in or out shows.
-    static bool onIntro(const platform::BitmapData& p) {
-        return pixelNear(p, 20, 360, 0x000000) && lit(p, 240, 150, 800, 200) > 0 && lit(p, 240, 0, 1040, 100) == 0 &&
-               lit(p, 0, 600, 1280, 120) == 0;
-    }
-
-    // The main menu's highlighted entry: the one of its three rows that
-    // wears the selected frames' purple outline; -1 while none (or more
-    // than one) does.
-    static int mainMenuEntry(const platform::BitmapData& p) {
-        if (!onMainMenu(p)) return -1;
-        int selected = -1;
-        for (int entry = 0; entry < 3; ++entry) {
-            const int purple = count(p, 340, 100 + 200 * entry, 600, 120, [](uint32_t r, uint32_t g, uint32_t b) {
-                return r > 70 && r < 170 && g < 90 && b > 100;
-            });
-            if (purple > 2000) selected = selected < 0 ? entry : -2;
-            else if (purple > 500) return -1;
-        }
-        return std::max(selected, -1);
-    }
-    // The options hub's highlighted entry: of its seven rows a hundred
-    // pixels apart, the one in full white (the others are dimmed).
-    static int optionsHubEntry(const platform::BitmapData& p) {
-        if (!onOptionsHub(p)) return -1;
-        int selected = -1;
-        for (int entry = 0; entry < 7; ++entry) {
-            const int white = count(p, 200, 20 + 100 * entry, 880, 80,
-                                    [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g > 230 && b > 230; });
-            if (white > 1000) selected = selected < 0 ? entry : -2;
-        }
-        return std::max(selected, -1);
-    }
-
-    // From the start to the main menu as a player gets there: ENTER skips
-    // the title's intro once its first line shows, ENTER leaves the title.
-    static bool toMainMenu(ScreenRun& s) {
-        return s.walk({{"the intro", onIntro, "Return", false}, {"the title", onTitle, "Return", false}},
-                      "the main menu", onMainMenu, 300);
-    }
-    // From the main menu into free play, its first entry.
-    static bool toFreePlay(ScreenRun& s) {
-        return s.select("the main menu", mainMenuEntry, 0) &&
-               s.walk({{"the main menu", onMainMenu, "Return"}}, "free play", onFreePlay);
-    }
-    // From the main menu to the options hub, its third entry.
-    static bool toOptionsHub(ScreenRun& s) {
-        return s.select("the main menu", mainMenuEntry, 2) &&
-               s.walk({{"the main menu", onMainMenu, "Return"}}, "the options hub", onOptionsHub);
-    }
-
-    // Runs the game of `game` on a virtual screen and takes it into free
-    // play as a player does (toMainMenu, toFreePlay). Then `steps` run,
-    // shell commands that find the screen tools as "$T/screen_keys" and the
-    // test's own arguments as "$1"...; the game is ended after them and
-    // their status is the result's. The output tells how the game got there.
-    Result runIntoFreePlay(const fs::path& game, const std::string& steps, const std::vector<std::string>& args) const {
-        Result result;
-        std::unique_ptr<ScreenRun> s = screenRun(game);
-        if (s->ready() && toMainMenu(*s) && toFreePlay(*s)) {
-            std::vector<std::string> argv = {"sh", "-c", "cd \"$1\" && T=$2 && shift 2 && { " + steps + "; }", "sh",
-                                             game.string(), fs::absolute(".").string()};
-            argv.insert(argv.end(), args.begin(), args.end());
-            result = run(argv, s->screenEnvironment());
-        }
-        s->finish();
-        result.output += s->report();
-        return result;
     }
 
     std::optional<UserDataFolder> folder;
@@ -635,36 +76,42 @@ TEST_F(GameProgram, OpensARealWindowUnderXvfb) {
 
 // Ctrl+C in a terminal signals the whole foreground process group. On the
 // virtual screen that ./run gives a machine without a display, the game
-// must close and leave nothing on the terminal.
+// must close and leave nothing on the terminal. The interrupt comes once
+// the game reports its first state, so its window is open and frames run;
+// the game is on the test clock (a script that only ends it, far off) for
+// that report.
 TEST_F(GameProgram, InterruptOnTheVirtualScreenQuitsQuietly) {
     if (!onPath("Xvfb") || !onPath("xauth")) GTEST_SKIP() << "Xvfb is not installed";
     const fs::path script = displayScript();
     ASSERT_FALSE(script.empty());
     ASSERT_TRUE(fs::exists(script)) << script;
+    const fs::path keys = folder->root / "script.txt";
+    std::ofstream(keys) << "1000000 quit\n";
 
-    Child child = start({script.string(), "./tamblo", "-v"},
-                        {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}}, true);
+    program::Child child = program::start({script.string(), "./tamblo", "-v"},
+                                          {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"},
+                                           {"TAMBLO_TEST_SCRIPT", keys.string()}},
+                                          true);
     ASSERT_GE(child.pid, 0);
 
-    // Interrupt once the window is open and a few frames have run.
     std::string output;
     char buffer[4096];
     bool interrupted = false;
-    for (int waited = 0; waited < 1200 && !interrupted; ++waited) {
+    // The limit only ends a game that never gets there.
+    for (int waited = 0; waited < 3000 && !interrupted; ++waited) {
         pollfd p{child.output, POLLIN, 0};
         if (poll(&p, 1, 100) > 0) {
             const ssize_t n = read(child.output, buffer, sizeof buffer);
             if (n <= 0) break;
             output.append(buffer, size_t(n));
         }
-        if (output.find("on the \"x11\" video driver") != std::string::npos) {
-            usleep(500 * 1000);
+        if (output.find("on the \"x11\" video driver") != std::string::npos && output.find(" state ") != std::string::npos) {
             kill(-child.pid, SIGINT);
             interrupted = true;
         }
     }
     if (!interrupted) kill(-child.pid, SIGKILL);
-    const int exitCode = finish(child, output);
+    const int exitCode = program::finish(child, output);
     ASSERT_TRUE(interrupted) << output;
     EXPECT_EQ(exitCode, 0) << output;
     for (const char* noise : {"XIO", "X connection", "X server"})
@@ -675,6 +122,31 @@ TEST_F(GameProgram, StartUpErrorPrintsItsTextAndExitsWithMinusOne) {
     Result r = run({"./tamblo", "--window-width=abc"}, {{"SDL_VIDEODRIVER", "offscreen"}});
     EXPECT_EQ(r.exitCode, 255) << r.output;  // -1 as the process sees it
     EXPECT_NE(r.output.find("Invalid window argument \"--window-width=abc\""), std::string::npos) << r.output;
+}
+
+// A test script the game cannot read stops the start with the line at fault,
+// as a bad command line does.
+TEST_F(GameProgram, TestScriptErrorsStopTheStartWithTheirLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    for (const Case& c : {Case{"10 press Return\n20 jump\n", "Test script line 2: no step \"jump\""},
+                          Case{"# keys\n\nx press Return\n", "Test script line 3: no frame number"},
+                          Case{"0 quit\n", "Test script line 1: no frame number"},
+                          Case{"5 press NoSuchKey\n", "Test script line 1: no key \"NoSuchKey\""},
+                          Case{"5 shot\n", "Test script line 1: no picture path"}}) {
+        const fs::path script = folder->root / "script.txt";
+        std::ofstream(script) << c.script;
+        Result r = run({"timeout", "120", "./tamblo"},
+                       {{"SDL_VIDEODRIVER", "offscreen"}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_SCRIPT", script.string()}});
+        EXPECT_EQ(r.exitCode, 255) << c.script << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.script << r.output;
+    }
+    Result missing = run({"timeout", "120", "./tamblo"}, {{"SDL_VIDEODRIVER", "offscreen"}, {"TAMBLO_NO_DIALOGS", "1"},
+                                                        {"TAMBLO_TEST_SCRIPT", (folder->root / "none.txt").string()}});
+    EXPECT_EQ(missing.exitCode, 255) << missing.output;
+    EXPECT_NE(missing.output.find("Cannot read the test script"), std::string::npos) << missing.output;
 }
 
 TEST_F(GameProgram, WindowFromTheGamesAttributesAndTheCommandLine) {
@@ -693,43 +165,27 @@ TEST_F(GameProgram, WindowFromTheGamesAttributesAndTheCommandLine) {
 }
 
 TEST_F(GameProgram, MissingManifestsStopTheStartWithTheirPath) {
-    const fs::path empty = fs::temp_directory_path() / ("tamblo_empty_" + std::to_string(getpid()));
+    const fs::path empty = folder->root / "empty";
     fs::create_directories(empty);
     const std::string game = fs::absolute("./tamblo").string();
     Result r = run({"sh", "-c", "cd \"$1\" && exec \"$2\"", "sh", empty.string(), game},
                    {{"SDL_VIDEODRIVER", "offscreen"}, {"TAMBLO_NO_DIALOGS", "1"}});
-    fs::remove_all(empty);
     EXPECT_EQ(r.exitCode, 255) << r.output;
     EXPECT_NE(r.output.find("Cannot read asset manifest \"./manifest/videos.json\""), std::string::npos) << r.output;
 }
 
-// The running program on a virtual screen: the picture is kept beside the
-// tests (test-artefacts/running-program.png) for people to look at; the
-// test checks the window showed something other than black.
+// The running program's first screen, the first run's warning, on the test
+// clock: the counter's text in the top-left corner over black.
 TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
-    if (const std::string why = missingScreenTools(false); !why.empty()) GTEST_SKIP() << why;
-    const fs::path script = displayScript();
-    ASSERT_FALSE(script.empty());
-    fs::create_directories("test-artefacts");
-    const std::string picture = fs::absolute("test-artefacts/running-program.png").string();
-    fs::remove(picture);
-    Result r = run({"timeout", "120", script.string(), "sh", "-c",
-                    // A background job ignores SIGINT; the game quits on SIGTERM too.
-                    "./tamblo & game=$!; ./screen_capture \"$1\" 3000 60000; status=$?; kill -TERM $game; wait $game; "
-                    "exit $status",
-                    "sh", picture},
-                   {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"TAMBLO_NO_DIALOGS", "1"}, {"TAMBLO_TEST_FRAMES", "1200"}});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    ASSERT_TRUE(fs::exists(picture)) << r.output;
-    std::ifstream in(picture, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    rt::Ref<platform::BitmapData> screen = platform::BitmapData::fromBytes(bytes.data(), bytes.size());
-    ASSERT_TRUE(screen);
-    // The screen is the window's size; the counter's text sits in its
-    // top-left corner over the first run's warning, on black. It is white, or red when
-    // a loaded machine drops the frame rate, so any lit pixel counts.
-    EXPECT_EQ(screen->width(), 1280);
-    EXPECT_GT(lit(*screen, 0, 0, 200, 50), 20) << "no counter text in the top-left corner";
+    program::runWalk({"running-program",
+                      [](program::GameFolder& g) { fs::remove_all(g.data / "mosswick99"); },
+                      "",
+                      {{60, "start", "FlashingState",
+                        [](const program::Picture& p) {
+                            EXPECT_EQ(p.width(), 1280);
+                            EXPECT_GT(program::lit(p, 0, 0, 200, 50), 20) << "no counter text in the top-left corner";
+                        }}}},
+                     folder->root);
 }
 
 TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
@@ -952,34 +408,27 @@ TEST(ContentGenerator, WritesAManifestPerLibraryForTheCopiedAssets) {
 
 } // namespace
 
-// A song with a global script that makes four sprites, in a game folder of
-// its own (links to the game and its assets, a mods folder holding only the
-// script and its atlas), reached as a player does: ENTER through the title,
-// the menu and free play starts the first song. The script hides the notes,
-// receptors and HUD furniture so that only the stage, the characters and
-// its sprites show: a magenta wall behind the characters, a yellow animated sprite in
-// front, a dark green square added onto the wall and a cyan square on the
-// HUD camera. Kept in test-artefacts/ for people to see.
+// A song with a global script that makes four sprites, reached as a player
+// does: ENTER through the title, the menu and free play starts the first
+// song. The script hides the notes, receptors and HUD furniture so that
+// only the stage, the characters and its sprites show: a magenta wall
+// behind the characters, a yellow animated sprite in front, a dark green
+// square added onto the wall and a cyan square on the HUD camera. The one
+// walk the sanitizer run keeps: start-up, a song and the exit.
 TEST_F(GameProgram, ScreenshotOfScriptSpritesInASong) {
-    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    const fs::path script = displayScript();
-    ASSERT_FALSE(script.empty());
-    answeredWarning();
-    const fs::path game = ownGameFolder();
-    fs::create_directories(game / "mods" / "scripts");
-    fs::create_directories(game / "mods" / "images");
-    // Two frames of the animated sprite, yellow and orange, 120 pixels square.
-    std::vector<uint32_t> pixels(240 * 120);
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 240; ++x) pixels[y * 240 + x] = x < 120 ? 0xFFFFFF00u : 0xFFFFC000u;
-    const std::vector<uint8_t> png = platform::png::encode(240, 120, pixels.data());
-    std::ofstream(game / "mods" / "images" / "script_blink.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    std::ofstream(game / "mods" / "images" / "script_blink.xml")
-        << "<TextureAtlas imagePath=\"script_blink.png\">\n"
-           "<SubTexture name=\"blink0000\" x=\"0\" y=\"0\" width=\"120\" height=\"120\"/>\n"
-           "<SubTexture name=\"blink0001\" x=\"120\" y=\"0\" width=\"120\" height=\"120\"/>\n</TextureAtlas>\n";
-    std::ofstream(game / "mods" / "scripts" / "sprites.lua") << R"(
+    using program::count;
+    auto setUp = [](program::GameFolder& g) {
+        // Two frames of the animated sprite, yellow and orange, 120 pixels square.
+        std::vector<uint32_t> pixels(240 * 120);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 240; ++x) pixels[size_t(y * 240 + x)] = x < 120 ? 0xFFFFFF00u : 0xFFFFC000u;
+        const std::vector<uint8_t> png = platform::png::encode(240, 120, pixels.data());
+        g.mod("images/script_blink.png", std::string(png.begin(), png.end()));
+        g.mod("images/script_blink.xml",
+              "<TextureAtlas imagePath=\"script_blink.png\">\n"
+              "<SubTexture name=\"blink0000\" x=\"0\" y=\"0\" width=\"120\" height=\"120\"/>\n"
+              "<SubTexture name=\"blink0001\" x=\"120\" y=\"0\" width=\"120\" height=\"120\"/>\n</TextureAtlas>\n");
+        g.mod("scripts/sprites.lua", R"(
 function onCreatePost()
     for _, name in ipairs({'notes', 'strumLineNotes', 'healthBar', 'healthBarBG', 'iconP1', 'iconP2',
                            'scoreTxt', 'timeBar', 'timeBarBG', 'timeTxt'}) do
@@ -1005,247 +454,33 @@ function onCreatePost()
     setObjectCamera('badge', 'hud')
     addLuaSprite('badge', true)
 end
-)";
-    fs::create_directories("test-artefacts");
-    const std::string shot = fs::absolute("test-artefacts/script-sprites.png").string();
-    fs::remove(shot);
-    Result r = runIntoFreePlay(
-        game, "\"$T/screen_keys\" 20,360,7359c6 Return 1180,520,00ffff Shift_L && \"$T/screen_capture\" \"$1\" 1500",
-        {shot});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    rt::Ref<platform::BitmapData> picture = readPng(shot);
-    ASSERT_TRUE(picture) << r.output;
-
-    auto near = [](int r, int g, int b, int wr, int wg, int wb) {
-        return std::abs(r - wr) < 24 && std::abs(g - wg) < 24 && std::abs(b - wb) < 24;
+)");
     };
-    auto magenta = [&](int r, int g, int b) { return near(r, g, b, 255, 0, 255); };
-    // The game camera's zoom moves sprites fixed on screen towards or away
-    // from the centre, so each is looked for in a box around where it stands
-    // (above the characters, who stand at the bottom).
-    const int yellow = count(*picture, 250, 0, 450, 400, [&](int r, int g, int b) {
-        return near(r, g, b, 255, 255, 0) || near(r, g, b, 255, 192, 0);
-    });
-    EXPECT_GT(yellow, 6000) << "the animated sprite in front of the wall";
-    const int added =
-        count(*picture, 650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 255, 128, 255); });
-    EXPECT_GT(added, 20000) << "green added onto magenta";
-    EXPECT_LT(count(*picture, 650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 0, 128, 0); }), 100)
-        << "not drawn as it is";
-    EXPECT_GT(count(*picture, 1080, 420, 200, 200, [&](int r, int g, int b) { return near(r, g, b, 0, 255, 255); }), 30000)
-        << "the HUD square where the HUD puts it";
-    // The wall hides the stage; the characters stand in front of it.
-    const int wall = count(*picture, 0, 0, 1280, 720, magenta);
-    EXPECT_GT(wall, 1280 * 720 / 3);
-    const int below = 1040 * 420 - count(*picture, 0, 300, 1040, 420, magenta);
-    EXPECT_GT(below, 3000) << "characters drawn over the wall (the HUD's own furniture is hidden)";
-}
-
-// The school songs' text box on a virtual screen, "senpai" mid-line. No
-// default week holds a school song, so the test's game folder brings one: a
-// mod week with the song's chart and instrumental, and the song's text
-// dialogue as the game ships such a file (its own content, the only place
-// the play state reads it from). Only story mode opens a school song with
-// its box, and the main menu does not list story mode: the song's script
-// makes the song a story song as it starts, as the story menu would have.
-// Reached as a player does: into free play, UP (on the first song's tint)
-// wraps to the last song, the mod's, and ENTER (on its green) starts it; the
-// black opening lifts, the box opens and the first line types letter by
-// letter. The picture is taken soon after the speaker's portrait shows. Kept
-// in test-artefacts/ for people to see.
-TEST_F(GameProgram, ScreenshotOfTheSchoolTextBoxMidLine) {
-    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_FALSE(displayScript().empty());
-    answeredWarning();
-    const fs::path game = ownGameFolder();
-    const fs::path mods = game / "mods";
-    for (const char* dir : {"weeks", "data/senpai", "songs/senpai"}) fs::create_directories(mods / dir);
-    std::ofstream(mods / "weeks" / "school.json")
-        << R"({"songs": [["Senpai", "dad", [40, 170, 90]]], "weekCharacters": ["dad", "bf", "gf"],
-"weekBackground": "stage", "weekBefore": "", "storyName": "After School", "weekName": "School",
-"freeplayColor": [40, 170, 90], "startUnlocked": true, "hiddenUntilUnlocked": false, "hideStoryMode": false,
-"hideFreeplay": false, "difficulties": ""})";
-    // The first default song's chart under the school song's name.
-    std::string chart = platform::files::readText("assets/data/tutorial/tutorial.json").value_or("");
-    const size_t name = chart.find("\"Tutorial\"");
-    ASSERT_NE(name, std::string::npos);
-    chart.replace(name, 10, "\"Senpai\"");
-    std::ofstream(mods / "data" / "senpai" / "senpai.json") << chart;
-    fs::copy_file("assets/songs/tutorial/Inst.ogg", mods / "songs" / "senpai" / "Inst.ogg");
-    std::ofstream(mods / "data" / "senpai" / "story.lua")
-        << "function onCreate()\n  setPropertyFromClass('PlayState', 'isStoryMode', true)\nend\n";
-    // A line long enough to type for several seconds over five rows.
-    shipText(game, "assets/data/senpai/senpaiDialogue.txt",
-             ":dad:So you are the new one at the school gate! Everybody here sings before the first lesson, "
-             "and nobody has ever sung better than me. Sing with me this morning, and then again after lunch, "
-             "and then once more when the bell rings, and we will see who is still standing by the evening.\n"
-             ":bf:Beep!\n");
-    fs::create_directories("test-artefacts");
-    const std::string shot = fs::absolute("test-artefacts/school-text-box.png").string();
-    fs::remove(shot);
-    Result r = runIntoFreePlay(game,
-                               "\"$T/screen_keys\" 20,360,7359c6 Up 20,360,1f8647 Return 640,110,f2b84b Shift_L && "
-                               "\"$T/screen_capture\" \"$1\" 300",
-                               {shot});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    rt::Ref<platform::BitmapData> picture = readPng(shot);
-    ASSERT_TRUE(picture) << r.output;
-
-    auto near = [](uint32_t rgb) {
-        return [rgb](int r, int g, int b) {
-            return std::abs(r - int(rgb >> 16)) < 30 && std::abs(g - int((rgb >> 8) & 0xFF)) < 30 &&
-                   std::abs(b - int(rgb & 0xFF)) < 30;
+    auto check = [](const program::Picture& p) {
+        auto near = [](int r, int g, int b, int wr, int wg, int wb) {
+            return std::abs(r - wr) < 24 && std::abs(g - wg) < 24 && std::abs(b - wb) < 24;
         };
+        auto magenta = [&](int r, int g, int b) { return near(r, g, b, 255, 0, 255); };
+        // The game camera's zoom moves sprites fixed on screen towards or
+        // away from the centre, so each is looked for in a box around where
+        // it stands (above the characters, who stand at the bottom).
+        const int yellow = count(p, 250, 0, 450, 400, [&](int r, int g, int b) {
+            return near(r, g, b, 255, 255, 0) || near(r, g, b, 255, 192, 0);
+        });
+        EXPECT_GT(yellow, 6000) << "the animated sprite in front of the wall";
+        const int added = count(p, 650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 255, 128, 255); });
+        EXPECT_GT(added, 20000) << "green added onto magenta";
+        EXPECT_LT(count(p, 650, 0, 500, 450, [&](int r, int g, int b) { return near(r, g, b, 0, 128, 0); }), 100)
+            << "not drawn as it is";
+        EXPECT_GT(count(p, 1080, 420, 200, 200, [&](int r, int g, int b) { return near(r, g, b, 0, 255, 255); }), 30000)
+            << "the HUD square where the HUD puts it";
+        // The wall hides the stage; the characters stand in front of it.
+        EXPECT_GT(count(p, 0, 0, 1280, 720, magenta), 1280 * 720 / 3);
+        const int below = 1040 * 420 - count(p, 0, 300, 1040, 420, magenta);
+        EXPECT_GT(below, 3000) << "characters drawn over the wall (the HUD's own furniture is hidden)";
     };
-    // The bubble's cream paper across the lower part of the screen.
-    EXPECT_GT(count(*picture, 100, 420, 1080, 240, near(0xF8F0E0)), 1080 * 240 / 2) << "the box";
-    // The speaker's portrait above it: golden hair and a blue shirt.
-    EXPECT_GT(count(*picture, 520, 70, 240, 80, near(0xF2B84B)), 5000) << "the portrait's hair";
-    EXPECT_GT(count(*picture, 520, 280, 240, 80, near(0x4A6FB0)), 5000) << "the portrait's shirt";
-    // Mid-line: dark letters with their pink copy in the first row; the
-    // rows the rest of the line will fill are still bare paper.
-    EXPECT_GT(count(*picture, 240, 500, 770, 34, near(0x3F2021)), 300) << "the first row's letters";
-    EXPECT_GT(count(*picture, 240, 500, 770, 34, near(0xD89494)), 100) << "their copy";
-    EXPECT_EQ(count(*picture, 240, 600, 770, 60, near(0x3F2021)), 0) << "the end of the line, not yet typed";
+    program::runWalk({"script-sprites", setUp, "100 press Return\n200 press Return\n360 press Return\n540 press Return\n",
+                      {{700, "song", "PlayState", check}}},
+                     folder->root);
 }
 
-namespace {
-
-// A song script that opens a cut-scene before the countdown by a script
-// callback, as a mod's song does: `call` runs when the countdown would start
-// and holds it back; when the cut-scene is over the countdown asks again,
-// and the script lets it go once `call` has run `times` times. A callback
-// that fails is traced with `what`.
-std::string cutsceneScript(const std::string& call, int times, const std::string& what) {
-    return "local runs = 0\n"
-           "function onStartCountdown()\n"
-           "    if runs >= " + std::to_string(times) + " then return Function_Continue end\n"
-           "    runs = runs + 1\n"
-           "    local ok, err = pcall(function() " + call + " end)\n"
-           "    if not ok then\n"
-           "        debugPrint('" + what + " not started: ', err)\n"
-           "        runs = " + std::to_string(times) + "\n"
-           "        return Function_Continue\n"
-           "    end\n"
-           "    return Function_Stop\n"
-           "end\n";
-}
-
-} // namespace
-
-// The JSON dialogue box on a virtual screen, mid-line twice: first with the
-// speaker on the right, then with the one on the left. The first default
-// song's folder in the test's mods holds a dialogue file of two long lines
-// and a song script that opens it before the countdown. Reached as a player
-// does: into free play, ENTER (on its tint) starts the first song; once the
-// screen has gone black on the way (free play's tint is near the portrait's
-// purple) and the right portrait's purple shows, a picture; ENTER shows the
-// rest of the line, ENTER again brings the second line, and once the left
-// portrait's red shows, another picture. SHIFT, pressed meanwhile, does
-// nothing there. Kept in test-artefacts/ for people to see.
-TEST_F(GameProgram, ScreenshotsOfTheDialogueBoxWithBothPortraits) {
-    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_FALSE(displayScript().empty());
-    answeredWarning();
-    const fs::path game = ownGameFolder();
-    const fs::path song = game / "mods" / "data" / "tutorial";
-    fs::create_directories(song);
-    std::ofstream(song / "dialogue.json") << R"({"dialogue": [
-{"portrait": "dad", "expression": "talk", "speed": 0.08, "text": "Back again? The stage lights are warm and the crowd is waiting, so let us see whether you remember the steps I showed you."},
-{"portrait": "bf", "expression": "talk", "speed": 0.08, "text": "Beep bop! Every single one of them, and a few new ones that nobody has seen yet, so keep your eyes on the arrows."}
-]})";
-    std::ofstream(song / "dialogue.lua") << cutsceneScript("startDialogue('dialogue')", 1, "dialogue");
-    fs::create_directories("test-artefacts");
-    const std::string right = fs::absolute("test-artefacts/dialogue-box-right.png").string();
-    const std::string left = fs::absolute("test-artefacts/dialogue-box-left.png").string();
-    for (const std::string& f : {right, left}) fs::remove(f);
-    Result r = runIntoFreePlay(game,
-                               "\"$T/screen_keys\" 20,360,7359c6 Return 20,360,000000 Shift_L 1095,420,7a3fa8 Shift_L && "
-                               "\"$T/screen_capture\" \"$1\" 300 && \"$T/screen_keys\" 100 Return 500 Return "
-                               "150,420,e04848 Shift_L && \"$T/screen_capture\" \"$2\" 300",
-                               {right, left});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    rt::Ref<platform::BitmapData> rightPicture = readPng(right), leftPicture = readPng(left);
-    ASSERT_TRUE(rightPicture && leftPicture) << r.output;
-
-    auto near = [](uint32_t rgb) {
-        return [rgb](int r, int g, int b) {
-            return std::abs(r - int(rgb >> 16)) < 30 && std::abs(g - int((rgb >> 8) & 0xFF)) < 30 &&
-                   std::abs(b - int(rgb & 0xFF)) < 30;
-        };
-    };
-    auto paper = [](int r, int g, int b) { return r > 245 && g > 245 && b > 245; };
-    auto ink = [](int r, int g, int b) { return r < 70 && g < 70 && b < 80; };
-    // Where each portrait stands, and the bubble's tail, which points up
-    // at the speaker: over the bubble's right part, or mirrored over its left.
-    const int rightX = 960, leftX = 20, portraitY = 140, portraitW = 260, portraitH = 320;
-    struct Shot {
-        const char* name;
-        const platform::BitmapData* picture;
-        uint32_t speakerHair, speakerShirt, otherShirt;
-        int speakerX, otherX, tailX, otherTailX;
-    };
-    for (const Shot& s : {Shot{"right", rightPicture.get(), 0x2A1A3A, 0x7A3FA8, 0xE04848, rightX, leftX, 880, 300},
-                          Shot{"left", leftPicture.get(), 0x2F6FD8, 0xE04848, 0x7A3FA8, leftX, rightX, 300, 880}}) {
-        SCOPED_TRACE(s.name);
-        const platform::BitmapData& p = *s.picture;
-        EXPECT_GT(count(p, s.speakerX, portraitY, portraitW, 100, near(s.speakerHair)), 5000) << "the speaker's hair";
-        EXPECT_GT(count(p, s.speakerX, portraitY + 220, portraitW, 100, near(s.speakerShirt)), 8000)
-            << "the speaker's shirt";
-        EXPECT_LT(count(p, s.otherX, portraitY, portraitW, portraitH, near(s.otherShirt)), 200)
-            << "the other portrait is away";
-        EXPECT_GT(count(p, 160, 470, 900, 170, paper), 900 * 170 / 2) << "the bubble";
-        EXPECT_GT(count(p, s.tailX, 395, 50, 40, paper), 300) << "the tail";
-        EXPECT_LT(count(p, s.otherTailX, 395, 50, 40, paper), 50) << "no tail on the other side";
-        // Mid-line: the first row's letters, and nothing yet where the
-        // rest of the line will go.
-        EXPECT_GT(count(p, 170, 500, 900, 40, ink), 400) << "the first row's letters";
-        EXPECT_EQ(count(p, 170, 560, 900, 70, ink), 0) << "the end of the line, not yet typed";
-    }
-}
-
-// A video cut-scene over the play screen on a virtual screen: the first
-// default song's script in the test's mods plays a video from the mods'
-// videos/ folder before the countdown (the test data's colour bars). Reached
-// as a player does: into free play, ENTER (on its tint) starts the first
-// song; the picture is taken the moment the yellow bar shows. The video is
-// two seconds long, so the script plays it up to ten times: a loaded
-// machine, slow to draw its first frames, still shows it. Kept in
-// test-artefacts/ for people to see.
-TEST_F(GameProgram, ScreenshotOfAVideoCutSceneOverThePlayScreen) {
-    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_FALSE(displayScript().empty());
-    if (!fs::exists("testvideos/bars.mp4")) GTEST_SKIP() << "the test videos are not made";
-    answeredWarning();
-    const fs::path game = ownGameFolder();
-    fs::create_directories(game / "mods" / "videos");
-    fs::create_directories(game / "mods" / "data" / "tutorial");
-    fs::copy_file("testvideos/bars.mp4", game / "mods" / "videos" / "bars.mp4");
-    std::ofstream(game / "mods" / "data" / "tutorial" / "video.lua") << cutsceneScript("startVideo('bars')", 10, "video");
-    fs::create_directories("test-artefacts");
-    const std::string shot = fs::absolute("test-artefacts/video-cutscene.png").string();
-    fs::remove(shot);
-    Result r = runIntoFreePlay(game, "\"$T/screen_keys\" 20,360,7359c6 Return && \"$T/screen_capture\" \"$1\" 240,200,ffff00 60000",
-                               {shot});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    rt::Ref<platform::BitmapData> picture = readPng(shot);
-    ASSERT_TRUE(picture) << r.output;
-
-    // The 320 × 180 bars fill the 1280 × 720 window: eight bars of 160
-    // pixels, in the other order over the bottom quarter. Each bar's middle
-    // is its colour within the codec's error (the counter's text crosses the
-    // top left, above the rows looked at).
-    constexpr uint32_t kBars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
-    for (int bar = 0; bar < 8; ++bar) {
-        auto near = [](uint32_t rgb) {
-            return [rgb](int r, int g, int b) {
-                return std::abs(r - int(rgb >> 16)) < 40 && std::abs(g - int((rgb >> 8) & 0xFF)) < 40 &&
-                       std::abs(b - int(rgb & 0xFF)) < 40;
-            };
-        };
-        const int left = bar * 160 + 40;
-        EXPECT_GT(count(*picture, left, 80, 80, 420, near(kBars[bar])), 80 * 420 * 9 / 10) << "bar " << bar;
-        EXPECT_GT(count(*picture, left, 570, 80, 140, near(kBars[7 - bar])), 80 * 140 * 9 / 10)
-            << "bottom bar " << bar;
-    }
-}

@@ -90,6 +90,54 @@ constexpr const char* kToMainMenu = "100 press Return\n200 press Return\n";
 const std::string kToFreePlay = std::string(kToMainMenu) + "360 press Return\n";
 const std::string kToOptionsHub = std::string(kToMainMenu) + "360 press Down\n380 press Down\n400 press Return\n";
 
+// A song script that opens a cut-scene before the countdown by a script
+// callback, as a mod's song does: `call` runs when the countdown would start
+// and holds it back; when the cut-scene is over the countdown asks again,
+// and the script lets it go once `call` has run `times` times. A callback
+// that fails is traced with `what`.
+std::string cutsceneScript(const std::string& call, int times, const std::string& what) {
+    return "local runs = 0\n"
+           "function onStartCountdown()\n"
+           "    if runs >= " + std::to_string(times) + " then return Function_Continue end\n"
+           "    runs = runs + 1\n"
+           "    local ok, err = pcall(function() " + call + " end)\n"
+           "    if not ok then\n"
+           "        debugPrint('" + what + " not started: ', err)\n"
+           "        runs = " + std::to_string(times) + "\n"
+           "        return Function_Continue\n"
+           "    end\n"
+           "    return Function_Stop\n"
+           "end\n";
+}
+
+// What the JSON dialogue box shows with one speaker: the portrait (hair
+// and shirt) where it stands, the other one away, and the bubble's tail
+// pointing up at the speaker over the bubble's right part or, mirrored,
+// its left.
+struct Speaker {
+    uint32_t hair, shirt, otherShirt;
+    int x, otherX, tailX, otherTailX;
+};
+constexpr Speaker kRightSpeaker{0x2A1A3A, 0x7A3FA8, 0xE04848, 960, 20, 880, 300};
+constexpr Speaker kLeftSpeaker{0x2F6FD8, 0xE04848, 0x7A3FA8, 20, 960, 300, 880};
+
+void dialogueShown(const Picture& p, const Speaker& s) {
+    const int portraitY = 140, portraitW = 260, portraitH = 320;
+    auto paper = [](int r, int g, int b) { return r > 245 && g > 245 && b > 245; };
+    auto ink = [](int r, int g, int b) { return r < 70 && g < 70 && b < 80; };
+    EXPECT_GT(count(p, s.x, portraitY, portraitW, 100, near(s.hair)), 5000) << "the speaker's hair";
+    EXPECT_GT(count(p, s.x, portraitY + 220, portraitW, 100, near(s.shirt)), 8000) << "the speaker's shirt";
+    EXPECT_LT(count(p, s.otherX, portraitY, portraitW, portraitH, near(s.otherShirt)), 200)
+        << "the other portrait is away";
+    EXPECT_GT(count(p, 160, 470, 900, 170, paper), 900 * 170 / 2) << "the bubble";
+    EXPECT_GT(count(p, s.tailX, 395, 50, 40, paper), 300) << "the tail";
+    EXPECT_LT(count(p, s.otherTailX, 395, 50, 40, paper), 50) << "no tail on the other side";
+    // Mid-line: the first row's letters, and nothing yet where the rest of
+    // the line will go.
+    EXPECT_GT(count(p, 170, 500, 900, 40, ink), 400) << "the first row's letters";
+    EXPECT_EQ(count(p, 170, 560, 900, 70, ink), 0) << "the end of the line, not yet typed";
+}
+
 auto white(int above = 230) {
     return [above](int r, int g, int b) { return r > above && g > above && b > above; };
 }
@@ -293,6 +341,107 @@ std::vector<Walk> walks() {
                    EXPECT_GT(count(p, 0, 80, 40, 400, rose), 40 * 400 * 8 / 10) << "the first person's rose";
                    EXPECT_GT(count(p, 100, 580, 1080, 130, white(180)), 500) << "the description";
                }}}},
+        // The school songs' text box, "senpai" mid-line. No default week
+        // holds a school song, so the mods bring one: a week with the song's
+        // chart and instrumental, and the song's text dialogue as the game
+        // ships such a file (its own content, the only place the play state
+        // reads it from). Only story mode opens a school song with its box,
+        // so the song's script makes it a story song as it starts. In free
+        // play UP wraps to the last song, the mod's, and ENTER starts it; the
+        // black opening lifts, the box opens and the line types letter by
+        // letter.
+        Walk{"school-text-box",
+             [](GameFolder& g) {
+                 g.mod("weeks/school.json",
+                       R"({"songs": [["Senpai", "dad", [40, 170, 90]]], "weekCharacters": ["dad", "bf", "gf"],
+"weekBackground": "stage", "weekBefore": "", "storyName": "After School", "weekName": "School",
+"freeplayColor": [40, 170, 90], "startUnlocked": true, "hiddenUntilUnlocked": false, "hideStoryMode": false,
+"hideFreeplay": false, "difficulties": ""})");
+                 // The first default song's chart under the school song's name.
+                 std::string chart = platform::files::readText("assets/data/tutorial/tutorial.json").value_or("");
+                 const size_t name = chart.find("\"Tutorial\"");
+                 ASSERT_NE(name, std::string::npos);
+                 chart.replace(name, 10, "\"Senpai\"");
+                 g.mod("data/senpai/senpai.json", chart);
+                 fs::create_directories(g.game / "mods" / "songs" / "senpai");
+                 fs::copy_file("assets/songs/tutorial/Inst.ogg", g.game / "mods" / "songs" / "senpai" / "Inst.ogg");
+                 g.mod("data/senpai/story.lua",
+                       "function onCreate()\n  setPropertyFromClass('PlayState', 'isStoryMode', true)\nend\n");
+                 // A line long enough to type for several seconds over five rows.
+                 g.shipText("assets/data/senpai/senpaiDialogue.txt",
+                            ":dad:So you are the new one at the school gate! Everybody here sings before the first "
+                            "lesson, and nobody has ever sung better than me. Sing with me this morning, and then "
+                            "again after lunch, and then once more when the bell rings, and we will see who is still "
+                            "standing by the evening.\n:bf:Beep!\n");
+             },
+             kToFreePlay + "520 press Up\n560 press Return\n",
+             {{820, "mid-line", "PlayState", [](const Picture& p) {
+                   EXPECT_GT(count(p, 100, 420, 1080, 240, near(0xF8F0E0)), 1080 * 240 / 2) << "the box's cream paper";
+                   EXPECT_GT(count(p, 520, 70, 240, 80, near(0xF2B84B)), 5000) << "the portrait's golden hair";
+                   EXPECT_GT(count(p, 520, 280, 240, 80, near(0x4A6FB0)), 5000) << "the portrait's blue shirt";
+                   // Mid-line: dark letters with their pink copy in the
+                   // first row; the rows the rest will fill still bare.
+                   EXPECT_GT(count(p, 240, 500, 770, 34, near(0x3F2021)), 300) << "the first row's letters";
+                   EXPECT_GT(count(p, 240, 500, 770, 34, near(0xD89494)), 100) << "their copy";
+                   EXPECT_EQ(count(p, 240, 600, 770, 60, near(0x3F2021)), 0) << "the end of the line, not yet typed";
+               }}}},
+        // The JSON dialogue box mid-line twice: the first default song's
+        // folder in the mods holds a dialogue file of two long lines and a
+        // song script that opens it before the countdown. ENTER in free play
+        // starts the song; once the first line is typing, a picture with the
+        // speaker on the right; ENTER shows the rest of the line, ENTER again
+        // brings the second line, and a picture with the speaker on the left.
+        Walk{"dialogue-box",
+             [](GameFolder& g) {
+                 g.mod("data/tutorial/dialogue.json", R"({"dialogue": [
+{"portrait": "dad", "expression": "talk", "speed": 0.08, "text": "Back again? The stage lights are warm and the crowd is waiting, so let us see whether you remember the steps I showed you."},
+{"portrait": "bf", "expression": "talk", "speed": 0.08, "text": "Beep bop! Every single one of them, and a few new ones that nobody has seen yet, so keep your eyes on the arrows."}
+]})");
+                 g.mod("data/tutorial/dialogue.lua", cutsceneScript("startDialogue('dialogue')", 1, "dialogue"));
+             },
+             kToFreePlay + "540 press Return\n820 press Return\n860 press Return\n",
+             {{740, "right", "PlayState", [](const Picture& p) { dialogueShown(p, kRightSpeaker); }},
+              {960, "left", "PlayState", [](const Picture& p) { dialogueShown(p, kLeftSpeaker); }}}},
+        // A video cut-scene over the play screen: the first default song's
+        // script in the mods plays a video from the mods' videos/ folder
+        // before the countdown (the test data's colour bars). The video plays
+        // on its decoder's own clock, not the frames', so pictures are taken
+        // all through the cut-scene, which plays the two-second video up to
+        // thirty times; the first that shows it is checked.
+        Walk{"video-cutscene",
+             [](GameFolder& g) {
+                 if (!fs::exists("testvideos/bars.mp4")) GTEST_SKIP() << "the test videos are not made";
+                 fs::create_directories(g.game / "mods" / "videos");
+                 fs::copy_file("testvideos/bars.mp4", g.game / "mods" / "videos" / "bars.mp4");
+                 g.mod("data/tutorial/video.lua", cutsceneScript("startVideo('bars')", 30, "video"));
+             },
+             kToFreePlay + "540 press Return\n",
+             {{700, "play1", "PlayState", {}},
+              {900, "play2", "PlayState", {}},
+              {1100, "play3", "PlayState", {}},
+              {1300, "play4", "PlayState", {}},
+              {1500, "play5", "PlayState", {}}},
+             [](const GameFolder& g, const std::string&) {
+                 // The 320 × 180 bars fill the 1280 × 720 window: eight bars
+                 // of 160 pixels, in the other order over the bottom quarter.
+                 // Each bar's middle is its colour within the codec's error
+                 // (the counter's text crosses the top left, above the rows
+                 // looked at).
+                 constexpr uint32_t kBars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00,
+                                                0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+                 rt::Ref<Picture> shown;
+                 for (const char* name : {"play1", "play2", "play3", "play4", "play5"}) {
+                     rt::Ref<Picture> p = readPicture((g.game.parent_path() / (std::string(name) + ".png")).string());
+                     if (!shown && p && count(*p, 200, 80, 80, 420, near(kBars[1], 40)) > 80 * 420 * 9 / 10) shown = p;
+                 }
+                 ASSERT_TRUE(shown) << "no picture shows the video's yellow bar";
+                 for (int bar = 0; bar < 8; ++bar) {
+                     const int left = bar * 160 + 40;
+                     EXPECT_GT(count(*shown, left, 80, 80, 420, near(kBars[bar], 40)), 80 * 420 * 9 / 10) << "bar " << bar;
+                     EXPECT_GT(count(*shown, left, 570, 80, 140, near(kBars[7 - bar], 40)), 80 * 140 * 9 / 10)
+                         << "bottom bar " << bar;
+                 }
+             }},
     };
 }
 
