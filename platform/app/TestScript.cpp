@@ -77,7 +77,7 @@ std::vector<ScriptStep> parseTestScript(const std::string& text) {
             const SDL_Keycode key = SDL_GetKeyFromName(argument.c_str());
             if (key == SDLK_UNKNOWN) fail("no key \"" + argument + "\"");
             step.key = key;
-            step.scancode = SDL_GetScancodeFromKey(key);
+            step.keyName = argument;
             step.kind = word == "up" ? ScriptStep::Kind::Up : ScriptStep::Kind::Down;
             steps.push_back(step);
             if (word == "press") {
@@ -199,7 +199,9 @@ void TestScript::sendKey(const ScriptStep& step) {
     event.key.windowID = app_->window() ? app_->window()->id() : 0;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = step.key;
-    event.key.keysym.scancode = static_cast<SDL_Scancode>(step.scancode);
+    // The scan code from the keyboard layout, which SDL knows once its video
+    // is up (the script is read before).
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(step.key);
     event.key.keysym.mod = held_;
     app_->handleEvent(event);
 }

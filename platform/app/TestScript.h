@@ -38,7 +38,7 @@ struct ScriptStep {
     int64_t frame = 0;
     Kind kind = Kind::Quit;
     int32_t key = 0;       // SDL key code (Down, Up)
-    int32_t scancode = 0;  // SDL scan code (Down, Up)
+    std::string keyName;   // as the script names it (Down, Up)
     std::string path;      // Shot
 };
 

@@ -13,6 +13,7 @@
 #include "tests/pixie/util/UserDataFolder.h"
 
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -147,6 +148,33 @@ TEST_F(GameProgram, TestScriptErrorsStopTheStartWithTheirLine) {
                                                         {"TAMBLO_TEST_SCRIPT", (folder->root / "none.txt").string()}});
     EXPECT_EQ(missing.exitCode, 255) << missing.output;
     EXPECT_NE(missing.output.find("Cannot read the test script"), std::string::npos) << missing.output;
+}
+
+// A walk whose picture is not what its checks expect fails naming the
+// frame and the picture it kept, so a person can look at what was shown.
+TEST_F(GameProgram, AWrongPictureFailsWithItsFrameAndTheKeptPicture) {
+    std::vector<std::string> failures;
+    {
+        ::testing::TestPartResultArray results;
+        ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        program::runWalk({"wrong-picture",
+                          {},
+                          "",
+                          {{60, "title", "TitleState",
+                            [](const program::Picture& p) {
+                                EXPECT_GT(program::lit(p, 0, 0, 1280, 720), 1280 * 720) << "a screen brighter than it can be";
+                            }}}},
+                         folder->root);
+        for (int i = 0; i < results.size(); ++i)
+            if (results.GetTestPartResult(i).failed()) failures.push_back(results.GetTestPartResult(i).message());
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    const std::string kept = fs::absolute("test-artefacts/wrong-picture-title.frame60.png").string();
+    EXPECT_NE(failures[0].find("a screen brighter than it can be"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("at frame 60"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find(kept), std::string::npos) << failures[0];
+    EXPECT_TRUE(program::readPicture(kept)) << "the picture is kept where the message says";
 }
 
 TEST_F(GameProgram, WindowFromTheGamesAttributesAndTheCommandLine) {
