@@ -11,10 +11,13 @@
 #include "platform/app/Preloader.h"
 #include "platform/app/TestScript.h"
 #include "platform/app/Window.h"
+#include "platform/bitmap/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "runtime/Num.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
+#include "source/PxVideo.h"
+#include "source/vlc/VlcBitmap.h"
 #include "source/openfl/display/FPS.h"
 
 #include <cstdlib>
@@ -24,9 +27,10 @@ std::vector<std::string> ApplicationMain::arguments;
 
 namespace {
 
-// The state the game shows and its open sub-states, as "PlayState/PauseSubState";
-// the first answer also fixes the random numbers, so a scripted run draws
-// the same pictures each time.
+// The state the game shows and its open sub-states, as "PlayState/PauseSubState",
+// with "+video" while a video cut-scene shows its pictures (a video runs on
+// its decoder's clock, not the frames'); the first answer also fixes the
+// random numbers, so a scripted run draws the same pictures each time.
 std::string describeScreen() {
     if (!PxG::game || !PxG::game->_state) return "";
     static bool seeded = false;
@@ -37,6 +41,11 @@ std::string describeScreen() {
     std::string text;
     for (PxState* state = PxG::game->_state.get(); state; state = state->subState.get())
         text += (text.empty() ? "" : "/") + state->getClass().simpleName();
+    // Copied pictures land opaque; the bitmap is clear until the first.
+    const vlc::VlcBitmap* video = PxVideo::vlcBitmap.get();
+    const platform::BitmapData* picture = video ? video->bitmapData().get() : nullptr;
+    if (picture && video->isPlaying && video->stage() && picture->width() > 0 && picture->getPixel32(0, 0) >> 24)
+        text += "+video";
     return text;
 }
 

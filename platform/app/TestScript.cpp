@@ -64,15 +64,24 @@ std::vector<ScriptStep> parseTestScript(const std::string& text) {
         auto fail = [&](const std::string& why) {
             throw rt::Error("Test script line " + std::to_string(number) + ": " + why + " (\"" + line + "\")");
         };
-        const size_t frameEnd = line.find_first_of(" \t");
+        size_t frameEnd = line.find_first_of(" \t");
         int32_t frame = 0;
-        if (!rt::parseInt(line.substr(0, frameEnd), frame) || frame < 1) fail("no frame number (1 or more)");
+        std::string on;
+        if (line.substr(0, frameEnd) == "on") {
+            const size_t stateAt = line.find_first_not_of(" \t", frameEnd);
+            if (stateAt == std::string::npos) fail("no state after on");
+            frameEnd = line.find_first_of(" \t", stateAt);
+            on = line.substr(stateAt, frameEnd == std::string::npos ? std::string::npos : frameEnd - stateAt);
+        } else if (!rt::parseInt(line.substr(0, frameEnd), frame) || frame < 1) {
+            fail("no frame number (1 or more)");
+        }
         const std::string rest = frameEnd == std::string::npos ? std::string() : trimmed(line.substr(frameEnd));
         const size_t wordEnd = rest.find_first_of(" \t");
         const std::string word = rest.substr(0, wordEnd);
         const std::string argument = wordEnd == std::string::npos ? std::string() : trimmed(rest.substr(wordEnd));
         ScriptStep step;
         step.frame = frame;
+        step.on = on;
         if (word == "down" || word == "up" || word == "press") {
             const SDL_Keycode key = SDL_GetKeyFromName(argument.c_str());
             if (key == SDLK_UNKNOWN) fail("no key \"" + argument + "\"");
@@ -81,6 +90,7 @@ std::vector<ScriptStep> parseTestScript(const std::string& text) {
             step.kind = word == "up" ? ScriptStep::Kind::Up : ScriptStep::Kind::Down;
             steps.push_back(step);
             if (word == "press") {
+                if (!on.empty()) fail("a key on a state goes down and up in steps of its own");
                 step.kind = ScriptStep::Kind::Up;
                 step.frame = frame + 1;
                 steps.push_back(step);
@@ -104,6 +114,10 @@ std::vector<ScriptStep> parseTestScript(const std::string& text) {
 
 TestScript::TestScript(std::vector<ScriptStep> steps, std::string soundPath) : soundPath_(std::move(soundPath)) {
     for (ScriptStep& step : steps) {
+        if (!step.on.empty()) {
+            waiting_.push_back(std::move(step));
+            continue;
+        }
         const bool key = step.kind == ScriptStep::Kind::Down || step.kind == ScriptStep::Kind::Up;
         (key ? keys_ : afterDrawing_).push_back(std::move(step));
     }
@@ -138,17 +152,37 @@ void TestScript::attach(Application& app) {
     });
 }
 
+void TestScript::reached(const std::string& state, int64_t frame) {
+    // Into the lists at this frame, after the steps already due at it.
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->on != state) {
+            ++it;
+            continue;
+        }
+        ScriptStep step = std::move(*it);
+        it = waiting_.erase(it);
+        step.frame = frame;
+        const bool key = step.kind == ScriptStep::Kind::Down || step.kind == ScriptStep::Kind::Up;
+        std::vector<ScriptStep>& list = key ? keys_ : afterDrawing_;
+        const size_t from = key ? nextKey_ : nextAfter_;
+        auto at = std::upper_bound(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(), frame,
+                                   [](int64_t f, const ScriptStep& s) { return f < s.frame; });
+        list.insert(at, std::move(step));
+    }
+}
+
 void TestScript::beforeFrame(int64_t frame) {
     mixSound();
-    while (nextKey_ < keys_.size() && keys_[nextKey_].frame <= frame) sendKey(keys_[nextKey_++]);
     if (describe) {
         const std::string now = describe();
         if (now != shown_) {
             shown_ = now;
             std::fprintf(report, "frame %lld state %s\n", static_cast<long long>(frame), now.c_str());
             std::fflush(report);
+            reached(now, frame);
         }
     }
+    while (nextKey_ < keys_.size() && keys_[nextKey_].frame <= frame) sendKey(keys_[nextKey_++]);
     // Steps of frames that draw nothing (the window closed) are passed over.
     while (nextAfter_ < afterDrawing_.size() && afterDrawing_[nextAfter_].frame < frame) ++nextAfter_;
 }

@@ -15,6 +15,11 @@
 // "Down", "Left Shift", "Space", "A"), the rest of the line. Blank lines and
 // lines starting with '#' say nothing.
 //
+// In place of a frame, "on <state>" waits for a state the program reports
+// (below): the step belongs to the first frame that starts with the program
+// on that state, whenever that is. For what runs on a clock of its own (a
+// video's decoder), which frame numbers cannot tell.
+//
 // A key is handed to Application::handleEvent as the window system's event
 // would be, so the same code runs as for a real key. Sound goes to a loopback
 // output mixed as the clock moves, so songs keep to the frames too; with a
@@ -35,7 +40,8 @@ class Application;
 
 struct ScriptStep {
     enum class Kind { Down, Up, Shot, Quit };
-    int64_t frame = 0;
+    int64_t frame = 0;     // 0 with `on`: not yet known
+    std::string on;        // the state the step waits for, or ""
     Kind kind = Kind::Quit;
     int32_t key = 0;       // SDL key code (Down, Up)
     std::string keyName;   // as the script names it (Down, Up)
@@ -69,6 +75,8 @@ public:
 
 private:
     void beforeFrame(int64_t frame);
+    // Puts the steps waiting for `state` on `frame`.
+    void reached(const std::string& state, int64_t frame);
     void drawn(int64_t frame);
     void mixSound();
     void sendKey(const ScriptStep& step);
@@ -79,6 +87,7 @@ private:
     // by frame, with the first not yet due.
     std::vector<ScriptStep> keys_, afterDrawing_;
     size_t nextKey_ = 0, nextAfter_ = 0;
+    std::vector<ScriptStep> waiting_;  // steps on a state not yet shown
     uint16_t held_ = 0;   // modifiers down, as SDL's key modifier bits
     std::string shown_;
     std::string soundPath_;

@@ -21,7 +21,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,7 +214,10 @@ struct GameFolder {
 };
 
 // A picture a walk takes: at the end of frame `frame`, with the game on
-// `state` (as it reports it, sub-states after a "/"), and what must hold on it.
+// `state` (as it reports it, sub-states after a "/"), and what must hold on
+// it. Frame 0 takes it at the first frame the game reports that state, for
+// what frame numbers cannot tell (a video on its decoder's clock); the walk
+// then ends there.
 struct Shot {
     int frame;
     const char* name;
@@ -249,6 +254,20 @@ inline std::string stateAt(const std::string& output, int frame) {
     return state;
 }
 
+// The frame the run's output says it took the picture `path` at, or 0.
+inline int shotFrame(const std::string& output, const std::string& path) {
+    std::istringstream in(output);
+    std::string line;
+    const std::string tail = " shot " + path;
+    while (std::getline(in, line)) {
+        long long at = 0;
+        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0 &&
+            std::sscanf(line.c_str(), "frame %lld", &at) == 1)
+            return int(at);
+    }
+    return 0;
+}
+
 // Runs `walk` in a game folder under `root` (the test's own folder), with
 // the build's program and content from the working folder, and checks its
 // pictures. The picture files go to test-artefacts/ there.
@@ -265,10 +284,17 @@ inline void runWalk(const Walk& walk, const fs::path& root) {
 
     std::string script = walk.keys;
     int last = 1;
+    bool waits = false;
     for (const Shot& shot : walk.shots) {
-        script += "\n" + std::to_string(shot.frame) + " shot " + (root / (std::string(shot.name) + ".png")).string();
+        const std::string when = shot.frame > 0 ? std::to_string(shot.frame) : std::string("on ") + shot.state;
+        script += "\n" + when + " shot " + (root / (std::string(shot.name) + ".png")).string();
+        if (shot.frame == 0) script += "\n" + when + " quit";
+        waits = waits || shot.frame == 0;
         last = std::max(last, shot.frame);
     }
+    // A state that never shows ends the run this long after the last key
+    // (40 seconds of the game's time); its picture is then missing.
+    if (waits) last += 2400;
     script += "\n" + std::to_string(last) + " quit\n";
     const fs::path scriptFile = root / "walk.txt";
     std::ofstream(scriptFile) << script;
@@ -286,15 +312,17 @@ inline void runWalk(const Walk& walk, const fs::path& root) {
     std::error_code error;
     fs::create_directories("test-artefacts", error);
     for (const Shot& shot : walk.shots) {
+        const fs::path taken = root / (std::string(shot.name) + ".png");
+        const int frame = shot.frame > 0 ? shot.frame : shotFrame(r.output, taken.string());
+        ASSERT_GT(frame, 0) << "the game never showed " << shot.state << "\n" << r.output;
         const std::string kept = (fs::absolute("test-artefacts") / (std::string(walk.name) + "-" + shot.name + ".frame" +
-                                                                    std::to_string(shot.frame) + ".png"))
+                                                                    std::to_string(frame) + ".png"))
                                      .string();
-        fs::copy_file(root / (std::string(shot.name) + ".png"), kept, fs::copy_options::overwrite_existing, error);
-        SCOPED_TRACE("picture \"" + std::string(shot.name) + "\" at frame " + std::to_string(shot.frame) + ", kept as " +
-                     kept);
+        fs::copy_file(taken, kept, fs::copy_options::overwrite_existing, error);
+        SCOPED_TRACE("picture \"" + std::string(shot.name) + "\" at frame " + std::to_string(frame) + ", kept as " + kept);
         rt::Ref<Picture> picture = readPicture(kept);
         ASSERT_TRUE(picture) << r.output;
-        EXPECT_EQ(stateAt(r.output, shot.frame), shot.state) << r.output;
+        EXPECT_EQ(stateAt(r.output, frame), shot.state) << r.output;
         if (shot.check) shot.check(*picture);
     }
     if (walk.after) walk.after(folder, r.output);

@@ -136,7 +136,8 @@ TEST_F(GameProgram, TestScriptErrorsStopTheStartWithTheirLine) {
                           Case{"# keys\n\nx press Return\n", "Test script line 3: no frame number"},
                           Case{"0 quit\n", "Test script line 1: no frame number"},
                           Case{"5 press NoSuchKey\n", "Test script line 1: no key \"NoSuchKey\""},
-                          Case{"5 shot\n", "Test script line 1: no picture path"}}) {
+                          Case{"5 shot\n", "Test script line 1: no picture path"},
+                          Case{"on PlayState press Return\n", "Test script line 1: a key on a state goes down and up"}}) {
         const fs::path script = folder->root / "script.txt";
         std::ofstream(script) << c.script;
         Result r = run({"timeout", "120", "./tamblo"},

@@ -405,43 +405,32 @@ std::vector<Walk> walks() {
         // A video cut-scene over the play screen: the first default song's
         // script in the mods plays a video from the mods' videos/ folder
         // before the countdown (the test data's colour bars). The video plays
-        // on its decoder's own clock, not the frames', so pictures are taken
-        // all through the cut-scene, which plays the two-second video up to
-        // thirty times; the first that shows it is checked.
+        // on its decoder's own clock, not the frames', so the picture is taken
+        // when the game reports the video's first picture shown; the script
+        // plays the two-second video up to ten times.
         Walk{"video-cutscene",
              [](GameFolder& g) {
                  if (!fs::exists("testvideos/bars.mp4")) GTEST_SKIP() << "the test videos are not made";
                  fs::create_directories(g.game / "mods" / "videos");
                  fs::copy_file("testvideos/bars.mp4", g.game / "mods" / "videos" / "bars.mp4");
-                 g.mod("data/tutorial/video.lua", cutsceneScript("startVideo('bars')", 30, "video"));
+                 g.mod("data/tutorial/video.lua", cutsceneScript("startVideo('bars')", 10, "video"));
              },
              kToFreePlay + "540 press Return\n",
-             {{700, "play1", "PlayState", {}},
-              {900, "play2", "PlayState", {}},
-              {1100, "play3", "PlayState", {}},
-              {1300, "play4", "PlayState", {}},
-              {1500, "play5", "PlayState", {}}},
-             [](const GameFolder& g, const std::string&) {
-                 // The 320 × 180 bars fill the 1280 × 720 window: eight bars
-                 // of 160 pixels, in the other order over the bottom quarter.
-                 // Each bar's middle is its colour within the codec's error
-                 // (the counter's text crosses the top left, above the rows
-                 // looked at).
-                 constexpr uint32_t kBars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00,
-                                                0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
-                 rt::Ref<Picture> shown;
-                 for (const char* name : {"play1", "play2", "play3", "play4", "play5"}) {
-                     rt::Ref<Picture> p = readPicture((g.game.parent_path() / (std::string(name) + ".png")).string());
-                     if (!shown && p && count(*p, 200, 80, 80, 420, near(kBars[1], 40)) > 80 * 420 * 9 / 10) shown = p;
-                 }
-                 ASSERT_TRUE(shown) << "no picture shows the video's yellow bar";
-                 for (int bar = 0; bar < 8; ++bar) {
-                     const int left = bar * 160 + 40;
-                     EXPECT_GT(count(*shown, left, 80, 80, 420, near(kBars[bar], 40)), 80 * 420 * 9 / 10) << "bar " << bar;
-                     EXPECT_GT(count(*shown, left, 570, 80, 140, near(kBars[7 - bar], 40)), 80 * 140 * 9 / 10)
-                         << "bottom bar " << bar;
-                 }
-             }},
+             {{0, "video", "PlayState+video", [](const Picture& p) {
+                   // The 320 × 180 bars fill the 1280 × 720 window: eight
+                   // bars of 160 pixels, in the other order over the bottom
+                   // quarter. Each bar's middle is its colour within the
+                   // codec's error (the counter's text crosses the top left,
+                   // above the rows looked at).
+                   constexpr uint32_t kBars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00,
+                                                  0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+                   for (int bar = 0; bar < 8; ++bar) {
+                       const int left = bar * 160 + 40;
+                       EXPECT_GT(count(p, left, 80, 80, 420, near(kBars[bar], 40)), 80 * 420 * 9 / 10) << "bar " << bar;
+                       EXPECT_GT(count(p, left, 570, 80, 140, near(kBars[7 - bar], 40)), 80 * 140 * 9 / 10)
+                           << "bottom bar " << bar;
+                   }
+               }}}},
     };
 }
 

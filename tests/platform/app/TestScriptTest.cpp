@@ -13,7 +13,7 @@ using Kind = ScriptStep::Kind;
 // A step as "<frame> <kind> <key or path>", for comparing whole scripts.
 std::string text(const ScriptStep& s) {
     static const char* const kinds[] = {"down", "up", "shot", "quit"};
-    std::string out = std::to_string(s.frame) + " " + kinds[int(s.kind)];
+    std::string out = (s.on.empty() ? std::to_string(s.frame) : "on " + s.on) + " " + kinds[int(s.kind)];
     if (s.kind == Kind::Down || s.kind == Kind::Up) out += " " + s.keyName;
     if (s.kind == Kind::Shot) out += " " + s.path;
     return out;
@@ -33,6 +33,10 @@ TEST(TestScript, ReadsStepsInFrameOrder) {
         // Comments, blank lines, spaces and Windows line ends say nothing.
         {"# walk\r\n\r\n   \t\n  7   press   Escape  \r\n", {"7 down Escape", "8 up Escape"}},
         {"", {}},
+        // Steps on a state have no frame yet: they come first, in their
+        // order, which they keep once the state shows.
+        {"3 press A\non PlayState+video shot /tmp/v.png\non PlayState+video quit\n",
+         {"on PlayState+video shot /tmp/v.png", "on PlayState+video quit", "3 down A", "4 up A"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;
