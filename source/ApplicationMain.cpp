@@ -2,20 +2,54 @@
 
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
+#include "pixie/PxState.h"
+#include "pixie/PxSubState.h"
+#include "pixie/math/PxRandom.h"
 #include "pixie/system/PxPreloader.h"
 #include "platform/app/Application.h"
 #include "platform/app/GameInput.h"
 #include "platform/app/Preloader.h"
+#include "platform/app/TestScript.h"
 #include "platform/app/Window.h"
+#include "platform/bitmap/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "runtime/Num.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
+#include "source/PxVideo.h"
+#include "source/vlc/VlcBitmap.h"
 #include "source/openfl/display/FPS.h"
 
 #include <cstdlib>
+#include <memory>
 
 std::vector<std::string> ApplicationMain::arguments;
+
+namespace {
+
+// The state the game shows and its open sub-states, as "PlayState/PauseSubState",
+// with "+video" while a video cut-scene shows its pictures (a video runs on
+// its decoder's clock, not the frames'); the first answer also fixes the
+// random numbers, so a scripted run draws the same pictures each time.
+std::string describeScreen() {
+    if (!PxG::game || !PxG::game->_state) return "";
+    static bool seeded = false;
+    if (!seeded) {
+        seeded = true;
+        if (PxG::random) PxG::random->set_initialSeed(1);
+    }
+    std::string text;
+    for (PxState* state = PxG::game->_state.get(); state; state = state->subState.get())
+        text += (text.empty() ? "" : "/") + state->getClass().simpleName();
+    // Copied pictures land opaque; the bitmap is clear until the first.
+    const vlc::VlcBitmap* video = PxVideo::vlcBitmap.get();
+    const platform::BitmapData* picture = video ? video->bitmapData().get() : nullptr;
+    if (picture && video->isPlaying && video->stage() && picture->width() > 0 && picture->getPixel32(0, 0) >> 24)
+        text += "+video";
+    return text;
+}
+
+} // namespace
 
 int ApplicationMain::main() { return create(rt::Dynamic()); }
 
@@ -85,7 +119,17 @@ int ApplicationMain::create(const rt::Dynamic& config) {
         int32_t n = 0;
         if (rt::parseInt(frames, n) && n > 0) app.quitAfterFrames = n;
     }
+    // Program tests run the game on a test clock from a script of keys and
+    // pictures by frame number.
+    std::unique_ptr<platform::TestScript> script;
+    if (const char* path = std::getenv("TAMBLO_TEST_SCRIPT"); path && *path) {
+        const char* sound = std::getenv("TAMBLO_TEST_SOUND");
+        script = std::make_unique<platform::TestScript>(platform::TestScript::load(path), sound ? sound : "");
+        script->install();
+        script->describe = describeScreen;
+    }
     platform::Window& window = app.createWindow();
+    if (script) script->attach(app);
     platform::GameInput::startControllers();
     platform::Stage* stage = &window.stage();
 

@@ -318,6 +318,7 @@ void Application::deliverEvents() {
 
 void Application::frame() {
     ++frames_;
+    if (beforeFrame) beforeFrame(frames_);
     if (Stage* st = stage()) {
         st->enterFrame();
         if (renderFrames && !quitting_) window_->render();

@@ -76,6 +76,9 @@ public:
     bool renderFrames = true;
     // Stops the loop after this many frames (0: never); for smoke tests.
     int64_t quitAfterFrames = 0;
+    // Runs at the start of every frame with its number (from 1), before the
+    // stage's; a scripted run sends its keys there.
+    std::function<void(int64_t frame)> beforeFrame;
 
     // Translates one SDL event and delivers it to the stage. `stamp` is when
     // it arrived on platform::clock() (negative: now).

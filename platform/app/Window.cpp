@@ -128,6 +128,7 @@ void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 void Window::render() {
     makeCurrent();
     renderer_->renderStage(*stage_);
+    if (onDrawn) onDrawn();
     SDL_GL_SwapWindow(window_);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/app/WindowAttributes.h"
 #include "runtime/Object.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,9 @@ public:
     // shows the frame.
     void render();
     void makeCurrent();
+    // Runs after the stage is drawn and before the frame is shown, while
+    // the picture can still be read back.
+    std::function<void()> onDrawn;
 
 private:
     WindowAttributes attributes_;

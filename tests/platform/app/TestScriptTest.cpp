@@ -1,0 +1,55 @@
+#include "platform/app/TestScript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::ScriptStep;
+using Kind = ScriptStep::Kind;
+
+// A step as "<frame> <kind> <key or path>", for comparing whole scripts.
+std::string text(const ScriptStep& s) {
+    static const char* const kinds[] = {"down", "up", "shot", "quit"};
+    std::string out = (s.on.empty() ? std::to_string(s.frame) : "on " + s.on) + " " + kinds[int(s.kind)];
+    if (s.kind == Kind::Down || s.kind == Kind::Up) out += " " + s.keyName;
+    if (s.kind == Kind::Shot) out += " " + s.path;
+    return out;
+}
+
+TEST(TestScript, ReadsStepsInFrameOrder) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        // A press is down before its frame and up before the next.
+        {"10 press Return\n", {"10 down Return", "11 up Return"}},
+        // Steps come out by frame; those of one frame keep their order.
+        {"30 shot /tmp/a b.png\n5 down Left Shift\n30 quit\n5 press Down\n40 up Left Shift\n",
+         {"5 down Left Shift", "5 down Down", "6 up Down", "30 shot /tmp/a b.png", "30 quit", "40 up Left Shift"}},
+        // Comments, blank lines, spaces and Windows line ends say nothing.
+        {"# walk\r\n\r\n   \t\n  7   press   Escape  \r\n", {"7 down Escape", "8 up Escape"}},
+        {"", {}},
+        // Steps on a state have no frame yet: they come first, in their
+        // order, which they keep once the state shows.
+        {"3 press A\non PlayState+video shot /tmp/v.png\non PlayState+video quit\n",
+         {"on PlayState+video shot /tmp/v.png", "on PlayState+video quit", "3 down A", "4 up A"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const ScriptStep& step : platform::parseTestScript(c.script)) got.push_back(text(step));
+        EXPECT_EQ(got, c.steps) << c.script;
+    }
+}
+
+TEST(TestScript, KeysGoBySdlsNames) {
+    const std::vector<ScriptStep> steps = platform::parseTestScript("1 down Space\n2 down Left Shift\n");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].key, ' ');                   // SDL's key code of the space bar
+    EXPECT_EQ(steps[1].key, (1 << 30) | 225);       // a key without a character: its scan code, marked
+}
+
+} // namespace
