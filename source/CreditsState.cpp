@@ -29,6 +29,7 @@
 #include "source/CreditsTable.h"
 #include "source/Discord.h"
 #include "source/MainMenuState.h"
+#include "source/MenuSelection.h"
 #include "source/Paths.h"
 #include "source/PlayState/Pieces.h"
 #include "source/WeekData.h"
@@ -208,8 +209,7 @@ void CreditsState::changeSelection(int32_t change) {
     // The game's own rows are selectable, so this always ends.
     do {
         curSelected += change;
-        if (curSelected < 0) curSelected = count - 1;
-        if (curSelected >= count) curSelected = 0;
+        curSelected = wrapSelection(curSelected, count);
     } while (unselectableCheck(curSelected));
 
     const uint32_t newColor = getCurrentBGColor();

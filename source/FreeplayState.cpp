@@ -28,6 +28,7 @@
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
 #include "source/MainMenuState.h"
+#include "source/MenuSelection.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/ResetScoreSubState.h"
@@ -219,8 +220,7 @@ void FreeplayState::changeSelection(int32_t change, bool playSound) {
     const int32_t count = songs->length();
     if (count == 0) return;
     curSelected += change;
-    if (curSelected < 0) curSelected = count - 1;
-    if (curSelected >= count) curSelected = 0;
+    curSelected = wrapSelection(curSelected, count);
     SongMetadata* selected = song(curSelected);
 
     if (selected->color != intendedColor) {
@@ -267,8 +267,7 @@ int32_t FreeplayState::difficultyIndex(const std::vector<std::string>& names, co
 void FreeplayState::changeDiff(int32_t change) {
     const int32_t count = static_cast<int32_t>(CoolUtil::difficulties.size());
     curDifficulty += change;
-    if (curDifficulty < 0) curDifficulty = count - 1;
-    if (curDifficulty >= count) curDifficulty = 0;
+    curDifficulty = wrapSelection(curDifficulty, count);
     if (curDifficulty >= 0 && curDifficulty < count) lastDifficultyName = CoolUtil::difficulties[curDifficulty];
 
     if (SongMetadata* selected = song(curSelected)) {

@@ -30,6 +30,7 @@
 #include "source/Discord.h"
 #include "source/FreeplayState.h"
 #include "source/LoadingState.h"
+#include "source/MenuSelection.h"
 #include "source/Paths.h"
 #include "source/StoryMenuState.h"
 #include "source/TitleState.h"
@@ -208,8 +209,7 @@ void MainMenuState::confirm() {
 void MainMenuState::changeItem(int32_t step) {
     const int32_t count = menuItems ? menuItems->length : 0;
     curSelected += step;
-    if (curSelected >= count) curSelected = 0;
-    if (curSelected < 0) curSelected = count - 1;
+    curSelected = wrapSelection(curSelected, count);
 
     for (int32_t i = 0; i < count; ++i) {
         PxSprite* item = menuItems->member(i);

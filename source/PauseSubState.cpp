@@ -25,6 +25,7 @@
 #include "source/Controls.h"
 #include "source/CoolUtil.h"
 #include "source/Highscore.h"
+#include "source/MenuSelection.h"
 #include "source/MusicBeatState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
@@ -338,8 +339,7 @@ void PauseSubState::changeSelection(int32_t change) {
     curSelected += change;
     playScroll();
     const int32_t count = menuItems ? menuItems->length() : 0;
-    if (curSelected < 0) curSelected = count - 1;
-    if (curSelected >= count) curSelected = 0;
+    curSelected = wrapSelection(curSelected, count);
 
     for (int32_t i = 0; i < grpMenuShit->length; ++i) {
         Alphabet* item = grpMenuShit->member(i);

@@ -30,6 +30,7 @@
 #include "source/MainMenuState.h"
 #include "source/MenuCharacter.h"
 #include "source/MenuItem.h"
+#include "source/MenuSelection.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/ResetScoreSubState.h"
@@ -234,8 +235,7 @@ void StoryMenuState::changeWeek(int32_t change) {
         return;
     }
     curWeek += change;
-    if (curWeek >= count) curWeek = 0;
-    if (curWeek < 0) curWeek = count - 1;
+    curWeek = wrapSelection(curWeek, count);
 
     rt::Ref<WeekData> selected(week(curWeek));
     WeekData::setDirectoryFromWeek(selected);
@@ -266,8 +266,7 @@ void StoryMenuState::changeDifficulty(int32_t change) {
     const int32_t count = static_cast<int32_t>(CoolUtil::difficulties.size());
     if (!selected || count == 0) return;
     curDifficulty += change;
-    if (curDifficulty < 0) curDifficulty = count - 1;
-    if (curDifficulty >= count) curDifficulty = 0;
+    curDifficulty = wrapSelection(curDifficulty, count);
     WeekData::setDirectoryFromWeek(rt::Ref<WeekData>(selected));
 
     const std::string name = CoolUtil::difficulties[static_cast<size_t>(curDifficulty)];

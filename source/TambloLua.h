@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct lua_State;
@@ -124,6 +125,11 @@ public:
     bool enter(F& fn) {
         return enterRaw([](lua_State* L, void* data) { (*static_cast<F*>(data))(L); }, &fn);
     }
+
+    // The globals a new script finds, in the order they are set, with the
+    // values they start with now (chart and play-screen values are nil
+    // without a chart or a play screen).
+    static std::vector<std::pair<std::string, rt::Dynamic>> startGlobals();
 
 private:
     bool enterRaw(void (*run)(lua_State*, void*), void* data);

@@ -2,7 +2,6 @@
 
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/Stage.h"
 #include "platform/gl/Renderer.h"
 
 namespace platform {
@@ -39,7 +38,5 @@ bool Bitmap::localContentBounds(Rectangle& out) const {
     out = Rectangle(0, 0, bitmapData_->width(), bitmapData_->height());
     return true;
 }
-
-void Stage::render(Renderer& renderer) { renderer.renderStage(*this); }
 
 } // namespace platform

@@ -35,7 +35,7 @@ double tamblolua::musicLength() {
     return PxG::sound->music->get_length();
 }
 
-void TambloLua::publishGlobals() {
+std::vector<std::pair<std::string, rt::Dynamic>> TambloLua::startGlobals() {
     const Song* song = PlayState::SONG.get();
     rt::Ref<PlayState> play = PlayState::instance.lock();
     // Chart fields and play fields read as nil when there is no chart or no
@@ -118,8 +118,11 @@ void TambloLua::publishGlobals() {
         {"buildTarget", rt::Dynamic("windows")},
     };
     for (const auto& g : rest) globals.push_back(g);
+    return globals;
+}
 
+void TambloLua::publishGlobals() {
     // One protected set each: a script whose globals table refuses a name
     // loses that name, not the rest.
-    for (const auto& [name, value] : globals) set(name, value);
+    for (const auto& [name, value] : startGlobals()) set(name, value);
 }

@@ -15,6 +15,7 @@
 #include "source/ClientPrefs.h"
 #include "source/Controls.h"
 #include "source/InputFormatter.h"
+#include "source/MenuSelection.h"
 #include "source/Paths.h"
 
 int32_t ControlsSubState::curSelected = -1;
@@ -167,8 +168,7 @@ void ControlsSubState::changeSelection(int32_t delta) {
     int32_t step = delta;
     for (int32_t tries = 0; tries <= count; ++tries) {
         curSelected += step;
-        if (curSelected < 0) curSelected = count - 1;
-        if (curSelected >= count) curSelected = 0;
+        curSelected = wrapSelection(curSelected, count);
         if (!unselectableCheck(curSelected)) break;
         if (step == 0) step = 1;
     }

@@ -13,6 +13,7 @@
 #include "source/ClientPrefs.h"
 #include "source/ColorSwap.h"
 #include "source/Controls.h"
+#include "source/MenuSelection.h"
 #include "source/Paths.h"
 
 #include <cmath>
@@ -93,8 +94,7 @@ rt::Array* NotesSubState::lane(int32_t index) {
 
 void NotesSubState::changeSelection(int32_t delta) {
     curSelected += delta;
-    if (curSelected < 0) curSelected = laneCount() - 1;
-    if (curSelected >= laneCount()) curSelected = 0;
+    curSelected = wrapSelection(curSelected, laneCount());
 
     rt::Array* values = lane(curSelected);
     curValue = values ? values->get(typeSelected).asNumber(0) : 0;

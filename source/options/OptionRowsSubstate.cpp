@@ -12,6 +12,7 @@
 #include "source/CheckboxThingie.h"
 #include "source/Controls.h"
 #include "source/GameplayOption.h"
+#include "source/MenuSelection.h"
 #include "source/Paths.h"
 
 namespace {
@@ -76,8 +77,7 @@ void OptionRowsSubstate::addRows(const RowLook& look) {
 void OptionRowsSubstate::changeSelection(int32_t change) {
     const int32_t count = optionsArray ? optionsArray->length() : 0;
     curSelected += change;
-    if (curSelected < 0) curSelected = count - 1;
-    if (curSelected >= count) curSelected = 0;
+    curSelected = wrapSelection(curSelected, count);
 
     for (int32_t i = 0; grpOptions && i < grpOptions->length; ++i) {
         Alphabet* label = grpOptions->member(i);
@@ -147,8 +147,7 @@ void OptionRowsSubstate::pressStep(GameplayOption& option, bool left) {
     if (option.get_type() == "string") {
         const int32_t count = option.options ? option.options->length() : 0;
         int32_t index = option.curOption + (left ? -1 : 1);
-        if (index < 0) index = count - 1;
-        if (index >= count) index = 0;
+        index = wrapSelection(index, count);
         option.curOption = index;
         option.setValue(option.options ? option.options->get(index) : rt::Dynamic());
         choiceStepped(option);

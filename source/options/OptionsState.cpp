@@ -13,6 +13,7 @@
 #include "source/Discord.h"
 #include "source/LoadingState.h"
 #include "source/MainMenuState.h"
+#include "source/MenuSelection.h"
 #include "source/Paths.h"
 #include "source/options/ControlsSubState.h"
 #include "source/options/CustomOptionSubState.h"
@@ -71,8 +72,7 @@ void OptionsState::create() {
 void OptionsState::changeSelection(int32_t change) {
     const int32_t count = int32_t(options.size());
     curSelected += change;
-    if (curSelected < 0) curSelected = count - 1;
-    if (curSelected >= count) curSelected = 0;
+    curSelected = wrapSelection(curSelected, count);
 
     for (int32_t i = 0; grpOptions && i < grpOptions->length; ++i) {
         Alphabet* label = grpOptions->member(i);

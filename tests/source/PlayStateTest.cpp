@@ -1,7 +1,8 @@
-// The play screen's data as scripts see it: the 192 fields in their order,
+// The play screen's data as scripts see it: its fields in their order,
 // their values before set-up, reads and writes by name with conversion, the
 // scroll speed's setter, the statics, and the script stand-ins' answers.
 #include "NoteWorld.h"
+#include "ScriptReference.h"
 #include "ScriptTestHost.h"
 
 #include "pixie/PxCamera.h"
@@ -27,35 +28,11 @@
 
 namespace {
 
-const std::vector<std::string> kFieldOrder = {
-    "modchartTweens", "modchartSprites", "modchartTimers", "modchartSounds", "modchartTexts", "modchartSaves",
-    "isCameraOnForcedPos", "boyfriendMap", "dadMap", "gfMap", "BF_X", "BF_Y", "DAD_X", "DAD_Y", "GF_X", "GF_Y",
-    "songSpeedTween", "songSpeed", "songSpeedType", "noteKillOffset", "boyfriendGroup", "dadGroup", "gfGroup",
-    "vocals", "dad", "gf", "boyfriend", "notes", "unspawnNotes", "eventNotes", "strumLine", "camFollow",
-    "camFollowPos", "strumLineNotes", "opponentStrums", "playerStrums", "grpNoteSplashes", "camZooming", "curSong",
-    "gfSpeed", "health", "combo", "healthBarBG", "healthBar", "songPercent", "timeBarBG", "timeBar", "sicks", "goods",
-    "bads", "shits", "generatedMusic", "endingSong", "startingSong", "updateTime", "shaderUpdates", "camGameShaders",
-    "camHUDShaders", "camOtherShaders", "healthGain", "healthLoss", "instakillOnMiss", "cpuControlled",
-    "practiceMode", "botplaySine", "botplayTxt", "iconP1", "iconP2", "camHUD", "camGame", "camOther", "cameraSpeed",
-    "dialogue", "dialogueJson", "halloweenBG", "halloweenWhite", "phillyCityLights", "phillyTrain",
-    "blammedLightsBlack", "blammedLightsBlackTween", "phillyCityLightsEvent", "phillyCityLightsEventTween",
-    "trainSound", "limoKillingState", "limo", "limoMetalPole", "limoLight", "limoCorpse", "limoCorpseTwo", "bgLimo",
-    "grpLimoParticles", "grpLimoDancers", "fastCar", "upperBoppers", "bottomBoppers", "santa", "heyTimer", "bgGirls",
-    "wiggleShit", "bgGhouls", "songScore", "songHits", "songMisses", "scoreTxt", "timeTxt", "scoreTxtTween",
-    "defaultCamZoom", "singAnimations", "inCutscene", "skipCountdown", "songLength", "boyfriendCameraOffset",
-    "opponentCameraOffset", "girlfriendCameraOffset", "storyDifficultyText", "detailsText", "detailsPausedText",
-    "keysPressed", "boyfriendIdleTime", "boyfriendIdled", "luaArray", "luaDebugGroup", "introSoundsSuffix",
-    "debugKeysChart", "debugKeysCharacter", "keysArray", "useDirectionalCamera", "focusedCharacter",
-    "dadGhostTween", "bfGhostTween", "dadGhost", "bfGhost", "noteRows", "creditTween", "start_credit",
-    "creditTitle", "descriptionText", "zenloftyBG", "zenloftyBT", "zenloftyGround", "zenloftyFG",
-    "zenloftyRetroBG", "zenloftyBGevil", "zenloftyCave", "zenloftyTop1", "zenloftyTop2", "zenloftyGroundEvil",
-    "dialogueCount", "velkinDialogue", "startTimer", "finishTimer", "countdownReady", "countdownSet", "countdownGo",
-    "previousFrameTime", "lastReportedPlayheadPosition", "songTime", "debugNum", "noteTypeMap", "eventPushedMap",
-    "skipArrowStartTween", "paused", "startedCountdown", "canPause", "limoSpeed", "isDead", "cameraTwn",
-    "transitioning", "achievementObj", "totalPlayed", "totalNotesHit", "showCombo", "showRating",
-    "fastCarCanDrive", "carTimer", "trainMoving", "trainFrameTiming", "trainCars", "trainFinishing",
-    "trainCooldown", "startedMoving", "preventLuaRemove", "lastStepHit", "lightningStrikeBeat", "lightningOffset",
-    "lastBeatHit", "closeLuas", "ratingName", "ratingPercent", "ratingFC", "curLight", "curLightEvent"};
+// The play screen's fields as the generated script reference lists them.
+const std::vector<std::string>& fieldOrder() {
+    static const std::vector<std::string> names = scriptref::fields("PlayState");
+    return names;
+}
 
 // Over the generated skins and characters, with a chart loaded.
 using PlayData = notetest::NoteTestBase;
@@ -63,15 +40,15 @@ using PlayData = notetest::NoteTestBase;
 rt::Dynamic get(PlayState& s, const char* name) { return rt::getProperty(&s, name); }
 
 TEST_F(PlayData, TheFieldListGivesTheFieldsInDeclarationOrder) {
-    ASSERT_EQ(kFieldOrder.size(), 192u);
+    ASSERT_FALSE(fieldOrder().empty()) << "docs/SCRIPTING.md lists no fields of PlayState";
     std::vector<std::string> fields;
     for (const rt::MemberInfo& m : PlayState::staticClass().ownMembers())
         if (m.kind == rt::MemberKind::Field || m.kind == rt::MemberKind::Property) fields.push_back(m.name);
-    EXPECT_EQ(fields, kFieldOrder);
+    EXPECT_EQ(fields, fieldOrder());
     // The list by name starts with them; methods and base members follow.
     const std::vector<std::string> all = PlayState::staticClass().instanceFields();
-    ASSERT_GE(all.size(), 192u);
-    EXPECT_EQ(all[0], "modchartTweens");
+    ASSERT_GE(all.size(), fieldOrder().size());
+    EXPECT_EQ(all[0], fieldOrder()[0]);
     EXPECT_EQ(&PlayState::staticClass(), rt::findClass("PlayState"));
     EXPECT_TRUE(PlayState::staticClass().isSubclassOf(MusicBeatState::staticClass()));
 }

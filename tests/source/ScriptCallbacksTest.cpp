@@ -6,6 +6,7 @@
 // presence). Also the script text's house style on a running play screen.
 #include "GameFolder.h"
 #include "PlayFixture.h"
+#include "ScriptReference.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
@@ -46,37 +47,22 @@ bool traced(const std::string& part) {
 rt::Ref<rt::Array> none() { return rt::make<rt::Array>(); }
 rt::Ref<rt::Array> list(std::initializer_list<rt::Dynamic> items) { return rt::make<rt::Array>(items); }
 
-// Every row in binding order (the presence client binds its own
-// "changePresence" again after them while the shaders setting is on).
-const std::vector<std::string> kRegistrations = {
-    "addLuaScript", "removeLuaScript", "loadSong", "clearUnusedMemory", "loadGraphic", "loadFrames", "getProperty",
-    "setProperty", "getPropertyFromGroup", "setPropertyFromGroup", "removeFromGroup", "getPropertyFromClass",
-    "setPropertyFromClass", "getObjectOrder", "setObjectOrder", "doTweenX", "doTweenY", "doTweenAngle",
-    "doTweenAlpha", "doTweenZoom", "doTweenColor", "noteTweenX", "noteTweenY", "noteTweenAngle",
-    "noteTweenDirection", "mouseClicked", "mousePressed", "mouseReleased", "noteTweenAngle", "noteTweenAlpha",
-    "cancelTween", "runTimer", "cancelTimer", "addScore", "addMisses", "addHits", "setScore", "setMisses",
-    "setHits", "setHealth", "addHealth", "getHealth", "getColorFromHex", "keyJustPressed", "keyPressed",
-    "keyReleased", "addCharacterToList", "precacheImage", "precacheSound", "precacheMusic", "triggerEvent",
-    "startCountdown", "endSong", "restartSong", "exitSong", "getSongPosition", "getCharacterX", "setCharacterX",
-    "getCharacterY", "setCharacterY", "cameraSetTarget", "cameraShake", "cameraFlash", "cameraFade",
-    "setRatingPercent", "setRatingName", "setRatingFC", "getMouseX", "getMouseY", "getMidpointX", "getMidpointY",
-    "getGraphicMidpointX", "getGraphicMidpointY", "getScreenPositionX", "getScreenPositionY", "characterPlayAnim",
-    "characterDance", "makeLuaSprite", "makeAnimatedLuaSprite", "makeGraphic", "addAnimationByPrefix",
-    "addAnimationByIndices", "objectPlayAnimation", "setScrollFactor", "addLuaSprite", "setGraphicSize",
-    "scaleObject", "updateHitbox", "updateHitboxFromGroup", "removeLuaSprite", "setObjectCamera", "setBlendMode",
-    "screenCenter", "objectsOverlap", "getPixelColor", "getRandomInt", "getRandomFloat", "getRandomBool",
-    "startDialogue", "startVideo", "playMusic", "playSound", "stopSound", "pauseSound", "resumeSound",
-    "soundFadeIn", "soundFadeOut", "soundFadeCancel", "getSoundVolume", "setSoundVolume", "getSoundTime",
-    "setSoundTime", "debugPrint", "close", "changePresence", "makeLuaText", "setTextString", "setTextSize",
-    "setTextWidth", "setTextBorder", "setTextColor", "setTextFont", "setTextItalic", "setTextAlignment",
-    "getTextString", "getTextSize", "getTextFont", "getTextWidth", "addLuaText", "removeLuaText", "initSaveData",
-    "flushSaveData", "getDataFromSave", "setDataFromSave", "getTextFromFile", "luaSpriteMakeGraphic",
-    "luaSpriteAddAnimationByPrefix", "luaSpriteAddAnimationByIndices", "luaSpritePlayAnimation",
-    "setLuaSpriteCamera", "setLuaSpriteScrollFactor", "scaleLuaSprite", "getPropertyLuaSprite",
-    "setPropertyLuaSprite", "musicFadeIn", "musicFadeOut", "addChromaticAbberationEffect", "addScanlineEffect",
-    "addGrainEffect", "addTiltshiftEffect", "addVCREffect", "addGlitchEffect", "addPulseEffect",
-    "addDistortionEffect", "addInvertEffect", "addGreyscaleEffect", "addGrayscaleEffect", "add3DEffect",
-    "addBloomEffect", "clearEffects"};
+// Every row in binding order, as the generated script reference lists them
+// (the presence client binds its own "changePresence" again after them
+// while the shaders setting is on).
+const std::vector<std::string>& registrations() {
+    static const std::vector<std::string> names = scriptref::callbackNames();
+    return names;
+}
+
+// The table's row of that name: the nth of them (from 0) for a name bound twice.
+size_t rowOf(const std::string& name, int nth = 0) {
+    const auto& rows = TambloLua::callbacks();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == name && nth-- == 0) return i;
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+}
 
 class ScriptCallbacksTest : public ::testing::Test {
 protected:
@@ -115,12 +101,21 @@ TEST_F(ScriptCallbacksTest, TheTableHoldsEveryRegistrationInOrderWithItsKinds) {
     const auto& rows = TambloLua::callbacks();
     std::vector<std::string> names;
     for (const auto& row : rows) names.emplace_back(row.name);
-    EXPECT_EQ(names, kRegistrations);
+    ASSERT_FALSE(registrations().empty()) << "docs/SCRIPTING.md lists no callbacks";
+    EXPECT_EQ(names, registrations());
 
-    // Rows 147 to 160 follow the setting.
-    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].shadersOnly, i >= 146) << rows[i].name;
+    // The screen effects follow the setting, every other row is bound always.
+    const std::vector<scriptref::CallbackRow> listed = scriptref::callbacks();
+    ASSERT_EQ(listed.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string name = rows[i].name;
+        const bool effect = name == "clearEffects" || (name.rfind("add", 0) == 0 && name.size() > 9 &&
+                                                       name.compare(name.size() - 6, 6, "Effect") == 0);
+        EXPECT_EQ(rows[i].shadersOnly, effect) << name;
+        EXPECT_EQ(listed[i].shadersOnly, rows[i].shadersOnly) << name;
+    }
 
-    // A sample of rows: kinds, defaults and result (row number from 1).
+    // A sample of rows: kinds, defaults and result.
     struct Case {
         size_t row;
         std::vector<Kind> kinds;
@@ -129,26 +124,30 @@ TEST_F(ScriptCallbacksTest, TheTableHoldsEveryRegistrationInOrderWithItsKinds) {
     };
     const rt::Dynamic _;
     const Case cases[] = {
-        {3, {Kind::Text, Kind::Any}, {_, rt::Dynamic(-1)}, Result::None},
-        {4, {}, {}, Result::Flag},
-        {6, {Kind::Text, Kind::Text, Kind::Text}, {_, _, rt::Dynamic("sparrow")}, Result::None},
-        {29, {Kind::Text, Kind::Integer, Kind::Any, Kind::Number, Kind::Text}, {}, Result::None},
-        {32, {Kind::Text, Kind::Any, Kind::Any}, {_, rt::Dynamic(1), rt::Dynamic(1)}, Result::None},
-        {42, {}, {}, Result::Number},
-        {54, {Kind::Flag}, {}, Result::None},
-        {83, {Kind::Text, Kind::Text, Kind::Any, Kind::Any}, {_, _, rt::Dynamic(false), rt::Dynamic(0)}, Result::None},
-        {96, {Kind::Integer, Kind::Any, Kind::Text}, {_, rt::Dynamic(2147483647)}, Result::Integer},
-        {98, {Kind::Any}, {rt::Dynamic(50)}, Result::Flag},
-        {115, {Kind::Text, Kind::Text, Kind::Text, Kind::Any, Kind::Any}, {}, Result::None},
-        {125, {Kind::Text}, {}, Result::Text},
-        {131, {Kind::Text, Kind::Text}, {_, rt::Dynamic("velkinenginemods")}, Result::None},
-        {135, {Kind::Text, Kind::Any}, {_, rt::Dynamic(false)}, Result::Text},
-        {151, {Kind::Text, Kind::Any, Kind::Any, Kind::Any, Kind::Any},
+        {rowOf("loadSong"), {Kind::Text, Kind::Any}, {_, rt::Dynamic(-1)}, Result::None},
+        {rowOf("clearUnusedMemory"), {}, {}, Result::Flag},
+        {rowOf("loadFrames"), {Kind::Text, Kind::Text, Kind::Text}, {_, _, rt::Dynamic("sparrow")}, Result::None},
+        {rowOf("noteTweenAngle", 1), {Kind::Text, Kind::Integer, Kind::Any, Kind::Number, Kind::Text}, {},
+         Result::None},
+        {rowOf("runTimer"), {Kind::Text, Kind::Any, Kind::Any}, {_, rt::Dynamic(1), rt::Dynamic(1)}, Result::None},
+        {rowOf("getHealth"), {}, {}, Result::Number},
+        {rowOf("restartSong"), {Kind::Flag}, {}, Result::None},
+        {rowOf("objectPlayAnimation"), {Kind::Text, Kind::Text, Kind::Any, Kind::Any},
+         {_, _, rt::Dynamic(false), rt::Dynamic(0)}, Result::None},
+        {rowOf("getRandomInt"), {Kind::Integer, Kind::Any, Kind::Text}, {_, rt::Dynamic(2147483647)},
+         Result::Integer},
+        {rowOf("getRandomBool"), {Kind::Any}, {rt::Dynamic(50)}, Result::Flag},
+        {rowOf("changePresence"), {Kind::Text, Kind::Text, Kind::Text, Kind::Any, Kind::Any}, {}, Result::None},
+        {rowOf("getTextString"), {Kind::Text}, {}, Result::Text},
+        {rowOf("initSaveData"), {Kind::Text, Kind::Text}, {_, rt::Dynamic("velkinenginemods")}, Result::None},
+        {rowOf("getTextFromFile"), {Kind::Text, Kind::Any}, {_, rt::Dynamic(false)}, Result::Text},
+        {rowOf("addVCREffect"), {Kind::Text, Kind::Any, Kind::Any, Kind::Any, Kind::Any},
          {_, rt::Dynamic(0), rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(true)}, Result::None},
-        {159, {Kind::Text, Kind::Any, Kind::Any}, {_, rt::Dynamic(0.35), rt::Dynamic(1)}, Result::None},
+        {rowOf("addBloomEffect"), {Kind::Text, Kind::Any, Kind::Any}, {_, rt::Dynamic(0.35), rt::Dynamic(1)},
+         Result::None},
     };
     for (const Case& c : cases) {
-        const TambloLua::Callback& row = rows[c.row - 1];
+        const TambloLua::Callback& row = rows[c.row];
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.kinds, c.kinds);
         EXPECT_EQ(row.result, c.result);
@@ -159,7 +158,7 @@ TEST_F(ScriptCallbacksTest, TheTableHoldsEveryRegistrationInOrderWithItsKinds) {
         }
     }
     // The two spellings of the greyscale effect are one callback.
-    EXPECT_EQ(rows[155].body, rows[156].body);
+    EXPECT_EQ(rows[rowOf("addGreyscaleEffect")].body, rows[rowOf("addGrayscaleEffect")].body);
 }
 
 TEST_F(ScriptCallbacksTest, WhatABoundStateSeesFollowsTheShadersSetting) {
@@ -176,17 +175,19 @@ TEST_F(ScriptCallbacksTest, WhatABoundStateSeesFollowsTheShadersSetting) {
         end
     )";
     auto names = rt::make<rt::Array>();
-    for (const std::string& name : kRegistrations) names->push(rt::Dynamic(name));
+    for (const std::string& name : registrations()) names->push(rt::Dynamic(name));
     for (bool shaders : {false, true}) {
         SCOPED_TRACE(shaders ? "shaders on" : "shaders off");
         ClientPrefs::shaders = shaders;
         auto host = start(script, shaders ? "on" : "off");
         rt::Dynamic kinds = host->call("kinds", list({rt::Dynamic(names)}));
         ASSERT_TRUE(kinds.asArray());
-        for (size_t i = 0; i < kRegistrations.size(); ++i) {
-            // The presence callback is bound by row 115 either way.
-            const bool bound = i < 146 || shaders || kRegistrations[i] == "changePresence";
-            EXPECT_EQ(kinds.asArray()->items[i], rt::Dynamic(bound ? "function" : "nil")) << kRegistrations[i];
+        const auto& rows = TambloLua::callbacks();
+        for (size_t i = 0; i < registrations().size(); ++i) {
+            // The presence callback is bound by its own row either way.
+            const bool bound = !rows[rowOf(registrations()[i])].shadersOnly || shaders ||
+                               registrations()[i] == "changePresence";
+            EXPECT_EQ(kinds.asArray()->items[i], rt::Dynamic(bound ? "function" : "nil")) << registrations()[i];
         }
         // Calling an unbound effect fails the function, which counts as going on.
         EXPECT_EQ(host->call("onBloom", none()),
@@ -207,7 +208,7 @@ TEST_F(ScriptCallbacksTest, WhatABoundStateSeesFollowsTheShadersSetting) {
         lua_pop(L, 2);
     };
     ASSERT_TRUE(host->enter(job));
-    EXPECT_EQ(bound, &TambloLua::callbacks()[28]);
+    EXPECT_EQ(bound, &TambloLua::callbacks()[rowOf("noteTweenAngle", 1)]);
 }
 
 TEST_F(ScriptCallbacksTest, ScoreMissesAndHitsRecalculateTheRatingTheRatingSettersDoNot) {

@@ -33,35 +33,38 @@ constexpr PxGamepadMapping::Entry kClassic[] = {
     {G::LEFT_TRIGGER, W::CLASSIC_L}, {G::RIGHT_TRIGGER, W::CLASSIC_R},
 };
 
+constexpr PxGamepadMapping::WiiLayout kLayout{kRemote, kNunchuk, kClassic, &W::REMOTE_DPAD, &W::LEFT_ANALOG_STICK,
+                                              &W::RIGHT_ANALOG_STICK};
+
 } // namespace
 
 void MayflashWiiRemoteMapping::initValues() { supportsPointer = true; }
 
-int32_t MayflashWiiRemoteMapping::getIDDefault(int32_t rawID) const { return idFrom(kRemote, rawID, false); }
-int32_t MayflashWiiRemoteMapping::getIDNunchuk(int32_t rawID) const { return idFrom(kNunchuk, rawID, false); }
-int32_t MayflashWiiRemoteMapping::getIDClassicController(int32_t rawID) const { return idFrom(kClassic, rawID); }
+int32_t MayflashWiiRemoteMapping::getIDDefault(int32_t rawID) const {
+    return wiiID(kLayout, PxGamepadAttachment::NONE, rawID);
+}
+int32_t MayflashWiiRemoteMapping::getIDNunchuk(int32_t rawID) const {
+    return wiiID(kLayout, PxGamepadAttachment::WII_NUNCHUCK, rawID);
+}
+int32_t MayflashWiiRemoteMapping::getIDClassicController(int32_t rawID) const {
+    return wiiID(kLayout, PxGamepadAttachment::WII_CLASSIC_CONTROLLER, rawID);
+}
 
-int32_t MayflashWiiRemoteMapping::getRawDefault(int32_t id) const { return rawFrom(kRemote, id, nullptr, nullptr); }
+int32_t MayflashWiiRemoteMapping::getRawDefault(int32_t id) const {
+    return wiiRawID(kLayout, PxGamepadAttachment::NONE, id);
+}
 int32_t MayflashWiiRemoteMapping::getRawNunchuk(int32_t id) const {
-    return rawFrom(kNunchuk, id, W::LEFT_ANALOG_STICK().get(), nullptr);
+    return wiiRawID(kLayout, PxGamepadAttachment::WII_NUNCHUCK, id);
 }
 int32_t MayflashWiiRemoteMapping::getRawClassicController(int32_t id) const {
-    return rawFrom(kClassic, id, W::LEFT_ANALOG_STICK().get(), W::RIGHT_ANALOG_STICK().get());
+    return wiiRawID(kLayout, PxGamepadAttachment::WII_CLASSIC_CONTROLLER, id);
 }
 
-int32_t MayflashWiiRemoteMapping::getID(int32_t rawID) const {
-    auto table = byAttachment(attachment, &M::getIDDefault, &M::getIDNunchuk, &M::getIDClassicController);
-    return (this->*table)(rawID);
-}
-
-int32_t MayflashWiiRemoteMapping::getRawID(int32_t id) const {
-    auto table = byAttachment(attachment, &M::getRawDefault, &M::getRawNunchuk, &M::getRawClassicController);
-    return (this->*table)(id);
-}
+int32_t MayflashWiiRemoteMapping::getID(int32_t rawID) const { return wiiID(kLayout, attachment, rawID); }
+int32_t MayflashWiiRemoteMapping::getRawID(int32_t id) const { return wiiRawID(kLayout, attachment, id); }
 
 PxGamepadAttachment MayflashWiiRemoteMapping::set_attachment(PxGamepadAttachment value) {
-    selectSticks(value, W::REMOTE_DPAD(), W::LEFT_ANALOG_STICK(), W::RIGHT_ANALOG_STICK());
-    return PxGamepadMapping::set_attachment(value);
+    return setWiiAttachment(kLayout, value);
 }
 
 std::optional<std::string> MayflashWiiRemoteMapping::getInputLabel(int32_t id) const {

@@ -31,6 +31,25 @@ void PxGamepadMapping::selectSticks(PxGamepadAttachment value, const rt::Ref<PxG
     rightStick = value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER ? right : nullptr;
 }
 
+int32_t PxGamepadMapping::wiiID(const WiiLayout& layout, PxGamepadAttachment value, int32_t rawID) const {
+    if (value == PxGamepadAttachment::WII_NUNCHUCK) return idFrom(layout.nunchuk, rawID, false);
+    if (value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER) return idFrom(layout.classic, rawID);
+    return idFrom(layout.remote, rawID, false);
+}
+
+int32_t PxGamepadMapping::wiiRawID(const WiiLayout& layout, PxGamepadAttachment value, int32_t id) {
+    if (value == PxGamepadAttachment::WII_NUNCHUCK)
+        return rawFrom(layout.nunchuk, id, layout.leftStick().get(), nullptr);
+    if (value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER)
+        return rawFrom(layout.classic, id, layout.leftStick().get(), layout.rightStick().get());
+    return rawFrom(layout.remote, id, nullptr, nullptr);
+}
+
+PxGamepadAttachment PxGamepadMapping::setWiiAttachment(const WiiLayout& layout, PxGamepadAttachment value) {
+    selectSticks(value, layout.remoteDpad(), layout.leftStick(), layout.rightStick());
+    return PxGamepadMapping::set_attachment(value);
+}
+
 PxGamepadAttachment PxGamepadMapping::setAttachmentChecked(const std::optional<PxGamepadAttachment>& value) {
     if (!value) throw rt::Error("A gamepad attachment cannot be null");
     return set_attachment(*value);

@@ -65,6 +65,16 @@ public:
     };
     static std::optional<std::string> findLabel(std::span<const Label> labels, int32_t id);
 
+    // A Wii remote's layout, as both Wii mappings (the remote read directly
+    // and through an adapter) keep it: one table per attachment, and the
+    // remote's d-pad and the two sticks.
+    struct WiiLayout {
+        std::span<const Entry> remote, nunchuk, classic;
+        const rt::Ref<PxGamepadAnalogStick>& (*remoteDpad)();
+        const rt::Ref<PxGamepadAnalogStick>& (*leftStick)();
+        const rt::Ref<PxGamepadAnalogStick>& (*rightStick)();
+    };
+
 protected:
     void init(std::optional<PxGamepadAttachment> value);
 
@@ -79,6 +89,14 @@ protected:
     // right stick with a classic controller.
     void selectSticks(PxGamepadAttachment value, const rt::Ref<PxGamepadAnalogStick>& remoteDpad,
                       const rt::Ref<PxGamepadAnalogStick>& left, const rt::Ref<PxGamepadAnalogStick>& right);
+    // Their translation under an attachment (any but the nunchuck and the
+    // classic controller reads the remote's table): the remote's and the
+    // nunchuck's tables answer no stick directions by raw number; the
+    // nunchuck has the left stick, the classic controller both.
+    int32_t wiiID(const WiiLayout& layout, PxGamepadAttachment value, int32_t rawID) const;
+    static int32_t wiiRawID(const WiiLayout& layout, PxGamepadAttachment value, int32_t id);
+    // Their set_attachment: the sticks, then the base's.
+    PxGamepadAttachment setWiiAttachment(const WiiLayout& layout, PxGamepadAttachment value);
 
     // The raw number of an identifier: a pair of the table, else the
     // direction buttons of the given sticks (34 to 37 left, 38 to 41

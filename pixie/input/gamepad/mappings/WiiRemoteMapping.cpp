@@ -43,31 +43,35 @@ constexpr PxGamepadMapping::Label kClassicLabels[] = {
     {G::LEFT_TRIGGER, "l"}, {G::RIGHT_TRIGGER, "r"}, {G::EXTRA_0, "1"}, {G::EXTRA_1, "2"},
 };
 
+constexpr PxGamepadMapping::WiiLayout kLayout{kRemote, kNunchuk, kClassic, &W::REMOTE_DPAD, &W::LEFT_ANALOG_STICK,
+                                              &W::RIGHT_ANALOG_STICK};
+
 } // namespace
 
 void WiiRemoteMapping::initValues() { supportsMotion = true; }
 
-int32_t WiiRemoteMapping::getIDDefault(int32_t rawID) const { return idFrom(kRemote, rawID, false); }
-int32_t WiiRemoteMapping::getIDNunchuk(int32_t rawID) const { return idFrom(kNunchuk, rawID, false); }
-int32_t WiiRemoteMapping::getIDClassicController(int32_t rawID) const { return idFrom(kClassic, rawID); }
+int32_t WiiRemoteMapping::getIDDefault(int32_t rawID) const {
+    return wiiID(kLayout, PxGamepadAttachment::NONE, rawID);
+}
+int32_t WiiRemoteMapping::getIDNunchuk(int32_t rawID) const {
+    return wiiID(kLayout, PxGamepadAttachment::WII_NUNCHUCK, rawID);
+}
+int32_t WiiRemoteMapping::getIDClassicController(int32_t rawID) const {
+    return wiiID(kLayout, PxGamepadAttachment::WII_CLASSIC_CONTROLLER, rawID);
+}
 
-int32_t WiiRemoteMapping::getRawDefault(int32_t id) const { return rawFrom(kRemote, id, nullptr, nullptr); }
+int32_t WiiRemoteMapping::getRawDefault(int32_t id) const {
+    return wiiRawID(kLayout, PxGamepadAttachment::NONE, id);
+}
 int32_t WiiRemoteMapping::getRawNunchuk(int32_t id) const {
-    return rawFrom(kNunchuk, id, W::LEFT_ANALOG_STICK().get(), nullptr);
+    return wiiRawID(kLayout, PxGamepadAttachment::WII_NUNCHUCK, id);
 }
 int32_t WiiRemoteMapping::getRawClassicController(int32_t id) const {
-    return rawFrom(kClassic, id, W::LEFT_ANALOG_STICK().get(), W::RIGHT_ANALOG_STICK().get());
+    return wiiRawID(kLayout, PxGamepadAttachment::WII_CLASSIC_CONTROLLER, id);
 }
 
-int32_t WiiRemoteMapping::getID(int32_t rawID) const {
-    auto table = byAttachment(attachment, &M::getIDDefault, &M::getIDNunchuk, &M::getIDClassicController);
-    return (this->*table)(rawID);
-}
-
-int32_t WiiRemoteMapping::getRawID(int32_t id) const {
-    auto table = byAttachment(attachment, &M::getRawDefault, &M::getRawNunchuk, &M::getRawClassicController);
-    return (this->*table)(id);
-}
+int32_t WiiRemoteMapping::getID(int32_t rawID) const { return wiiID(kLayout, attachment, rawID); }
+int32_t WiiRemoteMapping::getRawID(int32_t id) const { return wiiRawID(kLayout, attachment, id); }
 
 bool WiiRemoteMapping::isAxisFlipped(int32_t axisID) const { return axisID == W::REMOTE_NULL_AXIS; }
 
@@ -77,8 +81,7 @@ bool WiiRemoteMapping::isAxisForMotion(int32_t id) const {
 }
 
 PxGamepadAttachment WiiRemoteMapping::set_attachment(PxGamepadAttachment value) {
-    selectSticks(value, W::REMOTE_DPAD(), W::LEFT_ANALOG_STICK(), W::RIGHT_ANALOG_STICK());
-    return PxGamepadMapping::set_attachment(value);
+    return setWiiAttachment(kLayout, value);
 }
 
 std::optional<std::string> WiiRemoteMapping::getInputLabel(int32_t id) const {

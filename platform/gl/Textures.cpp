@@ -1,0 +1,143 @@
+#include "platform/gl/Textures.h"
+
+#include "platform/bitmap/BitmapData.h"
+#include "runtime/Trace.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace platform::gl {
+
+void toPremultipliedRgba(const uint32_t* px, size_t n, uint8_t* o) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = px[i];
+        const uint32_t a = c >> 24;
+        o[i * 4 + 0] = static_cast<uint8_t>((((c >> 16) & 0xFF) * a + 127) / 255);
+        o[i * 4 + 1] = static_cast<uint8_t>((((c >> 8) & 0xFF) * a + 127) / 255);
+        o[i * 4 + 2] = static_cast<uint8_t>(((c & 0xFF) * a + 127) / 255);
+        o[i * 4 + 3] = static_cast<uint8_t>(a);
+    }
+}
+
+uint32_t fromPremultipliedRgba(const uint8_t* p) {
+    const uint32_t a = p[3];
+    if (!a) return 0;
+    auto un = [&](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+    return (a << 24) | (un(p[0]) << 16) | (un(p[1]) << 8) | un(p[2]);
+}
+
+void setSampling(GLuint tex, bool smooth, bool repeat) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    const GLint f = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    const GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+}
+
+GLuint TextureCache::upload(const BitmapData& b) {
+    auto& t = b.texture;
+    if (t.context != context) {
+        t = BitmapData::Texture();
+        t.context = context;
+    }
+    if (t.failed) return 0;
+    if (b.width() > maxTextureSize || b.height() > maxTextureSize) {
+        t.failed = true;
+        PX_TRACE("A " + std::to_string(b.width()) + "x" + std::to_string(b.height()) +
+                 " bitmap is larger than the largest texture (" + std::to_string(maxTextureSize) +
+                 " pixels a side); it is not drawn.");
+        return 0;
+    }
+    if (!t.id) glGenTextures(1, &t.id);
+    if (t.version != b.version()) {
+        // Errors of earlier calls must not be taken for the upload's.
+        for (int k = 0; k < 8 && glGetError() != GL_NO_ERROR; ++k) {
+        }
+        const int w = b.width(), h = b.height();
+        const size_t n = static_cast<size_t>(w) * h;
+        scratchBytes_.resize(n * 4);
+        toPremultipliedRgba(b.pixels(), n, scratchBytes_.data());
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        if (t.width != w || t.height != h) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, std::max(w, 1), std::max(h, 1), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         n ? scratchBytes_.data() : nullptr);
+            t.width = w;
+            t.height = h;
+        } else if (n) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scratchBytes_.data());
+        }
+        if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04X", error);
+            PX_TRACE("Could not upload a " + std::to_string(w) + "x" + std::to_string(h) +
+                     " bitmap to the GPU (GL error " + code + "); it is not drawn.");
+            glDeleteTextures(1, &t.id);
+            t.id = 0;
+            t.failed = true;
+            return 0;
+        }
+        t.version = b.version();
+    }
+    return t.id;
+}
+
+RenderTexture TextureCache::acquire(int w, int h, GLuint restoreFbo) {
+    for (size_t i = 0; i < freeTextures_.size(); ++i) {
+        if (freeTextures_[i].width == w && freeTextures_[i].height == h) {
+            RenderTexture r = freeTextures_[i];
+            freeTextures_.erase(freeTextures_.begin() + static_cast<long>(i));
+            return r;
+        }
+    }
+    RenderTexture r;
+    r.width = w;
+    r.height = h;
+    glGenTextures(1, &r.tex);
+    glBindTexture(GL_TEXTURE_2D, r.tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    setSampling(r.tex, false, false);
+    glGenFramebuffers(1, &r.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.tex, 0);
+    // A stencil, so turned scroll rects drawn into the picture (a
+    // turned camera with filters) clip to their shape here too.
+    glGenRenderbuffers(1, &r.stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, r.stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r.stencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, r.stencil);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &r.stencil);
+        r.stencil = 0;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, restoreFbo);
+    return r;
+}
+
+void TextureCache::destroy(const RenderTexture& r) {
+    glDeleteFramebuffers(1, &r.fbo);
+    glDeleteTextures(1, &r.tex);
+    if (r.stencil) glDeleteRenderbuffers(1, &r.stencil);
+}
+
+void TextureCache::release(const RenderTexture& r) {
+    freeTextures_.push_back(r);
+    // Keep a handful; sizes change rarely.
+    if (freeTextures_.size() > 8) {
+        destroy(freeTextures_.front());
+        freeTextures_.erase(freeTextures_.begin());
+    }
+}
+
+void TextureCache::destroyPool() {
+    for (auto& t : freeTextures_) destroy(t);
+}
+
+} // namespace platform::gl

@@ -1,0 +1,60 @@
+#pragma once
+// Textures of the renderer: bitmaps uploaded as premultiplied RGBA when
+// their pixels change, the sampling of a bound texture, and the pool of
+// render textures (colour plus stencil) that filters and bitmap drawing
+// draw into.
+#include "platform/bitmap/BitmapData.h"
+#include "platform/gl/GlApi.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform::gl {
+
+// Bitmaps keep straight ARGB; GL holds premultiplied RGBA bytes.
+void toPremultipliedRgba(const uint32_t* px, size_t n, uint8_t* o);
+uint32_t fromPremultipliedRgba(const uint8_t* p);
+
+void setSampling(GLuint tex, bool smooth, bool repeat);
+
+struct RenderTexture {
+    GLuint fbo = 0, tex = 0;
+    GLuint stencil = 0;  // depth-stencil renderbuffer; 0 when the driver gave none
+    int width = 0, height = 0;
+};
+
+class TextureCache {
+public:
+    uint64_t context = 0;
+    int maxTextureSize = 0;
+    int driverMaxTextureSize = 0;
+
+    // The bitmap's texture, uploaded when its pixels changed; 0 when the
+    // bitmap cannot be a texture here (then it is traced once and drawn
+    // nowhere: sampling a missing texture would show a black box).
+    GLuint texture(const BitmapData& b) {
+        // Every draw asks: a texture already up to date answers inline.
+        const auto& t = b.texture;
+        if (t.context == context && !t.failed && t.id && t.version == b.version() && b.width() <= maxTextureSize &&
+            b.height() <= maxTextureSize)
+            return t.id;
+        return upload(b);
+    }
+
+    // A w × h render texture from the pool or new; the framebuffer bound
+    // afterwards is restoreFbo.
+    RenderTexture acquire(int w, int h, GLuint restoreFbo);
+    // Back to the pool (which keeps a handful).
+    void release(const RenderTexture& r);
+    void destroyPool();
+
+private:
+    GLuint upload(const BitmapData& b);
+    static void destroy(const RenderTexture& r);
+
+    std::vector<RenderTexture> freeTextures_;
+    std::vector<uint8_t> scratchBytes_;
+};
+
+} // namespace platform::gl
