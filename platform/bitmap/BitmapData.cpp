@@ -10,8 +10,10 @@
 #include "runtime/Trace.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -186,15 +188,21 @@ namespace {
 // words in place, and writes the premultiplied RGBA bytes the GPU takes
 // beside them while the row is still in cache.
 void finishRows(uint32_t* pixels, uint8_t* premultiplied, size_t count, bool transparent) {
+    // (x * a + 127) / 255 for every x and a of 0..255, without the division.
+    auto scaled = [](uint32_t x, uint32_t a) {
+        const uint32_t t = x * a + 128;
+        return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+    };
+    static_assert(std::endian::native == std::endian::little, "bytes are read as little-endian words");
+    const uint32_t opaque = transparent ? 0 : 255;
     for (size_t i = 0; i < count; ++i) {
-        uint8_t* s = reinterpret_cast<uint8_t*>(pixels + i);
-        const uint32_t r = s[0], g = s[1], b = s[2], a = transparent ? s[3] : 255;
+        uint32_t rgba;
+        std::memcpy(&rgba, pixels + i, 4); // R, G, B, A in memory order
+        const uint32_t r = rgba & 0xFF, g = (rgba >> 8) & 0xFF, b = (rgba >> 16) & 0xFF;
+        const uint32_t a = (rgba >> 24) | opaque;
         pixels[i] = pack(a, r, g, b);
-        uint8_t* o = premultiplied + i * 4;
-        o[0] = static_cast<uint8_t>((r * a + 127) / 255);
-        o[1] = static_cast<uint8_t>((g * a + 127) / 255);
-        o[2] = static_cast<uint8_t>((b * a + 127) / 255);
-        o[3] = static_cast<uint8_t>(a);
+        const uint32_t gpu = uint32_t{scaled(r, a)} | uint32_t{scaled(g, a)} << 8 | uint32_t{scaled(b, a)} << 16 | a << 24;
+        std::memcpy(premultiplied + i * 4, &gpu, 4);
     }
 }
 
