@@ -83,8 +83,12 @@ struct World {
         }
     }
 
+    // The clock runs over the same second again and again from the start of
+    // each run, so the notes stand where they stood in every repetition
+    // instead of turning late as a run goes on.
+    int64_t frames = 0;
     void frame(PxGroup& sprites) {
-        Conductor::songPosition += kStep * 1000;
+        Conductor::songPosition = static_cast<double>(frames++ % 240) * kStep * 1000;
         sprites.update(kStep);
         bench::drawFrame([&] { sprites.draw(); });
         gl.renderer->submitGraphicsForBench(camera->canvas->graphics(), platform::RenderState(), 1280, 720);
@@ -103,6 +107,7 @@ void run(benchmark::State& state, PxGroup& (*pick)(World&)) {
         return;
     }
     w.gl.renderer->setDiscardDraws(true);
+    w.frames = 0;
     bench::measure(state, [&] { w.frame(pick(w)); });
     state.counters["camera_batches"] = PxDrawBaseItem::drawCalls;
     state.counters["gl_batches"] = w.gl.renderer->drawCalls();

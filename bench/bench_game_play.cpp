@@ -6,10 +6,16 @@
 //                      into pieces, rows grouped, events recorded, both
 //                      sorts). Goal: under 50 ms in all.
 //   BM_ChartReadOnly:  baseline: the same chart read and upgraded alone.
-//   BM_NotePass:       one frame of 2,000 live notes at 240 fps: each
-//                      note's own step, then the play screen's pass
-//                      (placement, sustain clipping, removal checks).
-//                      Goal: well under the 4.17 ms frame.
+//                      Registered first and warmed up before timing, so
+//                      its figure does not hang on the heap an earlier
+//                      benchmark left behind.
+//   BM_NotePass:       one 240 fps frame of the notes a minute into the
+//                      song: the notes the play screen's three-second
+//                      spawn window holds there, each note's own step,
+//                      the play screen's pass (placement, sustain
+//                      clipping, removal checks), then the notes drawn
+//                      by a camera and built into GL batches (handed to
+//                      no driver). Goal: well under the 4.17 ms frame.
 //   BM_NotesStepOnly:  baseline: the same notes' own step alone.
 //
 // BM_ChartToNotes in instructions (callgrind, the timed part of one
@@ -53,6 +59,7 @@
 // BM_NotesStepOnly 0.19 ms.
 #include "AllocationCounter.h"
 #include "OlderChart.h"
+#include "TileWorld.h"
 
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -68,6 +75,7 @@
 #include "source/PlayState.h"
 #include "source/Song.h"
 #include "source/StrumNote.h"
+#include "tests/platform/gl/OffscreenGL.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +142,17 @@ rt::Ref<PlayState> screenFor(const rt::Ref<Song>& song) {
     return screen;
 }
 
+// The read runs a few times before timing: the first reads of a process
+// grow its heap, later ones reuse it, and which of the two a figure shows
+// must not depend on what ran before.
+void BM_ChartReadOnly(benchmark::State& state) {
+    content();
+    ModChart chart;
+    for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(Song::loadFromJson("Bench Song", "Bench Song"));
+    for (auto _ : state) benchmark::DoNotOptimize(Song::loadFromJson("Bench Song", "Bench Song"));
+}
+BENCHMARK(BM_ChartReadOnly)->Unit(benchmark::kMillisecond);
+
 void BM_ChartToNotes(benchmark::State& state) {
     if (!content().ready) {
         state.SkipWithError("no generated note skin (run from bin/)");
@@ -152,24 +171,30 @@ void BM_ChartToNotes(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartToNotes)->Unit(benchmark::kMillisecond);
 
-void BM_ChartReadOnly(benchmark::State& state) {
-    ModChart chart;
-    for (auto _ : state) benchmark::DoNotOptimize(Song::loadFromJson("Bench Song", "Bench Song"));
-}
-BENCHMARK(BM_ChartReadOnly)->Unit(benchmark::kMillisecond);
 
-// 2,000 live notes ahead of the receptors: the first notes of the dense
-// chart, its holds included, all spawned. The clock stands still, so none
-// is removed and the work is the same every frame.
+// The notes live a minute into the song, as the play screen's spawn window
+// (three seconds ahead of the clock) holds them, drawn by one camera. The
+// clock stands at that point, so no note is hit or removed and the work is
+// the same every frame.
 struct LiveNotes {
+    static constexpr double kClock = 60000;
+    platform::testing::OffscreenGL gl;
+    rt::Ref<PxCamera> camera;
     rt::Ref<PlayState> screen;
     ModChart chart;
     LiveNotes() {
+        gl.open(1280, 720);
+        camera = bench::tileWorld();
         screen = screenFor(Song::loadFromJson("Bench Song", "Bench Song"));
-        Conductor::songPosition = 0;
-        while (screen->notes->length < 2000 && !screen->unspawnNotes->items.empty()) {
-            screen->notes->insert(0, dynamic_cast<Note*>(screen->unspawnNotes->items.front().asObject()));
-            screen->unspawnNotes->items.erase(screen->unspawnNotes->items.begin());
+        Conductor::songPosition = kClock;
+        auto& queue = screen->unspawnNotes->items;
+        while (!queue.empty()) {
+            rt::Ref<Note> next(dynamic_cast<Note*>(queue.front().asObject()));
+            if (!next || next->strumTime - kClock >= 3000) break;
+            queue.erase(queue.begin());
+            // Notes the clock has passed were hit or missed long ago.
+            if (next->strumTime > kClock) screen->notes->insert(0, next.get());
+            else next->destroy();
         }
     }
 };
@@ -184,13 +209,24 @@ void BM_NotePass(benchmark::State& state) {
         state.SkipWithError("no generated note skin (run from bin/)");
         return;
     }
-    PlayState& s = *live().screen;
+    LiveNotes& l = live();
+    if (!l.gl.renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    PlayState& s = *l.screen;
     const double beat = 60 / PlayState::SONG->bpm * 1000;
+    l.gl.renderer->setDiscardDraws(true);
     bench::measure(state, [&] {
         s.notes->update(kStep);
         s.notes->forEachAlive([&](Note* note) { s.updateNote(note, beat); });
+        bench::drawFrame([&] { s.notes->draw(); });
+        l.gl.renderer->submitGraphicsForBench(l.camera->canvas->graphics(), platform::RenderState(), 1280, 720);
     });
+    l.gl.renderer->setDiscardDraws(false);
     state.counters["notes"] = s.notes->length;
+    state.counters["camera_batches"] = PxDrawBaseItem::drawCalls;
+    state.counters["gl_batches"] = l.gl.renderer->drawCalls();
 }
 BENCHMARK(BM_NotePass)->Unit(benchmark::kMicrosecond);
 

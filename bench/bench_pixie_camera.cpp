@@ -2,8 +2,11 @@
 // cleared, background), one drawPixels per sprite with its own matrix and
 // an alpha that changes from sprite to sprite, render (batches become
 // canvas commands), unlock (a flash over them). Goals: under 2 ms of CPU per
-// frame, no allocation per frame, and quad record plus vertex build
-// (BM_CameraFrameBuilt's time_per_quad) under 10 ns a quad. The camera's
+// frame and no allocation per frame. BM_CameraFrameBuilt's time_per_quad
+// (quad record plus vertex build) is the engine's side of the figure whose
+// goal, under 10 ns a quad, belongs to the platform's own hand-over build
+// (bench_platform_quads, BM_HandOverAndBuildQuads/10000): read the two side
+// by side for what the camera adds. The camera's
 // batches reach the canvas by hand-over, not by copy; "camera_draw_items"
 // counts those batches, "gl_batches" the renderer's (GL draw calls).
 //

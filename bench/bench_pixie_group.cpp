@@ -11,20 +11,48 @@
 // member without reading the member at all, beside the baseline's 3.8.
 // The record holds its members, so a freed member's address cannot come
 // back as another object in the same slot unnoticed.
+//
+// The same pair over idle PxSprite members (one shared 8 x 8 graphic,
+// nothing moving, outside the camera's view, as a stage's sprites wait
+// before they come into sight): BM_GroupUpdateDrawSprites beside
+// BM_VectorUpdateDrawSpritesBaseline. Goal: within 1.5 times the vector
+// walk.
 #include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "platform/bitmap/BitmapData.h"
 #include "pixie/group/PxGroup.h"
 #include "pixie/group/PxSpriteGroup.h"
 
 #include <benchmark/benchmark.h>
 
+#include <type_traits>
+
 #include "AllocationCounter.h"
 
 namespace {
 
+template <class Member>
+rt::Ref<Member> idleMember() {
+    if constexpr (std::is_same_v<Member, PxSprite>) {
+        static const rt::Ref<platform::BitmapData> shared = [] {
+            // Graphics live in the engine's bitmap cache.
+            PxG::staticInit();
+            return rt::make<platform::BitmapData>(8, 8, true, 0xFFFFFFFF);
+        }();
+        auto sprite = rt::make<PxSprite>(-10000, -10000);
+        sprite->loadGraphic(rt::Dynamic(shared.get()));
+        return sprite;
+    } else {
+        return rt::make<Member>();
+    }
+}
+
+template <class Member = PxBasic>
 void runFrames(benchmark::State& state, bool ownCameras) {
     const int count = static_cast<int>(state.range(0));
     auto group = rt::make<PxGroup>();
-    for (int i = 0; i < count; ++i) group->add(rt::make<PxBasic>());
+    for (int i = 0; i < count; ++i) group->add(idleMember<Member>());
     PxCamera::_defaultCameras = rt::Ref<PxCameraList>(new PxCameraList{rt::make<PxCamera>()});
     if (ownCameras) group->set_cameras(rt::Ref<PxCameraList>(new PxCameraList{rt::make<PxCamera>()}));
 
@@ -51,10 +79,11 @@ void runFrames(benchmark::State& state, bool ownCameras) {
 
 void BM_GroupUpdateDraw(benchmark::State& state) { runFrames(state, false); }
 
-void BM_VectorUpdateDrawBaseline(benchmark::State& state) {
+template <class Member = PxBasic>
+void vectorFrames(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    std::vector<rt::Ref<PxBasic>> members;
-    for (int i = 0; i < count; ++i) members.push_back(rt::make<PxBasic>());
+    std::vector<rt::Ref<Member>> members;
+    for (int i = 0; i < count; ++i) members.push_back(idleMember<Member>());
     PxCamera::_defaultCameras = rt::Ref<PxCameraList>(new PxCameraList{rt::make<PxCamera>()});
     long frames = 0;
     for (auto _ : state) {
@@ -69,7 +98,10 @@ void BM_VectorUpdateDrawBaseline(benchmark::State& state) {
     state.SetItemsProcessed(frames * count);
     PxCamera::_defaultCameras = nullptr;
 }
+void BM_VectorUpdateDrawBaseline(benchmark::State& state) { vectorFrames(state); }
 void BM_GroupUpdateDrawOwnCameras(benchmark::State& state) { runFrames(state, true); }
+void BM_GroupUpdateDrawSprites(benchmark::State& state) { runFrames<PxSprite>(state, false); }
+void BM_VectorUpdateDrawSpritesBaseline(benchmark::State& state) { vectorFrames<PxSprite>(state); }
 
 // Moving a sprite group each frame (as a tween does): the change passes to
 // every member through its setter. Goal: no allocation per frame; the
@@ -113,3 +145,5 @@ BENCHMARK(BM_SpritesMoveDirectBaseline)->Arg(100);
 BENCHMARK(BM_GroupUpdateDraw)->Arg(10000);
 BENCHMARK(BM_GroupUpdateDrawOwnCameras)->Arg(10000);
 BENCHMARK(BM_VectorUpdateDrawBaseline)->Arg(10000);
+BENCHMARK(BM_GroupUpdateDrawSprites)->Arg(10000);
+BENCHMARK(BM_VectorUpdateDrawSpritesBaseline)->Arg(10000);

@@ -7,7 +7,9 @@
 //   BM_ScanUniforms: Shader::parameters() of a fresh shader; the ratio to
 //                    the baseline must not grow with the count. Each
 //                    round's text differs in a trailing comment, since
-//                    shaders of one text share their scan.
+//                    shaders of one text share their scan; the round
+//                    number runs on across repetitions and sizes, so no
+//                    repetition finds the scan of an earlier one.
 #include "platform/display/Shader.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +44,7 @@ BENCHMARK(BM_FindKeywords)->RangeMultiplier(8)->Range(1000, 64000)->Complexity(b
 
 void BM_ScanUniforms(benchmark::State& state) {
     const std::string src = fragmentWithUniforms(state.range(0));
-    int64_t round = 0;
+    static int64_t round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string text = src + "// " + std::to_string(round++) + "\n";

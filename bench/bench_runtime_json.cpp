@@ -42,9 +42,10 @@ void BM_JsonParseChart(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonParseChart);
 
-// The baseline for the one above: the JSON library's own full-precision
-// document parse of the same text. Reading into dynamic values should stay
-// within twice its time.
+// A baseline for the one above: the JSON library's own full-precision
+// document parse of the same text, shown for where the time goes. The goal
+// is against the library's default parse below: reading into dynamic values
+// takes at most 1.5 times BM_JsonParseChartLibraryDefault.
 void BM_JsonParseChartLibraryDocument(benchmark::State& state) {
     const std::string text = chartText();
     for (auto _ : state) {
@@ -57,8 +58,9 @@ void BM_JsonParseChartLibraryDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonParseChartLibraryDocument);
 
-// The library's default parse, which converts numbers faster and less
-// exactly: what a reader that accepts its rounding would pay.
+// The goal's baseline: the library's default parse, which converts numbers
+// faster and less exactly (what a reader that accepts its rounding would
+// pay). BM_JsonParseChart stays within 1.5 times this.
 void BM_JsonParseChartLibraryDefault(benchmark::State& state) {
     const std::string text = chartText();
     for (auto _ : state) {

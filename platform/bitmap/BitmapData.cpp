@@ -10,34 +10,17 @@
 #include "runtime/Trace.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
-// The game's images are PNG. Mods bring images too, and stb's other
-// decoders trust their headers (a short TGA header decodes to 8192 x 8192,
-// 16-bit PNM reads past its buffer): they are not compiled in at all.
-#define STBI_ONLY_PNG
-// Refuse sizes no texture could hold rather than allocate gigabytes.
-#define STBI_MAX_DIMENSIONS 16384
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include <spng.h>
 
 namespace platform {
 
@@ -120,6 +103,12 @@ int BitmapData::maxSide() { return g_maxSide; }
 void BitmapData::setMaxSide(int side) { g_maxSide = std::max(1, side); }
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
+    : BitmapData(Unfilled{}, width, height, transparent) {
+    if (!transparent_) fillColor |= 0xFF000000u;
+    std::fill(pixels_.begin(), pixels_.end(), fillColor);
+}
+
+BitmapData::BitmapData(Unfilled, int width, int height, bool transparent)
     : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {
     if (width_ > g_maxSide || height_ > g_maxSide)
         throw rt::Error("Cannot make a " + sizeText(width_, height_) + " bitmap: the largest side is " +
@@ -127,8 +116,7 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
     if (int64_t{width_} * height_ > kMaxPixels)
         throw rt::Error("Cannot make a " + sizeText(width_, height_) + " bitmap: the most pixels a bitmap holds is " +
                         std::to_string(kMaxPixels) + ".");
-    if (!transparent_) fillColor |= 0xFF000000u;
-    pixels_.assign(static_cast<size_t>(width_) * height_, fillColor);
+    pixels_.resize(static_cast<size_t>(width_) * height_);
 }
 
 bool BitmapData::copyResourcePixels(const char* resourceName) {
@@ -148,7 +136,7 @@ void BitmapData::releaseTexture() {
 }
 
 rt::Ref<BitmapData> BitmapData::fromRGBA(int width, int height, const uint8_t* rgba, bool transparent) {
-    auto bmp = rt::make<BitmapData>(width, height, transparent, 0);
+    auto bmp = rt::make<BitmapData>(Unfilled{}, width, height, transparent);
     uint32_t* p = bmp->pixels_.data();
     const size_t n = static_cast<size_t>(bmp->width_) * bmp->height_;
     for (size_t i = 0; i < n; ++i) {
@@ -194,6 +182,37 @@ std::optional<std::string> checkPngChunks(const uint8_t* data, size_t size, int&
 
 } // namespace
 
+namespace {
+
+// Turns rows the decoder wrote as R, G, B, A bytes into the bitmap's ARGB
+// words in place, and writes the premultiplied RGBA bytes the GPU takes
+// beside them while the row is still in cache.
+void finishRows(uint32_t* pixels, uint8_t* premultiplied, size_t count, bool transparent) {
+    // (x * a + 127) / 255 for every x and a of 0..255, without the division.
+    auto scaled = [](uint32_t x, uint32_t a) {
+        const uint32_t t = x * a + 128;
+        return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+    };
+    static_assert(std::endian::native == std::endian::little, "bytes are read as little-endian words");
+    const uint32_t opaque = transparent ? 0 : 255;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t rgba;
+        std::memcpy(&rgba, pixels + i, 4); // R, G, B, A in memory order
+        const uint32_t r = rgba & 0xFF, g = (rgba >> 8) & 0xFF, b = (rgba >> 16) & 0xFF;
+        const uint32_t a = (rgba >> 24) | opaque;
+        pixels[i] = pack(a, r, g, b);
+        const uint32_t gpu = uint32_t{scaled(r, a)} | uint32_t{scaled(g, a)} << 8 | uint32_t{scaled(b, a)} << 16 | a << 24;
+        std::memcpy(premultiplied + i * 4, &gpu, 4);
+    }
+}
+
+std::string spngReason(int code) {
+    const char* text = spng_strerror(code);
+    return text ? text : "not an image";
+}
+
+} // namespace
+
 rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent, std::string* error) {
     auto fail = [&](std::string reason) {
         if (error) *error = std::move(reason);
@@ -201,19 +220,62 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool
     };
     if (!data || size == 0) return fail("no data");
     if (size > 0x7fffffff) return fail("file too large");
-    int w = 0, h = 0, comp = 0;
+    int w = 0, h = 0;
     if (std::optional<std::string> refused = checkPngChunks(data, size, w, h)) return fail(std::move(*refused));
     // Refused before decoding: the pixels would not fit in a bitmap anyway.
     if (w > g_maxSide || h > g_maxSide || int64_t{w} * h > kMaxPixels)
         return fail("image too large (" + sizeText(w, h) + ")");
-    stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
-    if (!rgba) {
-        const char* why = stbi_failure_reason();
-        return fail(why ? why : "not an image");
+
+    // A decoder made for untrusted input. Checksums are not held against a
+    // file (images that always decoded keep decoding); every size is bounded.
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32), &spng_ctx_free);
+    if (!ctx) return fail("out of memory");
+    spng_set_crc_action(ctx.get(), SPNG_CRC_USE, SPNG_CRC_USE);
+    spng_set_image_limits(ctx.get(), static_cast<uint32_t>(g_maxSide), static_cast<uint32_t>(g_maxSide));
+    // Ancillary chunks (text, colour profiles) are read but never used:
+    // bound what they may take once inflated.
+    spng_set_chunk_limits(ctx.get(), 0x7fffffff, size_t{16} << 20);
+    if (int code = spng_set_png_buffer(ctx.get(), data, size)) return fail(spngReason(code));
+    spng_ihdr ihdr{};
+    if (int code = spng_get_ihdr(ctx.get(), &ihdr)) return fail(spngReason(code));
+    w = static_cast<int>(ihdr.width);
+    h = static_cast<int>(ihdr.height);
+    if (w > g_maxSide || h > g_maxSide || int64_t{w} * h > kMaxPixels)
+        return fail("image too large (" + sizeText(w, h) + ")");
+
+    const size_t n = static_cast<size_t>(w) * h;
+    auto bmp = rt::make<BitmapData>(Unfilled{}, w, h, transparent);
+    std::vector<uint8_t, DefaultInit<uint8_t>> premultiplied(n * 4);
+    uint8_t* out = reinterpret_cast<uint8_t*>(bmp->pixels_.data());
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
+        // Row by row, each finished while it is in cache.
+        if (int code = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
+            return fail(spngReason(code));
+        for (int y = 0; y < h; ++y) {
+            const int code = spng_decode_row(ctx.get(), out + rowBytes * y, rowBytes);
+            if (code != 0 && code != SPNG_EOI) return fail(spngReason(code));
+            finishRows(bmp->pixels_.data() + static_cast<size_t>(w) * y, premultiplied.data() + rowBytes * y,
+                       static_cast<size_t>(w), transparent);
+            if (code == SPNG_EOI && y != h - 1) return fail("the PNG's data ends early");
+        }
+    } else {
+        // Interlaced rows arrive pass by pass: the whole picture first.
+        if (int code = spng_decode_image(ctx.get(), out, n * 4, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+            return fail(spngReason(code));
+        finishRows(bmp->pixels_.data(), premultiplied.data(), n, transparent);
     }
-    auto bmp = fromRGBA(w, h, rgba, transparent);
-    stbi_image_free(rgba);
+    bmp->premultiplied_ = std::move(premultiplied);
+    bmp->premultipliedVersion_ = bmp->version_;
     return bmp;
+}
+
+std::vector<uint8_t, BitmapData::DefaultInit<uint8_t>> BitmapData::takePremultiplied() const {
+    std::vector<uint8_t, DefaultInit<uint8_t>> taken;
+    if (premultipliedVersion_ == version_ && premultiplied_.size() == pixels_.size() * 4) taken.swap(premultiplied_);
+    premultiplied_ = {};
+    premultipliedVersion_ = 0;
+    return taken;
 }
 
 rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transparent, std::string* error) {
@@ -376,7 +438,7 @@ void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const Colo
     if (!drawnPixels(m.transformRect(source.rect()), clipRect, x0, y0, x1, y1)) return;
     const bool useCt = ct && !ct->isIdentity();
     // Reading and writing one bitmap: sample from a copy.
-    std::vector<uint32_t> copy;
+    std::vector<uint32_t, DefaultInit<uint32_t>> copy;
     const uint32_t* sp = source.pixels_.data();
     if (&source == this) {
         copy = pixels_;
@@ -491,6 +553,7 @@ void BitmapData::dispose() {
     releaseTexture();
     pixels_.clear();
     pixels_.shrink_to_fit();
+    premultiplied_ = {};
     width_ = height_ = 0;
     disposed_ = true;
     ++version_;
@@ -529,7 +592,7 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
     int sx, sy, dx, dy, w, h;
     if (!clipCopy(source.width_, source.height_, width_, height_, sourceRect, destPoint, sx, sy, dx, dy, w, h))
         return;
-    std::vector<uint32_t> copy;
+    std::vector<uint32_t, DefaultInit<uint32_t>> copy;
     const uint32_t* src = source.pixels_.data();
     if (&source == this) {
         copy = pixels_;

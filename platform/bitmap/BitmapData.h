@@ -14,6 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,34 @@ public:
     // From unpremultiplied RGBA bytes, rows top to bottom.
     static rt::Ref<BitmapData> fromRGBA(int width, int height, const uint8_t* rgba,
                                         bool transparent = true);
+
+    // Leaves new elements uninitialised: pixel stores that are written in
+    // full right after they are made skip a pass of zeroing.
+    template <class T>
+    struct DefaultInit : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = DefaultInit<U>;
+        };
+        DefaultInit() = default;
+        template <class U>
+        DefaultInit(const DefaultInit<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
+    // A decoded image comes with its pixels already premultiplied as the
+    // GPU holds them (RGBA bytes, made while decoding, off the drawing
+    // thread when decoding is). The renderer takes them for the first
+    // upload; empty when the pixels changed since, or taken already.
+    std::vector<uint8_t, DefaultInit<uint8_t>> takePremultiplied() const;
+    bool hasPremultiplied() const { return !premultiplied_.empty() && premultipliedVersion_ == version_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -142,6 +173,11 @@ public:
     };
     mutable Texture texture;
 
+    // A bitmap of the given size (checked as above) whose pixels are left
+    // unset: for callers that write every one of them.
+    struct Unfilled {};
+    BitmapData(Unfilled, int width, int height, bool transparent);
+
 private:
     // Clips a source rectangle and destination point to both bitmaps; false
     // when nothing is left.
@@ -154,7 +190,10 @@ private:
     bool transparent_ = true;
     bool disposed_ = false;
     uint64_t version_ = 1;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t, DefaultInit<uint32_t>> pixels_;
+    // Taken by the renderer, which holds bitmaps as const.
+    mutable std::vector<uint8_t, DefaultInit<uint8_t>> premultiplied_;
+    mutable uint64_t premultipliedVersion_ = 0;
 };
 
 // Source-over of two unpremultiplied ARGB colours (the normal blend),

@@ -58,17 +58,23 @@ GLuint TextureCache::upload(const BitmapData& b) {
         }
         const int w = b.width(), h = b.height();
         const size_t n = static_cast<size_t>(w) * h;
-        scratchBytes_.resize(n * 4);
-        toPremultipliedRgba(b.pixels(), n, scratchBytes_.data());
+        // A freshly decoded image brings its premultiplied bytes along.
+        const auto decoded = b.takePremultiplied();
+        const uint8_t* bytes = decoded.data();
+        if (decoded.empty()) {
+            scratchBytes_.resize(n * 4);
+            toPremultipliedRgba(b.pixels(), n, scratchBytes_.data());
+            bytes = scratchBytes_.data();
+        }
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         if (t.width != w || t.height != h) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, std::max(w, 1), std::max(h, 1), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         n ? scratchBytes_.data() : nullptr);
+                         n ? bytes : nullptr);
             t.width = w;
             t.height = h;
         } else if (n) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scratchBytes_.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
         }
         if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
             char code[16];
