@@ -30,6 +30,9 @@ std::string scriptFileFor(TambloLua& host, const rt::Dynamic& name) {
     return path;
 }
 
+// How deep scripts started from scripts' onCreate may nest.
+constexpr int kMaxNestedScripts = 16;
+
 bool isTrue(const rt::Dynamic& flag) { return flag.isBool() && flag.asBool(); }
 
 rt::Dynamic addLuaScript(TambloLua& host, rt::Args args) {
@@ -45,8 +48,25 @@ rt::Dynamic addLuaScript(TambloLua& host, rt::Args args) {
             }
         }
     }
+    // A script starts others from its onCreate, inside this call: one that
+    // adds itself would nest until the stack ran out.
+    static int nested = 0;
+    if (nested >= kMaxNestedScripts) {
+        host.luaTrace("addLuaScript: \"" + path + "\" not started from \"" + host.scriptName + "\": scripts started from scripts nest " +
+                          std::to_string(kMaxNestedScripts) + " deep at most",
+                      true);
+        return {};
+    }
+    ++nested;
+    rt::Ref<TambloLua> script;
+    try {
+        script = rt::make<TambloLua>(path);
+    } catch (...) {
+        --nested;
+        throw;
+    }
+    --nested;
     // Hooked from the next dispatch on: a running one took its count already.
-    auto script = rt::make<TambloLua>(path);
     if (play->luaArray) play->luaArray->push(rt::Dynamic(script));
     return {};
 }
