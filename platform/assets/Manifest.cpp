@@ -124,7 +124,16 @@ bool staysInsideFolders(std::string_view path, std::initializer_list<std::string
     return false;
 }
 
-bool staysInsideGameFolders(std::string_view path) { return staysInsideFolders(path, {"mods", "assets"}); }
+bool staysInsideGameFolders(std::string_view path) {
+    // The program's own content counts too, where a game folder links to it
+    // (a folder that shares one build's assets).
+    static const std::string programAssets = [] {
+        std::error_code ec;
+        const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : (program.parent_path() / "assets").string();
+    }();
+    return staysInsideFolders(path, {"mods", "assets", programAssets});
+}
 
 std::string assetTypeForPath(std::string_view path) {
     size_t slash = path.rfind('/');

@@ -55,7 +55,8 @@ bool isContainedRelativePath(std::string_view path);
 // way; a root itself is not below it). A link that stays inside a root
 // keeps working.
 bool staysInsideFolders(std::string_view path, std::initializer_list<std::string_view> roots);
-// The same below the working folder's "mods" and "assets".
+// The same below the working folder's "mods" and "assets", or the assets
+// folder beside the program.
 bool staysInsideGameFolders(std::string_view path);
 
 // The asset type the game uses for a file, from its extension and folder.

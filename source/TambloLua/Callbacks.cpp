@@ -327,12 +327,6 @@ const std::vector<TambloLua::Callback>& TambloLua::callbacks() {
 void TambloLua::bindCallbacks(const std::vector<Callback>& rows) {
     for (const Callback& row : rows) {
         if (row.shadersOnly && !ClientPrefs::shaders) continue;
-        auto job = [&](lua_State* L) {
-            lua_pushlightuserdata(L, this);
-            lua_pushlightuserdata(L, const_cast<Callback*>(&row));
-            lua_pushcclosure(L, &dispatch, 2);
-            lua_setfield(L, LUA_GLOBALSINDEX, row.name);
-        };
-        enter(job);
+        bind(row.name, &dispatch, this, &row);
     }
 }

@@ -119,7 +119,5 @@ void TambloLua::publishGlobals() {
     };
     for (const auto& g : rest) globals.push_back(g);
 
-    // One protected set each: a script whose globals table refuses a name
-    // loses that name, not the rest.
-    for (const auto& [name, value] : globals) set(name, value);
+    publish(globals);
 }

@@ -10,9 +10,11 @@
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/TambloLua.h"
+#include "source/TambloLua/Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -201,6 +203,64 @@ TEST_F(ScriptSandboxTest, AScriptAddingItselfNestsBoundedAndPlayGoesOn) {
     runner->call("run", list({rt::Dynamic("addLuaScript('scripts/later')")}));
     EXPECT_EQ(running().back(), "mods/scripts/later.lua");
     EXPECT_EQ(first->call("ping", list({})), rt::Dynamic("pong"));
+}
+
+// The watchdog on a clock of the test's own: every reading is a second
+// later than the one before, so a call "runs" for seconds without the test
+// waiting for them.
+std::atomic<int> g_readings{0};
+double countingClock() { return double(g_readings++); }
+std::atomic<int> g_probes{0};
+bool closeOnThirdLook() { return ++g_probes >= 3; }
+
+class ScriptWatchdogTest : public ScriptSandboxTest {
+protected:
+    void SetUp() override {
+        ScriptSandboxTest::SetUp();
+        tamblolua::watchdog::setClock(&countingClock);
+        tamblolua::watchdog::start();
+    }
+    void TearDown() override {
+        tamblolua::watchdog::stop();
+        tamblolua::watchdog::setClock(nullptr);
+        tamblolua::watchdog::setTimeLimit(10);
+        tamblolua::watchdog::setQuitProbe(nullptr);
+        tamblolua::watchdog::clearQuit();
+        ScriptSandboxTest::TearDown();
+    }
+};
+
+// The loops run interpreted (jit.off): compiled code never looks up, and
+// what stops it then is the process's end, shown by the program test.
+constexpr const char* kEndless = R"(
+    function spin() jit.off() while true do end end
+    function ping() return 'pong' end
+)";
+
+TEST_F(ScriptWatchdogTest, ACallRunningPastTheTimeLimitIsStoppedNamingTheScript) {
+    tamblolua::watchdog::setTimeLimit(5);
+    auto host = start(kEndless, "mods/scripts/endless.lua");
+    ASSERT_TRUE(host->lua);
+    EXPECT_EQ(host->call("spin", list({})), rt::Dynamic(TambloLua::Function_Continue));
+    EXPECT_TRUE(traced("\"mods/scripts/endless.lua\": a call ran past 5 s and was stopped"));
+    // The script goes on answering, its hook taken off again.
+    EXPECT_EQ(host->call("ping", list({})), rt::Dynamic("pong"));
+    EXPECT_FALSE(tamblolua::watchdog::quitRequested());
+}
+
+TEST_F(ScriptWatchdogTest, AQuitAskedForWhileAScriptLoopsEndsTheCall) {
+    // The close button, as the game's thread finds it from inside the call.
+    tamblolua::watchdog::setTimeLimit(1e9);
+    tamblolua::watchdog::setQuitProbe(&closeOnThirdLook);
+    auto host = start(kEndless, "mods/scripts/endless.lua");
+    ASSERT_TRUE(host->lua);
+    const rt::Dynamic stopped = host->call("spin", list({}));
+    const bool quit = tamblolua::watchdog::quitRequested();
+    tamblolua::watchdog::clearQuit();
+    EXPECT_EQ(stopped, rt::Dynamic(TambloLua::Function_Continue));
+    EXPECT_TRUE(quit);
+    EXPECT_GE(g_probes.load(), 3);
+    EXPECT_EQ(host->call("ping", list({})), rt::Dynamic("pong"));
 }
 
 TEST(ContainedPaths, ResolvedWithEveryLinkFollowed) {

@@ -216,6 +216,14 @@ public:
     ScreenRun& operator=(const ScreenRun&) = delete;
 
     bool ready() const { return gamePid_ > 0; }
+    pid_t gamePid() const { return gamePid_; }
+    // Takes in the game's output until it holds text; false when it never
+    // does within the time or the game ends first.
+    bool waitForOutput(const std::string& text, double seconds) {
+        const auto giveUp = deadline(seconds);
+        while (Clock::now() < giveUp && !ended_ && output_.find(text) == std::string::npos) pause(100);
+        return output_.find(text) != std::string::npos;
+    }
     // Whether the game still runs (as far as the run has seen).
     bool running() const { return child_.pid >= 0 && !ended_; }
     // The display the game draws on, for programs of the test's own.
@@ -1464,6 +1472,54 @@ end
     EXPECT_GT(wall, 1280 * 720 / 3);
     const int below = 1040 * 420 - count(*picture, 0, 300, 1040, 420, magenta);
     EXPECT_GT(below, 3000) << "characters drawn over the wall (the HUD's own furniture is hidden)";
+}
+
+// Whether the process has ended: gone, or a zombie its parent has yet to take.
+bool processEnded(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return true;
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// A song script that loops for ever in onBeatHit (compiled by the JIT, so no
+// hook ever runs in it) holds the frame loop; SIGTERM still ends the game,
+// measured from the signal to the process's end.
+TEST_F(GameProgram, SigtermEndsTheGameWhileAScriptNeverReturns) {
+    if (const std::string why = missingScreenTools(true); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_FALSE(displayScript().empty());
+    answeredWarning();
+    const fs::path game = ownGameFolder();
+    fs::create_directories(game / "mods" / "scripts");
+    std::ofstream(game / "mods" / "scripts" / "endless.lua")
+        << "function onBeatHit() print('the endless loop begins') io.stdout:flush() while true do end end\n";
+    std::unique_ptr<ScreenRun> s = screenRun(game);
+    ASSERT_TRUE(s->ready() && toMainMenu(*s) && toFreePlay(*s)) << s->report();
+    ASSERT_TRUE(s->waitFor("free play, settled", [](const ScreenRun::Picture& p) {
+        return onFreePlay(p) && ScreenRun::settled(p);
+    })) << s->report();
+    // ENTER plays the first song; pressed again only while free play still shows.
+    bool looping = false;
+    for (int tries = 0; tries < 4 && !looping; ++tries) {
+        rt::Ref<ScreenRun::Picture> picture = s->look();
+        if (picture && onFreePlay(*picture)) s->press("Return");
+        looping = s->waitForOutput("the endless loop begins", 90);
+    }
+    ASSERT_TRUE(looping) << s->report();
+
+    const pid_t pid = s->gamePid();
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    // Polled with a bound far beyond the one asserted, for a loaded machine.
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() - sent < std::chrono::seconds(30)) {
+        ended = processEnded(pid);
+        if (!ended) usleep(5000);
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_TRUE(ended) << s->report();
+    EXPECT_LT(took, 2.0) << s->report();
 }
 
 // The delay and combo adjuster in both modes and the credits, on a virtual
