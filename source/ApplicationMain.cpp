@@ -17,9 +17,11 @@
 #include "source/Main.h"
 #include "source/ManifestResources.h"
 #include "source/PxVideo.h"
+#include "source/TambloLua/Watchdog.h"
 #include "source/vlc/VlcBitmap.h"
 #include "source/openfl/display/FPS.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -105,6 +107,43 @@ platform::WindowAttributes ApplicationMain::windowAttributes(const rt::Dynamic& 
     return attributes;
 }
 
+namespace {
+
+// The handlers that were there before ours (SDL's, which queue a quit).
+struct sigaction g_previousTerm, g_previousInt;
+
+// A quit by signal is also told to the script watchdog: the loop that would
+// take SDL's quit event may be held up inside a script.
+void onQuitSignal(int signal) {
+    tamblolua::watchdog::requestQuit();
+    const struct sigaction& previous = signal == SIGTERM ? g_previousTerm : g_previousInt;
+    if (previous.sa_handler == SIG_IGN) return;
+    if (previous.sa_handler == SIG_DFL) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    if (previous.sa_flags & SA_SIGINFO) previous.sa_sigaction(signal, nullptr, nullptr);
+    else previous.sa_handler(signal);
+}
+
+void watchScripts() {
+    struct sigaction ours {};
+    ours.sa_handler = &onQuitSignal;
+    sigemptyset(&ours.sa_mask);
+    ours.sa_flags = SA_RESTART;
+    for (auto [signal, previous] : {std::pair{SIGTERM, &g_previousTerm}, std::pair{SIGINT, &g_previousInt}}) {
+        sigaction(signal, nullptr, previous);
+        // A signal ignored when the program started (a background job's
+        // SIGINT) stays ignored.
+        if (previous->sa_handler != SIG_IGN) sigaction(signal, &ours, nullptr);
+    }
+    tamblolua::watchdog::setQuitProbe(&platform::Application::quitPending);
+    tamblolua::watchdog::start();
+}
+
+} // namespace
+
 int ApplicationMain::create(const rt::Dynamic& config) {
     platform::Application app;
     ManifestResources::init(config);
@@ -130,6 +169,11 @@ int ApplicationMain::create(const rt::Dynamic& config) {
     }
     platform::Window& window = app.createWindow();
     if (script) script->attach(app);
+    // After the window: SDL puts its signal handlers in place as it starts.
+    watchScripts();
+    struct StopWatching {
+        ~StopWatching() { tamblolua::watchdog::stop(); }
+    } stopWatching;
     platform::GameInput::startControllers();
     platform::Stage* stage = &window.stage();
 

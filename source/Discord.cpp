@@ -3,9 +3,7 @@
 #include "platform/ipc/LocalSocket.h"
 #include "runtime/Trace.h"
 #include "source/MainMenuState.h"
-#include "source/TambloLua/LuaValues.h"
 
-#include <lua.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -263,33 +261,6 @@ void DiscordClient::changePresenceFromScript(rt::Args args) {
     std::optional<double> end;
     if (args.size() > 4 && args[4].isNumber()) end = args[4].asFloat();
     changePresence(text(0).value_or(""), text(1), text(2), start, end);
-}
-
-namespace {
-
-int scriptChangePresence(lua_State* L) {
-    using Kind = TambloLua::Callback::Kind;
-    static const std::vector<Kind> kinds = {Kind::Text, Kind::Text, Kind::Text, Kind::Any, Kind::Any};
-    bool ok = true;
-    {
-        std::vector<rt::Dynamic> args = tamblolua::readArgs(L, kinds, {});
-        try {
-            DiscordClient::changePresenceFromScript(rt::Args(args.data(), args.size()));
-        } catch (const std::exception&) {
-            ok = false;
-        }
-    }
-    // Raised only once the values above are gone: no C++ object is skipped
-    // by the error's jump.
-    if (!ok) return luaL_error(L, "changePresence: the presence could not be set");
-    return 0;
-}
-
-} // namespace
-
-void DiscordClient::addLuaCallbacks(lua_State* L) {
-    lua_pushcfunction(L, &scriptChangePresence);
-    lua_setfield(L, LUA_GLOBALSINDEX, "changePresence");
 }
 
 std::optional<DiscordClient::Presence> DiscordClient::currentPresence() { return worker().newest(); }

@@ -40,23 +40,23 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// Keys come from mods and scripts; a ".." part, or a level name such as
-// "/home/x" that starts the library paths, would let them read any file of
-// the machine, so such paths are treated as absent.
-bool staysInside(const std::string& path) { return platform::isContainedRelativePath(path); }
+// Keys come from mods and scripts; a ".." part, a level name such as
+// "/home/x" that starts the library paths, or a link in a mod's folder that
+// points elsewhere would let them read any file of the machine, so such
+// paths are treated as absent.
+bool staysInside(const std::string& path) { return platform::staysInsideGameFolders(path); }
 
 // What open RememberFiles scopes have learnt, path by path.
 int g_rememberDepth = 0;
 std::unordered_map<std::string, bool> g_remembered;
 
-bool existsOnDisk(const std::string& path) {
-    if (g_rememberDepth == 0) return platform::files::exists(path);
+// Where and whether a file is, remembered together in a RememberFiles scope.
+bool onDisk(const std::string& path) {
+    if (g_rememberDepth == 0) return staysInside(path) && platform::files::exists(path);
     auto [it, fresh] = g_remembered.try_emplace(path, false);
-    if (fresh) it->second = platform::files::exists(path);
+    if (fresh) it->second = staysInside(path) && platform::files::exists(path);
     return it->second;
 }
-
-bool onDisk(const std::string& path) { return staysInside(path) && existsOnDisk(path); }
 
 Paths::Text readDisk(const std::string& path) {
     if (!staysInside(path)) return std::nullopt;
@@ -186,7 +186,9 @@ std::string Paths::formatToSongPath(const Text& path) {
 bool Paths::keyStaysInside(const std::string& key, std::string_view user) {
     // A NUL would end the name early on its way to the system, after the
     // check has looked at all of it.
-    if (staysInside(key) && key.find('\0') == std::string::npos) return true;
+    // Keys are joined to the folders later; where the joined path really
+    // leads is checked when the disk is asked (onDisk, readDisk).
+    if (platform::isContainedRelativePath(key) && key.find('\0') == std::string::npos) return true;
     PX_TRACE(std::string(user) + ": refused \"" + key + "\", which leaves the mods and assets folders");
     return false;
 }
@@ -329,7 +331,7 @@ Paths::SoundRef Paths::returnSound(const Text& path, const Text& key, const Text
     std::string gottenPath = getPath(name, std::string("SOUND"), library);
     // Before any week has set a level (the menus), a sound only the shared
     // library holds is still found there rather than read as missing.
-    if (!library && !currentLevel && !existsOnDisk(gottenPath)) {
+    if (!library && !currentLevel && !onDisk(gottenPath)) {
         const std::string shared = getLibraryPathForce(name, std::string("shared"));
         if (registryHas(shared, std::string("SOUND"))) gottenPath = shared;
     }

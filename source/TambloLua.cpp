@@ -16,39 +16,12 @@
 const int32_t TambloLua::Function_Stop = 1;
 const int32_t TambloLua::Function_Continue = 0;
 
-namespace {
-
-// Made once per state, inside the state's first protected call.
-int keepRunner(lua_State* L) {
-    auto* ref = static_cast<int*>(lua_touserdata(L, 1));
-    lua_pushcfunction(L, &tamblolua::runJob);
-    *ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    return 0;
-}
-
-} // namespace
-
 TambloLua::TambloLua(const std::string& scriptPath) {
     if (scriptPath.empty()) return;
-    lua_State* L = luaL_newstate();
-    if (!L) {
-        fail("not enough memory");
+    if (std::optional<std::string> error = load(scriptPath)) {
+        tamblolua::reportFailedLoad(*error);
         return;
     }
-    lua = L;
-    if (lua_cpcall(L, &keepRunner, &runner_) != 0) {
-        fail("not enough memory");
-        return;
-    }
-
-    std::optional<std::string> error;
-    auto load = [&](lua_State* S) { error = tamblolua::runScriptFile(S, scriptPath); };
-    if (!enter(load) && !error) error = "the script's state could not be prepared";
-    if (error) {
-        fail(*error);
-        return;
-    }
-
     scriptName = scriptPath;
     PX_TRACE("Lua file loaded succesfully:" + scriptPath);
     accessedProps = rt::make<rt::Map>();
@@ -63,48 +36,9 @@ TambloLua::TambloLua(const std::string& scriptPath) {
     call("onCreate", rt::make<rt::Array>());
 }
 
-TambloLua::~TambloLua() {
-    if (lua) lua_close(lua);
-    else if (closing_) lua_close(closing_);
-}
+TambloLua::~TambloLua() = default;
 
-void TambloLua::fail(const std::string& message) {
-    tamblolua::reportFailedLoad(message);
-    if (lua) lua_close(lua);
-    lua = nullptr;
-}
-
-bool TambloLua::enterRaw(void (*run)(lua_State*, void*), void* data) {
-    lua_State* L = lua;
-    if (!L) return false;
-    tamblolua::Job job{run, data};
-    const int top = lua_gettop(L);
-    if (!lua_checkstack(L, 2)) return false;
-    // The job runner is made once per state and kept in the registry:
-    // lua_cpcall would make a new function object at every hook.
-    lua_rawgeti(L, LUA_REGISTRYINDEX, runner_);
-    lua_pushlightuserdata(L, &job);
-    ++depth_;
-    const int status = lua_pcall(L, 1, 0, 0);
-    --depth_;
-    if (status != 0) lua_settop(L, top);
-    if (depth_ == 0 && closing_) closeState();
-    return status == 0;
-}
-
-void TambloLua::closeState() {
-    lua_State* L = closing_;
-    closing_ = nullptr;
-    lua_close(L);
-}
-
-void TambloLua::set(const std::string& name, const rt::Dynamic& value) {
-    auto job = [&](lua_State* L) {
-        tamblolua::push(L, value);
-        lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
-    };
-    enter(job);
-}
+void TambloLua::set(const std::string& name, const rt::Dynamic& value) { LuaCore::set(name, value); }
 
 rt::Dynamic TambloLua::call(const std::string& name, const rt::Ref<rt::Array>& args) {
     rt::Dynamic result(Function_Continue);
@@ -127,12 +61,7 @@ rt::Dynamic TambloLua::call(const std::string& name, const rt::Ref<rt::Array>& a
 void TambloLua::stop() {
     if (!lua) return;
     if (accessedProps) accessedProps->clear();
-    lua_State* L = lua;
-    lua = nullptr;
-    // A callback of this very script may be running: the state closes once
-    // it has returned.
-    closing_ = L;
-    if (depth_ == 0) closeState();
+    LuaCore::stop();
 }
 
 bool TambloLua::getBool(const std::string& name) {

@@ -5,6 +5,7 @@
 // (values crossing between Lua and the game, the sandbox, the globals, the
 // callback table and its binding).
 #include "runtime/Reflect.h"
+#include "source/TambloLua/LuaCore.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@ class ChromaticAberrationEffect;
 class PxSprite;
 class PxText;
 
-class TambloLua : public rt::Object {
+class TambloLua : public rt::Object, public tamblolua::LuaCore {
     PX_CLASS(TambloLua, rt::Object)
 public:
     // Hook results: only Function_Stop vetoes.
@@ -55,8 +56,8 @@ public:
     TambloLua(const TambloLua&) = delete;
     TambloLua& operator=(const TambloLua&) = delete;
 
-    // The script's state; null before loading, after a failed load and after stop.
-    lua_State* lua = nullptr;
+    // The script's state (lua) and the protected entry (enter) are the
+    // shared core's.
     // The path the script was loaded from; "" until the load succeeds.
     std::string scriptName;
     bool gonnaClose = false;
@@ -118,28 +119,11 @@ public:
     // The rows must outlive the state.
     void bindCallbacks(const std::vector<Callback>& rows);
 
-    // Runs fn(L) inside a protected call on the state: a Lua error or a C++
-    // exception inside gives false and leaves the stack as it was. A host
-    // without a state runs nothing.
-    template <class F>
-    bool enter(F& fn) {
-        return enterRaw([](lua_State* L, void* data) { (*static_cast<F*>(data))(L); }, &fn);
-    }
-
     // The globals a new script finds, in the order they are set, with the
     // values they start with now (chart and play-screen values are nil
     // without a chart or a play screen).
     static std::vector<std::pair<std::string, rt::Dynamic>> startGlobals();
 
 private:
-    bool enterRaw(void (*run)(lua_State*, void*), void* data);
-    void fail(const std::string& message);
     void publishGlobals();
-    void closeState();
-
-    // Entries into the state now running; a stop asked for meanwhile closes
-    // the state when the outermost one returns.
-    int depth_ = 0;
-    lua_State* closing_ = nullptr;
-    int runner_ = 0; // registry reference of the protected job runner
 };

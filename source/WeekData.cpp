@@ -192,7 +192,7 @@ rt::Dynamic WeekData::createWeekFile() {
 }
 
 rt::Dynamic WeekData::getWeekFile(const std::string& path) {
-    if (!platform::isContainedRelativePath(path) || path.find('\0') != std::string::npos) return {};
+    if (!platform::staysInsideGameFolders(path)) return {};
     std::optional<std::string> text = platform::files::readText(path);
     if (!text || text->empty()) return {};
     // One broken week from a mod must not take the menus (and the game)

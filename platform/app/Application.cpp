@@ -150,6 +150,17 @@ std::string Application::storageFolder() const {
     return applicationStorageFolder(get("company"), get("file"));
 }
 
+bool Application::quitPending() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    SDL_Event events[64];
+    const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    return false;
+}
+
 void Application::handleEvent(const SDL_Event& e, double stamp) {
     if (stamp < 0) stamp = clock().now();
     if (e.type == SDL_QUIT) {

@@ -65,6 +65,11 @@ public:
     int exec();
     void quit(int exitCode = 0);
     bool quitting() const { return quitting_; }
+    // On the main thread while the loop is held up (a script that does not
+    // return): takes in the system's events and tells whether one asks the
+    // program to quit (the close button, a signal). The events stay queued
+    // for the loop.
+    static bool quitPending();
 
     // Runs the loop for ms of clock time: with a ManualClock, every frame
     // due in that time runs and the clock ends ms later, with no real wait.

@@ -10,6 +10,10 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace platform {
 
@@ -33,6 +37,102 @@ bool isContainedRelativePath(std::string_view path) {
         start = end + 1;
     }
     return true;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The path with every symbolic link followed, as far as the disk has it;
+// the rest is joined as text (weakly_canonical, except that a dangling link
+// is followed to where it points, since opening it for writing would create
+// its target). None for a loop of links or a part that cannot be examined.
+std::optional<fs::path> resolved(const fs::path& path) {
+    std::error_code ec;
+    fs::path at;
+    if (path.is_absolute()) {
+        at = "/";
+    } else {
+        // The working folder as the system gives it has no links left.
+        at = fs::current_path(ec);
+        if (ec) return std::nullopt;
+    }
+    const fs::path parts = path.relative_path();
+    std::deque<fs::path> rest(parts.begin(), parts.end());
+    bool onDisk = true;
+    int links = 0;
+    while (!rest.empty()) {
+        const fs::path part = rest.front();
+        rest.pop_front();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        fs::path next = at / part;
+        if (onDisk) {
+            const fs::file_status status = fs::symlink_status(next, ec);
+            if (status.type() == fs::file_type::not_found) {
+                onDisk = false;
+            } else if (ec) {
+                return std::nullopt;
+            } else if (fs::is_symlink(status)) {
+                if (++links > 40) return std::nullopt;
+                const fs::path target = fs::read_symlink(next, ec);
+                if (ec) return std::nullopt;
+                if (target.is_absolute()) at = "/";
+                const fs::path relative = target.relative_path();
+                rest.insert(rest.begin(), relative.begin(), relative.end());
+                continue;
+            }
+        }
+        at = std::move(next);
+    }
+    return at;
+}
+
+bool below(const fs::path& path, const fs::path& root) {
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+        if (r->empty()) continue; // a root's trailing separator
+        if (p == path.end() || *p != *r) return false;
+    }
+    for (; p != path.end(); ++p)
+        if (!p->empty()) return true;
+    return false;
+}
+
+} // namespace
+
+bool staysInsideFolders(std::string_view path, std::initializer_list<std::string_view> roots) {
+    if (path.empty() || path.find('\0') != std::string_view::npos || path.find('\\') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    const std::optional<fs::path> where = resolved(fs::path(path));
+    if (!where) return false;
+    for (std::string_view root : roots) {
+        if (root.empty()) continue;
+        const std::optional<fs::path> folder = resolved(fs::path(root));
+        if (folder && below(*where, *folder)) return true;
+    }
+    return false;
+}
+
+bool staysInsideGameFolders(std::string_view path) {
+    // The program's own content counts too, where a game folder links to it
+    // (a folder that shares one build's assets).
+    static const std::string programAssets = [] {
+        std::error_code ec;
+        const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : (program.parent_path() / "assets").string();
+    }();
+    return staysInsideFolders(path, {"mods", "assets", programAssets});
 }
 
 std::string assetTypeForPath(std::string_view path) {

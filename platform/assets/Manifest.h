@@ -13,6 +13,7 @@
 // "path" is relative to the folder that holds "manifest/"; "resource" names
 // data embedded in the executable instead. Types are the asset types the
 // game asks for: "TEXT", "IMAGE", "SOUND", "MUSIC", "FONT", "BINARY".
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,21 @@ struct Manifest {
     bool operator==(const Manifest&) const = default;
 };
 
-// True for a relative path with no ".." component and no backslash.
+// True for a relative path with no ".." component and no backslash. Looks
+// at the text only: for a file on disk use staysInsideFolders.
 bool isContainedRelativePath(std::string_view path);
+
+// The one check for a file that a mod, a mod's file or a script names, read
+// or written alike: true when path (relative to the working folder, or
+// absolute) has no NUL, backslash or ".." part and, with every symbolic link
+// on its way followed (dangling ones too, so a write cannot create a file
+// through a link), lies below one of roots (themselves resolved the same
+// way; a root itself is not below it). A link that stays inside a root
+// keeps working.
+bool staysInsideFolders(std::string_view path, std::initializer_list<std::string_view> roots);
+// The same below the working folder's "mods" and "assets", or the assets
+// folder beside the program.
+bool staysInsideGameFolders(std::string_view path);
 
 // The asset type the game uses for a file, from its extension and folder.
 std::string assetTypeForPath(std::string_view path);

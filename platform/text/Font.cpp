@@ -301,7 +301,7 @@ std::optional<std::string> familyForFile(Registry& r, const std::string& path) {
     bool found = false;
     std::optional<std::string> family = remembered(r.fileFamilies, path, found);
     if (found) return family;
-    if (!hasFontExtension(path) || !isContainedRelativePath(path)) return std::nullopt;
+    if (!hasFontExtension(path) || !staysInsideGameFolders(path)) return std::nullopt;
     if (!rt::startsWith(path, "assets/") && !rt::startsWith(path, "mods/")) return std::nullopt;
     if (!files::exists(path) || files::isDirectory(path)) return std::nullopt;
     return adopt(r.fileFamilies, path, "Font file", files::readBytes(path));

@@ -116,7 +116,7 @@ void PlayState::startLuasInFolders(const std::string& key) {
     folders.push_back(Paths::getPreloadPath(key));
     std::set<std::string> loaded;
     for (const std::string& folder : folders) {
-        if (!platform::isContainedRelativePath(folder) || !platform::files::isDirectory(folder)) continue;
+        if (!platform::staysInsideGameFolders(folder) || !platform::files::isDirectory(folder)) continue;
         std::vector<std::string> names = platform::files::readDirectory(folder);
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {

@@ -30,6 +30,9 @@ std::string scriptFileFor(TambloLua& host, const rt::Dynamic& name) {
     return path;
 }
 
+// How deep scripts started from scripts' onCreate may nest.
+constexpr int kMaxNestedScripts = 16;
+
 bool isTrue(const rt::Dynamic& flag) { return flag.isBool() && flag.asBool(); }
 
 rt::Dynamic addLuaScript(TambloLua& host, rt::Args args) {
@@ -45,8 +48,25 @@ rt::Dynamic addLuaScript(TambloLua& host, rt::Args args) {
             }
         }
     }
+    // A script starts others from its onCreate, inside this call: one that
+    // adds itself would nest until the stack ran out.
+    static int nested = 0;
+    if (nested >= kMaxNestedScripts) {
+        host.luaTrace("addLuaScript: \"" + path + "\" not started from \"" + host.scriptName + "\": scripts started from scripts nest " +
+                          std::to_string(kMaxNestedScripts) + " deep at most",
+                      true);
+        return {};
+    }
+    ++nested;
+    rt::Ref<TambloLua> script;
+    try {
+        script = rt::make<TambloLua>(path);
+    } catch (...) {
+        --nested;
+        throw;
+    }
+    --nested;
     // Hooked from the next dispatch on: a running one took its count already.
-    auto script = rt::make<TambloLua>(path);
     if (play->luaArray) play->luaArray->push(rt::Dynamic(script));
     return {};
 }
@@ -307,12 +327,6 @@ const std::vector<TambloLua::Callback>& TambloLua::callbacks() {
 void TambloLua::bindCallbacks(const std::vector<Callback>& rows) {
     for (const Callback& row : rows) {
         if (row.shadersOnly && !ClientPrefs::shaders) continue;
-        auto job = [&](lua_State* L) {
-            lua_pushlightuserdata(L, this);
-            lua_pushlightuserdata(L, const_cast<Callback*>(&row));
-            lua_pushcclosure(L, &dispatch, 2);
-            lua_setfield(L, LUA_GLOBALSINDEX, row.name);
-        };
-        enter(job);
+        bind(row.name, &dispatch, this, &row);
     }
 }

@@ -122,7 +122,5 @@ std::vector<std::pair<std::string, rt::Dynamic>> TambloLua::startGlobals() {
 }
 
 void TambloLua::publishGlobals() {
-    // One protected set each: a script whose globals table refuses a name
-    // loses that name, not the rest.
-    for (const auto& [name, value] : startGlobals()) set(name, value);
+    publish(startGlobals());
 }

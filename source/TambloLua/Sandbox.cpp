@@ -4,6 +4,7 @@
 #include "source/TambloLua/LuaValues.h"
 
 #include "pixie/util/PxSharedObject.h"
+#include "platform/assets/Manifest.h"
 #include "runtime/EntryGuard.h"
 #include "runtime/Trace.h"
 
@@ -17,21 +18,6 @@
 namespace tamblolua {
 
 namespace {
-
-// Splits a path into its parts without "." and empty ones; false when a part
-// is ".." (a path that climbs cannot be judged without the disk).
-bool pathParts(std::string_view path, std::vector<std::string_view>& parts) {
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        std::string_view part = path.substr(start, end - start);
-        if (part == "..") return false;
-        if (!part.empty() && part != ".") parts.push_back(part);
-        start = end + 1;
-    }
-    return true;
-}
 
 // Upvalues of a guarded library function: the original, the save folder,
 // the bit mask of the arguments that are paths, and the function's name.
@@ -196,16 +182,9 @@ int getinfoWithoutFunctions(lua_State* L) {
 } // namespace
 
 bool allowedPath(std::string_view path, std::string_view saveFolder) {
-    if (path.empty() || path.find('\0') != std::string_view::npos) return false;
-    std::vector<std::string_view> parts;
-    if (!pathParts(path, parts) || parts.empty()) return false;
-    if (path.front() != '/') return parts.front() == "mods" || parts.front() == "assets";
-    std::vector<std::string_view> save;
-    if (saveFolder.empty() || saveFolder.front() != '/' || !pathParts(saveFolder, save) || save.empty()) return false;
-    if (parts.size() <= save.size()) return false;
-    for (size_t i = 0; i < save.size(); ++i)
-        if (parts[i] != save[i]) return false;
-    return true;
+    // The save folder counts only as the absolute folder it is meant to be.
+    if (!saveFolder.empty() && saveFolder.front() != '/') saveFolder = {};
+    return platform::staysInsideFolders(path, {"mods", "assets", saveFolder});
 }
 
 std::string saveFolder() {
@@ -219,6 +198,10 @@ void installSandbox(lua_State* L, const std::string& save) {
     const int os = lua_gettop(L);
     removeField(L, os, "execute");
     removeField(L, os, "exit");
+    // tmpname makes a file in the system's temporary folder; getenv reads
+    // the player's environment: neither is the game's business.
+    removeField(L, os, "tmpname");
+    removeField(L, os, "getenv");
     guard(L, os, "remove", 1, save, "os.remove");
     guard(L, os, "rename", 3, save, "os.rename");
     lua_settop(L, os - 1);
@@ -236,6 +219,8 @@ void installSandbox(lua_State* L, const std::string& save) {
     const int package = lua_gettop(L);
     removeField(L, package, "loadlib");
     removeField(L, package, "cpath");
+    // searchpath would tell whether any file of the machine exists.
+    removeField(L, package, "searchpath");
     lua_pushliteral(L, "mods/?.lua;assets/?.lua");
     lua_setfield(L, package, "path");
     lua_getfield(L, package, "preload");
@@ -285,6 +270,9 @@ void installSandbox(lua_State* L, const std::string& save) {
 }
 
 std::optional<std::string> runScriptFile(lua_State* L, const std::string& path) {
+    // The game names scripts below its folders; through a link a mod could
+    // name any Lua file of the machine.
+    if (!platform::staysInsideGameFolders(path)) return "\"" + path + "\" is outside the game's folders";
     luaL_openlibs(L);
     installSandbox(L, saveFolder());
     const int top = lua_gettop(L);

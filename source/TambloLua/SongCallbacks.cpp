@@ -44,7 +44,7 @@ std::string currentSongName() { return PlayState::SONG ? PlayState::SONG->song :
 // library; a key that would leave them is never there.
 bool fileThere(const std::string& key, const std::string& path) {
     if (!Paths::keyStaysInside(key, "startDialogue")) return false;
-    if (platform::isContainedRelativePath(path) && platform::files::exists(path)) return true;
+    if (platform::staysInsideGameFolders(path) && platform::files::exists(path)) return true;
     return platform::assets::exists(path, "TEXT");
 }
 
@@ -107,7 +107,7 @@ rt::Dynamic startDialogue(TambloLua& host, rt::Args args) {
     if (!s) return {};
     const std::string key = "data/" + Paths::formatToSongPath(currentSongName()) + "/" + joined(args[0]) + ".json";
     std::string path = Paths::modFolders(key);
-    if (!platform::isContainedRelativePath(path) || !platform::files::exists(path))
+    if (!platform::staysInsideGameFolders(path) || !platform::files::exists(path))
         path = Paths::getPath(key, std::string("TEXT"));
     host.luaTrace("Trying to load dialogue: " + path);
     if (!fileThere(key, path)) {

@@ -208,7 +208,7 @@ const std::vector<Row>& rows() {
 
 // Silent: a body that throws gives the script nothing, never an error.
 int dispatch(lua_State* L) {
-    const auto* row = static_cast<const Row*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const auto* row = static_cast<const Row*>(lua_touserdata(L, lua_upvalueindex(2)));
     rt::Dynamic out;
     bool ok = true;
     {
@@ -248,22 +248,11 @@ rt::Dynamic dropUnsupported(const rt::Dynamic& value, bool& traced, int depth) {
 } // namespace
 
 EditorLua::EditorLua(const std::string& script) {
-    lua_State* L = luaL_newstate();
-    if (!L) {
-        tamblolua::reportFailedLoad("not enough memory");
-        return;
-    }
-    lua = L;
-    // The same sandbox as the gameplay host, before the chunk runs: an
-    // editor script gets no commands, native code or files outside the
-    // game's folders either.
-    std::optional<std::string> error;
-    auto load = [&](lua_State* S) { error = tamblolua::runScriptFile(S, script); };
-    if (!enter(load) && !error) error = "the script's state could not be prepared";
-    if (error) {
+    // The same state, sandbox and load as the gameplay host: an editor
+    // script gets no commands, native code or files outside the game's
+    // folders either.
+    if (std::optional<std::string> error = load(script)) {
         tamblolua::reportFailedLoad(*error);
-        lua_close(lua);
-        lua = nullptr;
         return;
     }
     PX_TRACE("Lua file loaded succesfully:" + script);
@@ -272,29 +261,7 @@ EditorLua::EditorLua(const std::string& script) {
     call("onCreate", rt::make<rt::Array>());
 }
 
-EditorLua::~EditorLua() {
-    if (lua) lua_close(lua);
-    else if (closing_) lua_close(closing_);
-}
-
-bool EditorLua::enterRaw(void (*run)(lua_State*, void*), void* data) {
-    lua_State* L = lua;
-    if (!L) return false;
-    tamblolua::Job job{run, data};
-    const int top = lua_gettop(L);
-    if (!lua_checkstack(L, 2)) return false;
-    lua_pushcfunction(L, &tamblolua::runJob);
-    lua_pushlightuserdata(L, &job);
-    ++depth_;
-    const int status = lua_pcall(L, 1, 0, 0);
-    --depth_;
-    if (status != 0) lua_settop(L, top);
-    if (depth_ == 0 && closing_) {
-        lua_close(closing_);
-        closing_ = nullptr;
-    }
-    return status == 0;
-}
+EditorLua::~EditorLua() = default;
 
 void EditorLua::publishGlobals() {
     const Song* song = PlayState::SONG.get();
@@ -319,18 +286,11 @@ void EditorLua::publishGlobals() {
             globals.emplace_back(strum + std::to_string(i), rt::Dynamic(0));
     globals.emplace_back("downscroll", rt::Dynamic(ClientPrefs::downScroll));
     globals.emplace_back("middlescroll", rt::Dynamic(ClientPrefs::middleScroll));
-    for (const auto& [name, value] : globals) set(name, value);
+    publish(globals);
 }
 
 void EditorLua::bindCallbacks() {
-    for (const Row& row : rows()) {
-        auto job = [&](lua_State* L) {
-            lua_pushlightuserdata(L, const_cast<Row*>(&row));
-            lua_pushcclosure(L, &dispatch, 1);
-            lua_setfield(L, LUA_GLOBALSINDEX, row.name);
-        };
-        enter(job);
-    }
+    for (const Row& row : rows()) bind(row.name, &dispatch, this, &row);
     // Bound always here, whatever the shaders setting says.
     auto presence = [](lua_State* L) { DiscordClient::addLuaCallbacks(L); };
     enter(presence);
@@ -359,22 +319,9 @@ rt::Dynamic EditorLua::call(const std::string& name, const rt::Ref<rt::Array>& a
     return result;
 }
 
-void EditorLua::set(const std::string& name, const rt::Dynamic& value) {
-    auto job = [&](lua_State* L) {
-        tamblolua::push(L, value);
-        lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
-    };
-    enter(job);
-}
+void EditorLua::set(const std::string& name, const rt::Dynamic& value) { LuaCore::set(name, value); }
 
-void EditorLua::stop() {
-    if (!lua) return;
-    lua_State* L = lua;
-    lua = nullptr;
-    // A callback of this very script may be running: close once it returns.
-    if (depth_ > 0) closing_ = L;
-    else lua_close(L);
-}
+void EditorLua::stop() { LuaCore::stop(); }
 
 bool EditorLua::resultIsAllowed(lua_State* L, int32_t idx) {
     if (!L) return false;

@@ -7,13 +7,14 @@
 // onCreate. Its callbacks never report: a name that finds nothing reads
 // nil or does nothing.
 #include "runtime/Reflect.h"
+#include "source/TambloLua/LuaCore.h"
 
 #include <cstdint>
 #include <string>
 
 struct lua_State;
 
-class EditorLua : public rt::Object {
+class EditorLua : public rt::Object, public tamblolua::LuaCore {
     PX_CLASS(EditorLua, rt::Object)
 public:
     static const int32_t Function_Stop;
@@ -27,8 +28,7 @@ public:
     EditorLua(const EditorLua&) = delete;
     EditorLua& operator=(const EditorLua&) = delete;
 
-    // The state; null after a failed load and after stop.
-    lua_State* lua = nullptr;
+    // The state (lua) and the protected entry are the shared core's.
 
     // A global function's one result; Function_Continue without a state,
     // when the call fails and for a function, userdata or thread result.
@@ -40,15 +40,6 @@ public:
     static bool resultIsAllowed(lua_State* L, int32_t idx);
 
 private:
-    // Runs fn(L) in a protected call; false on a Lua error or a C++ exception.
-    template <class F>
-    bool enter(F& fn) {
-        return enterRaw([](lua_State* L, void* data) { (*static_cast<F*>(data))(L); }, &fn);
-    }
-    bool enterRaw(void (*run)(lua_State*, void*), void* data);
     void publishGlobals();
     void bindCallbacks();
-
-    int depth_ = 0;
-    lua_State* closing_ = nullptr;
 };

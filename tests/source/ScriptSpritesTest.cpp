@@ -190,7 +190,22 @@ TEST_F(ScriptSprites, ImageKeysLeavingTheGameFoldersFindNothing) {
     }
     exec("loadGraphic('in', '../../../escape_probe')");
     EXPECT_TRUE(playtest::PlayWorld::traced("leaves the mods and assets folders"));
+
+    // Through links: one out of the game's folders finds nothing, one to
+    // another picture inside finds it.
     std::error_code ignored;
+    std::filesystem::remove("mods/images/link_out", ignored);
+    std::filesystem::remove("mods/images/link_in.png", ignored);
+    std::filesystem::create_directory_symlink(std::filesystem::absolute("../escape_probe"), "mods/images/link_out");
+    std::filesystem::create_symlink("inside_probe.png", "mods/images/link_in.png");
+    exec("makeLuaSprite('linkedOut', 'link_out/spritemap', 0, 0)");
+    EXPECT_FALSE(tagged("linkedOut")->graphic);
+    exec("makeAnimatedLuaSprite('linkedAnim', 'link_out/spritemap', 0, 0, 'packer')");
+    EXPECT_FALSE(tagged("linkedAnim")->frames);
+    exec("makeLuaSprite('linkedIn', 'link_in', 0, 0)");
+    EXPECT_TRUE(tagged("linkedIn")->graphic);
+    std::filesystem::remove("mods/images/link_out", ignored);
+    std::filesystem::remove("mods/images/link_in.png", ignored);
     std::filesystem::remove_all("../escape_probe", ignored);
 }
 

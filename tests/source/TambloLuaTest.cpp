@@ -417,6 +417,9 @@ TEST_F(TambloLuaTest, ScriptsReachOnlyTheGameFolders) {
         local r = {}
         r.execute = os.execute == nil
         r.exit = os.exit == nil
+        r.tmpname = os.tmpname == nil
+        r.getenv = os.getenv == nil
+        r.searchpath = package.searchpath == nil
         r.popen = io.popen == nil
         r.loadlib = package.loadlib == nil
         r.cpath = package.cpath == nil
@@ -466,7 +469,7 @@ TEST_F(TambloLuaTest, ScriptsReachOnlyTheGameFolders) {
     ASSERT_NE(h->lua, nullptr) << (alerts.empty() ? "" : alerts[0].second);
     rt::Dynamic results = h->call("report", list({}));
     ASSERT_TRUE(results.isAnon());
-    EXPECT_EQ(results.asAnon()->size(), 35u);
+    EXPECT_EQ(results.asAnon()->size(), 38u);
     for (const auto& [name, value] : results.asAnon()->fields()) EXPECT_EQ(value, rt::Dynamic(true)) << name;
     EXPECT_TRUE(std::filesystem::exists(folder_.root() / "victim.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder_.root() / "stolen.txt"));

@@ -1,0 +1,297 @@
+// What a mod's scripts cannot do to the game or the machine: reach a file
+// through a symbolic link that points out of the game's folders (while a
+// link that stays inside keeps working), and start scripts from scripts
+// without end.
+#include "GameFolder.h"
+
+#include "platform/assets/Manifest.h"
+#include "runtime/EntryGuard.h"
+#include "runtime/Trace.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+#include "source/TambloLua.h"
+#include "source/TambloLua/Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines;
+std::vector<std::string> alerts;
+void captureTrace(std::string_view line) { lines.emplace_back(line); }
+void captureAlert(const std::string&, const std::string& text) { alerts.push_back(text); }
+
+bool traced(const std::string& part) {
+    for (const std::string& line : lines)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+rt::Ref<rt::Array> list(std::initializer_list<rt::Dynamic> items) { return rt::make<rt::Array>(items); }
+
+void write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every file below folder with its contents.
+std::map<std::string, std::string> listing(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        out[fs::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "<folder>";
+    }
+    return out;
+}
+
+class ScriptSandboxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lines.clear();
+        alerts.clear();
+        rt::setTraceSink(&captureTrace);
+        rt::setMessageBoxHandler(&captureAlert);
+        PlayState::instance = play;
+        Paths::currentModDirectory.clear();
+    }
+    void TearDown() override {
+        rt::setTraceSink(nullptr);
+        rt::setMessageBoxHandler(nullptr);
+        PlayState::instance = nullptr;
+    }
+
+    rt::Ref<TambloLua> start(const std::string& text, const std::string& path = "mods/scripts/probe.lua") {
+        write(path, text);
+        auto host = rt::make<TambloLua>(path);
+        play->luaArray->push(rt::Dynamic(host));
+        return host;
+    }
+    std::vector<std::string> running() const {
+        std::vector<std::string> names;
+        for (const rt::Dynamic& item : play->luaArray->items)
+            if (auto* host = dynamic_cast<TambloLua*>(item.asObject())) names.push_back(host->scriptName);
+        return names;
+    }
+
+    contenttest::GameFolder folder_{"script_sandbox"};
+    rt::Ref<PlayState> play = rt::make<PlayState>();
+};
+
+// The probe answers run(code) with the code's result, or "refused: " and the
+// error. The game sets os and require to false once the chunk has run: the
+// probe keeps them as sandboxOs and sandboxRequire.
+constexpr const char* kRunner = R"(
+    sandboxOs, sandboxRequire = os, require
+    function run(code)
+        local ok, result = pcall(assert(loadstring(code)))
+        if ok then return result end
+        return "refused: " .. tostring(result)
+    end
+)";
+
+TEST_F(ScriptSandboxTest, LinksOutOfTheGameFoldersAreShutForEveryKindOfAccess) {
+    const fs::path outside = folder_.root() / "outside";
+    write(outside / "secret.txt", "private");
+    write(outside / "victim.txt", "keep me");
+    write(outside / "evil.lua", "escaped = true return 'ran'");
+    write(outside / "scripts" / "evil.lua", "escaped = true");
+    fs::create_directories("mods/m");
+    fs::create_directory_symlink(outside, "mods/m/out");
+    // A link to a file that does not exist yet: writing through it would make it.
+    fs::create_symlink(outside / "made.txt", "mods/m/dangling.txt");
+    // A link to a folder above the game's, by a relative target.
+    fs::create_directory_symlink("../../..", "mods/m/up");
+    write("mods/m/mine.txt", "mine");
+    const auto before = listing(outside);
+
+    auto host = start(kRunner);
+    ASSERT_TRUE(host->lua) << (alerts.empty() ? "" : alerts[0]);
+    struct Case {
+        const char* code;
+        const char* fault; // a part of the error; "" when the result is nil or false
+    };
+    const Case cases[] = {
+        {"return io.open('mods/m/out/secret.txt'):read('*a')", "outside the game's folders"},
+        {"return io.open('mods/m/up/outside/secret.txt'):read('*a')", "outside the game's folders"},
+        {"return io.lines('mods/m/out/secret.txt')()", "outside the game's folders"},
+        {"return io.input('mods/m/out/secret.txt')", "outside the game's folders"},
+        {"local f = io.open('mods/m/out/new.txt', 'w') f:write('x') f:close()", "outside the game's folders"},
+        {"local f = io.open('mods/m/dangling.txt', 'w') f:write('x') f:close()", "outside the game's folders"},
+        {"return io.output('mods/m/out/new.txt')", "outside the game's folders"},
+        {"return sandboxOs.remove('mods/m/out/victim.txt')", "outside the game's folders"},
+        {"return sandboxOs.rename('mods/m/out/victim.txt', 'mods/m/taken.txt')", "outside the game's folders"},
+        {"return sandboxOs.rename('mods/m/mine.txt', 'mods/m/out/mine.txt')", "outside the game's folders"},
+        {"return dofile('mods/m/out/evil.lua')", "outside the game's folders"},
+        {"return loadfile('mods/m/out/evil.lua')", "outside the game's folders"},
+        {"return sandboxRequire('m.out.evil')", "no file 'mods/m/out/evil.lua'"},
+        {"return getTextFromFile('m/out/secret.txt')", ""},
+        {"return escaped", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const rt::Dynamic result = host->call("run", list({rt::Dynamic(c.code)}));
+        if (*c.fault) {
+            ASSERT_TRUE(result.isString());
+            EXPECT_NE(result.toString().find(c.fault), std::string::npos) << result.toString();
+        } else {
+            EXPECT_TRUE(result.isNull() || result == rt::Dynamic(false)) << result.toString();
+        }
+    }
+
+    // Scripts the game or a script would start through the link.
+    host->call("run", list({rt::Dynamic("addLuaScript('m/out/evil')")}));
+    host->call("run", list({rt::Dynamic("addLuaScript('m/out/scripts/evil')")}));
+    EXPECT_EQ(running(), std::vector<std::string>{"mods/scripts/probe.lua"});
+    alerts.clear();
+    auto direct = rt::make<TambloLua>("mods/m/out/evil.lua");
+    EXPECT_EQ(direct->lua, nullptr);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("outside the game's folders"), std::string::npos) << alerts[0];
+
+    EXPECT_EQ(listing(outside), before);
+    EXPECT_EQ(listing("mods/m/out"), before) << "the link itself is still there";
+    EXPECT_TRUE(fs::exists("mods/m/mine.txt"));
+}
+
+TEST_F(ScriptSandboxTest, ALinkThatStaysInsideTheGameFoldersKeepsWorking) {
+    write("mods/other/lib/shared.lua", "return 7");
+    write("mods/other/lib/added.lua", "function onCreate() addedRan = true end");
+    write("mods/other/lib/data.txt", "shared text");
+    fs::create_directories("mods/m");
+    fs::create_directory_symlink("../other/lib", "mods/m/lib");
+    fs::create_symlink("../other/lib/data.txt", "mods/m/data.txt");
+
+    auto host = start(kRunner);
+    ASSERT_TRUE(host->lua);
+    const std::pair<const char*, rt::Dynamic> cases[] = {
+        {"return sandboxRequire('m.lib.shared')", rt::Dynamic(7.0)},
+        {"return dofile('mods/m/lib/shared.lua')", rt::Dynamic(7.0)},
+        {"return io.open('mods/m/data.txt'):read('*a')", rt::Dynamic("shared text")},
+        {"return getTextFromFile('m/lib/data.txt')", rt::Dynamic("shared text")},
+        {"local f = io.open('mods/m/lib/note.txt', 'w') f:write('n') f:close() return true", rt::Dynamic(true)},
+    };
+    for (const auto& [code, expected] : cases)
+        EXPECT_EQ(host->call("run", list({rt::Dynamic(code)})), expected) << code;
+    EXPECT_TRUE(fs::exists("mods/other/lib/note.txt"));
+
+    host->call("run", list({rt::Dynamic("addLuaScript('m/lib/added')")}));
+    ASSERT_EQ(running().size(), 2u);
+    EXPECT_EQ(running()[1], "mods/m/lib/added.lua");
+}
+
+TEST_F(ScriptSandboxTest, AScriptAddingItselfNestsBoundedAndPlayGoesOn) {
+    auto first = start("function onCreate() addLuaScript('scripts/self') end\nfunction ping() return 'pong' end",
+                       "mods/scripts/self.lua");
+    ASSERT_TRUE(first->lua);
+    // The first and the sixteen it started, one inside the other.
+    EXPECT_EQ(running().size(), 17u);
+    EXPECT_TRUE(traced("\"mods/scripts/self.lua\" not started from \"mods/scripts/self.lua\""));
+    EXPECT_TRUE(traced("16 deep"));
+    // Once the chain is over, a script starts again.
+    write("mods/scripts/later.lua", "");
+    auto runner = start(kRunner);
+    runner->call("run", list({rt::Dynamic("addLuaScript('scripts/later')")}));
+    EXPECT_EQ(running().back(), "mods/scripts/later.lua");
+    EXPECT_EQ(first->call("ping", list({})), rt::Dynamic("pong"));
+}
+
+// The watchdog on a clock of the test's own: every reading is a second
+// later than the one before, so a call "runs" for seconds without the test
+// waiting for them.
+std::atomic<int> g_readings{0};
+double countingClock() { return double(g_readings++); }
+std::atomic<int> g_probes{0};
+bool closeOnThirdLook() { return ++g_probes >= 3; }
+
+class ScriptWatchdogTest : public ScriptSandboxTest {
+protected:
+    void SetUp() override {
+        ScriptSandboxTest::SetUp();
+        tamblolua::watchdog::setClock(&countingClock);
+        tamblolua::watchdog::start();
+    }
+    void TearDown() override {
+        tamblolua::watchdog::stop();
+        tamblolua::watchdog::setClock(nullptr);
+        tamblolua::watchdog::setTimeLimit(10);
+        tamblolua::watchdog::setQuitProbe(nullptr);
+        tamblolua::watchdog::clearQuit();
+        ScriptSandboxTest::TearDown();
+    }
+};
+
+// The loops run interpreted (jit.off): compiled code never looks up, and
+// what stops it then is the process's end, shown by the program test.
+constexpr const char* kEndless = R"(
+    function spin() jit.off() while true do end end
+    function ping() return 'pong' end
+)";
+
+TEST_F(ScriptWatchdogTest, ACallRunningPastTheTimeLimitIsStoppedNamingTheScript) {
+    tamblolua::watchdog::setTimeLimit(5);
+    auto host = start(kEndless, "mods/scripts/endless.lua");
+    ASSERT_TRUE(host->lua);
+    EXPECT_EQ(host->call("spin", list({})), rt::Dynamic(TambloLua::Function_Continue));
+    EXPECT_TRUE(traced("\"mods/scripts/endless.lua\": a call ran past 5 s and was stopped"));
+    // The script goes on answering, its hook taken off again.
+    EXPECT_EQ(host->call("ping", list({})), rt::Dynamic("pong"));
+    EXPECT_FALSE(tamblolua::watchdog::quitRequested());
+}
+
+TEST_F(ScriptWatchdogTest, AQuitAskedForWhileAScriptLoopsEndsTheCall) {
+    // The close button, as the game's thread finds it from inside the call.
+    tamblolua::watchdog::setTimeLimit(1e9);
+    tamblolua::watchdog::setQuitProbe(&closeOnThirdLook);
+    auto host = start(kEndless, "mods/scripts/endless.lua");
+    ASSERT_TRUE(host->lua);
+    const rt::Dynamic stopped = host->call("spin", list({}));
+    const bool quit = tamblolua::watchdog::quitRequested();
+    tamblolua::watchdog::clearQuit();
+    EXPECT_EQ(stopped, rt::Dynamic(TambloLua::Function_Continue));
+    EXPECT_TRUE(quit);
+    EXPECT_GE(g_probes.load(), 3);
+    EXPECT_EQ(host->call("ping", list({})), rt::Dynamic("pong"));
+}
+
+TEST(ContainedPaths, ResolvedWithEveryLinkFollowed) {
+    contenttest::GameFolder folder("contained_paths");
+    const fs::path outside = folder.root() / "elsewhere";
+    fs::create_directories(outside);
+    fs::create_directories("mods/a");
+    fs::create_directories("assets");
+    fs::create_directory_symlink(outside, "mods/a/out");
+    fs::create_directory_symlink("../../assets", "mods/a/in");
+    fs::create_symlink("loop2", "mods/a/loop1");
+    fs::create_symlink("loop1", "mods/a/loop2");
+    fs::create_symlink(outside / "x", "mods/a/dangling");
+    const std::pair<std::string, bool> cases[] = {
+        {"mods/a/file.txt", true},
+        {"mods/a/new/deeper/file.txt", true},
+        {"mods/a/in/file.txt", true},
+        {"mods/a/out", false},
+        {"mods/a/out/file.txt", false},
+        {"mods/a/out/../a/file.txt", false}, // ".." is refused as written
+        {"mods/a/loop1", false},
+        {"mods/a/dangling", false},
+        {"mods/a/dangling/below.txt", false},
+        {"mods", false},
+        {"mods/", false},
+        {"data/file.txt", false},
+        {fs::absolute("mods/a/file.txt").string(), true},
+        {(outside / "file.txt").string(), false},
+        {"mods/a\\b", false},
+    };
+    for (const auto& [path, inside] : cases) EXPECT_EQ(platform::staysInsideGameFolders(path), inside) << path;
+}
+
+} // namespace
