@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +118,68 @@ TEST_F(GameProgram, InterruptOnTheVirtualScreenQuitsQuietly) {
     EXPECT_EQ(exitCode, 0) << output;
     for (const char* noise : {"XIO", "X connection", "X server"})
         EXPECT_EQ(output.find(noise), std::string::npos) << output;
+}
+
+// Whether the process has ended: gone, or a zombie its parent has yet to take.
+bool processEnded(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return true;
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// A song script that loops for ever in onBeatHit (compiled by the JIT, so no
+// hook ever runs in it) holds the frame loop; SIGTERM still ends the game,
+// measured from the signal to the process's end. The keys reach the first
+// free-play song; the signal goes once the loop says it has begun.
+TEST_F(GameProgram, SigtermEndsTheGameWhileAScriptNeverReturns) {
+    program::GameFolder g{folder->root / "game", folder->root / "data", {}};
+    fs::create_directories(g.game / "mods");
+    fs::create_directories(g.data);
+    for (const char* item : {"tamblo", "assets", "manifest"}) fs::create_symlink(fs::absolute(item), g.game / item);
+    g.answeredWarning();
+    g.mod("scripts/endless.lua",
+          "function onBeatHit() print('the endless loop begins') io.stdout:flush() while true do end end\n");
+    const fs::path keys = folder->root / "keys.txt";
+    std::ofstream(keys) << "100 press Return\n200 press Return\n360 press Return\n540 press Return\n100000 quit\n";
+
+    program::Child child =
+        program::start({"sh", "-c", "cd \"$1\" && exec timeout 600 ./tamblo", "sh", g.game.string()},
+                       {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ""}, {"TAMBLO_NO_DIALOGS", "1"},
+                        {"TAMBLO_TEST_FRAMES", ""}, {"TAMBLO_TEST_SCRIPT", keys.string()},
+                        {"XDG_DATA_HOME", g.data.string()}});
+    ASSERT_GE(child.pid, 0);
+    std::string output;
+    char buffer[4096];
+    bool looping = false;
+    // The limit only ends a game that never gets there.
+    for (int waited = 0; waited < 6000 && !looping; ++waited) {
+        pollfd p{child.output, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            const ssize_t n = read(child.output, buffer, sizeof buffer);
+            if (n <= 0) break;
+            output.append(buffer, size_t(n));
+        }
+        looping = output.find("the endless loop begins") != std::string::npos;
+    }
+    if (!looping) kill(child.pid, SIGKILL);
+    ASSERT_TRUE(looping) << output;
+
+    // `timeout` hands the game its own pid through exec, so the child is the game.
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(child.pid, SIGTERM), 0);
+    // Polled with a bound far beyond the one asserted, for a loaded machine.
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() - sent < std::chrono::seconds(30)) {
+        ended = processEnded(child.pid);
+        if (!ended) usleep(5000);
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    if (!ended) kill(child.pid, SIGKILL);
+    program::finish(child, output);
+    EXPECT_TRUE(ended) << output;
+    EXPECT_LT(took, 2.0) << output;
 }
 
 TEST_F(GameProgram, StartUpErrorPrintsItsTextAndExitsWithMinusOne) {
