@@ -5,7 +5,9 @@
 
 #include "runtime/Trace.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 rt::Ref<PxTimerManager> PxTimer::globalManager;
@@ -47,7 +49,21 @@ void PxTimer::cancel() {
 
 void PxTimer::update(double elapsed) {
     _timeCounter += elapsed;
-    while (_timeCounter >= time && active && !finished) {
+    // Loops are counted one by one for the first few; beyond that (a tiny
+    // length, a huge step or a zero length with millions of loops, as a
+    // script may ask) the rest are counted at once, so one update never
+    // runs for long. The count stops at the largest integer.
+    constexpr int kStepwise = 1024;
+    for (int i = 0; _timeCounter >= time && active && !finished && _loopsCounter < INT32_MAX; ++i) {
+        if (i == kStepwise) {
+            const int64_t room = (loops > 0 ? int64_t{loops} : int64_t{INT32_MAX}) - _loopsCounter;
+            const double due = time > 0 ? std::floor(_timeCounter / time) : static_cast<double>(room);
+            const int64_t n = due < static_cast<double>(room) ? static_cast<int64_t>(due) : room;
+            if (time > 0) _timeCounter = std::max(0.0, _timeCounter - static_cast<double>(n) * time);
+            _loopsCounter = static_cast<int>(_loopsCounter + n);
+            if (loops > 0 && _loopsCounter >= loops) finished = true;
+            break;
+        }
         _timeCounter -= time;
         ++_loopsCounter;
         if (loops > 0 && _loopsCounter >= loops) finished = true;

@@ -191,6 +191,40 @@ TEST_F(TimerTest, EndlessTimerOfZeroLengthCompletesOneLoopPerUpdate) {
     EXPECT_EQ(counted->get_elapsedLoops(), 4);
 }
 
+// A script can ask for a timer of 1e-300 s, or of no length with two
+// billion loops: one update counts them all without stepping through each,
+// and stops the count at the largest integer.
+TEST_F(TimerTest, HugeLoopCountsInOneUpdateAreCountedAtOnce) {
+    struct Case {
+        double time;
+        int loops;
+        double step;
+        int elapsedLoops;
+        bool finished;
+    };
+    const Case cases[] = {
+        {1e-300, 0, 1.0, INT32_MAX, false},
+        {1e-300, 5000, 1.0, 5000, true},
+        {0, INT32_MAX, 0.016, INT32_MAX, true},
+        {0.001, 0, 3.0005, 3000, false},
+    };
+    for (const Case& c : cases) {
+        auto t = timer();
+        int called = 0;
+        t->start(c.time, [&](PxTimer*) { ++called; }, c.loops);
+        manager->update(c.step);
+        EXPECT_EQ(t->get_elapsedLoops(), c.elapsedLoops) << c.time << " " << c.loops;
+        EXPECT_EQ(t->finished, c.finished) << c.time << " " << c.loops;
+        EXPECT_EQ(called, 1) << c.time;
+        // At the largest count a forever timer stays put.
+        manager->update(c.step);
+        if (!c.finished && c.elapsedLoops == INT32_MAX) {
+            EXPECT_EQ(t->get_elapsedLoops(), INT32_MAX);
+        }
+        t->cancel();
+    }
+}
+
 TEST_F(TimerTest, TimersWithoutAManagerAndNegativeTimesAreLeftAlone) {
     auto saved = PxTimer::globalManager;
     PxTimer::globalManager = nullptr;
