@@ -21,7 +21,9 @@ cd "$build/bin"
 for program in ./bench_*; do
   name=$(basename "$program")
   [[ -n "${FILTER:-}" && "$name" != *"$FILTER"* ]] && continue
-  if ! "$program" --benchmark_format=json --benchmark_min_time="${MIN_TIME:-0.2}" >"$tmp/$name.json" 2>"$tmp/$name.err"; then
+  # The JSON goes to its own file: the game's trace lines go to stdout.
+  if ! "$program" --benchmark_out="$tmp/$name.json" --benchmark_out_format=json \
+       --benchmark_min_time="${MIN_TIME:-0.2}" >"$tmp/$name.out" 2>"$tmp/$name.err"; then
     echo "$name failed; its rows are left out (see its output)" >&2
     tail -5 "$tmp/$name.err" >&2
   fi
