@@ -41,12 +41,12 @@ int plainPosition(lua_State* L) {
 }
 
 rt::Ref<TambloLua> makeHost() {
-    const auto dir = std::filesystem::temp_directory_path() / ("bench_lua_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "bench.lua";
+    // Scripts run only from the game's folders: the working folder's mods/.
+    std::filesystem::create_directories("mods");
+    const std::filesystem::path path = "mods/bench_lua_" + std::to_string(::getpid()) + ".lua";
     std::ofstream(path) << script;
     auto host = rt::make<TambloLua>(path.string());
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove(path);
     lua_pushcfunction(host->lua, &plainPosition);
     lua_setglobal(host->lua, "plainPosition");
     return host;

@@ -38,7 +38,9 @@ std::vector<int32_t> CoolUtil::numberArray(int32_t max, int32_t min) {
 std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
     // Scripts call this with paths of their own making; like every path
     // from mod text it may not leave the game folder.
-    if (!platform::isContainedRelativePath(path) || !platform::staysInsideFolders(path, {"."})) return {};
+    if (!platform::isContainedRelativePath(path) ||
+        !(platform::staysInsideGameFolders(path) || platform::staysInsideFolders(path, {"."})))
+        return {};
     auto text = platform::files::readText(path);
     if (!text) return {};
     return listFromString(*text);

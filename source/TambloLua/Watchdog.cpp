@@ -35,11 +35,13 @@ std::atomic<Clock> g_clock{&steadySeconds};
 std::atomic<double> g_limit{10.0};
 std::atomic<QuitProbe> g_probe{nullptr};
 
-// Entries are made and ended on the game's thread only; the watchdog reads
-// the innermost one and sets hooks under the lock, so a state it hooks is
-// never closed meanwhile.
-std::mutex g_lock;
-Entry* g_top = nullptr;
+// Entries are made and ended on the game's thread only, which publishes the
+// innermost. The watchdog raises g_touching before it reads the entry and
+// hooks its state; an entry that ends waits for it to drop again, so a state
+// the watchdog hooks is never closed meanwhile (both sides sequentially
+// consistent). No lock on the way into a script.
+std::atomic<Entry*> g_top{nullptr};
+std::atomic<bool> g_touching{false};
 
 std::mutex g_threadLock;
 std::condition_variable g_wake;
@@ -53,26 +55,16 @@ struct Thread {
 
 double now() { return g_clock.load()(); }
 
-void unhook(Entry* entry) {
-    lua_sethook(entry->state, nullptr, 0, 0);
-    for (Entry* e = entry; e; e = e->outer)
-        if (e->state == entry->state) e->hooked = false;
-}
-
-// On the game's thread, inside the script.
+// On the game's thread, inside the script: the hook stays set until the
+// entry ends, so a script that catches the error and loops on meets it again.
 void look(lua_State* L, lua_Debug*) {
-    Entry* entry;
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        entry = g_top;
-        if (!entry || entry->state != L) return;
-        unhook(entry);
-    }
+    Entry* entry = g_top.load();
+    if (!entry || entry->state != L) return;
     // The error's text is made before the error is raised, so no C++ value
     // is alive when it leaves this function.
     static char message[512];
     bool stopped = false;
-    if (!g_quit.load() && now() - entry->startedAt >= g_limit.load()) {
+    if (!g_quit.load() && now() - entry->startedAt.load() >= g_limit.load()) {
         std::snprintf(message, sizeof message, "\"%s\": a call ran past %g s and was stopped", entry->script.c_str(),
                       g_limit.load());
         PX_TRACE(message);
@@ -87,15 +79,11 @@ void look(lua_State* L, lua_Debug*) {
         stopped = true;
     }
     if (stopped) luaL_error(L, "%s", message);
-    // Still running: look again a little later.
-    std::lock_guard<std::mutex> hold(g_lock);
-    if (g_top == entry) {
-        lua_sethook(L, &look, LUA_MASKCOUNT, kHookCount);
-        entry->hooked = true;
-    }
 }
 
 void watch() {
+    // The entry seen at the last look, timed from then (a poll late at most).
+    unsigned long long seen = 0;
     bool quitSeen = false;
     std::chrono::steady_clock::time_point quitAt{};
     std::unique_lock<std::mutex> wait(g_threadLock);
@@ -103,17 +91,24 @@ void watch() {
         g_wake.wait_for(wait, kPoll);
         if (g_stopping) break;
         bool inside = false;
-        {
-            std::lock_guard<std::mutex> hold(g_lock);
-            Entry* entry = g_top;
-            inside = entry != nullptr;
-            if (entry && !entry->hooked && (g_quit.load() || now() - entry->startedAt >= kWatchAfter)) {
+        g_touching.store(true);
+        if (Entry* entry = g_top.load()) {
+            inside = true;
+            const double at = now();
+            if (entry->serial != seen) {
+                seen = entry->serial;
+                entry->startedAt.store(at);
+            } else if (!entry->hooked.load() &&
+                       (g_quit.load() || at - entry->startedAt.load() >= kWatchAfter)) {
                 // Meant to be called asynchronously: it only sets the
                 // hook's fields and the interpreter's dispatch.
+                entry->hooked.store(true);
                 lua_sethook(entry->state, &look, LUA_MASKCOUNT, g_quit.load() ? 1 : kHookCount);
-                entry->hooked = true;
             }
+        } else {
+            seen = 0;
         }
+        g_touching.store(false);
         if (!g_quit.load()) {
             quitSeen = false;
             continue;
@@ -143,16 +138,22 @@ void stopThread() {
 
 } // namespace
 
+unsigned long long g_entries = 0; // the game's thread's alone
+
 Entry::Entry(lua_State* L, const std::string& name)
-    : state(L), script(name), outer(g_top), startedAt(now()) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_top = this;
+    : state(L), script(name), outer(g_top.load()), serial(++g_entries) {
+    g_top.store(this);
 }
 
 Entry::~Entry() {
-    std::lock_guard<std::mutex> hold(g_lock);
-    if (hooked) unhook(this);
-    g_top = outer;
+    g_top.store(outer);
+    while (g_touching.load()) std::this_thread::yield();
+    if (hooked.load()) {
+        lua_sethook(state, nullptr, 0, 0);
+        // An outer entry into the same state lost the hook with it.
+        for (Entry* e = outer; e; e = e->outer)
+            if (e->state == state) e->hooked.store(false);
+    }
 }
 
 void start() {

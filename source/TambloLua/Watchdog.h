@@ -10,6 +10,7 @@
 // the compiler made never looks at hooks: when a quit was asked for and the
 // game's thread is still inside a script a second later, the
 // watchdog ends the process itself.
+#include <atomic>
 #include <string>
 
 struct lua_State;
@@ -28,8 +29,11 @@ public:
     lua_State* const state;
     const std::string& script;
     Entry* const outer;
-    const double startedAt;
-    bool hooked = false;
+    const unsigned long long serial; // tells entries at one address apart
+    // Written by the watchdog: when it first saw the entry, and whether it
+    // set the hook (taken off again when the entry ends).
+    std::atomic<double> startedAt{0};
+    std::atomic<bool> hooked{false};
 };
 
 // Starts the watchdog thread (once; later calls do nothing) and stops it.
