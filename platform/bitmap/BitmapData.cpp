@@ -231,7 +231,9 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool
     std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32), &spng_ctx_free);
     if (!ctx) return fail("out of memory");
     spng_set_crc_action(ctx.get(), SPNG_CRC_USE, SPNG_CRC_USE);
-    spng_set_image_limits(ctx.get(), static_cast<uint32_t>(g_maxSide), static_cast<uint32_t>(g_maxSide));
+    // No side beyond 16384 is decoded, whatever texture size the GPU reports.
+    const auto side = static_cast<uint32_t>(std::min(g_maxSide, 16384));
+    spng_set_image_limits(ctx.get(), side, side);
     // Ancillary chunks (text, colour profiles) are read but never used:
     // bound what they may take once inflated.
     spng_set_chunk_limits(ctx.get(), 0x7fffffff, size_t{16} << 20);

@@ -74,6 +74,13 @@ void fadeOut(PxSprite* sprite, double delay, rt::Callback<void(PxTween*)> done) 
 
 rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
 
+// A faded pop-up leaves the play screen's list: every hit adds some, and a
+// dense song would otherwise leave thousands of dead entries for each frame
+// to walk past.
+void leave(const rt::Weak<PlayState>& screen, PxSprite* sprite) {
+    if (rt::Ref<PlayState> play = screen.lock()) play->remove(sprite, true);
+}
+
 } // namespace
 
 void PlayState::popUpScore(Note* note) { popUpScoreAt(note, Conductor::songPosition); }
@@ -122,6 +129,7 @@ void PlayState::popUpScoreAt(Note* note, double position) {
     };
     const double anchor = PxG::width * 0.35;
     PxRandom& random = *PxG::random;
+    const rt::Weak<PlayState> self(this);
 
     rt::Ref<PxSprite> rating = popUpSprite(note->rating, camHUD);
     rating->set_x(anchor - 400);
@@ -177,12 +185,16 @@ void PlayState::popUpScoreAt(Note* note, double position) {
         num->velocity.set_x(random.float_(-5, 5));
         num->set_visible(!ClientPrefs::hideHud);
         underNotes(num.get());
-        rt::Callback<void(PxTween*)> gone = [num](PxTween*) { num->destroy(); };
+        rt::Callback<void(PxTween*)> gone = [num, self](PxTween*) {
+            leave(self, num.get());
+            num->destroy();
+        };
         fadeOut(num.get(), Conductor::crochet * 0.002, gone);
     }
 
     fadeOut(rating.get(), Conductor::crochet * 0.001, nullptr);
-    rt::Callback<void(PxTween*)> gone = [comboSpr, rating](PxTween*) {
+    rt::Callback<void(PxTween*)> gone = [comboSpr, rating, self](PxTween*) {
+        leave(self, rating.get());
         comboSpr->destroy();
         rating->destroy();
     };

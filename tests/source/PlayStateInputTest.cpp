@@ -13,6 +13,7 @@
 #include "platform/app/Clock.h"
 #include "platform/audio/LoopbackAudio.h"
 #include "pixie/text/PxText.h"
+#include "pixie/tweens/PxTween.h"
 #include "source/AchievementObject.h"
 #include "source/Achievements.h"
 #include "source/Boyfriend.h"
@@ -474,6 +475,19 @@ TEST_F(PlayInput, TheComboShowsAtLeastThreeDigitsUnderTheNotes) {
         EXPECT_EQ(digits, c.digits);
         EXPECT_GE(judgement, 0) << "the judgement shows below the receptors";
     }
+}
+
+TEST_F(PlayInput, FadedPopUpsLeaveThePlayScreen) {
+    const int before = s->members->length();
+    Conductor::songPosition = 0;
+    for (int hit = 0; hit < 3; ++hit) {
+        rt::Ref<Note> n = note(0, 0);
+        s->popUpScore(n.get());
+    }
+    ASSERT_GT(s->members->length(), before);
+    // Past every pop-up's delay and fade.
+    for (int i = 0; i < 40 && s->members->length() > before; ++i) PxTween::globalManager->update(0.25);
+    EXPECT_EQ(s->members->length(), before);
 }
 
 // --- hits and misses --------------------------------------------------------------------------

@@ -135,6 +135,21 @@ TEST(PngDecode, RefusesPixelChunksThatHoldNothing) {
     }
 }
 
+TEST(PngDecode, NoSideBeyond16384IsDecodedWhateverTheGpuTakes) {
+    const int oldSide = BitmapData::maxSide();
+    BitmapData::setMaxSide(32768);
+    Png wide;
+    wide.width = 16385;
+    wide.height = 1;
+    wide.colour = 0;
+    wide.scanlines = Bytes(1 + 16385, 0);
+    const Bytes bytes = wide.bytes();
+    std::string error;
+    EXPECT_FALSE(BitmapData::fromBytes(bytes.data(), bytes.size(), true, &error));
+    EXPECT_FALSE(error.empty());
+    BitmapData::setMaxSide(oldSide);
+}
+
 TEST(PngDecode, GivesTheGpuItsPremultipliedBytesOnceAndOnlyForUnchangedPixels) {
     Png rgba;
     rgba.scanlines = {0, 255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 0, 255, 0, 10, 20, 30, 40};
