@@ -25,6 +25,20 @@
 //   BM_PressPositionBaseline: the same presses judged at the music's time
 //                            copied at the next frame, as a once-a-frame
 //                            reader would.
+//   BM_KeyStamp:             real key presses sent through the X server
+//                            (XTEST, from a connection of its own) at random
+//                            moments into the application loop, whose frames
+//                            (60 or 30 a second) each spend 0, 8 or 20 ms of
+//                            busy work; how far each key's stamp is from the
+//                            moment it was sent, p50/p99/max in ms (goal: p99
+//                            within 1.5 ms at any work), beside the time the
+//                            loop took the key from SDL ("pollP99ms",
+//                            "pollMaxms": the stamp the loop would give
+//                            without the server's time). Needs an X display
+//                            and SDL's X11 driver, e.g. SDL_VIDEODRIVER=x11
+//                            scripts/virtual-display.sh
+//                            build/bin/bench_game_input
+//                            --benchmark_filter=KeyStamp
 // The song is encoded at start-up into a temporary file (a few seconds).
 #include "NullAudioDevice.h"
 
@@ -33,6 +47,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
+#include "platform/app/Window.h"
 #include "platform/audio/OggEncoder.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
@@ -46,6 +61,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -275,8 +292,139 @@ void pressPosition(benchmark::State& state, bool atStamp) {
 void BM_PressPosition(benchmark::State& state) { pressPosition(state, true); }
 void BM_PressPositionBaseline(benchmark::State& state) { pressPosition(state, false); }
 
+// --- key stamps from the X server ------------------------------------------------------------------
+
+#if defined(TAMBLO_BENCH_XTEST)
+} // namespace
+// Last: the X headers define names (None, Status, Bool...) the code above
+// must not see.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+namespace {
+
+void BM_KeyStamp(benchmark::State& state) {
+    const int fps = int(state.range(0));
+    const double busyMs = double(state.range(1));
+    constexpr int kPresses = 250;
+    constexpr double kClearMs = 0.5;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!std::getenv("DISPLAY") || !driver || std::string(driver) != "x11") {
+        state.SkipWithError("needs an X display and SDL_VIDEODRIVER=x11 (scripts/virtual-display.sh)");
+        return;
+    }
+    platform::setClock(nullptr);
+    platform::Application app;
+    app.windowAttributes.width = 64;
+    app.windowAttributes.height = 48;
+    try {
+        app.createWindow();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(app.window()->sdlWindow(), &info) || info.subsystem != SDL_SYSWM_X11) {
+        state.SkipWithError("the window is not an X11 window");
+        return;
+    }
+    const ::Window target = info.info.x11.window;
+    Display* presser = XOpenDisplay(nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!presser || !XTestQueryExtension(presser, &eventBase, &errorBase, &major, &minor)) {
+        if (presser) XCloseDisplay(presser);
+        state.SkipWithError("the X server has no XTEST");
+        return;
+    }
+    const KeyCode key = XKeysymToKeycode(presser, XK_a);
+    app.stage()->setFrameRate(fps);
+    // Each frame's work, done while keys may arrive.
+    app.stage()->addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(busyMs);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    });
+    // Per press, in order: when it was sent and how long its round trip
+    // took (sender), its stamp and when the loop handed it over (listener).
+    struct Press {
+        double sent = 0, roundTrip = 0, stamp = 0, taken = 0;
+    };
+    std::vector<Press> presses(kPresses);
+    std::atomic<int> sent{0}, heard{0};
+    app.stage()->addEventListener(platform::KeyboardEvent::KEY_DOWN, [&](platform::Event& e) {
+        const double taken = platform::clock().now();
+        auto* k = dynamic_cast<platform::KeyboardEvent*>(&e);
+        const int i = heard.load();
+        if (!k || k->repeat || i >= sent.load()) return;
+        presses[size_t(i)].stamp = k->timeStamp;
+        presses[size_t(i)].taken = taken;
+        heard = i + 1;
+    });
+    // Keys go to the focused window; the window must be up first.
+    app.runFor(300);
+    XSetInputFocus(presser, target, RevertToParent, CurrentTime);
+    XSync(presser, False);
+    app.runFor(200);
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        std::thread sender([&] {
+            std::mt19937 random(5);
+            std::uniform_real_distribution<double> gap(15, 60);
+            for (int i = 0; i < kPresses; ++i) {
+                sleepMs(gap(random));
+                // The server stamps the press when it takes it, somewhere
+                // between the send and the round trip's end; a press whose
+                // round trip took long (the sender or the server kept
+                // waiting by a busy machine) has no clear moment and is not
+                // counted.
+                Press& p = presses[size_t(i)];
+                p.sent = platform::clock().now();
+                sent = i + 1;
+                XTestFakeKeyEvent(presser, key, True, 0);
+                XSync(presser, False);
+                p.roundTrip = platform::clock().now() - p.sent;
+                sleepMs(5);
+                XTestFakeKeyEvent(presser, key, False, 0);
+                XFlush(presser);
+            }
+            done = true;
+        });
+        const double give = platform::clock().now() + 60000;
+        while ((!done || heard < kPresses) && platform::clock().now() < give) app.runFor(100);
+        sender.join();
+    }
+    XCloseDisplay(presser);
+    std::vector<double> stampErrors, pollErrors;
+    int unclear = 0;
+    for (int i = 0; i < heard; ++i) {
+        const Press& p = presses[size_t(i)];
+        if (p.roundTrip > kClearMs) {
+            ++unclear;
+            continue;
+        }
+        stampErrors.push_back(std::abs(p.stamp - p.sent));
+        pollErrors.push_back(p.taken - p.sent);
+    }
+    if (heard < kPresses)
+        state.SkipWithError(("only " + std::to_string(heard.load()) + " of the keys reached the window").c_str());
+    report(state, stampErrors);
+    state.counters["pollP99ms"] = percentile(pollErrors, 0.99);
+    state.counters["pollMaxms"] = percentile(pollErrors, 1.0);
+    state.counters["unclear"] = unclear;
+}
+#endif
+
 } // namespace
 
+#if defined(TAMBLO_BENCH_XTEST)
+BENCHMARK(BM_KeyStamp)
+    ->ArgsProduct({{60, 30}, {0, 8, 20}})
+    ->ArgNames({"fps", "busyMs"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_KeyToListener)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyToListenerBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressPosition)->Arg(180)->Iterations(1)->Unit(benchmark::kMillisecond);

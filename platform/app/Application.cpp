@@ -13,6 +13,7 @@
 #include "runtime/Trace.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +53,92 @@ void fillModifiers(MouseEvent& e) {
     e.ctrlKey = (mod & KMOD_CTRL) != 0;
     e.altKey = (mod & KMOD_ALT) != 0;
     e.shiftKey = (mod & KMOD_SHIFT) != 0;
+}
+
+// Key stamps from the window system's own event times. The X server stamps
+// each key event with its clock (whole milliseconds, wrapping at 2^32) when
+// the key went down, and SDL hands the X event over as a window-manager
+// event just before the key event it makes of it, so a press made while a
+// frame was being worked on keeps the time it was made instead of the time
+// the loop took it. The server's clock maps onto ours by an offset: no event
+// is taken before it was made, so the least (time taken - server time) seen
+// is the best offset. It is let rise by 20 parts per million of its age, so
+// a server clock slower than ours cannot make stamps early for long. Without
+// a server time (other window systems, SDL's own events) the stamp is the
+// time the loop took the event.
+class KeyTimes {
+public:
+    // Called for every event taken from SDL, before it is handled.
+    void taken(const SDL_Event& e, double now) {
+        pending_ = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if (x.type != KeyPress && x.type != KeyRelease) return;
+        const double server = unwrap(static_cast<uint32_t>(x.xkey.time));
+        learn(now - server, now);
+        pendingDown_ = x.type == KeyPress;
+        pendingAt_ = server;
+        pending_ = true;
+#else
+        (void)e;
+        (void)now;
+#endif
+    }
+    // The stamp of a key event taken at `now`: its server time on our clock
+    // when the window-manager event right before it carried one.
+    double stamp(const SDL_Event& e, double now) {
+        const bool matches = pending_ && (e.type == SDL_KEYDOWN) == pendingDown_;
+        pending_ = false;
+        if (!matches || !haveOffset_) return now;
+        const double at = pendingAt_ + offsetNow(now);
+        // Never after it was taken; a mapping far off (a clock replaced, a
+        // server restarted) starts again from this event.
+        if (at > now) return now;
+        if (now - at > kTrustMs) {
+            offset_ = now - pendingAt_;
+            offsetAt_ = now;
+            return now;
+        }
+        return at;
+    }
+
+private:
+    static constexpr double kDriftPerMs = 20e-6;
+    static constexpr double kTrustMs = 1000;
+
+    double unwrap(uint32_t raw) {
+        if (!haveRaw_) {
+            haveRaw_ = true;
+            extended_ = raw;
+        } else {
+            extended_ += static_cast<int32_t>(raw - lastRaw_);
+        }
+        lastRaw_ = raw;
+        return static_cast<double>(extended_);
+    }
+    double offsetNow(double now) const { return offset_ + std::max(0.0, now - offsetAt_) * kDriftPerMs; }
+    void learn(double offset, double now) {
+        if (!haveOffset_ || offset <= offsetNow(now) || offset - offsetNow(now) > kTrustMs) {
+            offset_ = offset;
+            offsetAt_ = now;
+            haveOffset_ = true;
+        }
+    }
+
+    bool haveRaw_ = false;
+    uint32_t lastRaw_ = 0;
+    int64_t extended_ = 0;
+    bool haveOffset_ = false;
+    double offset_ = 0, offsetAt_ = 0;
+    bool pending_ = false, pendingDown_ = false;
+    double pendingAt_ = 0;
+};
+
+// One X connection serves the process, whatever application runs on it.
+KeyTimes& keyTimes() {
+    static KeyTimes times;
+    return times;
 }
 
 } // namespace
@@ -97,6 +184,8 @@ Window& Application::createWindow() {
         // come and go, for the same reason (and reloading Mesa costs time).
         // A failure here shows again, with its reason, when the window opens.
         SDL_GL_LoadLibrary(nullptr);
+        // The window system's own events carry the time keys went down.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     videoStarted_ = true;
     if (!watching_) {
@@ -322,9 +411,19 @@ void Application::deliverEvents() {
     audio::pump();
     if (!videoStarted_) return;
     // SDL's own event times are whole milliseconds taken when it pumped;
-    // ours are taken as each event is handed over, which happens at once.
+    // ours are taken as each event is handed over, which happens at once,
+    // or for keys come from the window system's time (KeyTimes).
     SDL_Event e;
-    while (!quitting_ && SDL_PollEvent(&e)) handleEvent(e, clock().now());
+    KeyTimes& times = keyTimes();
+    while (!quitting_ && SDL_PollEvent(&e)) {
+        const double now = clock().now();
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            handleEvent(e, times.stamp(e, now));
+        } else {
+            times.taken(e, now);
+            handleEvent(e, now);
+        }
+    }
 }
 
 void Application::frame() {
