@@ -29,6 +29,22 @@ std::vector<std::string> ApplicationMain::arguments;
 
 namespace {
 
+// Whether a video cut-scene shows a picture of its video: copied pictures
+// land opaque on a bitmap that is clear until the first, and the decoder's
+// buffers are black until it has written one, so a few pixels of anything
+// but black tell.
+bool videoPictureShown() {
+    const vlc::VlcBitmap* video = PxVideo::vlcBitmap.get();
+    const platform::BitmapData* picture = video ? video->bitmapData().get() : nullptr;
+    if (!picture || !video->isPlaying || !video->stage() || picture->width() <= 0 || picture->height() <= 0) return false;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t p = picture->getPixel32(picture->width() * (2 * x + 1) / 32, picture->height() * (2 * y + 1) / 18);
+            if ((p >> 24) && (p & 0xFFFFFF)) return true;
+        }
+    return false;
+}
+
 // The state the game shows and its open sub-states, as "PlayState/PauseSubState",
 // with "+video" while a video cut-scene shows its pictures (a video runs on
 // its decoder's clock, not the frames'); the first answer also fixes the
@@ -43,11 +59,7 @@ std::string describeScreen() {
     std::string text;
     for (PxState* state = PxG::game->_state.get(); state; state = state->subState.get())
         text += (text.empty() ? "" : "/") + state->getClass().simpleName();
-    // Copied pictures land opaque; the bitmap is clear until the first.
-    const vlc::VlcBitmap* video = PxVideo::vlcBitmap.get();
-    const platform::BitmapData* picture = video ? video->bitmapData().get() : nullptr;
-    if (picture && video->isPlaying && video->stage() && picture->width() > 0 && picture->getPixel32(0, 0) >> 24)
-        text += "+video";
+    if (videoPictureShown()) text += "+video";
     return text;
 }
 
