@@ -34,10 +34,10 @@ struct ModLine {
 
 // The mods list's lines, blank ones left out. A name that is not one folder
 // name directly under "mods/" would make lookups reach elsewhere (a parent
-// folder, a nested one, "mods/" itself), so it is traced and passed over;
-// so is a folder that is not there. A line without "|" neither enables nor
-// disables its folder. `report` traces what is wrong with a line (once for
-// each reading of the list, by the week folders).
+// folder, a nested one, "mods/" itself), so it is traced and passed over.
+// `report` also traces a folder that is not there (the week folders pass it
+// over) and a line without "|", which neither enables nor disables its
+// folder: once for each reading of the list, by the week folders.
 std::vector<ModLine> modsListLines(bool report) {
     std::vector<ModLine> lines;
     if (!platform::files::exists(kModsList)) return lines;
@@ -47,11 +47,9 @@ std::vector<ModLine> modsListLines(bool report) {
         std::vector<std::string> parts = rt::split(line, "|");
         ModLine entry{parts[0], parts.size() > 1 ? std::optional<std::string>(parts[1]) : std::nullopt};
         if (!WeekData::isModFolderName(entry.folder, kModsList)) continue;
-        if (!platform::files::isDirectory("mods/" + entry.folder)) {
-            if (report) PX_TRACE(where + " names no folder \"mods/" + entry.folder + "\"; passed over");
-            continue;
-        }
-        if (report && !entry.flag)
+        if (report && !platform::files::isDirectory("mods/" + entry.folder))
+            PX_TRACE(where + " names no folder \"mods/" + entry.folder + "\"; passed over");
+        else if (report && !entry.flag)
             PX_TRACE(where + " has no \"|1\" or \"|0\" after the folder; it is neither enabled nor disabled");
         lines.push_back(std::move(entry));
     }
@@ -120,13 +118,14 @@ std::string kindOf(const rt::Dynamic& v) {
 }
 
 // The parsed file with every key of the wrong kind and every song row
-// without a song name left out, each traced; null (traced) for a file that
-// is not an object of keys.
+// without a song name left out, each traced. A file that is no object of
+// keys stays as it is (an empty week, as the menus see it), traced.
 rt::Dynamic checkedWeek(rt::Dynamic file, const std::string& path) {
     rt::Anon* fields = file.asAnon();
     if (!fields) {
-        PX_TRACE("Skipped the week file " + path + ": it is " + kindOf(file) + ", not an object of keys");
-        return {};
+        PX_TRACE("The week file " + path + " is " + kindOf(file) +
+                 ", not an object of keys; it reads as an empty week");
+        return file;
     }
     for (const WeekKey& key : kWeekKeys) {
         const rt::Dynamic* value = fields->getPtr(key.name);

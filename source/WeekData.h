@@ -11,8 +11,9 @@
 // week files. A week hidden in the current mode is not kept, so a later
 // folder may still give a visible week of that name.
 //
-// Week files and the mods list come from mods: a file that is not JSON (or
-// not an object) is traced and skipped like an empty one, a key of the
+// Week files and the mods list come from mods: a file that is not JSON is
+// traced and skipped like an empty one (one that is no object is traced and
+// reads as an empty week), a key of the
 // wrong kind and a song row without a song name are traced and left out,
 // a mods-list name that is not a single folder name (empty, "..", with a
 // slash) or names no folder is traced and passed over, and a line without
@@ -58,8 +59,8 @@ public:
     // The week a new week file starts from.
     static rt::Dynamic createWeekFile();
     // The parsed file at a disk path, its wrong-kind keys and nameless song
-    // rows left out (traced); null when it is missing, empty or not a JSON
-    // object (traced), or when the path leaves the game folder.
+    // rows left out (traced); null when it is missing, empty or not JSON
+    // (traced), or when the path leaves the game folder.
     static rt::Dynamic getWeekFile(const std::string& path);
     // Rebuilds the lists with the weeks visible in story mode (true) or in
     // free play (false).
