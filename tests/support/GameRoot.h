@@ -7,8 +7,8 @@
 // seen by every other test running at the same time.
 //
 // The copy is cheap: the game's content folders are rebuilt as real folders
-// of links to the files, everything else (the programs, other folders) is
-// one link. A new file, a removed one or one replaced by renaming stays in
+// of links to the files, everything else (the programs, test-artefacts/,
+// other folders) is one link. A new file, a removed one or one replaced by renaming stays in
 // the copy; only writing into an existing content file in place would reach
 // the shared one, and no test may do that.
 #include <unistd.h>
@@ -32,6 +32,9 @@ public:
         fs::remove_all(root_, ec);
         fs::create_directories(root_ / "game");
         fs::create_directories(root_ / "tmp");
+        // Pictures kept for people to look at stay in the shared folder
+        // (each test names its own), so they outlive the test.
+        fs::create_directories(from_ / "test-artefacts", ec);
         for (const fs::directory_entry& entry : fs::directory_iterator(from_, ec)) {
             const fs::path name = entry.path().filename();
             if (entry.is_directory() && !entry.is_symlink() && rebuilt(name.string()))
