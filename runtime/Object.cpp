@@ -4,6 +4,10 @@
 
 namespace rt {
 
+void detail::releaseWeakControl(WeakControl* control) noexcept {
+    if (--control->refs == 0) delete control;
+}
+
 Object::~Object() {
     if (weak_) {
         weak_->target = nullptr;

@@ -31,6 +31,10 @@ struct WeakControl {
     Object* target;
     int32_t refs;
 };
+// Drops one handle's count, freeing the control with the last. Out of line:
+// inlined, the compiler cannot tell that a count which reached zero has no
+// other holder and reports a use after free where none can happen.
+void releaseWeakControl(WeakControl* control) noexcept;
 } // namespace detail
 
 // Tag for building an object without running its constructor's work
@@ -201,7 +205,7 @@ private:
         if (ctl_) ++ctl_->refs;
     }
     void drop() noexcept {
-        if (ctl_ && --ctl_->refs == 0) delete ctl_;
+        if (ctl_) detail::releaseWeakControl(ctl_);
         ctl_ = nullptr;
     }
     detail::WeakControl* ctl_ = nullptr;

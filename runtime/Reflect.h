@@ -518,7 +518,7 @@ public:
 
 private:
     template <class... A, size_t... I>
-    static Object* construct(const MemberInfo& m, Args args, std::index_sequence<I...>) {
+    static Object* construct(const MemberInfo& m, [[maybe_unused]] Args args, std::index_sequence<I...>) {
         return new T(fromDynamic<A>(m.arg(args, I))...);
     }
 

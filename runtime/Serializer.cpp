@@ -95,6 +95,7 @@ void Serializer::enter(const Object* container) {
 
 bool Serializer::writeString(const std::string& s) {
     auto [it, added] = strings_.try_emplace(s, static_cast<int32_t>(strings_.size()));
+    lastString_ = it->second;
     if (!added) {
         out_ += 'R';
         out_ += std::to_string(it->second);
@@ -168,7 +169,17 @@ void Serializer::serialize(const Dynamic& v) {
     case Kind::Bool: out_ += v.asBool() ? 't' : 'f'; return;
     case Kind::Int: writeInt(v.asInt()); return;
     case Kind::Float: writeFloat(v.asFloat()); return;
-    case Kind::String: writeString(v.asString()); return;
+    case Kind::String: {
+        const Object* object = v.asObject();
+        if (auto it = stringValues_.find(object); it != stringValues_.end()) {
+            out_ += 'R';
+            out_ += std::to_string(it->second.second);
+            return;
+        }
+        writeString(v.asString());
+        stringValues_.emplace(object, std::make_pair(v, lastString_));
+        return;
+    }
     case Kind::Array: {
         Array* a = v.asArray();
         container(a, 'a', 'h', [&] {

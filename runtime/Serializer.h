@@ -117,6 +117,13 @@ private:
 
     std::string out_;
     std::unordered_map<std::string, int32_t> strings_;
+    // The index writeString gave its string, new or met before.
+    int32_t lastString_ = 0;
+    // String values met before, by object: one value used many times is
+    // written as a reference without hashing its text again each time (a
+    // long text repeated would cost its length per use). Each entry holds
+    // its value, so no other string can take its address meanwhile.
+    std::unordered_map<const Object*, std::pair<Dynamic, int32_t>> stringValues_;
     // Containers being written, outermost first: finding one again means
     // the data contains itself.
     std::vector<const Object*> path_;

@@ -9,13 +9,17 @@
 // library; with --engine-images <file.cpp> it draws the engine's generated
 // pictures (the transition sheets) the same way. With --test-videos
 // <folder> it makes the videos the tests play (test data, not content).
+// Each leading --only <family> limits the run to the families named (the
+// names of kFamilies below), so a test can make a few of them quickly.
 #include "content/Families.h"
 
 #include "platform/assets/Manifest.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -94,9 +98,23 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--engine-sounds") return content::writeEngineSounds(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--engine-images") return content::writeEngineImages(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--test-videos") return content::writeTestVideos(argv[2]);
+    std::set<std::string> only;
+    while (argc >= 3 && std::strcmp(argv[1], "--only") == 0) {
+        only.insert(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
+    for (const std::string& name : only) {
+        bool known = false;
+        for (const content::Family& family : kFamilies) known = known || name == family.name;
+        if (!known) {
+            std::fprintf(stderr, "content_generator: no family \"%s\"\n", name.c_str());
+            return 2;
+        }
+    }
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: content_generator <output folder> <source assets folder> [<font file>=<name> ...]\n");
+        std::fprintf(stderr, "usage: content_generator [--only <family>]... <output folder> <source assets folder> "
+                             "[<font file>=<name> ...]\n");
         return 2;
     }
     try {
@@ -108,6 +126,7 @@ int main(int argc, char** argv) {
         copyFonts(out / "assets", argc - 3, argv + 3);
         content::Output output(out / "assets", source);
         for (const content::Family& family : kFamilies) {
+            if (!only.empty() && !only.count(family.name)) continue;
             try {
                 family.generate(output);
             } catch (const std::exception& e) {

@@ -117,7 +117,7 @@ TEST(Callback, OneMethodOfOneObjectIsOneValueHoweverObtained) {
             EXPECT_EQ(groups[g][0], groups[g][i]);
             EXPECT_EQ(groups[g][i].hash(), groups[g][0].hash());
             for (size_t h = 0; h < groups.size(); ++h)
-                if (h != g) EXPECT_NE(groups[g][i], groups[h][0]);
+                if (h != g) { EXPECT_NE(groups[g][i], groups[h][0]); }
         }
     }
     // Typed callbacks agree with the dynamic values.

@@ -241,7 +241,7 @@ TEST(SerializerRead, MalformedTextFailsCleanly) {
             rt::unserialize(text);
             ADD_FAILURE() << "accepted " << text.substr(0, 40);
         } catch (const rt::Error& e) {
-            if (message) EXPECT_EQ(std::string(e.what()), message) << text.substr(0, 40);
+            if (message) { EXPECT_EQ(std::string(e.what()), message) << text.substr(0, 40); }
         }
     }
     // Just inside the limits still reads.

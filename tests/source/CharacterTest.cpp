@@ -230,7 +230,7 @@ TEST_F(CharacterTest, UnusableFilesReadTheDefaultCharacter) {
         EXPECT_EQ(c->healthIcon, "bf");
         EXPECT_EQ(c->positionArray, (std::vector<double>{5, 6}));
         EXPECT_EQ(shown(*c), "idle");
-        if (trace) EXPECT_TRUE(traced(trace));
+        if (trace) { EXPECT_TRUE(traced(trace)); }
     }
     // The companion rule follows the requested name.
     auto gf = rt::make<Character>(0, 0, "gf-lost");

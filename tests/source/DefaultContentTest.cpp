@@ -47,7 +47,7 @@ TEST_F(DefaultContentTest, GameAssetsLoadedByNameResolveThroughPaths) {
             SCOPED_TRACE(form);
             rt::Ref<PxGraphic> picture = Paths::image(form);
             ASSERT_TRUE(picture);
-            if (key.starts_with("num") && form == key) EXPECT_NEAR(picture->width, 86, 8);
+            if (key.starts_with("num") && form == key) { EXPECT_NEAR(picture->width, 86, 8); }
         }
     }
     // The count-in: three picture sets, four sounds per set, and what the

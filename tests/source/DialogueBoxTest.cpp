@@ -141,7 +141,7 @@ TEST_F(TextDialogue, SenpaisBoxIsBuiltInPlace) {
     double last = 0;
     for (int i = 0; i < 360; ++i) {
         frame(17);
-        if (i == 59) EXPECT_NEAR(PxG::sound->music->get_volume(), 0.8, 1e-9);
+        if (i == 59) { EXPECT_NEAR(PxG::sound->music->get_volume(), 0.8, 1e-9); }
         if (box->bgFade->alpha != last) steps.push_back(i);
         last = box->bgFade->alpha;
     }

@@ -359,7 +359,7 @@ TEST_F(Dialogue, TheBubbleFollowsSpeakersAndForms) {
         EXPECT_EQ(bubbleAnim(), s.anim);
         EXPECT_EQ(box->box->flipX, s.flipped);
         EXPECT_EQ(box->lastCharacter, s.speaker);
-        if (std::string(s.anim) == "normal") EXPECT_EQ(box->box->animation->get_curAnim(), before);
+        if (std::string(s.anim) == "normal") { EXPECT_EQ(box->box->animation->get_curAnim(), before); }
     }
 }
 

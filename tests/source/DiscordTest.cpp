@@ -204,7 +204,7 @@ TEST_F(PresenceTest, NoCallWaitsWithoutAChatClientOrWithOneThatNeverReads) {
         for (int i = 0; i < 10000; ++i)
             DiscordClient::changePresence(std::string(200, 'x') + std::to_string(i), std::string("Song (Hard)"),
                                           std::nullopt, true, 1000);
-        EXPECT_EQ(DiscordClient::currentPresence()->details, std::string(200, 'x') + "9999");
+        EXPECT_EQ(DiscordClient::currentPresence()->details, std::string(200, 'x') + std::to_string(9999));
         DiscordClient::shutdown();
         EXPECT_FALSE(DiscordClient::isRunning());
     }

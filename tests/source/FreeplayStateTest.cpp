@@ -251,8 +251,8 @@ TEST_F(FreeplayTest, ScoreLineChasesTheSavedScoreAndRating) {
     EXPECT_EQ(menu->intendedScore, 12345);
     for (int i = 0; i < 120 && (menu->lerpScore != 12345 || menu->lerpRating != 0.5); ++i) {
         step();
-        if (menu->lerpScore != 12345) EXPECT_GT(std::abs(menu->lerpScore - 12345), 10);
-        if (menu->lerpRating != 0.5) EXPECT_GT(std::abs(menu->lerpRating - 0.5), 0.01);
+        if (menu->lerpScore != 12345) { EXPECT_GT(std::abs(menu->lerpScore - 12345), 10); }
+        if (menu->lerpRating != 0.5) { EXPECT_GT(std::abs(menu->lerpRating - 0.5), 0.01); }
     }
     step();
     EXPECT_EQ(menu->scoreText->text, "PERSONAL BEST: 12345 (50.00%)");

@@ -3,7 +3,7 @@
 // clock moved by hand, into which a test brings a play screen: settings,
 // key bindings and the play screen's statics start from their defaults and
 // are put back afterwards. Stage files a test needs are written under
-// mods/stages/ of the build's bin/ folder and removed again.
+// mods/stages/ of the test's own game root (a copy of the build's bin/).
 #include "GeneratedContent.h"
 
 #include "pixie/PxCamera.h"

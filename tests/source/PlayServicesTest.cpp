@@ -148,7 +148,7 @@ TEST_F(PlayTest, AnyOtherNameGivesTheShaderToOneObjectOnly) {
     for (const Case& c : cases) {
         auto shader = rt::make<PxGraphicsShader>();
         s->addShaderToCamera(c.name, effectWith(shader));
-        if (c.expected) EXPECT_EQ(c.expected->shader.get(), shader.get()) << c.name;
+        if (c.expected) { EXPECT_EQ(c.expected->shader.get(), shader.get()) << c.name; }
         EXPECT_NE(neighbour->shader.get(), shader.get()) << c.name;
         EXPECT_NE(spriteOverText->shader.get(), shader.get()) << c.name;
     }

@@ -153,7 +153,7 @@ TEST_F(PlayStageSpecials, ResettingTheHenchmenHidesTheirPropsOnlyOnTheLimo) {
         const bool limo = std::string(stage) == "limo";
         for (BGSprite* p : {s->limoMetalPole.get(), s->limoLight.get(), s->limoCorpse.get(), s->limoCorpseTwo.get()}) {
             EXPECT_EQ(p->x, limo ? -500 : 0);
-            if (limo) EXPECT_FALSE(p->visible);
+            if (limo) { EXPECT_FALSE(p->visible); }
         }
         EXPECT_EQ(s->limoMetalPole->visible, !limo);
     }

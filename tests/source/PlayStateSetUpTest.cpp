@@ -273,7 +273,7 @@ TEST_F(PlayTest, StageFilesTheirGapsAndBrokenOnes) {
         EXPECT_EQ(s->DAD_X, c.dadX) << c.text;
         EXPECT_EQ(s->DAD_Y, c.dadY) << c.text;
         EXPECT_EQ(PlayWorld::traced("uses the defaults"), c.traced) << c.text;
-        if (c.traced) EXPECT_EQ(s->defaultCamZoom, 0.9) << c.text;
+        if (c.traced) { EXPECT_EQ(s->defaultCamZoom, 0.9) << c.text; }
         EXPECT_EQ(s->girlfriendCameraOffset->toString(), "[0,0]") << c.text;
         EXPECT_EQ(s->cameraSpeed, 1) << c.text;
     }

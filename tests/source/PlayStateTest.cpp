@@ -1,6 +1,7 @@
 // The play screen's data as scripts see it: its fields in their order,
 // their values before set-up, reads and writes by name with conversion, the
 // scroll speed's setter, the statics, and the script stand-ins' answers.
+#include "GameFolder.h"
 #include "NoteWorld.h"
 #include "ScriptReference.h"
 #include "ScriptTestHost.h"
@@ -224,8 +225,8 @@ TEST_F(PlayData, CharactersOnTheirMarksAndInTheirColours) {
 }
 
 TEST(DialogueFiles, ReadFromDiskOrAssetsAndBrokenJsonRaises) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tamblo_dialogue_test";
-    std::filesystem::create_directories(dir);
+    const contenttest::GameFolder folder("dialogue");
+    const std::filesystem::path dir = folder.root();
     std::ofstream(dir / "good.json") << R"({"dialogue": [{"portrait": "bf", "text": "hi"}]})";
     std::ofstream(dir / "bad.json") << R"({"dialogue": [)";
     std::ofstream(dir / "list.json") << R"([{"text": "hi"}])";
@@ -238,7 +239,6 @@ TEST(DialogueFiles, ReadFromDiskOrAssetsAndBrokenJsonRaises) {
         ASSERT_TRUE(empty.isAnon()) << name;
         EXPECT_EQ(empty.toString(), "{ dialogue : [] }") << name;
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST_F(ScriptHooksTest, ResultsCombineByValueAndTheLastDifferentOneWins) {
         EXPECT_EQ(vetoes(s->callOnLuas("onPause", none())), c.vetoed);
         // Every script was asked, whatever came before.
         for (size_t i = 0; i < c.hooks.size(); ++i)
-            if (c.hooks[i] != "!" && c.hooks[i] != "-") EXPECT_EQ(global(*hostAt(*s, i), "calls"), rt::Dynamic(1.0));
+            if (c.hooks[i] != "!" && c.hooks[i] != "-") { EXPECT_EQ(global(*hostAt(*s, i), "calls"), rt::Dynamic(1.0)); }
     }
     s->luaArray->items.clear();
     start("none", "function onEndSong() end");

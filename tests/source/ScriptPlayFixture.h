@@ -71,8 +71,8 @@ protected:
         written_.emplace_back(path);
         return path;
     }
-    // A script at mods/scripts/<name>_<test>.lua (tests run side by side in
-    // one folder), started and listed on the screen.
+    // A script at mods/scripts/<name>_<test>.lua of the test's own game
+    // root, started and listed on the screen.
     rt::Ref<TambloLua> start(const std::string& name, const std::string& text) {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string file = "mods/scripts/" + name + "_" + test->test_suite_name() + "_" + test->name() + ".lua";

@@ -64,7 +64,7 @@ TEST_F(ScriptSounds, ASecondSoundUnderATagStopsTheFirstWithoutItsHook) {
     EXPECT_TRUE(second->get_playing());
     EXPECT_DOUBLE_EQ(second->get_volume(), 0.5);
     EXPECT_LT(second->get_length(), 1000);
-    if (first != second) EXPECT_FALSE(first->get_playing());
+    if (first != second) { EXPECT_FALSE(first->get_playing()); }
     frames(40, 50);
     EXPECT_EQ(logged(), "sound x");
 }

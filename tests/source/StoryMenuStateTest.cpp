@@ -246,7 +246,7 @@ TEST_F(StoryMenuTest, WeekScoreSnapsOnlyBelowAGapOfTen) {
     EXPECT_EQ(menu->intendedScore, 12345);
     for (int i = 0; i < 120 && menu->lerpScore != 12345; ++i) {
         keys.step();
-        if (menu->lerpScore != 12345) EXPECT_GE(std::abs(menu->lerpScore - 12345), 10);
+        if (menu->lerpScore != 12345) { EXPECT_GE(std::abs(menu->lerpScore - 12345), 10); }
     }
     EXPECT_EQ(menu->scoreText->text, "WEEK SCORE:12345");
 

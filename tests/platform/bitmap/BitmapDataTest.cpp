@@ -12,6 +12,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -280,7 +281,7 @@ TEST(BitmapData, DecodesPngFromBytesAndFile) {
     EXPECT_EQ(b->getPixel32(0, 1), 0x000000FFu);
     EXPECT_EQ(b->getPixel32(1, 1), 0x280A141Eu);
 
-    const auto path = std::filesystem::temp_directory_path() / "tamblo_bitmap_test.png";
+    const auto path = std::filesystem::temp_directory_path() / ("tamblo_bitmap_" + std::to_string(::getpid()) + ".png");
     {
         std::ofstream f(path, std::ios::binary);
         f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -326,7 +327,7 @@ TEST(BitmapData, RefusesAllButWholePngsWithTheReasonAndTheFile) {
         {"cut-after-header", cutAfterHeader, "ends early"},
         {"cut-in-pixels", cutInPixels, "ends early"},
     };
-    const auto path = std::filesystem::temp_directory_path() / "tamblo_refused_image.bin";
+    const auto path = std::filesystem::temp_directory_path() / ("tamblo_refused_image_" + std::to_string(::getpid()) + ".bin");
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(BitmapData::fromBytes(c.bytes.data(), c.bytes.size(), true, &error)) << c.name;

@@ -33,7 +33,7 @@ TEST(Memory, TheHeapPrefersLargePagesAndStillServesAllocations) {
 #endif
     platform::preferLargePages();
     platform::preferLargePages(); // a second call changes nothing
-    if (systemOffersLargePages()) EXPECT_EQ(heapLargePageEligibility(), 1);
+    if (systemOffersLargePages()) { EXPECT_EQ(heapLargePageEligibility(), 1); }
 
     std::vector<std::unique_ptr<int[]>> blocks;
     for (int i = 0; i < 1000; ++i) blocks.emplace_back(new int[64 + i % 64]{i});

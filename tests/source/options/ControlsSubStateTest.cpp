@@ -227,7 +227,7 @@ TEST_F(ControlsPageTest, AnyKeyPressedWhileWaitingIsBound) {
         EXPECT_EQ(inputs(p, 1).second->alpha, 0.6);
         keys.tap(c.key);
         EXPECT_FALSE(p.rebindingKey);
-        if (keys.audio) EXPECT_EQ(keys.playing("confirmMenu"), 1);
+        if (keys.audio) { EXPECT_EQ(keys.playing("confirmMenu"), 1); }
         keys.step();
         EXPECT_EQ(bound("note_left"), c.noteLeft);
         EXPECT_EQ(shown(p, 1), c.texts);
@@ -291,7 +291,7 @@ TEST_F(ControlsPageTest, ResetToDefaultKeysPutsEveryControlBackAndKeepsTheSelect
     EXPECT_EQ(ControlsSubState::curSelected, 26);
     EXPECT_TRUE(ControlsSubState::curAlt);
     EXPECT_EQ(p.grpOptions->member(26)->alpha, 1);
-    if (keys.audio) EXPECT_EQ(keys.playing("confirmMenu"), 1);
+    if (keys.audio) { EXPECT_EQ(keys.playing("confirmMenu"), 1); }
     EXPECT_TRUE(playtest::PlayWorld::traced("Reloaded keys: "));
 
     // Rebinding after the reset leaves the defaults as they were.

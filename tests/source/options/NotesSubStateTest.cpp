@@ -141,7 +141,7 @@ TEST_F(NotesPageTest, CursorsWrapAndEachMovePlaysItsSound) {
         EXPECT_EQ(NotesSubState::typeSelected, m.type);
         EXPECT_EQ(number(*page, m.lane, m.type).alpha, 1);
         EXPECT_EQ(page->grpNotes->member(m.lane)->alpha, 1);
-        if (keys.audio) EXPECT_EQ(keys.playing("scrollMenu"), m.sounds);
+        if (keys.audio) { EXPECT_EQ(keys.playing("scrollMenu"), m.sounds); }
     }
     EXPECT_FALSE(page->changingNote) << "the arrows only move the cursors";
 }
@@ -223,7 +223,7 @@ TEST_F(NotesPageTest, AHeldKeyWaitsHalfASecondThenClimbsAtItsRate) {
         keys.release(K::RIGHT);
         keys.step();
         const int released = stored(0, c.type);
-        if (keys.audio) EXPECT_EQ(keys.playing("scrollMenu"), 1) << "the release is heard";
+        if (keys.audio) { EXPECT_EQ(keys.playing("scrollMenu"), 1) << "the release is heard"; }
         EXPECT_EQ(page->holdTime, 0);
         // The next press waits its own half second again.
         keys.press(K::RIGHT);
@@ -288,7 +288,7 @@ TEST_F(NotesPageTest, AcceptWaitsFiveFramesThenEditsAndBackOrAcceptStopsEditing)
         EXPECT_TRUE(keys.world.game->_state->subState) << "the page stays open";
         EXPECT_EQ(number(*page, 0, 1).alpha, 0.6) << "the choosing look is back";
         EXPECT_EQ(page->grpNotes->member(1)->alpha, 0.6);
-        if (keys.audio) EXPECT_EQ(keys.playing("cancelMenu"), 1);
+        if (keys.audio) { EXPECT_EQ(keys.playing("cancelMenu"), 1); }
         keys.step();
     }
     keys.tap(K::ESCAPE);

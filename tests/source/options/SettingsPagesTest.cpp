@@ -395,7 +395,7 @@ TEST_F(PagesTest, ResetPutsBackThePagesOwnRowsOnly) {
     EXPECT_EQ(ClientPrefs::hitsoundVolume, 0);
     EXPECT_EQ(ClientPrefs::framerate, 144) << "another page's row";
     EXPECT_FALSE(page->checkboxGroup->member(1)->daValue);
-    if (keys.audio) EXPECT_EQ(keys.playing("cancelMenu"), 1);
+    if (keys.audio) { EXPECT_EQ(keys.playing("cancelMenu"), 1); }
 }
 
 TEST_F(PagesTest, BackClosesAPageEvenInItsFirstFrames) {

@@ -176,7 +176,7 @@ TEST_F(TypeTextTest, PreWrapPutsLineBreaksExactlyWhereTheLayoutWraps) {
     auto broken = rt::make<PxText>(0, 0, 120, wrapped, 16);
     EXPECT_EQ(plain->textField->numLines(), broken->textField->numLines());
     for (size_t i = 0; i < sentence.size(); ++i)
-        if (wrapped[i] != sentence[i]) EXPECT_EQ(sentence[i], ' ') << i;
+        if (wrapped[i] != sentence[i]) { EXPECT_EQ(sentence[i], ' ') << i; }
     // Every partial text keeps to the whole text's line count or fewer.
     for (size_t n = 1; n <= wrapped.size(); ++n) {
         broken->set_text(wrapped.substr(0, n));

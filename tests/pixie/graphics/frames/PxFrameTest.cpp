@@ -179,7 +179,7 @@ TEST_F(FrameTest, CuttingAFrameIntoItselfGivesTheSameCutAsIntoANewFrame) {
         EXPECT_EQ(self->sourceSize.x(), expected->sourceSize.x()) << what;
         EXPECT_EQ(self->sourceSize.y(), expected->sourceSize.y()) << what;
         // (An empty cut draws nothing: only a kept part's matrix counts.)
-        if (expected->type == PxFrameKind::REGULAR) EXPECT_EQ(self->tileMatrix, expected->tileMatrix) << what;
+        if (expected->type == PxFrameKind::REGULAR) { EXPECT_EQ(self->tileMatrix, expected->tileMatrix) << what; }
         EXPECT_EQ(self->name, "walk") << what;
     }
 }

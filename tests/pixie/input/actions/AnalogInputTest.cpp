@@ -57,7 +57,7 @@ TEST(AnalogTrigger, AxisSelectorsAndTheWholeStick) {
         EXPECT_EQ(input.check(&action), row.expected);
         // A triggered input hands over its values.
         EXPECT_EQ(action._x.has_value(), row.expected);
-        if (row.expected) EXPECT_EQ(*action._y, 4);
+        if (row.expected) { EXPECT_EQ(*action._y, 4); }
     }
 }
 

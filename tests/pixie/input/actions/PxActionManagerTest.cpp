@@ -209,7 +209,7 @@ TEST_F(PxActionManagerTest, StateSwitchPolicies) {
         EXPECT_EQ(!defaultSet->digitalActions, row.policy != ResetPolicy::NONE);
         EXPECT_EQ(!manager->defaultSet, row.policy != ResetPolicy::NONE);
         // Removal re-marks: the sets left keep their assignments.
-        if (!row.left.empty()) EXPECT_TRUE(manager->sets->items.back()->active);
+        if (!row.left.empty()) { EXPECT_TRUE(manager->sets->items.back()->active); }
     }
     // A destroyed manager ignores the switch.
     manager->destroy();

@@ -217,7 +217,7 @@ TEST_F(PxEffectSpriteTest, TheSameEffectTwiceInTheChainActsTwice) {
         ASSERT_NE(shown, nullptr);
         // The work bitmap only grows and is handed on whole, so the picture
         // may be wider than 16 after the first frame; its content is not.
-        if (frame == 0) EXPECT_EQ(shown->width(), 16);
+        if (frame == 0) { EXPECT_EQ(shown->width(), 16); }
         EXPECT_EQ(sprite->_effectOffset->x(), -4);
         // Row 0 is shifted by the strength on each pass: 8 columns at 4..11.
         for (int x = 0; x < shown->width(); ++x)
