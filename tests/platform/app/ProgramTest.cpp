@@ -287,8 +287,9 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
 // song. The script hides the notes, receptors and HUD furniture so that
 // only the stage, the characters and its sprites show: a magenta wall
 // behind the characters, a yellow animated sprite in front, a dark green
-// square added onto the wall and a cyan square on the HUD camera. The one
-// walk the sanitizer run keeps: start-up, a song and the exit.
+// square added onto the wall and a cyan square on the HUD camera; then the
+// song is left through its pause menu. The one walk the sanitizer run
+// keeps: start-up, a song and the exit.
 TEST_F(GameProgram, ScreenshotOfScriptSpritesInASong) {
     using program::count;
     auto setUp = [](program::GameFolder& g) {
@@ -353,8 +354,12 @@ end
         const int below = 1040 * 420 - count(p, 0, 300, 1040, 420, magenta);
         EXPECT_GT(below, 3000) << "characters drawn over the wall (the HUD's own furniture is hidden)";
     };
-    program::runWalk({"script-sprites", setUp, "100 press Return\n200 press Return\n360 press Return\n540 press Return\n",
-                      {{700, "song", "PlayState", check}}},
+    // After the picture ENTER pauses the song, UP wraps to the pause menu's
+    // last entry and ENTER leaves the song for free play, where the run ends.
+    program::runWalk({"script-sprites", setUp,
+                      "100 press Return\n200 press Return\n360 press Return\n540 press Return\n"
+                      "720 press Return\n760 press Up\n780 press Return\n",
+                      {{700, "song", "PlayState", check}, {900, "left", "FreeplayState", {}}}},
                      folder->root);
 }
 
