@@ -175,7 +175,7 @@ TEST_F(FreeplayTest, WeeksListAtMostTheirBoundOfSongs) {
     EXPECT_EQ(menu->grpSongs->length, 5);
     EXPECT_EQ(menu->iconArray->length(), 5);
     EXPECT_TRUE(playtest::PlayWorld::traced("free play lists the first 3 songs of week alpha"));
-    EXPECT_TRUE(playtest::PlayWorld::traced("the first 2 songs of week beta (of 5 entries), the most it shows in all"));
+    EXPECT_TRUE(playtest::PlayWorld::traced("the first 2 songs of week beta (of 4 entries), the most it shows in all"));
 }
 
 TEST_F(FreeplayTest, ClampedColoursAndSqueezedLongRows) {

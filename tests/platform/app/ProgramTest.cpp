@@ -148,7 +148,7 @@ TEST_F(GameProgram, SigtermEndsTheGameWhileAScriptNeverReturns) {
         program::start({"sh", "-c", "cd \"$1\" && exec timeout 600 ./tamblo", "sh", g.game.string()},
                        {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ""}, {"TAMBLO_NO_DIALOGS", "1"},
                         {"TAMBLO_TEST_FRAMES", ""}, {"TAMBLO_TEST_SCRIPT", keys.string()},
-                        {"XDG_DATA_HOME", g.data.string()}});
+                        {"XDG_DATA_HOME", g.data.string()}, {"LP_NUM_THREADS", "0"}});
     ASSERT_GE(child.pid, 0);
     std::string output;
     char buffer[4096];
@@ -169,17 +169,25 @@ TEST_F(GameProgram, SigtermEndsTheGameWhileAScriptNeverReturns) {
     // `timeout` hands the game its own pid through exec, so the child is the game.
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(child.pid, SIGTERM), 0);
-    // Polled with a bound far beyond the one asserted, for a loaded machine.
+    // Polled with a bound far beyond the one asserted, for a loaded machine;
+    // the game's output is taken in meanwhile, to tell when it said it ends.
+    auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(); };
     bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() - sent < std::chrono::seconds(30)) {
+    double said = -1;
+    while (!ended && since() < 30) {
+        pollfd p{child.output, POLLIN, 0};
+        if (poll(&p, 1, 5) > 0) {
+            const ssize_t n = read(child.output, buffer, sizeof buffer);
+            if (n > 0) output.append(buffer, size_t(n));
+        }
+        if (said < 0 && output.find("the game ends") != std::string::npos) said = since();
         ended = processEnded(child.pid);
-        if (!ended) usleep(5000);
     }
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    const double took = since();
     if (!ended) kill(child.pid, SIGKILL);
     program::finish(child, output);
     EXPECT_TRUE(ended) << output;
-    EXPECT_LT(took, 2.0) << output;
+    EXPECT_LT(took, 2.0) << "the game said it ends " << said << " s after the signal\n" << output;
 }
 
 TEST_F(GameProgram, StartUpErrorPrintsItsTextAndExitsWithMinusOne) {
