@@ -601,7 +601,9 @@ TEST_F(TextFieldFonts, AFontsBackwardAscentAndDescentStillGiveALine) {
             EXPECT_GE(m.descent, 0);
             EXPECT_GT(m.ascent + m.descent, 0);
             // A descender above the baseline leaves nothing below it.
-            if (c.descender > 0 && c.ascender > 0) EXPECT_EQ(m.descent, 0);
+            if (c.descender > 0 && c.ascender > 0) {
+                EXPECT_EQ(m.descent, 0);
+            }
         }
         platform::fonts::registerFont(font, "Backward Font");
         auto tf = rt::make<TextField>();
