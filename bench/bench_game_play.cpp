@@ -57,6 +57,19 @@
 // on a quiet machine BM_ChartToNotes 35-36 ms (three runs of five),
 // BM_ChartReadOnly 1.7-2.9 ms beside it, BM_NotePass 0.37 ms beside
 // BM_NotesStepOnly 0.19 ms.
+//
+// With the first frame of a skin copied once per note instead of twice:
+// generateSong of one iteration 150 M instructions before, 143 M after
+// (load about 40 on 15 cores: BM_ChartToNotes 75-81 ms median, beside
+// BM_ChartReadOnly 3.4-3.8 ms). The goal of 10 ms is not met; of what is
+// left, malloc's own work is about a quarter (mostly _int_malloc for the
+// notes' larger objects), the frame copies and clip plays about a fifth.
+//
+//   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
+//                      live list as big, all at once.
+//   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.
+//   Load about 45: 1000 notes 0.14 ms beside 3.6 ms, 4000 notes 0.67 ms
+//   beside 56 ms (linear against quadratic).
 #include "AllocationCounter.h"
 #include "OlderChart.h"
 #include "TileWorld.h"
@@ -240,5 +253,33 @@ void BM_NotesStepOnly(benchmark::State& state) {
     state.counters["notes"] = s.notes->length;
 }
 BENCHMARK(BM_NotesStepOnly)->Unit(benchmark::kMicrosecond);
+
+// Notes due at the same instant moved into a live list already holding as
+// many: all at once (as the play screen spawns them) beside the baseline of
+// one insert at the front per note. The pair's ratio grows with the count
+// when the move is quadratic; at once stays linear.
+template <bool AtOnce>
+void spawnAtFront(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    std::vector<rt::Ref<PxBasic>> live(count), due(count);
+    for (auto& m : live) m = rt::make<PxBasic>();
+    for (auto& m : due) m = rt::make<PxBasic>();
+    std::vector<PxBasic*> batch;
+    for (auto& m : due) batch.push_back(m.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto group = rt::make<PxTypedGroup<PxBasic>>();
+        for (auto& m : live) group->add(m.get());
+        state.ResumeTiming();
+        if constexpr (AtOnce) group->insertAllAtFront(batch);
+        else
+            for (PxBasic* m : batch) group->insert(0, m);
+        benchmark::DoNotOptimize(group->length);
+    }
+}
+void BM_SpawnAtOnce(benchmark::State& state) { spawnAtFront<true>(state); }
+void BM_SpawnOneAtATimeBaseline(benchmark::State& state) { spawnAtFront<false>(state); }
+BENCHMARK(BM_SpawnAtOnce)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnOneAtATimeBaseline)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

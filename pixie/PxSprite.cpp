@@ -24,6 +24,11 @@
 
 namespace {
 PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
+
+// The sprite whose set_frames has just shown a collection's first frame and
+// now has its controller show that same frame again: that second time the
+// copy made a moment before stands, as nothing has touched it in between.
+const PxSprite* g_reshowingFirst = nullptr;
 } // namespace
 
 bool PxSprite::defaultAntialiasing = false;
@@ -739,6 +744,11 @@ PxSprite::BitmapRef PxSprite::set_pixels(const BitmapRef& pixels) {
 }
 
 PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
+    if (g_reshowingFirst == this && value && value.get() == frame.get() && _frame) {
+        g_reshowingFirst = nullptr;
+        dirty = true;
+        return frame;
+    }
     frame = value;
     if (frame) {
         frameWidth = frame->sourceSize ? rt::toInt(frame->sourceSize.x()) : 0;
@@ -816,7 +826,12 @@ PxSprite::CollectionRef PxSprite::set_frames(const CollectionRef& value) {
         numFrames = value->get_numFrames();
         resetHelpers();
         bakedRotationAngle = 0;
-        if (animation) animation->set_frameIndex(0);
+        if (animation) {
+            const PxSprite* outer = g_reshowingFirst;
+            g_reshowingFirst = this;
+            animation->set_frameIndex(0);
+            g_reshowingFirst = outer;
+        }
         graphicLoaded();
     } else {
         frames = nullptr;

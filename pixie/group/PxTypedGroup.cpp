@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
+#include <unordered_set>
 
 using rt::Dynamic;
 
@@ -160,6 +161,46 @@ PxBasic* PxTypedGroupBase::insert(int32_t position, PxBasic* member) {
     rt::Ref<PxBasic> keep(member);
     announceAdded(member);
     return member;
+}
+
+void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
+    if (!members || batch.empty()) return;
+    // Members already in the group are passed over, as insert does, found
+    // with one walk of the list instead of one per member.
+    std::unordered_set<const PxBasic*> skip;
+    for (PxBasic* member : batch)
+        if (member) skip.insert(member);
+    std::unordered_set<const PxBasic*> present;
+    for (const rt::Ref<PxBasic>& slot : members->items)
+        if (slot && skip.count(slot.get())) present.insert(slot.get());
+    skip = std::move(present);
+
+    // Only the first member to go in can fill an empty front slot; every
+    // later one finds the front taken.
+    std::vector<rt::Ref<PxBasic>> front;
+    std::vector<PxBasic*> added;
+    bool fillFront = length > 0 && members->length() > 0 && !members->at(0);
+    for (PxBasic* member : batch) {
+        if (!member || !accepts(member) || !skip.insert(member).second) continue;
+        if (fillFront) {
+            members->items[0] = member;
+            fillFront = false;
+        } else {
+            if (maxSize > 0 && length >= maxSize) continue;
+            front.emplace_back(member);
+            ++length;
+        }
+        fillFront = false;
+        added.push_back(member);
+    }
+    std::reverse(front.begin(), front.end());
+    members->items.insert(members->items.begin(), std::make_move_iterator(front.begin()),
+                          std::make_move_iterator(front.end()));
+    _idle.insert(_idle.begin(), front.size(), nullptr);
+    for (PxBasic* member : added) {
+        rt::Ref<PxBasic> keep(member);
+        announceAdded(member);
+    }
 }
 
 rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {

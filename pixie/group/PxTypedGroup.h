@@ -58,6 +58,10 @@ public:
     // member without adding it and without a signal.
     PxBasic* add(PxBasic* member);
     PxBasic* insert(int32_t position, PxBasic* member);
+    // As insert(0, m) for each member in turn (so the last one ends up
+    // first), with the list shifted once: thousands of notes due at the same
+    // instant stay linear. Each added member is announced once all are in.
+    void insertAllAtFront(const std::vector<PxBasic*>& batch);
     // The member, or null when it was not in the group. Without splice the
     // slot becomes null and `length` stays.
     // The result keeps the member alive for the caller: the group no longer

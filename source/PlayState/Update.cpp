@@ -48,6 +48,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -291,11 +293,31 @@ void PlayState::update(double elapsed) {
 
     if (!unspawnNotes->items.empty() && unspawnNotes->items.front().asObject()) {
         const double window = songSpeed < 1 ? 3000 / speedDivisor(songSpeed) : 3000;
-        while (!unspawnNotes->items.empty()) {
-            rt::Ref<Note> next(dynamic_cast<Note*>(unspawnNotes->items.front().asObject()));
-            if (!next || next->strumTime - Conductor::songPosition >= window) break;
-            notes->insert(0, next.get());
-            unspawnNotes->items.erase(unspawnNotes->items.begin());
+        if (notes->_memberAdded) {
+            // A listener may look at either list as each note moves.
+            while (!unspawnNotes->items.empty()) {
+                rt::Ref<Note> next(dynamic_cast<Note*>(unspawnNotes->items.front().asObject()));
+                if (!next || next->strumTime - Conductor::songPosition >= window) break;
+                notes->insert(0, next.get());
+                unspawnNotes->items.erase(unspawnNotes->items.begin());
+            }
+        } else {
+            // All notes due now move at once: a chart with thousands at one
+            // instant costs one shift of each list, not one per note. The
+            // live list gets them newest first, as one insert at a time did.
+            auto& queue = unspawnNotes->items;
+            std::vector<PxBasic*> due;
+            for (const rt::Dynamic& item : queue) {
+                Note* next = dynamic_cast<Note*>(item.asObject());
+                if (!next || next->strumTime - Conductor::songPosition >= window) break;
+                due.push_back(next);
+            }
+            if (!due.empty()) {
+                std::vector<rt::Dynamic> moving(std::make_move_iterator(queue.begin()),
+                                                std::make_move_iterator(queue.begin() + due.size()));
+                queue.erase(queue.begin(), queue.begin() + due.size());
+                notes->insertAllAtFront(due);
+            }
         }
     }
 

@@ -176,6 +176,47 @@ TEST_F(GroupFixture, InsertFillsAHoleAtThePositionOrShifts) {
     EXPECT_EQ(group->length, 7);
 }
 
+// Putting many members in at the front at once leaves the group exactly as
+// inserting them at 0 one after another does.
+TEST_F(GroupFixture, InsertAllAtFrontMatchesOneInsertAtATime) {
+    auto a = probe("a"), b = probe("b"), c = probe("c"), d = probe("d");
+    auto m0 = probe("m0"), m1 = probe("m1");
+    auto other = rt::make<Other>();
+    struct Case {
+        const char* name;
+        std::vector<Probe*> start; // null for a hole
+        int32_t maxSize;
+        std::vector<PxBasic*> batch;
+    };
+    const std::vector<Case> cases = {
+        {"into an empty group", {}, 0, {a.get(), b.get(), c.get()}},
+        {"before members", {m0.get(), m1.get()}, 0, {a.get(), b.get()}},
+        {"a hole in front is filled by the first", {nullptr, m0.get()}, 0, {a.get(), b.get(), c.get()}},
+        {"members already in stay put", {m0.get(), a.get()}, 0, {a.get(), b.get(), m0.get(), c.get()}},
+        {"repeats, nulls and other classes are passed over", {m0.get()}, 0,
+         {a.get(), nullptr, a.get(), other.get(), b.get()}},
+        {"a bounded group fills up", {m0.get()}, 3, {a.get(), b.get(), c.get(), d.get()}},
+        {"a full group takes a member into its front hole", {nullptr, m0.get()}, 2, {a.get(), b.get()}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto make = [&] {
+            auto g = rt::make<PxTypedGroup<Probe>>();
+            for (Probe* p : k.start) g->add(p ? p : m1.get());
+            for (size_t i = 0; i < k.start.size(); ++i)
+                if (!k.start[i]) g->remove(g->member(static_cast<int32_t>(i)));
+            g->set_maxSize(k.maxSize);
+            return g;
+        };
+        auto oneByOne = make();
+        auto atOnce = make();
+        for (PxBasic* p : k.batch) oneByOne->PxTypedGroupBase::insert(0, p);
+        atOnce->insertAllAtFront(k.batch);
+        EXPECT_EQ(slots(*atOnce), slots(*oneByOne));
+        EXPECT_EQ(atOnce->length, oneByOne->length);
+    }
+}
+
 TEST_F(GroupFixture, ReplaceAnnouncesRemovalThenAddition) {
     auto m = fill(*group, 2);
     listen(*group);
