@@ -19,6 +19,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tamblolua::cb {
 
@@ -118,13 +119,33 @@ double screenPart(const std::string& name, bool wantX) {
 // longer paths start at a tag or field, the rest read from there.
 rt::Dynamic getProperty(TambloLua&, rt::Args args) {
     const std::string_view path = args[0].isString() ? std::string_view(args[0].asString()) : std::string_view("null");
+    // The same walk through the path's kept member sites.
+    if (PathSites* sites = pathSites(path)) {
+        std::vector<rt::MemberSite>& parts = sites->parts;
+        if (parts.size() == 1) return readMember(gameObject(), parts[0]);
+        rt::Dynamic holder = objectDirectly(sites->firstKey, parts[0]);
+        for (size_t i = 1; i < parts.size(); ++i) holder = readMember(holder, parts[i]);
+        return holder;
+    }
     const PathHead head = splitHead(path);
     if (!head.more) return readMember(gameObject(), head.first);
     return readPath(TambloLua::getObjectDirectly(std::string(head.first)), head.rest);
 }
 
 rt::Dynamic setProperty(TambloLua&, rt::Args args) {
-    const std::string path = nameOf(args[0]);
+    const std::string named = args[0].isString() ? std::string() : nameOf(args[0]);
+    const std::string_view path = args[0].isString() ? std::string_view(args[0].asString()) : std::string_view(named);
+    if (PathSites* sites = pathSites(path)) {
+        std::vector<rt::MemberSite>& parts = sites->parts;
+        if (parts.size() == 1) {
+            writeMember(gameObject(), parts[0], args[1]);
+            return {};
+        }
+        rt::Dynamic holder = objectDirectly(sites->firstKey, parts[0]);
+        for (size_t i = 1; i + 1 < parts.size(); ++i) holder = readMember(holder, parts[i]);
+        writeMember(holder, parts.back(), args[1]);
+        return {};
+    }
     const PathHead head = splitHead(path);
     if (!head.more) writeMember(gameObject(), head.first, args[1]);
     else writePath(TambloLua::getObjectDirectly(std::string(head.first)), head.rest, args[1]);
