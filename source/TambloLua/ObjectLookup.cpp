@@ -15,6 +15,8 @@
 #include "source/Character.h"
 #include "source/PlayState.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 
@@ -191,6 +193,12 @@ rt::Dynamic readMember(const rt::Dynamic& holder, rt::MemberSite& site) {
 }
 
 void writeMember(const rt::Dynamic& holder, rt::MemberSite& site, const rt::Dynamic& value) {
+    // A number into a field holding a number, the every-frame write: it
+    // fits, is not nil and is no object, so every check below would pass.
+    if (holder.isInstance() && value.isNumber() && rt::getField(holder.asObject(), site).isNumber()) {
+        rt::setProperty(holder.asObject(), site, value);
+        return;
+    }
     writeMemberBy(holder, site.text(), &site, value);
 }
 
@@ -205,7 +213,22 @@ PathSites* pathSites(std::string_view path) {
     // Entries are never removed, so a pointer handed out stays good even
     // when a getter on the walk runs a script that adds paths.
     static std::unordered_map<std::string, PathSites, TextHash, std::equal_to<>> kept;
-    if (auto it = kept.find(path); it != kept.end()) return &it->second;
+    // Lua keeps one copy of each string, so a loop's path comes at the same
+    // address call after call: a slot chosen by the address spares hashing
+    // it. The slot's text is compared in full, so a slot still holding
+    // another path (the address reused once a string is collected) only
+    // sends the lookup on to the table.
+    struct Recent {
+        const std::string* text = nullptr;
+        PathSites* sites = nullptr;
+    };
+    static std::array<Recent, 64> recent;
+    Recent& slot = recent[(reinterpret_cast<uintptr_t>(path.data()) >> 4) % recent.size()];
+    if (slot.text && std::string_view(*slot.text) == path) return slot.sites;
+    if (auto it = kept.find(path); it != kept.end()) {
+        slot = {&it->first, &it->second};
+        return &it->second;
+    }
     if (kept.size() >= kMostPaths) return nullptr;
     PathSites sites;
     PathHead head = splitHead(path);
@@ -214,7 +237,9 @@ PathSites* pathSites(std::string_view path) {
         sites.parts.emplace_back(std::string(head.first));
         if (!head.more) break;
     }
-    return &kept.emplace(std::string(path), std::move(sites)).first->second;
+    auto made = kept.emplace(std::string(path), std::move(sites)).first;
+    slot = {&made->first, &made->second};
+    return &made->second;
 }
 
 rt::Dynamic objectDirectly(const rt::Dynamic& key, rt::MemberSite& site, bool withTexts) {
