@@ -136,6 +136,14 @@ TEST_F(ScriptObjects, APathUsedAgainFollowsTheObjectNowBehindIt) {
     EXPECT_TRUE(x("gone.x").isNull());
     PlayState::instance = s;
     EXPECT_EQ(x("gone.x"), rt::Dynamic(5));
+
+    // A path that is no text is read as its text ("null" for nil) and
+    // names nothing; the calls still run.
+    s->songScore = 12;
+    EXPECT_TRUE(eval("getProperty(nil)").isNull());
+    EXPECT_TRUE(eval("getProperty(12)").isNull());
+    exec("setProperty(nil, 3); setProperty(12, 3)");
+    EXPECT_EQ(s->songScore, 12);
 }
 
 // Once the player dies, the game object is the game-over screen: its own
