@@ -12,7 +12,10 @@
 // raw calls on the same states.
 // A property path read by a script, getProperty("boyfriend.scale.x") in a
 // Lua loop, within 3x of the same registry walk made in C++ (three reads by
-// name from the play screen).
+// name from the play screen). getProperty("boyfriend.x") and
+// setProperty("boyfriend.x", v) within 3x of raw C functions taking the
+// same arguments: a path resolves to member sites once, then each call
+// walks it again without a search by name.
 #include "source/Boyfriend.h"
 #include "source/PlayState.h"
 #include "source/TambloLua.h"
@@ -33,11 +36,32 @@ const char* const script = R"(
     function loopCallback(n) local s = 0 for i = 1, n do s = s + getSongPosition() end return s end
     function loopPlain(n) local s = 0 for i = 1, n do s = s + plainPosition() end return s end
     function loopPath(n) local s = 0 for i = 1, n do s = s + getProperty('boyfriend.scale.x') end return s end
+    function loopGetX(n) local s = 0 for i = 1, n do s = s + getProperty('boyfriend.x') end return s end
+    function loopSetX(n) for i = 1, n do setProperty('boyfriend.x', i) end return 0 end
+    function loopPlainPath(n) local s = 0 for i = 1, n do s = s + plainPath('boyfriend.x') end return s end
+    function loopPlainSet(n) for i = 1, n do plainSet('boyfriend.x', i) end return 0 end
 )";
 
 int plainPosition(lua_State* L) {
     lua_pushnumber(L, 0);
     return 1;
+}
+
+// Raw C functions taking what getProperty and setProperty take: a path,
+// and a value for the write.
+double plainStore = 0;
+int plainPath(lua_State* L) {
+    size_t len = 0;
+    const char* path = lua_tolstring(L, 1, &len);
+    benchmark::DoNotOptimize(path);
+    lua_pushnumber(L, static_cast<double>(len));
+    return 1;
+}
+int plainSet(lua_State* L) {
+    size_t len = 0;
+    benchmark::DoNotOptimize(lua_tolstring(L, 1, &len));
+    plainStore = lua_tonumber(L, 2);
+    return 0;
 }
 
 rt::Ref<TambloLua> makeHost() {
@@ -49,6 +73,10 @@ rt::Ref<TambloLua> makeHost() {
     std::filesystem::remove(path);
     lua_pushcfunction(host->lua, &plainPosition);
     lua_setglobal(host->lua, "plainPosition");
+    lua_pushcfunction(host->lua, &plainPath);
+    lua_setglobal(host->lua, "plainPath");
+    lua_pushcfunction(host->lua, &plainSet);
+    lua_setglobal(host->lua, "plainSet");
     return host;
 }
 
@@ -108,6 +136,19 @@ void BM_GetPropertyPath1000(benchmark::State& state) {
     PathScreen play;
     loop(state, "loopPath");
 }
+
+// getProperty and setProperty on "boyfriend.x" beside raw C functions
+// taking the same arguments: within 3x of them.
+void BM_GetPropertyX1000(benchmark::State& state) {
+    PathScreen play;
+    loop(state, "loopGetX");
+}
+void BM_SetPropertyX1000(benchmark::State& state) {
+    PathScreen play;
+    loop(state, "loopSetX");
+}
+void BM_PlainPathCFunction1000(benchmark::State& state) { loop(state, "loopPlainPath"); }
+void BM_PlainSetCFunction1000(benchmark::State& state) { loop(state, "loopPlainSet"); }
 
 // The baseline: the same three reads by name, 1000 times.
 void BM_ReflectPath1000(benchmark::State& state) {
@@ -200,5 +241,9 @@ BENCHMARK(BM_PlainCFunction1000);
 BENCHMARK(BM_BoundCallback1000);
 BENCHMARK(BM_GetPropertyPath1000);
 BENCHMARK(BM_ReflectPath1000);
+BENCHMARK(BM_GetPropertyX1000);
+BENCHMARK(BM_PlainPathCFunction1000);
+BENCHMARK(BM_SetPropertyX1000);
+BENCHMARK(BM_PlainSetCFunction1000);
 BENCHMARK(BM_ScriptFrame30);
 BENCHMARK(BM_RawScriptFrame30);

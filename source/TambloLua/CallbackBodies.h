@@ -58,6 +58,12 @@ rt::Dynamic startVideo(TambloLua& host, rt::Args args);
 // debugPrint (ObjectCallbacks.cpp).
 rt::Dynamic getProperty(TambloLua& host, rt::Args args);
 rt::Dynamic setProperty(TambloLua& host, rt::Args args);
+// The Lua entry a row is bound with in place of the generic one, or null:
+// getProperty and setProperty, which scripts call in their tightest loops,
+// read a text path straight from the Lua string and hand anything else to
+// the generic entry; results and errors are the generic entry's.
+using LuaEntry = int (*)(lua_State*);
+LuaEntry directEntry(Body body, LuaEntry generic);
 rt::Dynamic getPropertyFromGroup(TambloLua& host, rt::Args args);
 rt::Dynamic setPropertyFromGroup(TambloLua& host, rt::Args args);
 rt::Dynamic removeFromGroup(TambloLua& host, rt::Args args);

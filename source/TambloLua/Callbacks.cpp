@@ -327,6 +327,7 @@ const std::vector<TambloLua::Callback>& TambloLua::callbacks() {
 void TambloLua::bindCallbacks(const std::vector<Callback>& rows) {
     for (const Callback& row : rows) {
         if (row.shadersOnly && !ClientPrefs::shaders) continue;
-        bind(row.name, &dispatch, this, &row);
+        const tamblolua::cb::LuaEntry direct = tamblolua::cb::directEntry(row.body, &dispatch);
+        bind(row.name, direct ? direct : &dispatch, this, &row);
     }
 }

@@ -14,11 +14,15 @@
 #include "pixie/text/PxText.h"
 #include "platform/bitmap/BitmapData.h"
 #include "source/PlayState.h"
+#include "source/TambloLua/LuaValues.h"
 #include "source/TambloLua/ObjectLookup.h"
+
+#include <lua.hpp>
 
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tamblolua::cb {
 
@@ -114,21 +118,124 @@ double screenPart(const std::string& name, bool wantX) {
 
 // --- properties ------------------------------------------------------------------------------
 
+namespace {
+
 // One part names a field of the game object (tags are not looked at);
 // longer paths start at a tag or field, the rest read from there.
-rt::Dynamic getProperty(TambloLua&, rt::Args args) {
-    const std::string_view path = args[0].isString() ? std::string_view(args[0].asString()) : std::string_view("null");
+rt::Dynamic readProperty(std::string_view path) {
+    // The same walk through the path's kept member sites.
+    if (PathSites* sites = pathSites(path)) {
+        std::vector<rt::MemberSite>& parts = sites->parts;
+        if (parts.size() == 1) return readMember(gameObject(), parts[0]);
+        rt::Dynamic holder = objectDirectly(sites->firstKey, parts[0]);
+        for (size_t i = 1; i < parts.size(); ++i) holder = readMember(holder, parts[i]);
+        return holder;
+    }
     const PathHead head = splitHead(path);
     if (!head.more) return readMember(gameObject(), head.first);
     return readPath(TambloLua::getObjectDirectly(std::string(head.first)), head.rest);
 }
 
-rt::Dynamic setProperty(TambloLua&, rt::Args args) {
-    const std::string path = nameOf(args[0]);
+void writeProperty(std::string_view path, const rt::Dynamic& value) {
+    if (PathSites* sites = pathSites(path)) {
+        std::vector<rt::MemberSite>& parts = sites->parts;
+        if (parts.size() == 1) {
+            writeMember(gameObject(), parts[0], value);
+            return;
+        }
+        rt::Dynamic holder = objectDirectly(sites->firstKey, parts[0]);
+        for (size_t i = 1; i + 1 < parts.size(); ++i) holder = readMember(holder, parts[i]);
+        writeMember(holder, parts.back(), value);
+        return;
+    }
     const PathHead head = splitHead(path);
-    if (!head.more) writeMember(gameObject(), head.first, args[1]);
-    else writePath(TambloLua::getObjectDirectly(std::string(head.first)), head.rest, args[1]);
+    if (!head.more) writeMember(gameObject(), head.first, value);
+    else writePath(TambloLua::getObjectDirectly(std::string(head.first)), head.rest, value);
+}
+
+LuaEntry genericEntry = nullptr;
+
+// A text path as the generic entry would pass it, or nothing for any other
+// first argument (a number is turned into text there, nil into "null").
+bool textPath(lua_State* L, std::string_view& path) {
+    if (lua_type(L, 1) != LUA_TSTRING) return false;
+    size_t len = 0;
+    const char* text = lua_tolstring(L, 1, &len);
+    path = std::string_view(text, len);
+    return true;
+}
+
+// An error from the walk reaches the script as the generic entry words it:
+// where, then the row's name. Raised once the call's own values are gone.
+void pushError(lua_State* L, const std::string& error) {
+    const auto* row = static_cast<const TambloLua::Callback*>(lua_touserdata(L, lua_upvalueindex(2)));
+    luaL_where(L, 1);
+    const std::string text = std::string(row->name) + ": " + error;
+    lua_pushlstring(L, text.data(), text.size());
+    lua_concat(L, 2);
+}
+
+int getPropertyEntry(lua_State* L) {
+    std::string_view path;
+    if (!textPath(L, path)) return genericEntry(L);
+    {
+        bool failed = true;
+        std::string error;
+        rt::Dynamic out;
+        try {
+            out = readProperty(path);
+            failed = false;
+        } catch (const std::exception& e) {
+            error = e.what();
+        } catch (...) {
+            error = "unknown error";
+        }
+        if (!failed) {
+            push(L, out);
+            return 1;
+        }
+        pushError(L, error);
+    }
+    return lua_error(L);
+}
+
+int setPropertyEntry(lua_State* L) {
+    std::string_view path;
+    if (!textPath(L, path)) return genericEntry(L);
+    {
+        bool failed = true;
+        std::string error;
+        try {
+            writeProperty(path, lua_gettop(L) >= 2 ? read(L, 2) : rt::Dynamic());
+            failed = false;
+        } catch (const std::exception& e) {
+            error = e.what();
+        } catch (...) {
+            error = "unknown error";
+        }
+        if (!failed) return 0;
+        pushError(L, error);
+    }
+    return lua_error(L);
+}
+
+} // namespace
+
+rt::Dynamic getProperty(TambloLua&, rt::Args args) {
+    return readProperty(args[0].isString() ? std::string_view(args[0].asString()) : std::string_view("null"));
+}
+
+rt::Dynamic setProperty(TambloLua&, rt::Args args) {
+    if (args[0].isString()) writeProperty(args[0].asString(), args[1]);
+    else writeProperty(nameOf(args[0]), args[1]);
     return {};
+}
+
+LuaEntry directEntry(Body body, LuaEntry generic) {
+    genericEntry = generic;
+    if (body == &getProperty) return &getPropertyEntry;
+    if (body == &setProperty) return &setPropertyEntry;
+    return nullptr;
 }
 
 rt::Dynamic getPropertyFromClass(TambloLua&, rt::Args args) {

@@ -15,6 +15,11 @@
 #include "source/Character.h"
 #include "source/PlayState.h"
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
 namespace tamblolua {
 
 namespace {
@@ -24,6 +29,11 @@ namespace {
 rt::Dynamic tagged(const rt::Ref<rt::Map>& registry, std::string_view tag) {
     if (!registry || registry->size() == 0) return {};
     return registry->get(rt::Dynamic(tag));
+}
+// The same by a key kept as a value, which spares making one per call.
+rt::Dynamic taggedKey(const rt::Ref<rt::Map>& registry, const rt::Dynamic& tag) {
+    if (!registry || registry->size() == 0) return {};
+    return registry->get(tag);
 }
 
 const char* kindName(const rt::Dynamic& v) {
@@ -123,13 +133,24 @@ rt::Dynamic readMember(const rt::Dynamic& holder, std::string_view name) {
     return rt::getProperty(holder, name);
 }
 
-void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& value) {
+namespace {
+
+// writeMember by text (site null) or through a site: the same rules, the
+// site only sparing the search for the member by its name.
+void writeMemberBy(const rt::Dynamic& holder, std::string_view name, rt::MemberSite* site, const rt::Dynamic& value) {
     if (holder.isNull()) return;
     if (!holder.isInstance() && !holder.isClass()) {
         rt::setProperty(holder, name, value);
         return;
     }
-    const rt::Dynamic now = rt::getField(holder, name);
+    // Sites serve instances; statics keep to their lookup by text.
+    if (!holder.isInstance()) site = nullptr;
+    const auto field = [&] { return site ? rt::getField(holder.asObject(), *site) : rt::getField(holder, name); };
+    const auto store = [&](const rt::Dynamic& v) {
+        if (site) rt::setProperty(holder.asObject(), *site, v);
+        else rt::setProperty(holder, name, v);
+    };
+    const rt::Dynamic now = field();
     const auto keepsItsValue = [&] {
         PX_TRACE("A script's " + std::string(kindName(value)) + " does not fit \"" + std::string(name) +
                  "\", which holds a " + kindName(now) + "; it keeps its value");
@@ -137,7 +158,7 @@ void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dyn
     if (!fits(now, value)) {
         // Asked only here, so that writes of the kind a field holds, the
         // every-frame kind, pay nothing for the rare setter that judges.
-        if (setterJudges(holder, name)) rt::setProperty(holder, name, value);
+        if (setterJudges(holder, name)) store(value);
         else keepsItsValue();
         return;
     }
@@ -149,15 +170,85 @@ void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dyn
         PX_TRACE("\"" + std::string(name) + "\" holds objects a script cannot give; it keeps its value");
         return;
     }
-    rt::setProperty(holder, name, value);
+    store(value);
     // A field of one class (or a map) stores null for a table it cannot
     // take; a sprite left without its scale or offset, or a character
     // without its offsets, would end the game at its next use.
     const bool object = now.isHeap() && !now.isString();
-    if (object && !value.isNull() && rt::getField(holder, name).isNull()) {
-        rt::setProperty(holder, name, now);
+    if (object && !value.isNull() && field().isNull()) {
+        store(now);
         keepsItsValue();
     }
+}
+
+} // namespace
+
+void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& value) {
+    writeMemberBy(holder, name, nullptr, value);
+}
+
+rt::Dynamic readMember(const rt::Dynamic& holder, rt::MemberSite& site) {
+    if (holder.isNull()) return {};
+    return rt::getProperty(holder, site);
+}
+
+void writeMember(const rt::Dynamic& holder, rt::MemberSite& site, const rt::Dynamic& value) {
+    // A number into a field holding a number, the every-frame write: it
+    // fits, is not nil and is no object, so every check below would pass.
+    if (holder.isInstance() && value.isNumber() && rt::getField(holder.asObject(), site).isNumber()) {
+        rt::setProperty(holder.asObject(), site, value);
+        return;
+    }
+    writeMemberBy(holder, site.text(), &site, value);
+}
+
+PathSites* pathSites(std::string_view path) {
+    // Paths are names written in scripts: a few dozen in a heavy mod. Past
+    // this many, new ones are walked by text rather than kept.
+    constexpr size_t kMostPaths = 2048;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    // Entries are never removed, so a pointer handed out stays good even
+    // when a getter on the walk runs a script that adds paths.
+    static std::unordered_map<std::string, PathSites, TextHash, std::equal_to<>> kept;
+    // Lua keeps one copy of each string, so a loop's path comes at the same
+    // address call after call: a slot chosen by the address spares hashing
+    // it. The slot's text is compared in full, so a slot still holding
+    // another path (the address reused once a string is collected) only
+    // sends the lookup on to the table.
+    struct Recent {
+        const std::string* text = nullptr;
+        PathSites* sites = nullptr;
+    };
+    static std::array<Recent, 64> recent;
+    Recent& slot = recent[(reinterpret_cast<uintptr_t>(path.data()) >> 4) % recent.size()];
+    if (slot.text && std::string_view(*slot.text) == path) return slot.sites;
+    if (auto it = kept.find(path); it != kept.end()) {
+        slot = {&it->first, &it->second};
+        return &it->second;
+    }
+    if (kept.size() >= kMostPaths) return nullptr;
+    PathSites sites;
+    PathHead head = splitHead(path);
+    sites.firstKey = rt::Dynamic(head.first);
+    for (;; head = splitHead(head.rest)) {
+        sites.parts.emplace_back(std::string(head.first));
+        if (!head.more) break;
+    }
+    auto made = kept.emplace(std::string(path), std::move(sites)).first;
+    slot = {&made->first, &made->second};
+    return &made->second;
+}
+
+rt::Dynamic objectDirectly(const rt::Dynamic& key, rt::MemberSite& site, bool withTexts) {
+    rt::Ref<PlayState> play = PlayState::instance.lock();
+    if (!play) return readMember(rt::Dynamic(TambloLua::getInstance()), site);
+    if (rt::Dynamic sprite = taggedKey(play->modchartSprites, key); !sprite.isNull()) return sprite;
+    if (withTexts)
+        if (rt::Dynamic text = taggedKey(play->modchartTexts, key); !text.isNull()) return text;
+    return readMember(play->isDead ? rt::Dynamic(TambloLua::getInstance()) : rt::Dynamic(play), site);
 }
 
 rt::Dynamic readPath(rt::Dynamic holder, std::string_view path) {

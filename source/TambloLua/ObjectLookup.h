@@ -3,6 +3,7 @@
 // Internal to the script host; the lookup rules themselves are host methods
 // (TambloLua::getObjectDirectly and the path walks).
 #include "platform/display/BlendMode.h"
+#include "runtime/Reflect.h"
 #include "source/PlayState.h"
 #include "source/TambloLua.h"
 
@@ -38,6 +39,32 @@ rt::Dynamic readMember(const rt::Dynamic& holder, std::string_view name);
 // the front ends among PxG's statics) refuse null, and lists of objects
 // take no table. Anonymous objects take anything.
 void writeMember(const rt::Dynamic& holder, std::string_view name, const rt::Dynamic& value);
+
+// The same two through a member site, which finds the member by its name
+// only when the holder's class is not the one it met last: the results are
+// those of the forms by text.
+rt::Dynamic readMember(const rt::Dynamic& holder, rt::MemberSite& site);
+void writeMember(const rt::Dynamic& holder, rt::MemberSite& site, const rt::Dynamic& value);
+
+// A dotted path split once into a member site per part (empty parts kept,
+// as splitHead keeps them), with its first part also as the key the tag
+// registries are asked with. Only names are kept, never the objects they
+// reach: every use walks the path again from the play screen and its tags,
+// so a tag made again, a sprite taken away, a character changed or the play
+// screen left is met at once.
+struct PathSites {
+    rt::Dynamic firstKey;
+    std::vector<rt::MemberSite> parts;
+};
+// The sites of path, made at its first use and kept for later ones; null
+// once so many different paths are kept that no more are (a script that
+// builds paths without end must not grow the game's memory), the caller
+// then walking by text.
+PathSites* pathSites(std::string_view path);
+
+// getObjectDirectly for a path's first part: its tag, then the member of
+// the play screen (or the game object) the site names.
+rt::Dynamic objectDirectly(const rt::Dynamic& key, rt::MemberSite& site, bool withTexts = true);
 
 // The walks behind getGroupStuff and setGroupStuff: every part of path read
 // in turn from holder; the write reads all but the last and writes that.

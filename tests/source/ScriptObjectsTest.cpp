@@ -88,6 +88,64 @@ TEST_F(ScriptObjects, OnePartReadsTheGameObjectAndLongerPathsStartAtTagsThenFiel
     EXPECT_EQ(s->boyfriend->scale->y(), 2);
 }
 
+// A path read or written again reaches the object behind it now, not the
+// one it reached before: the walk is kept by names, never by objects.
+TEST_F(ScriptObjects, APathUsedAgainFollowsTheObjectNowBehindIt) {
+    const auto x = [&](const char* path) { return eval(std::string("getProperty('") + path + "')"); };
+
+    // A tag made again: the new sprite answers and takes the writes.
+    exec("makeLuaSprite('spr', nil, 10, 0)");
+    EXPECT_EQ(x("spr.x"), rt::Dynamic(10));
+    rt::Ref<ModchartSprite> first(s->modchartSprites->get(rt::Dynamic("spr")).as<ModchartSprite>());
+    exec("makeLuaSprite('spr', nil, 30, 0); setProperty('spr.y', 4)");
+    EXPECT_EQ(x("spr.x"), rt::Dynamic(30));
+    EXPECT_EQ(s->modchartSprites->get(rt::Dynamic("spr")).as<PxSprite>()->y, 4);
+    EXPECT_EQ(first->y, 0);
+
+    // The tag taken away: nothing is reached and a write lands nowhere.
+    rt::Ref<ModchartSprite> second(s->modchartSprites->get(rt::Dynamic("spr")).as<ModchartSprite>());
+    exec("removeLuaSprite('spr'); setProperty('spr.y', 8)");
+    EXPECT_TRUE(x("spr.x").isNull());
+    EXPECT_EQ(second->y, 4);
+
+    // A tag of another class under the same name, then a tag shadowing a
+    // field and given up again.
+    tagText("spr", 6, "now a text");
+    EXPECT_EQ(x("spr.x"), rt::Dynamic(6));
+    EXPECT_EQ(x("spr.text"), rt::Dynamic("now a text"));
+    const rt::Dynamic playerX(s->boyfriend->x);
+    tagSprite("boyfriend", 3, 0);
+    EXPECT_EQ(x("boyfriend.x"), rt::Dynamic(3));
+    s->modchartSprites->remove(rt::Dynamic("boyfriend"));
+    EXPECT_EQ(x("boyfriend.x"), playerX);
+
+    // A character changed: the one now in the role answers.
+    rt::Ref<Character> before = s->dad;
+    exec("setProperty('dad.y', 111)");
+    s->triggerEventNote("Change Character", "dad", "gf");
+    ASSERT_NE(s->dad.get(), before.get());
+    exec("setProperty('dad.y', 222)");
+    EXPECT_EQ(s->dad->y, 222);
+    EXPECT_EQ(before->y, 111);
+    EXPECT_EQ(x("dad.y"), rt::Dynamic(222));
+
+    // The play screen left: its tags are no longer reached.
+    tagSprite("gone", 5, 0);
+    EXPECT_EQ(x("gone.x"), rt::Dynamic(5));
+    PlayState::instance = nullptr;
+    EXPECT_TRUE(x("gone.x").isNull());
+    PlayState::instance = s;
+    EXPECT_EQ(x("gone.x"), rt::Dynamic(5));
+
+    // A path that is no text is read as its text ("null" for nil) and
+    // names nothing; the calls still run.
+    s->songScore = 12;
+    EXPECT_TRUE(eval("getProperty(nil)").isNull());
+    EXPECT_TRUE(eval("getProperty(12)").isNull());
+    exec("setProperty(nil, 3); setProperty(12, 3)");
+    EXPECT_EQ(s->songScore, 12);
+}
+
 // Once the player dies, the game object is the game-over screen: its own
 // player, not the play screen's, answers "boyfriend".
 TEST_F(ScriptObjects, DuringGameOverTheGameObjectIsTheGameOverScreen) {
