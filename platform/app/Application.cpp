@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -241,7 +242,14 @@ std::string Application::storageFolder() const {
 
 bool Application::quitPending() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
-    SDL_PumpEvents();
+    // The window system's events are read here, off the loop's thread, only
+    // where that is sound: X11 (SDL made Xlib thread-safe as it started) and
+    // the drivers without a window system. Elsewhere (a system that ties
+    // events to the thread that made the window) only what is already queued
+    // is looked at.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || !std::strcmp(driver, "x11") || !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))
+        SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
     SDL_Event events[64];
     const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);

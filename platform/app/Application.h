@@ -65,10 +65,10 @@ public:
     int exec();
     void quit(int exitCode = 0);
     bool quitting() const { return quitting_; }
-    // On the main thread while the loop is held up (a script that does not
-    // return): takes in the system's events and tells whether one asks the
-    // program to quit (the close button, a signal). The events stay queued
-    // for the loop.
+    // From another thread while the loop is held up (a script that does not
+    // return), and only while the loop's thread stays out of SDL: takes in
+    // the system's events and tells whether one asks the program to quit
+    // (the close button, a signal). The events stay queued for the loop.
     static bool quitPending();
 
     // Runs the loop for ms of clock time: with a ManualClock, every frame

@@ -8,6 +8,7 @@
 #include "source/PlayState.h"
 #include "source/TambloLua/CallbackBodies.h"
 #include "source/TambloLua/LuaValues.h"
+#include "source/TambloLua/Watchdog.h"
 
 #include <lua.hpp>
 
@@ -116,6 +117,8 @@ int dispatch(lua_State* L) {
         rt::Dynamic out;
         std::string error;
         try {
+            // The body may use the platform: the watchdog keeps off it meanwhile.
+            const tamblolua::watchdog::GameCode away;
             out = row->body(*host, rt::Args(args, row->kinds.size()));
         } catch (const std::exception& e) {
             failed = true;

@@ -3,6 +3,7 @@
 #include "source/Discord.h"
 #include "source/TambloLua.h"
 #include "source/TambloLua/LuaValues.h"
+#include "source/TambloLua/Watchdog.h"
 
 #include <lua.hpp>
 
@@ -18,6 +19,7 @@ int scriptChangePresence(lua_State* L) {
     {
         std::vector<rt::Dynamic> args = tamblolua::readArgs(L, kinds, {});
         try {
+            const tamblolua::watchdog::GameCode away;
             DiscordClient::changePresenceFromScript(rt::Args(args.data(), args.size()));
         } catch (const std::exception&) {
             ok = false;

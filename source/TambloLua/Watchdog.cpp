@@ -20,8 +20,8 @@ namespace {
 // An entry that has run this long gets the hook that looks up from it.
 constexpr double kWatchAfter = 0.5;
 // After a quit request, how long the game's thread may stay inside a
-// script before the process is ended for it (real time).
-constexpr auto kQuitGrace = std::chrono::milliseconds(1000);
+// script before the process is ended for it (the watchdog's clock).
+constexpr double kQuitGrace = 1.0;
 constexpr auto kPoll = std::chrono::milliseconds(20);
 // Instructions between two looks of the hook.
 constexpr int kHookCount = 10000;
@@ -35,11 +35,21 @@ std::atomic<Clock> g_clock{&steadySeconds};
 std::atomic<double> g_limit{10.0};
 std::atomic<QuitProbe> g_probe{nullptr};
 
+void endProcess() {
+    static const char text[] = "A script did not return; the game ends without it.\n";
+    [[maybe_unused]] const ssize_t written = ::write(2, text, sizeof text - 1);
+    ::_exit(0);
+}
+std::atomic<ExitAction> g_exit{&endProcess};
+
 // Entries are made and ended on the game's thread only, which publishes the
-// innermost. The watchdog raises g_touching before it reads the entry and
-// hooks its state; an entry that ends waits for it to drop again, so a state
-// the watchdog hooks is never closed meanwhile (both sides sequentially
-// consistent). No lock on the way into a script.
+// innermost. The watchdog raises g_touching before it reads the entry, hooks
+// its state or asks the quit probe; an entry that ends, and a call out into
+// the game's code, waits for it to drop again, so a state the watchdog hooks
+// is never closed meanwhile, and the game's thread never uses the platform
+// while the probe does (both sides sequentially consistent: either the
+// watchdog sees the entry gone or away, or the game's thread sees it
+// touching). No lock on the way into a script.
 std::atomic<Entry*> g_top{nullptr};
 std::atomic<bool> g_touching{false};
 
@@ -67,12 +77,12 @@ void look(lua_State* L, lua_Debug*) {
     if (!g_quit.load() && now() - entry->startedAt.load() >= g_limit.load()) {
         std::snprintf(message, sizeof message, "\"%s\": a call ran past %g s and was stopped", entry->script.c_str(),
                       g_limit.load());
-        PX_TRACE(message);
+        {
+            // The trace may reach the game's own log on screen.
+            const GameCode away;
+            PX_TRACE(message);
+        }
         stopped = true;
-    }
-    if (!stopped && !g_quit.load()) {
-        QuitProbe probe = g_probe.load();
-        if (probe && probe()) g_quit.store(true);
     }
     if (!stopped && g_quit.load()) {
         std::snprintf(message, sizeof message, "\"%s\": stopped, the game is quitting", entry->script.c_str());
@@ -85,25 +95,36 @@ void watch() {
     // The entry seen at the last look, timed from then (a poll late at most).
     unsigned long long seen = 0;
     bool quitSeen = false;
-    std::chrono::steady_clock::time_point quitAt{};
+    bool ended = false;
+    double quitAt = 0;
     std::unique_lock<std::mutex> wait(g_threadLock);
     while (!g_stopping) {
         g_wake.wait_for(wait, kPoll);
         if (g_stopping) break;
         bool inside = false;
+        double at = 0;
         g_touching.store(true);
         if (Entry* entry = g_top.load()) {
             inside = true;
-            const double at = now();
+            at = now();
             if (entry->serial != seen) {
                 seen = entry->serial;
                 entry->startedAt.store(at);
-            } else if (!entry->hooked.load() &&
-                       (g_quit.load() || at - entry->startedAt.load() >= kWatchAfter)) {
-                // Meant to be called asynchronously: it only sets the
-                // hook's fields and the interpreter's dispatch.
-                entry->hooked.store(true);
-                lua_sethook(entry->state, &look, LUA_MASKCOUNT, g_quit.load() ? 1 : kHookCount);
+            } else {
+                const bool running = at - entry->startedAt.load() >= kWatchAfter;
+                // The game's thread takes in no events while it is held
+                // here: ask for it, only while it is in the script's own
+                // code (it waits for this look before it leaves).
+                if (running && !g_quit.load() && entry->away.load() == 0) {
+                    QuitProbe probe = g_probe.load();
+                    if (probe && probe()) g_quit.store(true);
+                }
+                if (!entry->hooked.load() && (g_quit.load() || running)) {
+                    // Meant to be called asynchronously: it only sets the
+                    // hook's fields and the interpreter's dispatch.
+                    entry->hooked.store(true);
+                    lua_sethook(entry->state, &look, LUA_MASKCOUNT, g_quit.load() ? 1 : kHookCount);
+                }
             }
         } else {
             seen = 0;
@@ -111,17 +132,16 @@ void watch() {
         g_touching.store(false);
         if (!g_quit.load()) {
             quitSeen = false;
+            ended = false;
             continue;
         }
-        const auto at = std::chrono::steady_clock::now();
-        if (!quitSeen) quitAt = at;
+        if (!quitSeen) quitAt = inside ? at : now();
         quitSeen = true;
-        if (inside && at - quitAt >= kQuitGrace) {
+        if (inside && !ended && at - quitAt >= kQuitGrace) {
             // Compiled code that never looks at the hook: the process goes
-            // now, as it was asked to.
-            static const char text[] = "A script did not return; the game ends without it.\n";
-            [[maybe_unused]] const ssize_t written = ::write(2, text, sizeof text - 1);
-            ::_exit(0);
+            // now, as it was asked to (once, for an action that returns).
+            ended = true;
+            g_exit.load()();
         }
     }
 }
@@ -143,6 +163,16 @@ unsigned long long g_entries = 0; // the game's thread's alone
 Entry::Entry(lua_State* L, const std::string& name)
     : state(L), script(name), outer(g_top.load()), serial(++g_entries) {
     g_top.store(this);
+}
+
+GameCode::GameCode() : entry_(g_top.load()) {
+    if (!entry_) return;
+    entry_->away.fetch_add(1);
+    while (g_touching.load()) std::this_thread::yield();
+}
+
+GameCode::~GameCode() {
+    if (entry_) entry_->away.fetch_sub(1);
 }
 
 Entry::~Entry() {
@@ -172,5 +202,6 @@ void clearQuit() { g_quit.store(false); }
 void setTimeLimit(double seconds) { g_limit.store(seconds); }
 void setClock(Clock clock) { g_clock.store(clock ? clock : &steadySeconds); }
 void setQuitProbe(QuitProbe probe) { g_probe.store(probe); }
+void setExitAction(ExitAction action) { g_exit.store(action ? action : &endProcess); }
 
 } // namespace tamblolua::watchdog

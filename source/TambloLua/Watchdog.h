@@ -4,12 +4,16 @@
 // a while (half a second of the watchdog's clock), or a quit is asked for,
 // the watchdog sets a count hook on that state, so the interpreter looks up
 // from the script: it stops the call with an error when the game is to quit
-// (a signal, or the window's close button, asked through the quit probe) or
-// when the call has run past the time limit (10 s), naming the script. The
-// hook is set only then, so the compiler stays on for normal running. Code
-// the compiler made never looks at hooks: when a quit was asked for and the
-// game's thread is still inside a script a second later, the
-// watchdog ends the process itself.
+// or when the call has run past the time limit (10 s), naming the script.
+// The hook is set only then, so the compiler stays on for normal running.
+//
+// While such a long call is in the script's own code, the game's thread
+// takes in no events, so the watchdog asks on its behalf whether the player
+// asked to quit (the window's close button, through the quit probe); the
+// game's thread waits for that look to end before it leaves the script for
+// the game's code (a callback, the call's end). Code the compiler made never
+// looks at hooks: when a quit was asked for and the game's thread is still
+// inside a script a second later, the watchdog ends the process itself.
 #include <atomic>
 #include <string>
 
@@ -34,6 +38,24 @@ public:
     // set the hook (taken off again when the entry ends).
     std::atomic<double> startedAt{0};
     std::atomic<bool> hooked{false};
+    // Written by the game's thread: how many calls out of this entry's
+    // script into the game's code are running (GameCode).
+    std::atomic<int> away{0};
+};
+
+// The game's thread leaves the innermost entry's script for the game's own
+// code (a callback's body) while it lasts: the watchdog takes in no events
+// meanwhile, as that code may use the platform itself. Made, it waits for a
+// look the watchdog has begun to end.
+class GameCode {
+public:
+    GameCode();
+    ~GameCode();
+    GameCode(const GameCode&) = delete;
+    GameCode& operator=(const GameCode&) = delete;
+
+private:
+    Entry* const entry_;
 };
 
 // Starts the watchdog thread (once; later calls do nothing) and stops it.
@@ -51,9 +73,16 @@ void setTimeLimit(double seconds);
 // The watchdog's clock in seconds; null for the steady clock.
 using Clock = double (*)();
 void setClock(Clock clock);
-// Asked on the game's thread from inside a long call: whether the player
-// asked the game to quit meanwhile (the window's close button).
+// Asked on the watchdog's thread, only while a long call is in its script's
+// own code (the game's thread then touches nothing of the platform's):
+// whether the player asked the game to quit meanwhile (the window's close
+// button). A yes is a quit request.
 using QuitProbe = bool (*)();
 void setQuitProbe(QuitProbe probe);
+// What ends the process when a quit was asked for and a script holds the
+// game's thread past the grace; null for the real end (a line on the error
+// output, then exit code 0). Tests put an action of their own there.
+using ExitAction = void (*)();
+void setExitAction(ExitAction action);
 
 } // namespace tamblolua::watchdog

@@ -4,6 +4,7 @@
 // without end.
 #include "GameFolder.h"
 
+#include "platform/app/Application.h"
 #include "platform/assets/Manifest.h"
 #include "runtime/EntryGuard.h"
 #include "runtime/Trace.h"
@@ -14,11 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -212,12 +219,16 @@ std::atomic<int> g_readings{0};
 double countingClock() { return double(g_readings++); }
 std::atomic<int> g_probes{0};
 bool closeOnThirdLook() { return ++g_probes >= 3; }
+// The process's end, as the watchdog would take it, counted instead.
+std::atomic<int> g_exits{0};
+void countExit() { ++g_exits; }
 
 class ScriptWatchdogTest : public ScriptSandboxTest {
 protected:
     void SetUp() override {
         ScriptSandboxTest::SetUp();
         tamblolua::watchdog::setClock(&countingClock);
+        tamblolua::watchdog::setExitAction(&countExit);
         tamblolua::watchdog::start();
     }
     void TearDown() override {
@@ -225,9 +236,56 @@ protected:
         tamblolua::watchdog::setClock(nullptr);
         tamblolua::watchdog::setTimeLimit(10);
         tamblolua::watchdog::setQuitProbe(nullptr);
+        tamblolua::watchdog::setExitAction(nullptr);
         tamblolua::watchdog::clearQuit();
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         ScriptSandboxTest::TearDown();
     }
+
+    // SDL's video as the game starts it (the test's environment picks the
+    // driver without a window system); the game's own probe asks SDL.
+    static void watchSdl() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        // Far beyond what the request needs, yet a probe that never finds
+        // it fails the test in seconds rather than hanging it.
+        tamblolua::watchdog::setTimeLimit(300000);
+        tamblolua::watchdog::setQuitProbe(&platform::Application::quitPending);
+    }
+};
+
+// The close button's events, as SDL queues them.
+SDL_Event quitEvent() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return e;
+}
+SDL_Event windowCloseEvent() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = 1;
+    return e;
+}
+
+// Puts the event into SDL's queue from a thread of its own once the
+// watchdog has read its clock a few times, that is while the game's thread
+// is held inside the call; or gives up once told the call is over.
+class Closer {
+public:
+    explicit Closer(SDL_Event event)
+        : thread_([this, event, from = g_readings.load()]() mutable {
+              while (g_readings.load() < from + 3 && !over_.load()) std::this_thread::yield();
+              if (!over_.load()) SDL_PushEvent(&event);
+          }) {}
+    ~Closer() {
+        over_.store(true);
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> over_{false};
+    std::thread thread_;
 };
 
 // The loops run interpreted (jit.off): compiled code never looks up, and
@@ -261,6 +319,81 @@ TEST_F(ScriptWatchdogTest, AQuitAskedForWhileAScriptLoopsEndsTheCall) {
     EXPECT_TRUE(quit);
     EXPECT_GE(g_probes.load(), 3);
     EXPECT_EQ(host->call("ping", list({})), rt::Dynamic("pong"));
+}
+
+// The close button reaches SDL's queue while the game's thread is held in
+// the script and takes in no events: the watchdog finds it there, the hook
+// ends the call, and the event stays queued for the frame loop to quit by.
+TEST_F(ScriptWatchdogTest, ACloseRequestQueuedWhileAScriptLoopsEndsTheCall) {
+    const std::pair<const char*, SDL_Event> cases[] = {{"quit", quitEvent()}, {"window close", windowCloseEvent()}};
+    watchSdl();
+    auto host = start(kEndless, "mods/scripts/endless.lua");
+    ASSERT_TRUE(host->lua);
+    for (const auto& [name, event] : cases) {
+        SCOPED_TRACE(name);
+        rt::Dynamic stopped;
+        {
+            const Closer closer(event);
+            stopped = host->call("spin", list({}));
+        }
+        EXPECT_EQ(stopped, rt::Dynamic(TambloLua::Function_Continue));
+        EXPECT_TRUE(tamblolua::watchdog::quitRequested());
+        SDL_Event queued[4];
+        const int n = SDL_PeepEvents(queued, 4, SDL_PEEKEVENT, event.type, event.type);
+        ASSERT_EQ(n, 1);
+        if (event.type == SDL_WINDOWEVENT) {
+            EXPECT_EQ(queued[0].window.event, SDL_WINDOWEVENT_CLOSE);
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        tamblolua::watchdog::clearQuit();
+        EXPECT_EQ(host->call("ping", list({})), rt::Dynamic("pong"));
+    }
+}
+
+// Only a close request ends a long call: other events queued meanwhile
+// (a key, a window moved) leave it running until the time limit.
+TEST_F(ScriptWatchdogTest, OtherEventsQueuedWhileAScriptLoopsLeaveItRunning) {
+    watchSdl();
+    tamblolua::watchdog::setTimeLimit(2000);
+    auto host = start(kEndless, "mods/scripts/endless.lua");
+    ASSERT_TRUE(host->lua);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    ASSERT_EQ(SDL_PushEvent(&moved), 1);
+    EXPECT_EQ(host->call("spin", list({})), rt::Dynamic(TambloLua::Function_Continue));
+    EXPECT_TRUE(traced("a call ran past 2000 s and was stopped"));
+    EXPECT_FALSE(tamblolua::watchdog::quitRequested());
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 2);
+}
+
+// Compiled code never looks at the hook: a close request seen while such a
+// loop runs takes the way a signal takes, the process's end a second (of
+// the watchdog's clock) later. The loop runs in a child process; the
+// watchdog is started there again, as forking keeps no threads.
+class ScriptWatchdogDeathTest : public ScriptWatchdogTest {};
+
+TEST_F(ScriptWatchdogDeathTest, ACloseRequestWhileACompiledLoopRunsEndsTheProcess) {
+    auto host = start("function spin() while true do end end\n", "mods/scripts/endless.lua");
+    ASSERT_TRUE(host->lua);
+    tamblolua::watchdog::stop();
+    EXPECT_EXIT(
+        {
+            // Only ends a child the watchdog never ends.
+            alarm(120);
+            watchSdl();
+            tamblolua::watchdog::setExitAction(nullptr);
+            tamblolua::watchdog::start();
+            const Closer closer(quitEvent());
+            host->call("spin", list({}));
+            std::fputs("the call returned\n", stderr);
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "A script did not return; the game ends without it");
 }
 
 TEST(ContainedPaths, ResolvedWithEveryLinkFollowed) {
