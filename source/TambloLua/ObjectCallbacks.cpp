@@ -16,6 +16,7 @@
 #include "source/PlayState.h"
 #include "source/TambloLua/LuaValues.h"
 #include "source/TambloLua/ObjectLookup.h"
+#include "source/TambloLua/Watchdog.h"
 
 #include <lua.hpp>
 
@@ -183,6 +184,8 @@ int getPropertyEntry(lua_State* L) {
         std::string error;
         rt::Dynamic out;
         try {
+            // A setter or getter may use the platform: the watchdog keeps off it meanwhile.
+            const watchdog::GameCode away;
             out = readProperty(path);
             failed = false;
         } catch (const std::exception& e) {
@@ -206,6 +209,7 @@ int setPropertyEntry(lua_State* L) {
         bool failed = true;
         std::string error;
         try {
+            const watchdog::GameCode away;
             writeProperty(path, lua_gettop(L) >= 2 ? read(L, 2) : rt::Dynamic());
             failed = false;
         } catch (const std::exception& e) {
