@@ -16,9 +16,11 @@ struct ModalHold {
     std::function<void()> resume;
 };
 
+// Never destroyed: a game object that outlives main (in a static) still
+// takes its pair out when it goes.
 std::vector<ModalHold>& modalHolds() {
-    static std::vector<ModalHold> holds;
-    return holds;
+    static auto* holds = new std::vector<ModalHold>;
+    return *holds;
 }
 int g_nextHoldId = 1;
 int g_boxDepth = 0;
