@@ -20,6 +20,7 @@
 #include "platform/app/Clock.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/display/Stage.h"
+#include "runtime/EntryGuard.h"
 
 #include <algorithm>
 
@@ -45,9 +46,24 @@ PxGame::PxGame(int gameWidth, int gameHeight, const rt::ClassInfo* initialState,
     _initialState = initialState ? initialState : &PxState::staticClass();
 
     addedListener_ = addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event&) { create(); });
+
+    // A box (a script that failed to load mid-song) stops the loop; the song
+    // must not play on without it and the frame after must not make up the
+    // time. The platform clock holds itself; the timer may be a stand-in
+    // that knows nothing of that, so the stretch is taken off the ticks too.
+    modalHold_ = rt::addModalHold(
+        [this] {
+            heldAt_ = getTimer();
+            if (PxG::sound) PxG::sound->hold();
+        },
+        [this] {
+            _startTime += getTimer() - heldAt_;
+            if (PxG::sound) PxG::sound->release();
+        });
 }
 
 PxGame::~PxGame() {
+    if (modalHold_) rt::removeModalHold(modalHold_);
     if (assetsListener_) platform::assets::removeChangeListener(assetsListener_);
     if (platform::Stage* s = listenedStage_.get())
         for (platform::ListenerId id : stageListeners_) s->removeEventListener(id);

@@ -84,4 +84,8 @@ private:
     rt::Weak<platform::Stage> listenedStage_;
     // The asset libraries' change listener (0: none).
     int assetsListener_ = 0;
+    // While a message box is open the loop's time, the clock and the sounds
+    // stand still; this game's part in that (0: none).
+    int modalHold_ = 0;
+    int heldAt_ = 0;
 };

@@ -1,8 +1,11 @@
 #include "platform/app/Clock.h"
 
+#include "runtime/EntryGuard.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace platform {
@@ -51,18 +54,67 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-std::shared_ptr<Clock>& slot() {
-    static std::shared_ptr<Clock> current = makeSystemClock();
+// The installed clock as the program sees it: the time spent held is taken
+// off, so nothing that reads it (frame pacing, the silent output, sound
+// positions between mixer updates, key stamps) sees the stretch at all.
+class ProgramClock : public Clock {
+public:
+    double now() override { return (depth > 0 ? heldAt : inner->now()) - held; }
+    void waitUntil(double t) override { inner->waitUntil(onInner(t)); }
+    bool waitUntilWoken(double t, Wakeup& wakeup) override { return inner->waitUntilWoken(onInner(t), wakeup); }
+
+    // The installed clock's time at which now() has reached t. Adding and
+    // then taking off `held` can land an ulp short of t, and a loop waiting
+    // for t on a manual clock would then wait for ever.
+    double onInner(double t) const {
+        double u = t + held;
+        while (u - held < t) u = std::nextafter(u, std::numeric_limits<double>::infinity());
+        return u;
+    }
+
+    std::shared_ptr<Clock> inner = makeSystemClock();
+    // Milliseconds of the installed clock not counted, and where on it the
+    // current hold began.
+    double held = 0;
+    double heldAt = 0;
+    int depth = 0;
+};
+
+ProgramClock& program() {
+    static ProgramClock current;
     return current;
 }
+
+// Every message box holds the clock, first of all holds (registered before
+// main runs) and so released last, after what the game holds.
+void holdForBox() { holdClock(); }
+void releaseAfterBox() { releaseClock(); }
+[[maybe_unused]] const int g_boxHold = rt::addModalHold(&holdForBox, &releaseAfterBox);
 
 } // namespace
 
 std::shared_ptr<Clock> makeSystemClock() { return std::make_shared<SystemClock>(); }
 
-Clock& clock() { return *slot(); }
+Clock& clock() { return program(); }
 
-void setClock(std::shared_ptr<Clock> clock) { slot() = clock ? std::move(clock) : makeSystemClock(); }
+void setClock(std::shared_ptr<Clock> clock) {
+    ProgramClock& p = program();
+    p.inner = clock ? std::move(clock) : makeSystemClock();
+    p.held = 0;
+    // A clock installed while held is held from where it stands.
+    if (p.depth > 0) p.heldAt = p.inner->now();
+}
+
+void holdClock() {
+    ProgramClock& p = program();
+    if (p.depth++ == 0) p.heldAt = p.inner->now();
+}
+
+void releaseClock() {
+    ProgramClock& p = program();
+    if (p.depth == 0) return;
+    if (--p.depth == 0) p.held += std::max(0.0, p.inner->now() - p.heldAt);
+}
 
 int getTimer() {
     double t = std::floor(clock().now());

@@ -56,10 +56,19 @@ private:
 // The real clock: a monotonic clock started when it was made.
 std::shared_ptr<Clock> makeSystemClock();
 
-// The current clock (the system clock unless a test replaced it).
+// The current clock (the system clock unless a test replaced it), less the
+// time it was held.
 Clock& clock();
-// Installs a clock; null puts a fresh system clock back.
+// Installs a clock; null puts a fresh system clock back. The new clock
+// starts with nothing held.
 void setClock(std::shared_ptr<Clock> clock);
+
+// While a modal box waits for the player, the program's time stands still:
+// from holdClock() to the matching releaseClock() now() stays where it was,
+// and afterwards it runs on from there, the time in between never counted.
+// Holds nest; only the outermost pair counts.
+void holdClock();
+void releaseClock();
 
 // Whole milliseconds since the current clock started.
 int getTimer();

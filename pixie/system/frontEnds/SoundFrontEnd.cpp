@@ -161,6 +161,23 @@ void SoundFrontEnd::onFocus() {
     forEachSound([](PxSound* s) { s->onFocus(); });
 }
 
+void SoundFrontEnd::hold() {
+    forEachSound([this](PxSound* s) {
+        if (!s->exists || !s->get_playing()) return;
+        s->pause();
+        held_.emplace_back(s);
+    });
+}
+
+void SoundFrontEnd::release() {
+    std::vector<rt::Weak<PxSound>> held = std::move(held_);
+    held_.clear();
+    for (const rt::Weak<PxSound>& weak : held) {
+        rt::Ref<PxSound> s = weak.lock();
+        if (s && s->exists && s->_paused) s->resume();
+    }
+}
+
 void SoundFrontEnd::update(double elapsed) {
     if (music && music->active) music->update(elapsed);
     if (list && list->active) list->update(elapsed);

@@ -7,6 +7,8 @@
 #include "runtime/Callback.h"
 #include "runtime/Reflect.h"
 
+#include <vector>
+
 class PxSound;
 class PxSoundGroup;
 
@@ -53,6 +55,12 @@ public:
     void resume();
     void onFocusLost();
     void onFocus();
+    // A modal wait: hold() pauses every sound that plays, each where it is;
+    // release() plays those on from there. Sounds paused already (the pause
+    // menu's) stay paused, and one paused, stopped or restarted by other
+    // means meanwhile is left as it is.
+    void hold();
+    void release();
     void update(double elapsed);
     double get_volume() const { return volume; }
     double set_volume(double value);
@@ -62,6 +70,7 @@ public:
 
 private:
     PxSound* recycled();
+    std::vector<rt::Weak<PxSound>> held_;
     // The music, then every member of the list.
     template <class F>
     void forEachSound(F f);
