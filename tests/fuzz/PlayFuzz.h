@@ -43,7 +43,8 @@ inline void writeFile(const std::filesystem::path& file, const void* data, size_
 
 class Game {
 public:
-    explicit Game(const char* name) {
+    // `first` is the screen the game starts on.
+    explicit Game(const char* name, const rt::ClassInfo& first = MusicBeatState::staticClass()) {
         fuzz::useOwnDataFolder(name, [&] { makeFolder(name); });
         rt::setMessageBoxHandler(&ignoreAlert);
         PxG::signals = rt::make<SignalFrontEnd>();
@@ -60,7 +61,7 @@ public:
         platform::audio::openSilent();
         stage_ = rt::make<platform::Stage>(1280, 720, 0xFF000000);
         PxTransitionableState::skipNextTransOut = true;
-        game_ = rt::make<PxGame>(1280, 720, &MusicBeatState::staticClass(), 60, 60, true);
+        game_ = rt::make<PxGame>(1280, 720, &first, 60, 60, true);
         game_->getTimer = [this]() { return now_; };
         stage_->addChild(game_);
         frame();

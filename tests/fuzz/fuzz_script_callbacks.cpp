@@ -17,32 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include <unistd.h>
-
-#include "FuzzDataFolder.h"
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
-#include "pixie/system/frontEnds/BitmapFrontEnd.h"
-#include "pixie/system/frontEnds/CameraFrontEnd.h"
-#include "pixie/system/frontEnds/InputFrontEnd.h"
-#include "pixie/system/frontEnds/SignalFrontEnd.h"
-#include "pixie/util/PxSave.h"
-#include "platform/app/Clock.h"
-#include "platform/assets/AssetLibrary.h"
-#include "platform/audio/Audio.h"
-#include "platform/display/Stage.h"
-#include "runtime/EntryGuard.h"
-#include "runtime/Trace.h"
-#include "source/ClientPrefs.h"
-#include "source/CustomFadeTransition.h"
-#include "source/MusicBeatState.h"
-#include "source/PlayState.h"
-#include "source/Song.h"
+#include "PlayFuzz.h"
 #include "source/TambloLua.h"
 
 // The screen before the first play screen.
@@ -129,66 +107,24 @@ std::string value(Input& in, int depth) {
     }
 }
 
-void ignoreAlert(const std::string&, const std::string&) {}
-
-// A game folder of its own: the build's content linked in, mods/ private.
-void makeGameFolder() {
-    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tamblo_script_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "mods/data/tutorial");
-    for (const char* linked : {"assets", "manifest"})
-        std::filesystem::create_directory_symlink(bin / linked, dir / linked);
-    std::ofstream(dir / "mods/data/tutorial/fuzz.json") << R"({"dialogue": [{"portrait": "bf", "text": "hi"}]})";
-    std::ofstream(dir / "mods/data/tutorial/empty.json") << R"({"dialogue": []})";
-    std::ofstream(dir / "mods/data/tutorial/broken.json") << R"({"dialogue": [)";
-    std::filesystem::current_path(dir);
-    static const std::filesystem::path* folder = new std::filesystem::path(dir);
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::current_path(folder->parent_path(), ec);
-        std::filesystem::remove_all(*folder, ec);
-    });
-}
-
+// The game in a folder of its own, on the screen that starts no play
+// screen; the script's dialogue files are in its mods folder.
 class World {
 public:
-    World() {
-        makeGameFolder();
-        rt::setMessageBoxHandler(&ignoreAlert);
-        PxG::staticInit();
-        PxG::signals = rt::make<SignalFrontEnd>();
-        PxG::inputs = rt::make<InputFrontEnd>();
-        PxG::cameras = rt::make<CameraFrontEnd>();
-        PxG::bitmap = rt::make<BitmapFrontEnd>();
-        PxG::save = rt::make<PxSave>();
-        for (const char* name : {"default", "shared", "songs", "videos"}) platform::assets::loadLibrary(name, "./");
-        ClientPrefs::staticInit();
-        ClientPrefs::keyBinds = ClientPrefs::builtInKeyBinds();
+    World() : game_("script_callbacks", FuzzLobby::staticClass()) {
         // The screen-effect callbacks are bound only with shaders on.
         ClientPrefs::shaders = true;
-        clock_ = std::make_shared<platform::ManualClock>();
-        platform::setClock(clock_);
-        platform::audio::openSilent();
-        stage_ = rt::make<platform::Stage>(1280, 720, 0xFF000000);
-        PxTransitionableState::skipNextTransOut = true;
-        game_ = rt::make<PxGame>(1280, 720, &FuzzLobby::staticClass(), 60, 60, true);
-        game_->getTimer = [this]() { return now_; };
-        stage_->addChild(game_);
-        frame();
+        playfuzz::writeFile("mods/data/tutorial/fuzz.json", kDialogue, sizeof kDialogue - 1);
+        playfuzz::writeFile("mods/data/tutorial/empty.json", kEmpty, sizeof kEmpty - 1);
+        playfuzz::writeFile("mods/data/tutorial/broken.json", kBroken, sizeof kBroken - 1);
     }
 
-    void frame() {
-        now_ += 17;
-        clock_->advance(17);
-        platform::audio::pump();
-        stage_->enterFrame();
-    }
+    void frame() { game_.frame(); }
 
     // The script that makes the calls, on a play screen that is current and
     // not on its way out.
     TambloLua* runner() {
-        auto* screen = dynamic_cast<PlayState*>(game_->_state.get());
+        auto* screen = dynamic_cast<PlayState*>(game_.screen());
         if (!screen || screen->transitioning || screen != PlayState::instance.get()) {
             runner_ = nullptr;
             PlayState::SONG = nullptr;
@@ -196,7 +132,7 @@ public:
             PxTransitionableState::skipNextTransIn = PxTransitionableState::skipNextTransOut = true;
             PxG::switchState(rt::make<PlayState>());
             frame();
-            screen = dynamic_cast<PlayState*>(game_->_state.get());
+            screen = dynamic_cast<PlayState*>(game_.screen());
             if (!screen) return nullptr;
         }
         if (!runner_ || !runner_->lua || runner_->gonnaClose) {
@@ -209,19 +145,15 @@ public:
     }
 
 private:
-    int now_ = 1000;
-    std::shared_ptr<platform::ManualClock> clock_;
-    rt::Ref<platform::Stage> stage_;
-    rt::Ref<PxGame> game_;
+    static constexpr char kDialogue[] = R"({"dialogue": [{"portrait": "bf", "text": "hi"}]})";
+    static constexpr char kEmpty[] = R"({"dialogue": []})";
+    static constexpr char kBroken[] = R"({"dialogue": [)";
+    playfuzz::Game game_;
     rt::Ref<TambloLua> runner_;
 };
 
 World& world() {
-    static World* made = [] {
-        World* w = nullptr;
-        fuzz::useOwnDataFolder("script_callbacks", [&] { w = new World(); });
-        return w;
-    }();
+    static World* made = new World();
     return *made;
 }
 
