@@ -93,20 +93,26 @@ void report(benchmark::State& state, const std::vector<double>& values) {
 
 void sleepMs(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
-// --- key to listener -------------------------------------------------------------------------------
-
-void keyToListener(benchmark::State& state, bool applicationLoop) {
-    constexpr int kPresses = 400;
-    platform::setClock(nullptr);
-    platform::Application app;
+// A 64×48 window for `app`; false, with the run skipped, when none opens.
+bool openSmallWindow(platform::Application& app, benchmark::State& state) {
     app.windowAttributes.width = 64;
     app.windowAttributes.height = 48;
     try {
         app.createWindow();
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return false;
     }
+    return true;
+}
+
+// --- key to listener -------------------------------------------------------------------------------
+
+void keyToListener(benchmark::State& state, bool applicationLoop) {
+    constexpr int kPresses = 400;
+    platform::setClock(nullptr);
+    platform::Application app;
+    if (!openSmallWindow(app, state)) return;
     app.stage()->setFrameRate(60);
     std::mutex lock;
     std::deque<double> pressedAt;
@@ -316,14 +322,7 @@ void BM_KeyStamp(benchmark::State& state) {
     }
     platform::setClock(nullptr);
     platform::Application app;
-    app.windowAttributes.width = 64;
-    app.windowAttributes.height = 48;
-    try {
-        app.createWindow();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    if (!openSmallWindow(app, state)) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(app.window()->sdlWindow(), &info) || info.subsystem != SDL_SYSWM_X11) {
