@@ -18,9 +18,8 @@ playfuzz::Game& game() {
     static playfuzz::Game* made = [] {
         auto* g = new playfuzz::Game("chart_play");
         // Inputs stay quick: a fiftieth of the game's bound still makes long
-        // chains and cut holds (thousands of notes due at one instant are
-        // slow to spawn). TAMBLO_FUZZ_GAME_BOUND keeps the game's own, to
-        // replay one input as the game would take it.
+        // chains and cut holds. TAMBLO_FUZZ_GAME_BOUND keeps the game's own,
+        // to replay one input as the game would take it.
         if (!std::getenv("TAMBLO_FUZZ_GAME_BOUND")) PlayState::maxChartNotes = 2000;
         return g;
     }();
