@@ -8,6 +8,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "platform/system/FileReference.h"
 #include "platform/system/Multitouch.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -417,6 +418,8 @@ void Application::waitForEvents(double t) {
 void Application::deliverEvents() {
     // Sound completions and loads reach the game between frames, like input.
     audio::pump();
+    // So do the answers of save and open dialogs.
+    pumpFileDialogs();
     if (!videoStarted_) return;
     // SDL's own event times are whole milliseconds taken when it pumped;
     // ours are taken as each event is handed over, which happens at once,
