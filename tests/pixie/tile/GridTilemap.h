@@ -17,6 +17,8 @@ class GridTilemap : public PxBaseTilemap {
 public:
     double tileWidth = 8, tileHeight = 8;
     int32_t minTileObjects = 0;
+    // Tile objects beyond this many are not made (a map may hold any index).
+    static constexpr int32_t kMaxTileObjects = 1024;
     int dirtyCalls = 0;
 
     void cacheGraphics(int32_t w, int32_t h, const rt::Dynamic&) override {
@@ -24,10 +26,11 @@ public:
         if (h > 0) tileHeight = h;
     }
     void initTileObjects() override {
-        int32_t count = minTileObjects;
-        for (int32_t v : _data) count = std::max(count, v + 1);
+        int64_t count = minTileObjects;
+        for (int32_t v : _data) count = std::max<int64_t>(count, int64_t(v) + 1);
+        count = std::min<int64_t>(count, kMaxTileObjects);
         _tileObjects.clear();
-        for (int32_t i = 0; i < count; ++i)
+        for (int64_t i = 0; i < count; ++i)
             _tileObjects.push_back(rt::make<PxTileObject>(i >= _collideIndex ? PxDirectionFlags::ANY
                                                                              : PxDirectionFlags::NONE));
     }
