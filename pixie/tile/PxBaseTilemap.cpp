@@ -4,6 +4,8 @@
 #include "pixie/PxG.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxRandom.h"
+#include "pixie/path/PxDiagonalPathfinder.h"
+#include "pixie/path/PxPathSimplifier.h"
 #include "pixie/system/PxAssets.h"
 #include "pixie/util/PxCollision.h"
 #include "pixie/util/PxStringUtil.h"
@@ -51,6 +53,11 @@ void splitAtCommas(std::string_view row, std::vector<std::string_view>& out) {
 } // namespace
 
 const std::array<int32_t, 256> PxBaseTilemap::offsetAutoTile = makeOffsets();
+rt::Ref<PxDiagonalPathfinder> PxBaseTilemap::diagonalPathfinder;
+
+void PxBaseTilemap::staticInit() {
+    if (!diagonalPathfinder) diagonalPathfinder = rt::make<PxDiagonalPathfinder>();
+}
 
 PxBaseTilemap::PxBaseTilemap() {
     pixieType = TYPE_TILEMAP;
@@ -415,6 +422,44 @@ bool PxBaseTilemap::tileAtPointAllowsCollisions(PointArg point) {
     return getTileCollisions(_data[static_cast<size_t>(index)]) > 0;
 }
 
+// --- path finding ----------------------------------------------------------------------------
+
+rt::Ref<PxDiagonalPathfinder> PxBaseTilemap::getDiagonalPathfinder(int32_t diagonalPolicy) {
+    staticInit();
+    diagonalPathfinder->diagonalPolicy = diagonalPolicy;
+    return diagonalPathfinder;
+}
+
+std::optional<PxBaseTilemap::Points> PxBaseTilemap::findPath(PointArg start, PointArg end, const rt::Dynamic& simplify,
+                                                             int32_t diagonalPolicy) {
+    return findPathCustom(getDiagonalPathfinder(diagonalPolicy).get(), start, end, simplify);
+}
+
+std::optional<PxBaseTilemap::Points> PxBaseTilemap::findPathCustom(PxTypedPathfinder* pathfinder, PointArg start,
+                                                                   PointArg end, const rt::Dynamic& simplify) {
+    if (!pathfinder) {
+        if (start) start->putWeak();
+        if (end) end->putWeak();
+        return std::nullopt;
+    }
+    return pathfinder->findPath(this, start, end, simplify);
+}
+
+rt::Ref<PxTypedPathfinderData> PxBaseTilemap::computePathData(int32_t startIndex, int32_t endIndex,
+                                                              int32_t diagonalPolicy, bool stopOnEnd) {
+    rt::Ref<PxDiagonalPathfinder> finder = getDiagonalPathfinder(diagonalPolicy);
+    rt::Ref<PxTypedPathfinderData> data = finder->createData(this, startIndex, endIndex);
+    finder->compute(data, stopOnEnd);
+    return data;
+}
+
+std::optional<PxBaseTilemap::Ints> PxBaseTilemap::computePathDistance(int32_t startIndex, int32_t endIndex,
+                                                                      int32_t diagonalPolicy, bool stopOnEnd) {
+    rt::Ref<PxTypedPathfinderData> data = computePathData(startIndex, endIndex, diagonalPolicy, stopOnEnd);
+    if (!data) return std::nullopt;
+    return data->distances;
+}
+
 // --- what a concrete tilemap supplies ----------------------------------------------------
 
 void PxBaseTilemap::cacheGraphics(int32_t, int32_t, const rt::Dynamic&) { mustBeImplemented("cacheGraphics"); }
@@ -457,6 +502,7 @@ PX_REGISTER(PxBaseTilemap, "pixie.tile.PxBaseTilemap") {
     r.field("_data", &T::_data);
     r.field("_drawIndex", &T::_drawIndex);
     r.field("_collideIndex", &T::_collideIndex);
+    r.staticField("diagonalPathfinder", &T::diagonalPathfinder);
     r.staticProperty("offsetAutoTile", +[] { return T::Ints(T::offsetAutoTile.begin(), T::offsetAutoTile.end()); });
     r.method("loadMapFromCSV", &T::loadMapFromCSV, tail);
     r.method("loadMapFromArray", &T::loadMapFromArray, tail);
@@ -484,6 +530,11 @@ PX_REGISTER(PxBaseTilemap, "pixie.tile.PxBaseTilemap") {
     r.method("tilemapOverlapsCallback", &T::tilemapOverlapsCallback);
     r.method("tilemapOverlapsAtCallback", &T::tilemapOverlapsAtCallback);
     r.method("tileAtPointAllowsCollisions", &T::tileAtPointAllowsCollisions);
+    r.staticMethod("getDiagonalPathfinder", &T::getDiagonalPathfinder, {zero});
+    r.method("findPath", &T::findPath, {none, rt::Dynamic(2)});
+    r.method("findPathCustom", &T::findPathCustom, {none});
+    r.method("computePathData", &T::computePathData, {rt::Dynamic(2), yes});
+    r.method("computePathDistance", &T::computePathDistance, {rt::Dynamic(2), yes});
     r.method("cacheGraphics", &T::cacheGraphics);
     r.method("initTileObjects", &T::initTileObjects);
     r.method("computeDimensions", &T::computeDimensions);

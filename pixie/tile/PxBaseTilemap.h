@@ -2,8 +2,8 @@
 // The engine's abstract tile map: a grid of integer tile indices, row after
 // row, with loaders from comma-separated text, flat and two-dimensional
 // lists and images, auto-tiling, index remapping and random variation,
-// per-index collision properties, bounds, ray entry and exit and overlap
-// dispatch.
+// per-index collision properties, bounds, ray entry and exit, overlap
+// dispatch and the entry points of grid path finding.
 //
 // Drawing, tile objects, coordinates, collision and rays belong to a
 // concrete tilemap; the base refuses them with "<name> must be implemented".
@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+class PxDiagonalPathfinder;
+class PxTypedPathfinder;
+class PxTypedPathfinderData;
+
 class PxBaseTilemap : public PxObject {
     PX_CLASS(PxBaseTilemap, PxObject)
 public:
@@ -37,6 +41,11 @@ public:
     // Indexed by the neighbour sum of FULL auto-tiling; sum − entry + 1
     // numbers the 47 distinct shapes.
     static const std::array<int32_t, 256> offsetAutoTile;
+    // One shared finder for findPath and the distance searches, made by the
+    // start-up list with policy 0 (and on first use where that list did not
+    // run, as in tests and tools).
+    static rt::Ref<PxDiagonalPathfinder> diagonalPathfinder;
+    static void staticInit();
 
     PxBaseTilemap();
     explicit PxBaseTilemap(rt::EmptyInit e) : PxObject(e) {}
@@ -125,6 +134,23 @@ public:
     bool tilemapOverlapsAtCallback(PxBasic* objectOrGroup, double x, double y, bool inScreenSpace,
                                    PxCamera* camera);
     bool tileAtPointAllowsCollisions(PointArg point);
+
+    // --- path finding (the search itself: PxTypedPathfinder) -----------------
+    // The shared finder with its policy set to diagonalPolicy.
+    static rt::Ref<PxDiagonalPathfinder> getDiagonalPathfinder(int32_t diagonalPolicy = 0);
+    // The route from start to end as points (the first and last exactly
+    // those two, the others tile centres), unset when there is none.
+    // simplify: a PxPathSimplifier value; null is LINE.
+    std::optional<Points> findPath(PointArg start, PointArg end, const rt::Dynamic& simplify = {},
+                                   int32_t diagonalPolicy = 2);
+    std::optional<Points> findPathCustom(PxTypedPathfinder* pathfinder, PointArg start, PointArg end,
+                                         const rt::Dynamic& simplify = {});
+    // A distance search between two tile indices with the shared finder: the
+    // record, with its distances from the start (-1 where none was found).
+    rt::Ref<PxTypedPathfinderData> computePathData(int32_t startIndex, int32_t endIndex, int32_t diagonalPolicy = 2,
+                                                   bool stopOnEnd = true);
+    std::optional<Ints> computePathDistance(int32_t startIndex, int32_t endIndex, int32_t diagonalPolicy = 2,
+                                            bool stopOnEnd = true);
 
     // --- what a concrete tilemap supplies -------------------------------------
     virtual void cacheGraphics(int32_t tileWidth, int32_t tileHeight, const rt::Dynamic& graphic);
