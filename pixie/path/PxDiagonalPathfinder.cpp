@@ -2,6 +2,7 @@
 
 #include "pixie/tile/PxBaseTilemap.h"
 #include "pixie/util/PxDirectionFlags.h"
+#include "runtime/Num.h"
 
 PxDiagonalPathfinder::PxDiagonalPathfinder(int32_t policy) : diagonalPolicy(policy) {}
 
@@ -22,29 +23,49 @@ int32_t PxDiagonalPathfinder::getInBoundDirections(DataArg data, int32_t from) {
     return flags;
 }
 
-bool PxDiagonalPathfinder::canGo(DataArg data, int32_t to, int32_t) { return data->getTileCollisionsByIndex(to) == 0; }
+bool PxDiagonalPathfinder::canGo(DataArg data, int32_t to, int32_t) { return data && data->isOpen(to); }
 
 void PxDiagonalPathfinder::neighborsInto(DataArg data, int32_t from, Ints& out) {
     out.clear();
     if (!data || !data->map) return;
-    const int32_t inBound = getInBoundDirections(data, from);
-    const int32_t w = data->map->widthInTiles;
-    auto add = [&](bool condition, int32_t to, int32_t direction) {
-        if (!condition || data->isExcluded(to) || !canGo(data, to, direction)) return false;
-        out.push_back(to);
+    const PxBaseTilemap& map = *data->map;
+    // getInBoundDirections, isExcluded and canGo, read straight from the
+    // lists: the flood asks for every tile it reaches.
+    const int32_t w = map.widthInTiles, h = map.heightInTiles;
+    if (w == 0) {
+        getInBoundDirections(data, from); // a map of no width has no columns: its error
+        return;
+    }
+    const int32_t column = w > 0 && from >= 0 ? from % w : rt::imod(from, w);
+    const int32_t row = static_cast<int32_t>(static_cast<int64_t>(from) / w);
+    const std::vector<uint8_t>& reached = data->excludedFlags();
+    const std::vector<int32_t>& cells = map._data;
+    const std::vector<PxBaseTilemap::TileObjectRef>& objects = map._tileObjects;
+    auto open = [&](int32_t to) {
+        if (to >= 0 && static_cast<size_t>(to) < reached.size() && reached[size_t(to)]) return false;
+        const int32_t tile = to >= 0 && static_cast<size_t>(to) < cells.size() ? cells[size_t(to)] : 0;
+        if (tile < 0 || static_cast<size_t>(tile) >= objects.size()) return true;
+        const PxTileObject* object = objects[size_t(tile)].get();
+        return !object || object->allowCollisions == 0;
+    };
+    int32_t found[8];
+    int count = 0;
+    auto add = [&](bool condition, int32_t to) {
+        if (!condition || !open(to)) return false;
+        found[count++] = to;
         return true;
     };
-    using D = PxDirectionFlags;
-    const bool up = add((inBound & D::UP) != 0, from - w, D::UP);
-    const bool down = add((inBound & D::DOWN) != 0, from + w, D::DOWN);
-    const bool left = add((inBound & D::LEFT) != 0, from - 1, D::LEFT);
-    const bool right = add((inBound & D::RIGHT) != 0, from + 1, D::RIGHT);
+    const bool up = add(row > 0, from - w);
+    const bool down = add(row < h - 1, from + w);
+    const bool left = add(column > 0, from - 1);
+    const bool right = add(column < w - 1, from + 1);
     if (diagonalPolicy != 0) {
-        add(up && left, from - w - 1, D::UP | D::LEFT);
-        add(up && right, from - w + 1, D::UP | D::RIGHT);
-        add(down && left, from + w - 1, D::DOWN | D::LEFT);
-        add(down && right, from + w + 1, D::DOWN | D::RIGHT);
+        add(up && left, from - w - 1);
+        add(up && right, from - w + 1);
+        add(down && left, from + w - 1);
+        add(down && right, from + w + 1);
     }
+    for (int i = 0; i < count; ++i) out.push_back(found[i]);
 }
 
 int32_t PxDiagonalPathfinder::getDistance(DataArg data, int32_t from, int32_t to) {

@@ -18,6 +18,7 @@ public:
     // The directions (PxDirectionFlags) that stay on the map from the tile.
     int32_t getInBoundDirections(DataArg data, int32_t from);
     // The tile has no collision flags; the direction is not consulted.
+    // (The flood's own neighbour walk asks the record directly.)
     bool canGo(DataArg data, int32_t to, int32_t direction = 0);
 
 protected:

@@ -4,6 +4,8 @@
 #include "pixie/tile/PxBaseTilemap.h"
 #include "runtime/Error.h"
 
+#include <algorithm>
+
 PxTypedPathfinder::PxTypedPathfinder(CreateData create) : createData(std::move(create)) {
     if (!createData)
         createData = [](PxBaseTilemap* map, int32_t startIndex, int32_t endIndex) {
@@ -152,27 +154,43 @@ PxTypedPathfinder::Points PxTypedPathfinder::simplifyPath(DataArg data, Points p
 }
 
 PxTypedPathfinder::Points PxTypedPathfinder::simplifyLine(Points points) {
-    for (int64_t i = static_cast<int64_t>(points.size()) - 2; i >= 1; --i) {
-        const PxPoint* a = points[size_t(i - 1)].get();
-        const PxPoint* b = points[size_t(i)].get();
-        const PxPoint* c = points[size_t(i + 1)].get();
-        if (!a || !b || !c) continue;
-        if (a->x() == c->x() || a->y() == c->y() ||
-            (b->x() - a->x()) / (b->y() - a->y()) == (b->x() - c->x()) / (b->y() - c->y()))
-            points.erase(points.begin() + i);
+    // From the second last point down to the second: a point goes when it
+    // lies on the line of the point before it and the nearest point after
+    // it that stayed. Built as a new list, so a long route costs one pass.
+    const size_t n = points.size();
+    if (n < 3) return points;
+    Points kept;
+    kept.reserve(n);
+    kept.push_back(points[n - 1]);
+    for (size_t i = n - 2; i >= 1; --i) {
+        const PxPoint* a = points[i - 1].get();
+        const PxPoint* b = points[i].get();
+        const PxPoint* c = kept.back().get();
+        if (a && b && c &&
+            (a->x() == c->x() || a->y() == c->y() ||
+             (b->x() - a->x()) / (b->y() - a->y()) == (b->x() - c->x()) / (b->y() - c->y())))
+            continue;
+        kept.push_back(points[i]);
     }
-    return points;
+    kept.push_back(points[0]);
+    std::reverse(kept.begin(), kept.end());
+    return kept;
 }
 
 namespace {
-// Drops every inner point whose two neighbours pass the test.
+// Drops every inner point whose two neighbours (the last point kept before
+// it and the next one) pass the test, in one pass.
 template <class Clear>
 void dropWhileClear(PxTypedPathfinder::Points& points, Clear clear) {
-    size_t i = 1;
-    while (i + 1 < points.size()) {
-        if (points[i - 1] && points[i + 1] && clear(points[i - 1], points[i + 1])) points.erase(points.begin() + i);
-        else ++i;
-    }
+    const size_t n = points.size();
+    if (n < 3) return;
+    PxTypedPathfinder::Points kept;
+    kept.reserve(n);
+    kept.push_back(points[0]);
+    for (size_t i = 1; i + 1 < n; ++i)
+        if (!(kept.back() && points[i + 1] && clear(kept.back(), points[i + 1]))) kept.push_back(points[i]);
+    kept.push_back(points[n - 1]);
+    points = std::move(kept);
 }
 } // namespace
 

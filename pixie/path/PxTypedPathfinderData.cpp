@@ -11,6 +11,8 @@ PxTypedPathfinderData::PxTypedPathfinderData(PxBaseTilemap* newMap, int32_t star
     distances.assign(tiles, -1);
     moves.assign(tiles, -1);
     _excludedFlags.assign(tiles, 0);
+    // A flood that reaches every tile lists every tile once.
+    excluded.reserve(tiles);
     if (start >= 0 && static_cast<size_t>(start) < tiles) distances[size_t(start)] = 0;
     addExcluded(start);
 }
@@ -28,11 +30,6 @@ int32_t PxTypedPathfinderData::getY(int32_t index) const {
 bool PxTypedPathfinderData::hasValidStartEnd() const {
     const int32_t total = map ? map->totalTiles : 0;
     return startIndex >= 0 && startIndex < total && endIndex >= 0 && endIndex < total;
-}
-
-void PxTypedPathfinderData::addExcluded(int32_t index) {
-    excluded.push_back(index);
-    if (index >= 0 && static_cast<size_t>(index) < _excludedFlags.size()) _excludedFlags[size_t(index)] = 1;
 }
 
 int32_t PxTypedPathfinderData::getTileCollisionsByIndex(int32_t index) const {

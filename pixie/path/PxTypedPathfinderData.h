@@ -6,14 +6,13 @@
 // excluded is the list of reached tiles in the order they were reached;
 // beside it a flag per tile answers isExcluded without scanning the list
 // (addExcluded keeps both).
+#include "pixie/tile/PxBaseTilemap.h"
 #include "pixie/util/IPxDestroyable.h"
 #include "runtime/Reflect.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-class PxBaseTilemap;
 
 class PxTypedPathfinderData : public rt::Object, public IPxDestroyable {
     PX_CLASS(PxTypedPathfinderData, rt::Object)
@@ -40,8 +39,15 @@ public:
     bool isExcluded(int32_t index) const {
         return index >= 0 && static_cast<size_t>(index) < _excludedFlags.size() && _excludedFlags[size_t(index)];
     }
-    void addExcluded(int32_t index);
+    void addExcluded(int32_t index) {
+        excluded.push_back(index);
+        if (index >= 0 && static_cast<size_t>(index) < _excludedFlags.size()) _excludedFlags[size_t(index)] = 1;
+    }
+    // One entry per tile, 1 where the tile is in excluded.
+    const std::vector<uint8_t>& excludedFlags() const { return _excludedFlags; }
     int32_t getTileCollisionsByIndex(int32_t index) const;
+    // getTileCollisionsByIndex(index) == 0, inline for the flood.
+    bool isOpen(int32_t index) const;
     std::optional<Ints> getPathIndices() const { return getPathIndicesTo(endIndex); }
     // From the start to end, following moves back; [start, start] when end
     // is the start; unset when end was never reached.
@@ -51,3 +57,7 @@ public:
 private:
     std::vector<uint8_t> _excludedFlags;
 };
+
+inline bool PxTypedPathfinderData::isOpen(int32_t index) const {
+    return !map || map->getTileCollisions(map->getTileByIndex(index)) == 0;
+}

@@ -282,14 +282,6 @@ int32_t PxBaseTilemap::getTile(int32_t x, int32_t y) const {
     return at(static_cast<int64_t>(x) + static_cast<int64_t>(y) * widthInTiles);
 }
 
-int32_t PxBaseTilemap::getTileByIndex(int32_t index) const { return at(index); }
-
-int32_t PxBaseTilemap::getTileCollisions(int32_t index) const {
-    if (index < 0 || index >= static_cast<int32_t>(_tileObjects.size())) return 0;
-    const TileObjectRef& tile = _tileObjects[static_cast<size_t>(index)];
-    return tile ? tile->allowCollisions : 0;
-}
-
 std::optional<PxBaseTilemap::Ints> PxBaseTilemap::getTileInstances(int32_t index) const {
     Ints found;
     const int64_t cells = std::min<int64_t>(static_cast<int64_t>(widthInTiles) * heightInTiles,

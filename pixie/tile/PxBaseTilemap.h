@@ -98,9 +98,14 @@ public:
 
     // --- queries and edits ---------------------------------------------------
     int32_t getTile(int32_t x, int32_t y) const;
-    int32_t getTileByIndex(int32_t index) const;
-    // 0 for an index that has no tile object.
-    int32_t getTileCollisions(int32_t index) const;
+    int32_t getTileByIndex(int32_t index) const { return at(index); }
+    // 0 for an index that has no tile object. (Inline: path finding asks
+    // for every tile it reaches.)
+    int32_t getTileCollisions(int32_t index) const {
+        if (index < 0 || static_cast<size_t>(index) >= _tileObjects.size()) return 0;
+        const PxTileObject* tile = _tileObjects[static_cast<size_t>(index)].get();
+        return tile ? tile->allowCollisions : 0;
+    }
     // The positions holding the index, in order; unset when there are none.
     std::optional<Ints> getTileInstances(int32_t index) const;
     // The map itself, or with simple a 0/1 list of colliding tiles.

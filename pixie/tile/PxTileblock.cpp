@@ -2,6 +2,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxTileFrames.h"
 #include "pixie/math/PxRandom.h"
@@ -69,9 +70,10 @@ rt::Ref<PxTileblock> PxTileblock::loadFrames(const CollectionRef& tileFrames, in
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t column = 0; column < columns; ++column) {
             if (PxG::random->float_() * total > empties) {
+                // Shown and stamped (stampTile redraws the tile when it
+                // cannot copy it straight from its sheet).
                 tiles->animation->randomFrame();
-                tiles->drawFrame();
-                stamp(tiles, column * w, row * h);
+                stampTile(column * w, row * h);
             }
         }
     dirty = true;
@@ -83,8 +85,43 @@ void PxTileblock::setTile(int32_t x, int32_t y, int32_t index) {
     const int32_t count = tileSprite->numFrames;
     tileSprite->animation->set_frameIndex((index % count + count) % count);
     const int32_t w = rt::toInt(tileSprite->get_width()), h = rt::toInt(tileSprite->get_height());
-    stamp(tileSprite, x * w, y * h);
+    stampTile(x * w, y * h);
     dirty = true;
+}
+
+void PxTileblock::stampTile(int32_t x, int32_t y) {
+    PxSprite& tiles = *tileSprite;
+    // An upright, unscaled tile drawn with the normal blend lands on whole
+    // pixels: the same picture as stamp's transformed draw, copied straight
+    // (a block of a thousand tiles would otherwise resample each one).
+    const bool plain = tiles.angle == 0 && tiles.scale && tiles.scale.x() == 1 && tiles.scale.y() == 1 &&
+                       !tiles.blend && !tiles.flipX && !tiles.flipY;
+    if (!plain || !graphic || !graphic->bitmap || !tiles.graphic) {
+        stamp(tileSprite, x, y);
+        return;
+    }
+    const double fx = frame && frame->frame ? frame->frame->x : 0, fy = frame && frame->frame ? frame->frame->y : 0;
+    const platform::Point to(x + fx, y + fy);
+    // A whole, untrimmed frame is its graphic's rectangle: copied from there,
+    // without painting the tile sprite's own copy first.
+    const PxFrame* f = tiles.frame.get();
+    PxGraphic* sheet = f ? f->get_parent() : nullptr;
+    if (sheet && sheet->bitmap && f->frame && f->type == PxFrameKind::REGULAR && f->angle == 0 && !f->flipX &&
+        !f->flipY && f->offset && f->offset.x() == 0 && f->offset.y() == 0 && f->sourceSize &&
+        f->sourceSize.x() == f->frame->width && f->sourceSize.y() == f->frame->height) {
+        graphic->bitmap->copyPixels(*sheet->bitmap,
+                                    platform::Rectangle(f->frame->x, f->frame->y, f->frame->width, f->frame->height),
+                                    to, nullptr, nullptr, true);
+        return;
+    }
+    tiles.drawFrame();
+    if (!tiles.framePixels) {
+        stamp(tileSprite, x, y);
+        return;
+    }
+    const platform::BitmapData& source = *tiles.framePixels;
+    graphic->bitmap->copyPixels(source, platform::Rectangle(0, 0, source.width(), source.height()), to, nullptr,
+                                nullptr, true);
 }
 
 void PxTileblock::destroy() {

@@ -37,4 +37,8 @@ public:
     // nothing before tiles were loaded.
     void setTile(int32_t x, int32_t y, int32_t index);
     void destroy() override;
+
+private:
+    // stamp(tileSprite, x, y), copying straight when the tile is untransformed.
+    void stampTile(int32_t x, int32_t y);
 };
