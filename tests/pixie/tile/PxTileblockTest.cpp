@@ -121,3 +121,16 @@ TEST_F(PxTileblockTest, SetTileStampsOneFrameAtItsCell) {
     block->destroy();
     EXPECT_FALSE(block->tileSprite);
 }
+
+TEST_F(PxTileblockTest, ATransformedTileSpriteIsStampedThroughItsTransform) {
+    auto block = rt::make<PxTileblock>(0, 0, 32, 16);
+    block->loadTiles(sheet(), 16, 16, 1000000);
+    ASSERT_TRUE(block->tileSprite);
+    // Half size about the tile's centre: the tile covers the middle of its cell.
+    block->tileSprite->origin->set(8, 8);
+    block->tileSprite->scale->set(0.5, 0.5);
+    block->setTile(1, 0, 1);
+    EXPECT_EQ(at(*block, 24, 8), BLUE);
+    EXPECT_EQ(at(*block, 17, 1), 0u);
+    EXPECT_EQ(at(*block, 30, 14), 0u);
+}
