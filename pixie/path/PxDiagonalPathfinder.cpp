@@ -4,6 +4,9 @@
 #include "pixie/util/PxDirectionFlags.h"
 #include "runtime/Num.h"
 
+#include <climits>
+#include <cstdint>
+
 PxDiagonalPathfinder::PxDiagonalPathfinder(int32_t policy) : diagonalPolicy(policy) {}
 
 PxDiagonalPathfinder::Ints PxDiagonalPathfinder::getNeighbors(DataArg data, int32_t from) {
@@ -17,9 +20,9 @@ int32_t PxDiagonalPathfinder::getInBoundDirections(DataArg data, int32_t from) {
     const int32_t column = data->getX(from), row = data->getY(from);
     int32_t flags = 0;
     if (column > 0) flags |= PxDirectionFlags::LEFT;
-    if (column < data->map->widthInTiles - 1) flags |= PxDirectionFlags::RIGHT;
+    if (column < int64_t(data->map->widthInTiles) - 1) flags |= PxDirectionFlags::RIGHT;
     if (row > 0) flags |= PxDirectionFlags::UP;
-    if (row < data->map->heightInTiles - 1) flags |= PxDirectionFlags::DOWN;
+    if (row < int64_t(data->map->heightInTiles) - 1) flags |= PxDirectionFlags::DOWN;
     return flags;
 }
 
@@ -41,29 +44,33 @@ void PxDiagonalPathfinder::neighborsInto(DataArg data, int32_t from, Ints& out) 
     const std::vector<uint8_t>& reached = data->excludedFlags();
     const std::vector<int32_t>& cells = map._data;
     const std::vector<PxBaseTilemap::TileObjectRef>& objects = map._tileObjects;
-    auto open = [&](int32_t to) {
-        if (to >= 0 && static_cast<size_t>(to) < reached.size() && reached[size_t(to)]) return false;
-        const int32_t tile = to >= 0 && static_cast<size_t>(to) < cells.size() ? cells[size_t(to)] : 0;
+    // Positions in 64 bits: a map's counts come from scripts and files, and
+    // a neighbour of a tile on a very wide map is past the 32-bit range.
+    auto open = [&](int64_t to) {
+        if (to < 0 || to > INT32_MAX) return false;
+        if (static_cast<size_t>(to) < reached.size() && reached[size_t(to)]) return false;
+        const int32_t tile = static_cast<size_t>(to) < cells.size() ? cells[size_t(to)] : 0;
         if (tile < 0 || static_cast<size_t>(tile) >= objects.size()) return true;
         const PxTileObject* object = objects[size_t(tile)].get();
         return !object || object->allowCollisions == 0;
     };
     int32_t found[8];
     int count = 0;
-    auto add = [&](bool condition, int32_t to) {
+    auto add = [&](bool condition, int64_t to) {
         if (!condition || !open(to)) return false;
-        found[count++] = to;
+        found[count++] = static_cast<int32_t>(to);
         return true;
     };
-    const bool up = add(row > 0, from - w);
-    const bool down = add(row < h - 1, from + w);
-    const bool left = add(column > 0, from - 1);
-    const bool right = add(column < w - 1, from + 1);
+    const int64_t at = from, wide = w;
+    const bool up = add(row > 0, at - wide);
+    const bool down = add(row < int64_t(h) - 1, at + wide);
+    const bool left = add(column > 0, at - 1);
+    const bool right = add(column < wide - 1, at + 1);
     if (diagonalPolicy != 0) {
-        add(up && left, from - w - 1);
-        add(up && right, from - w + 1);
-        add(down && left, from + w - 1);
-        add(down && right, from + w + 1);
+        add(up && left, at - wide - 1);
+        add(up && right, at - wide + 1);
+        add(down && left, at + wide - 1);
+        add(down && right, at + wide + 1);
     }
     for (int i = 0; i < count; ++i) out.push_back(found[i]);
 }

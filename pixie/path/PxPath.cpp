@@ -3,6 +3,8 @@
 #include "pixie/PxObject.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -244,7 +246,8 @@ PxPath::PointRef PxPath::advancePath(bool snap) {
 
     const int32_t count = static_cast<int32_t>(_nodes.size());
     bool callComplete = false;
-    nodeIndex += _inc;
+    // Both may have been written by a script: the step stays in range.
+    nodeIndex = static_cast<int32_t>(std::clamp<int64_t>(int64_t(nodeIndex) + _inc, INT32_MIN, INT32_MAX));
     switch (_mode) {
     case BACKWARD:
         if (nodeIndex < 0) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -100,6 +101,12 @@ TEST(PxPathfinder, NoRouteOffTheMapOntoWallsOrIntoAClosedRoom) {
     EXPECT_EQ(data->excluded.size(), 9u);
     EXPECT_EQ(data->distances[24], -1);
     EXPECT_FALSE(rt::make<PxDiagonalPathfinder>()->compute(rt::make<PxTypedPathfinderData>(map.get(), 3, 0)));
+
+    // A map claiming a width past every neighbour's 32-bit index still
+    // searches only the tiles it holds.
+    auto wide = rt::make<GridTilemap>();
+    wide->loadMapFromArray({0, 0}, INT32_MAX, 1);
+    EXPECT_EQ(rt::make<PxDiagonalPathfinder>(1)->findPathIndicesHelper(wide.get(), 0, 1), (Ints{0, 1}));
 }
 
 TEST(PxPathfinder, DiagonalPolicies) {
