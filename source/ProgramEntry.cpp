@@ -1,6 +1,7 @@
 #include "source/ProgramEntry.h"
 
 #include "pixie/PxG.h"
+#include "pixie/tile/PxBaseTilemap.h"
 #include "platform/system/MessageBox.h"
 #include "runtime/EntryGuard.h"
 #include "source/ClientPrefs.h"
@@ -13,6 +14,7 @@ const std::vector<StaticInitializer>& staticInitializers() {
         &ClientPrefs::staticInit,
         &Conductor::staticInit,
         &TitleState::staticInit,
+        &PxBaseTilemap::staticInit,
     };
     return list;
 }
