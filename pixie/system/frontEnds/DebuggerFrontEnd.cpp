@@ -1,5 +1,7 @@
 #include "pixie/system/frontEnds/DebuggerFrontEnd.h"
 
+#include "pixie/system/debug/watch/TrackerProfile.h"
+
 PX_REGISTER(DebuggerFrontEnd, "pixie.system.frontEnds.DebuggerFrontEnd") {
     rt::Dynamic none;
     r.field("precision", &DebuggerFrontEnd::precision);

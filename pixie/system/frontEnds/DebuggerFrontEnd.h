@@ -6,6 +6,8 @@
 #include "runtime/Dynamic.h"
 #include "runtime/Reflect.h"
 
+class TrackerProfile;
+
 class DebuggerFrontEnd : public rt::Object {
     PX_CLASS(DebuggerFrontEnd, rt::Object)
 public:
@@ -29,5 +31,5 @@ public:
     }
     void removeButton(rt::Dynamic button, rt::Dynamic updateLayout) {}
     void track(rt::Dynamic objectOrClass, rt::Dynamic windowTitle) {}
-    void addTrackerProfile(rt::Dynamic profile) {}
+    void addTrackerProfile(const rt::Ref<TrackerProfile>& profile) {}
 };
