@@ -9,6 +9,11 @@
 // allowTypes also "var name:Type = value"); expressions joined by ";", an
 // optional one after the last; // and /* */ comments.
 //
+// Binding, tightest first: "%"; "*" "/"; "+" "-"; shifts; "&" "|" "^"
+// (one level); comparisons; "&&"; "||"; "?:"; assignments (to the right).
+// The unary operators bind tighter than all of them, fields, indices and
+// calls tighter still.
+//
 // Every failure is a ScriptError. The text and the tree have fixed bounds
 // (kMaxTextLength bytes, kMaxDepth levels) so no input can exhaust the
 // stack, at parse time or when the tree is evaluated or freed.
