@@ -1,35 +1,18 @@
 #include "pixie/system/debug/completion/CompletionListEntry.h"
 
-#include "pixie/system/PxAssets.h"
+#include "pixie/system/debug/DebuggerUtil.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/Bitmap.h"
 #include "platform/text/TextField.h"
-#include "platform/text/TextFormat.h"
 
 rt::Ref<platform::BitmapData> CompletionListEntry::normalBitmapData;
 rt::Ref<platform::BitmapData> CompletionListEntry::highlightBitmapData;
-
-namespace {
-// A debugger text field: one line, the debugger font in white at size 12,
-// not selectable, sized to its text.
-rt::Ref<platform::TextField> debuggerTextField() {
-    auto field = rt::make<platform::TextField>();
-    field->multiline = false;
-    field->setWordWrap(false);
-    field->embedFonts = true;
-    field->selectable = false;
-    field->setDefaultTextFormat(platform::TextFormat(std::string(PxAssets::FONT_DEBUGGER), 12.0, 0xFFFFFFu));
-    field->setAutoSize(platform::TextFieldAutoSize::LEFT);
-    return field;
-}
-} // namespace
 
 CompletionListEntry::CompletionListEntry() {
     initBitmapDatas();
     background = rt::make<platform::Bitmap>(normalBitmapData);
     addChild(background);
-    label = debuggerTextField();
-    label->setX(GUTTER);
+    label = DebuggerUtil::createTextField(GUTTER);
     addChild(label);
 }
 
