@@ -54,8 +54,11 @@ ScriptError failure(const std::string& text, bool json = true, bool types = true
     try {
         e.run(text);
     } catch (const ScriptError& err) {
+        // Some texts tie rings (o.self = o) before they fail.
+        e.interp->dispose();
         return err;
     }
+    e.interp->dispose();
     ADD_FAILURE() << text << " raised nothing";
     return ScriptError::make(platform::expr::ErrorKind::Custom, rt::Dynamic("none"));
 }
