@@ -1,6 +1,7 @@
 #include "source/ProgramEntry.h"
 
 #include "pixie/PxG.h"
+#include "pixie/system/debug/log/LogStyle.h"
 #include "pixie/tile/PxBaseTilemap.h"
 #include "platform/system/MessageBox.h"
 #include "runtime/EntryGuard.h"
@@ -11,6 +12,7 @@
 const std::vector<StaticInitializer>& staticInitializers() {
     static const std::vector<StaticInitializer> list = {
         &PxG::staticInit,
+        &LogStyle::staticInit,
         &ClientPrefs::staticInit,
         &Conductor::staticInit,
         &TitleState::staticInit,

@@ -337,7 +337,7 @@ void Application::handleEvent(const SDL_Event& e, double stamp) {
         ev.buttons = mouseButtonsHeld(e.motion.state);
         ev.buttonDown = (ev.buttons & 1) != 0;
         fillModifiers(ev);
-        st.dispatchEvent(ev);
+        st.dispatchMouseEvent(ev);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -357,13 +357,13 @@ void Application::handleEvent(const SDL_Event& e, double stamp) {
         ev.buttonDown = down && e.button.button == SDL_BUTTON_LEFT;
         ev.clickCount = e.button.clicks;
         fillModifiers(ev);
-        st.dispatchEvent(ev);
+        st.dispatchMouseEvent(ev);
         if (!down && e.button.button == SDL_BUTTON_LEFT) {
             MouseEvent click(MouseEvent::CLICK, e.button.x, e.button.y);
             click.localX = e.button.x, click.localY = e.button.y;
             click.clickCount = e.button.clicks;
             fillModifiers(click);
-            st.dispatchEvent(click);
+            st.dispatchMouseEvent(click);
         }
         break;
     }
@@ -374,7 +374,7 @@ void Application::handleEvent(const SDL_Event& e, double stamp) {
         MouseEvent ev(MouseEvent::MOUSE_WHEEL, st.stageMouseX(), st.stageMouseY(), delta);
         ev.localX = st.stageMouseX(), ev.localY = st.stageMouseY();
         fillModifiers(ev);
-        st.dispatchEvent(ev);
+        st.dispatchMouseEvent(ev);
         break;
     }
     case SDL_FINGERDOWN:
@@ -391,7 +391,7 @@ void Application::handleEvent(const SDL_Event& e, double stamp) {
             break;
         case SDL_WINDOWEVENT_LEAVE: {
             MouseEvent ev(MouseEvent::MOUSE_LEAVE, st.stageMouseX(), st.stageMouseY());
-            st.dispatchEvent(ev);
+            st.dispatchMouseEvent(ev);
             break;
         }
         case SDL_WINDOWEVENT_CLOSE: quit(0); break;
