@@ -71,8 +71,9 @@ std::vector<DisplayObject*> offStageFrameHearers() {
 }
 
 bool hearsFramesOffStage(const DisplayObject* o) {
+    // Membership first: o may have been freed since the list was copied.
     const auto& list = frameHearers();
-    return !o->stage() && std::find(list.begin(), list.end(), o) != list.end();
+    return std::find(list.begin(), list.end(), o) != list.end() && !o->stage();
 }
 
 DisplayObject::DisplayObject() = default;
