@@ -162,6 +162,24 @@ TEST_F(ChooserTest, TypingInAnEditorFieldLeavesTheVolumeAndTheEditor) {
     EXPECT_FALSE(field->hasFocus);
     keys.step();
     EXPECT_EQ(PxG::sound->muteKeys, TitleState::muteKeys) << "the lists come back once typing ends";
+    // A number field's text counts as typing too.
+    PxUIInputText* number = editor->standIn.stepper->text_field.get();
+    keys.world.stage->setMousePosition(number->x + 3, number->y + 3);
+    keys.step();
+    platform::MouseEvent press(platform::MouseEvent::MOUSE_DOWN, number->x + 3, number->y + 3);
+    keys.world.stage->dispatchEvent(press);
+    keys.step();
+    platform::MouseEvent lift(platform::MouseEvent::MOUSE_UP, number->x + 3, number->y + 3);
+    keys.world.stage->dispatchEvent(lift);
+    keys.step();
+    ASSERT_TRUE(number->hasFocus);
+    keys.step();
+    EXPECT_TRUE(PxG::sound->muteKeys && PxG::sound->muteKeys->items.empty());
+    keys.tap(K::ESCAPE);
+    keys.frames(3);
+    EXPECT_EQ(current(), editor.get());
+    number->set_hasFocus(false);
+    keys.step();
     keys.tap(K::ESCAPE);
     EXPECT_TRUE(reach<MasterEditorMenu>());
 }
