@@ -36,7 +36,7 @@ void MusicBeatState::create() {
     // screen after this one.
     const bool skipFadeIn = skipNextTransOut;
     KeyTaps::install();
-    PxTransitionableState::create();
+    PxUIState::create();
     if (!skipFadeIn) openSubState(rt::make<CustomFadeTransition>(kFadeInSeconds, true));
     skipNextTransOut = false;
 }
@@ -50,7 +50,7 @@ void MusicBeatState::update(double elapsed) {
     // Kept for the title screen to restore at start-up; written, not flushed.
     if (PxG::save && PxG::save->data) PxG::save->data->set("fullscreen", rt::Dynamic(PxG::get_fullscreen()));
 
-    PxTransitionableState::update(elapsed);
+    PxUIState::update(elapsed);
 }
 
 void MusicBeatState::stepHit() {
