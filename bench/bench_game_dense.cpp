@@ -74,24 +74,32 @@ double threadCpuMs() {
 // later, lanes in turn. Sections keep the song's own length (16 steps).
 std::string denseChart(double gapMs) {
     const double section = 4 * 60000 / kBpm;
-    std::string notes;
+    // Appended piece by piece: GCC 12 at -O3 warns about the temporaries a
+    // chain of + makes of the literals.
+    std::string text = R"({"song": {"song": "Copper Wire", "bpm": 150, "speed": 1, "needsVoices": false,
+        "stage": "stage", "player1": "bf", "player2": "dad", "gfVersion": "gf", "events": [], "notes": [)";
     for (int s = 0; s * section < 32000; ++s) {
-        std::string row;
-        if (gapMs > 0) {
-            int i = 0;
-            for (double t = std::max(2000.0, s * section); t < (s + 1) * section && t < 30000; t += gapMs, ++i) {
-                const int lane = static_cast<int>(t / gapMs) % 4;
-                if (!row.empty()) row += ",";
-                row += "[" + std::to_string(t) + "," + std::to_string(lane) + ",0],[" + std::to_string(t + gapMs / 2) +
-                       "," + std::to_string(4 + lane) + ",0]";
-            }
+        if (s > 0) text += ",";
+        text += R"({"sectionNotes": [)";
+        bool first = true;
+        for (double t = std::max(2000.0, s * section); gapMs > 0 && t < (s + 1) * section && t < 30000; t += gapMs) {
+            const int lane = static_cast<int>(t / gapMs) % 4;
+            if (!first) text += ",";
+            first = false;
+            text += "[";
+            text += std::to_string(t);
+            text += ",";
+            text += std::to_string(lane);
+            text += ",0],[";
+            text += std::to_string(t + gapMs / 2);
+            text += ",";
+            text += std::to_string(4 + lane);
+            text += ",0]";
         }
-        if (!notes.empty()) notes += ",";
-        notes += R"({"sectionNotes": [)" + row + R"(], "mustHitSection": true, "lengthInSteps": 16})";
+        text += R"(], "mustHitSection": true, "lengthInSteps": 16})";
     }
-    return R"({"song": {"song": "Copper Wire", "bpm": 150, "speed": 1, "needsVoices": false, "stage": "stage",
-        "player1": "bf", "player2": "dad", "gfVersion": "gf", "events": [], "notes": [)" +
-           notes + "]}}";
+    text += "]}}";
+    return text;
 }
 
 void BM_DenseFrame(benchmark::State& state) {
