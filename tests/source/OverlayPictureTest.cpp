@@ -39,7 +39,23 @@ Box drawnBy(const std::function<std::vector<uint32_t>()>& draw, const std::funct
     return picturetest::difference(shown, without);
 }
 
-using CreditCardPicture = playtest::PlayPictureTest;
+class CreditCardPicture : public playtest::PlayPictureTest {
+protected:
+    // As the game sets it up: the textures stay when a play screen goes, so
+    // the next song's screen draws its stage.
+    void SetUp() override {
+        savedPersist_ = PxGraphic::defaultPersist;
+        PxGraphic::defaultPersist = true;
+        PlayPictureTest::SetUp();
+    }
+    void TearDown() override {
+        PlayPictureTest::TearDown();
+        PxGraphic::defaultPersist = savedPersist_;
+    }
+
+private:
+    bool savedPersist_ = false;
+};
 
 TEST_F(CreditCardPicture, EachDefaultSongsTitleStaysOnItsCardUnderThePauseMenu) {
     for (const content::DefaultSong& song : content::kDefaultSongs) {
