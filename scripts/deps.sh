@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 libopenal-dev libvorbis-dev
   libstb-dev libfreetype-dev libluajit-5.1-dev libpcre2-dev libvlc-dev vlc-plugin-base ffmpeg
   libpugixml-dev rapidjson-dev libcairo2-dev libspng-dev
-  fonts-misaki fonts-dejavu-core
+  fonts-misaki fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev python3 zenity
 )
