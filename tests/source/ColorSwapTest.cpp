@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace colorswaptest {
+
 namespace {
 
 constexpr int kW = 16, kH = 4;
@@ -144,3 +146,5 @@ TEST_F(ColorSwapTest, EqualShiftsShareDrawCalls) {
 }
 
 } // namespace
+
+} // namespace colorswaptest

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace playstateinputtest {
+
 namespace {
 
 using playtest::ScriptTestHost;
@@ -639,3 +641,5 @@ TEST_F(PlayInput, OpponentAndBotPlayHitsLightTheirReceptorsForAWhile) {
 }
 
 } // namespace
+
+} // namespace playstateinputtest
