@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 libopenal-dev libvorbis-dev
   libstb-dev libfreetype-dev libluajit-5.1-dev libpcre2-dev libvlc-dev vlc-plugin-base ffmpeg
   libpugixml-dev rapidjson-dev libcairo2-dev libspng-dev

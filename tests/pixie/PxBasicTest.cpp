@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pxbasictest {
+
 using rt::Dynamic;
 
 namespace {
@@ -155,3 +157,5 @@ TEST(PxBasic, EngineCoreClassesAreRegisteredWholly) {
                                "setLength_Int", "swapAndPop_fastSplice_T"})
         EXPECT_NE(arrays->find(member), nullptr) << member;
 }
+
+} // namespace pxbasictest

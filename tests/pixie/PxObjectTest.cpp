@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace pxobjecttest {
+
 using rt::Dynamic;
 
 namespace {
@@ -455,3 +457,5 @@ TEST_F(PxObjectOnCamera, ScreenSpaceOverlapsUseEachObjectsScrollFactor) {
     EXPECT_TRUE(world->overlapsPoint(PxPoint::weak(61, 1), true));
     EXPECT_FALSE(hud->overlapsPoint(PxPoint::weak(13, 1), true));
 }
+
+} // namespace pxobjecttest

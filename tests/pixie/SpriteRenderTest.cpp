@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace spriterendertest {
+
 namespace {
 
 using pixietest::near;
@@ -109,3 +111,5 @@ TEST_F(SpriteRenderTest, ASpriteWithoutAGraphicShowsTheDefaultImage) {
 }
 
 } // namespace
+
+} // namespace spriterendertest

@@ -21,6 +21,8 @@
 
 #include <string>
 
+namespace achievementobjecttest {
+
 namespace {
 
 using rt::Dynamic;
@@ -245,3 +247,5 @@ TEST_F(ToastPicture, TheDebuggerToastFullyShown) {
 }
 
 } // namespace
+
+} // namespace achievementobjecttest

@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace achievementstest {
+
 namespace {
 
 using rt::Dynamic;
@@ -227,3 +229,5 @@ TEST_F(AchievementLoading, LoadedMapIsNotTheSlotsOwnObject) {
 }
 
 } // namespace
+
+} // namespace achievementstest

@@ -4,6 +4,8 @@
 
 // The game tests' one copy of the PNG writer the screenshots use.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#undef STB_IMAGE_WRITE_IMPLEMENTATION
 #include "GeneratedContentGL.h"
 
 #include "pixie/animation/PxAnimation.h"

@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 
+namespace clientprefssavetest {
+
 using rt::Dynamic;
 
 namespace {
@@ -301,3 +303,5 @@ TEST_F(ClientPrefsSave, SavedFrameRateIsAppliedUpdateFirstWhenRaised) {
 }
 
 } // namespace
+
+} // namespace clientprefssavetest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace clientprefstest {
+
 namespace {
 
 std::vector<int32_t> ints(const rt::Dynamic& list) {
@@ -102,3 +104,5 @@ TEST_F(ClientPrefsKeys, SnapshotAndResetDoNotShareListsWithTheLiveTable) {
 }
 
 } // namespace
+
+} // namespace clientprefstest

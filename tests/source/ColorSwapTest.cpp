@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace colorswaptest {
+
 namespace {
 
 constexpr int kW = 16, kH = 4;
@@ -187,3 +189,5 @@ TEST_F(ColorSwapTest, BatchesFollowValuesHoweverTheyChange) {
 }
 
 } // namespace
+
+} // namespace colorswaptest

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace controlstest {
+
 namespace {
 
 using namespace actionstest;
@@ -384,3 +386,5 @@ TEST_F(ControlsTest, EnumsAndControlsAreMadeByName) {
 }
 
 } // namespace
+
+} // namespace controlstest

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace dialogueboxtest {
+
 namespace {
 
 constexpr double kStep = 1.0 / 60;
@@ -360,3 +362,5 @@ TEST_F(TextDialoguePicture, SenpaiMidLine) {
 }
 
 } // namespace
+
+} // namespace dialogueboxtest

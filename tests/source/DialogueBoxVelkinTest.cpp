@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace dialogueboxvelkintest {
+
 namespace {
 
 using playtest::PlayWorld;
@@ -595,3 +597,5 @@ TEST_F(DialoguePicture, MidLineWithTheLeftThenTheRightPortrait) {
 }
 
 } // namespace
+
+} // namespace dialogueboxvelkintest

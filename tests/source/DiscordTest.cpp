@@ -23,6 +23,8 @@
 
 #include <unistd.h>
 
+namespace discordtest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -311,3 +313,5 @@ TEST(PresenceFolders, TheFirstSetFolderHoldsTheTenSockets) {
 }
 
 } // namespace
+
+} // namespace discordtest

@@ -20,6 +20,8 @@
 
 #include <string>
 
+namespace loadingstatetest {
+
 namespace {
 
 class Menu : public MusicBeatState {
@@ -172,3 +174,5 @@ TEST_F(LoadingSwitch, TheLoadingScreenWaitsThenSwitches) {
 }
 
 } // namespace
+
+} // namespace loadingstatetest

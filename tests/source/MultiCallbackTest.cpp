@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace multicallbacktest {
+
 namespace {
 
 std::vector<std::string>& lines() {
@@ -79,3 +81,5 @@ TEST_F(MultiCallbackTest, QuietWithoutALogIdAndHarmlessOnceGone) {
 }
 
 } // namespace
+
+} // namespace multicallbacktest

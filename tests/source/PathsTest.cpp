@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace pathstest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -400,3 +402,5 @@ TEST_F(PathsTest, ScriptsReachPathsByName) {
 }
 
 } // namespace
+
+} // namespace pathstest

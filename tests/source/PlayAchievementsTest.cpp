@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace playachievementstest {
+
 namespace {
 
 using playtest::PlayTest;
@@ -321,3 +323,5 @@ TEST_F(PlayToast, AToastClosedEarlyNeverFinishes) {
 }
 
 } // namespace
+
+} // namespace playachievementstest

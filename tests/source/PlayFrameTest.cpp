@@ -25,6 +25,8 @@
 
 #include <algorithm>
 
+namespace playframetest {
+
 namespace {
 
 using playtest::PlayTest;
@@ -245,3 +247,5 @@ TEST_F(PlayFrame, TheModSongsTimelineActsOnEveryFrameOfItsStep) {
 }
 
 } // namespace
+
+} // namespace playframetest

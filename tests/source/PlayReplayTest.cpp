@@ -44,6 +44,8 @@
 #include <utility>
 #include <vector>
 
+namespace playreplaytest {
+
 namespace {
 
 constexpr double kSongMs = 12000;
@@ -256,3 +258,5 @@ TEST_F(PlayReplay, EveryFrameRateJudgesTheRecordingAlike) {
 }
 
 } // namespace
+
+} // namespace playreplaytest

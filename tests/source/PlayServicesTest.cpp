@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace playservicestest {
+
 namespace {
 
 using playtest::PlayTest;
@@ -547,3 +549,5 @@ TEST_F(PlayGhosts, WithAfterImagesOffTheyStayInvisibleOrDoNotExist) {
 }
 
 } // namespace
+
+} // namespace playservicestest

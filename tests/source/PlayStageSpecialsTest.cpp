@@ -25,6 +25,8 @@
 #include <optional>
 #include <string>
 
+namespace playstagespecialstest {
+
 namespace {
 
 using playtest::PlayTest;
@@ -331,3 +333,5 @@ TEST_F(PlayStageSpecials, LightningFlashesTheWhiteOverlayAndPushesTheNextStrikeA
 }
 
 } // namespace
+
+} // namespace playstagespecialstest

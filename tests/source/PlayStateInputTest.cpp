@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace playstateinputtest {
+
 namespace {
 
 using playtest::ScriptTestHost;
@@ -732,3 +734,5 @@ TEST_F(PlayInput, OpponentAndBotPlayHitsLightTheirReceptorsForAWhile) {
 }
 
 } // namespace
+
+} // namespace playstateinputtest

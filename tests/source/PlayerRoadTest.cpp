@@ -53,6 +53,8 @@
 #include <string>
 #include <vector>
 
+namespace playerroadtest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -393,3 +395,5 @@ TEST_F(PlayerRoad, TheDefaultWeekOnHardFromTheStoryMenuAndBack) {
 }
 
 } // namespace
+
+} // namespace playerroadtest

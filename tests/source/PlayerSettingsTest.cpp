@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace playersettingstest {
+
 namespace {
 
 using namespace actionstest;
@@ -152,3 +154,5 @@ TEST_F(PlayerSettingsTest, ReachableByName) {
 }
 
 } // namespace
+
+} // namespace playersettingstest

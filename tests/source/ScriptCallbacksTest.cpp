@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace scriptcallbackstest {
+
 namespace {
 
 using Kind = TambloLua::Callback::Kind;
@@ -407,3 +409,5 @@ TEST_F(PlayTest, ScriptTextsWearTheHouseStyleOnTheHudCamera) {
 }
 
 } // namespace
+
+} // namespace scriptcallbackstest

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace scripteffectstest {
+
 namespace {
 
 using effecttest::one;
@@ -259,3 +261,5 @@ TEST_F(ScriptEffectsPicture, GreyscaleOnTheHudTurnsARedSpriteGrey) {
 }
 
 } // namespace
+
+} // namespace scripteffectstest

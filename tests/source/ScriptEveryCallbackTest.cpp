@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace scripteverycallbacktest {
+
 namespace {
 
 struct Sample {
@@ -277,3 +279,5 @@ TEST_F(ScriptEveryCallback, OddArgumentsGiveTracesOrTheCallbacksOwnErrors) {
 }
 
 } // namespace
+
+} // namespace scripteverycallbacktest

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace scripthookstest {
+
 namespace {
 
 std::vector<std::string> lines;
@@ -376,3 +378,5 @@ TEST_F(ScriptDiscoveryPlay, ChartTextCannotRunScriptsOutsideTheGameFolders) {
 }
 
 } // namespace
+
+} // namespace scripthookstest

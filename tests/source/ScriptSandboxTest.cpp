@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+namespace scriptsandboxtest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -428,3 +430,5 @@ TEST(ContainedPaths, ResolvedWithEveryLinkFollowed) {
 }
 
 } // namespace
+
+} // namespace scriptsandboxtest

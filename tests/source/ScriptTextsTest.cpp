@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+namespace scripttextstest {
+
 namespace {
 
 using Texts = playtest::ScriptPlayTest;
@@ -163,3 +165,5 @@ TEST_F(Texts, DuringGameOverTagsResolveAndFieldsAreThePlayScreens) {
 }
 
 } // namespace
+
+} // namespace scripttextstest

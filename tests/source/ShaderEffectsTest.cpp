@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace shadereffectstest {
+
 namespace {
 
 using effecttest::one;
@@ -565,3 +567,5 @@ TEST_F(EffectPictures, EachWigglePatternMovesPixelsItsOwnWay) {
 }
 
 } // namespace
+
+} // namespace shadereffectstest

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace shaderstest {
+
 namespace {
 
 using pixietest::near;
@@ -479,3 +481,5 @@ TEST_F(ShadersTest, AProgramThatFailsTracesOnceAndIsPassedOver) {
 }
 
 } // namespace
+
+} // namespace shaderstest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace stagedatatest {
+
 namespace {
 
 using StageFiles = contenttest::ChartFolderTest;
@@ -121,3 +123,5 @@ TEST_F(StageFiles, BadFilesAndNamesOutside) {
 }
 
 } // namespace
+
+} // namespace stagedatatest

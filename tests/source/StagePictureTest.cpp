@@ -27,6 +27,8 @@
 #include <set>
 #include <string>
 
+namespace stagepicturetest {
+
 namespace {
 
 using playtest::PlayWorld;
@@ -169,3 +171,5 @@ TEST_F(StagePicture, AJudgementFliesClearOfTheOpponentsIcon) {
 }
 
 } // namespace
+
+} // namespace stagepicturetest

@@ -28,6 +28,8 @@
 #include <set>
 #include <vector>
 
+namespace tambloluatest {
+
 namespace {
 
 using Kind = TambloLua::Callback::Kind;
@@ -564,3 +566,5 @@ TEST_F(TambloLuaTest, InstanceTextObjectsAndDiagnostics) {
 }
 
 } // namespace
+
+} // namespace tambloluatest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace pxtypedgrouptest {
+
 using rt::Dynamic;
 
 namespace {
@@ -712,3 +714,5 @@ TEST_F(GroupFixture, PlainMembersLetGoAreFreed) {
         EXPECT_FALSE(second);
     }
 }
+
+} // namespace pxtypedgrouptest

@@ -17,6 +17,8 @@
 #include <numbers>
 #include <tuple>
 
+namespace anglevelocitytest {
+
 namespace {
 using pixietest::pivotAt;
 constexpr double kPi = std::numbers::pi;
@@ -247,3 +249,5 @@ TEST(PxVelocity, VelocityFromFacing) {
     }
     EXPECT_THROW(PxVelocity::velocityFromFacing(nullptr, 10), rt::Error);
 }
+
+} // namespace anglevelocitytest

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace mathtest {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -136,3 +138,5 @@ TEST(PxMath, ByName) {
 }
 
 } // namespace
+
+} // namespace mathtest

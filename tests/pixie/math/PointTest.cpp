@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace pointtest {
+
 namespace {
 
 using PointRef = rt::Ref<PxPoint>;
@@ -404,3 +406,5 @@ TEST(PxPointByName, FunctionsAndMembersUnderTheirRegisteredNames) {
 }
 
 } // namespace
+
+} // namespace pointtest

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace scalemodetest {
+
 using gametest::GameHarness;
 
 namespace {
@@ -133,3 +135,5 @@ TEST_F(ScaleModeGameTest, TileRenderingLeavesPositionsUnsnapped) {
     EXPECT_FALSE(PxObject::defaultPixelPerfectPosition);
     EXPECT_EQ(rt::getStatic(PxG::staticClass(), "renderMethod").toString(), "DRAW_TILES");
 }
+
+} // namespace scalemodetest

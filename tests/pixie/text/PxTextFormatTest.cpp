@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace pxtextformattest {
+
 namespace {
 
 using Style = PxTextBorderStyle;
@@ -344,3 +346,5 @@ TEST_F(PxTextFormatTest, ScriptsReachFormatsAndMarkupByName) {
 }
 
 } // namespace
+
+} // namespace pxtextformattest

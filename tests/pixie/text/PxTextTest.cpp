@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace pxtexttest {
+
 namespace {
 
 using Style = PxTextBorderStyle;
@@ -488,3 +490,5 @@ TEST_F(PxTextTest, ScriptsReachTextsByName) {
 }
 
 } // namespace
+
+} // namespace pxtexttest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace pxbartest {
+
 namespace {
 
 using Dir = PxBarFillDirection;
@@ -332,3 +334,5 @@ TEST_F(PxBarTest, DestroyReleasesAndLeavesAHarmlessBar) {
 }
 
 } // namespace
+
+} // namespace pxbartest

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace pxbitmapdatapooltest {
+
 namespace {
 
 using Pool = PxBitmapDataPool;
@@ -211,3 +213,5 @@ TEST_F(BitmapPoolTest, ReachableByName) {
 }
 
 } // namespace
+
+} // namespace pxbitmapdatapooltest

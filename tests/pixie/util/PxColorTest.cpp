@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace pxcolortest {
+
 using C = PxColor;
 using rt::Dynamic;
 
@@ -248,3 +250,5 @@ TEST(PxColor, ReachableByName) {
     EXPECT_EQ(lookup.asMap()->size(), 15u);
     EXPECT_EQ(lookup.asMap()->get(Dynamic("BROWN")).asInt(), static_cast<int32_t>(C::BROWN));
 }
+
+} // namespace pxcolortest

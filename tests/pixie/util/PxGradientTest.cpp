@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace pxgradienttest {
+
 namespace {
 
 using G = PxGradient;
@@ -165,3 +167,5 @@ TEST(PxGradient, ThinTallGradientsFillEveryRow) {
         EXPECT_NEAR(red(b->getPixel32(0, static_cast<int>(h) / 2)), 128, 16) << h;
     }
 }
+
+} // namespace pxgradienttest

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace pxspriteutildrawtest {
+
 namespace {
 
 using U = PxSpriteUtil;
@@ -337,3 +339,5 @@ TEST_F(SpriteUtilDraw, ReachableByNameWithItsDefaultsAndSurface) {
 }
 
 } // namespace
+
+} // namespace pxspriteutildrawtest

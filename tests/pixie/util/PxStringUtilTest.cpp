@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace pxstringutiltest {
+
 using S = PxStringUtil;
 using rt::Dynamic;
 
@@ -196,3 +198,5 @@ TEST(PxStringUtil, DebugStringRoundsAtTheDebuggerPrecisionAndReturnsThePairs) {
     EXPECT_TRUE(first->label.isNull()); // given back and cleared
     PxG::debugger->precision = saved;
 }
+
+} // namespace pxstringutiltest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace signaltest {
+
 using rt::Dynamic;
 
 namespace {
@@ -319,3 +321,5 @@ TEST(Signal, OneMethodAddedEveryWayIsOneListener) {
     s.dispatch();
     EXPECT_EQ(keen->heard, 1);
 }
+
+} // namespace signaltest

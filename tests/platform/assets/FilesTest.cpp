@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace filestest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,3 +72,5 @@ TEST_F(StorageTest, StorageFolderFollowsXdgDataHome) {
 }
 
 } // namespace
+
+} // namespace filestest

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+namespace audiofiletest {
+
 using namespace audiotest;
 using platform::Sound;
 using platform::SoundChannel;
@@ -340,3 +342,5 @@ TEST(DeviceClockLooks, TheLeadComesWithinAFractionOfAMillisecondAndNeverOvershoo
         EXPECT_LT(looks, 15 * int(12000 / period)) << c.name;
     }
 }
+
+} // namespace audiofiletest

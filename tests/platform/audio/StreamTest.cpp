@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+namespace streamtest {
+
 using namespace oggfiles;
 using platform::Sound;
 using platform::SoundChannel;
@@ -376,3 +378,5 @@ TEST(StreamingOnADevice, TheWorkerFillsTheQueueAndTheEndArrivesOnTheMainThread) 
     EXPECT_EQ(ch->position(), 1200);
     platform::audio::close();
 }
+
+} // namespace streamtest

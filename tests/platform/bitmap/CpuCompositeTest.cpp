@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cpucompositetest {
+
 using namespace platform;
 
 namespace {
@@ -65,3 +67,5 @@ TEST(CpuComposite, SamePixelsWhetherOrNotARendererIsCurrent) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 10; ++x) EXPECT_EQ(with.getPixel32(x, y), without.getPixel32(x, y)) << x << "," << y;
 }
+
+} // namespace cpucompositetest

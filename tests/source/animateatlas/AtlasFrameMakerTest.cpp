@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace atlasframemakertest {
+
 using namespace atlasjson;
 namespace fs = std::filesystem;
 
@@ -220,3 +222,5 @@ TEST_F(AtlasFrameMakerTest, BitmapsPastThePixelBudgetRefuseTheFolder) {
     EXPECT_FALSE(AtlasFrameMaker::construct("huge"));
     EXPECT_TRUE(traced("pixels"));
 }
+
+} // namespace atlasframemakertest

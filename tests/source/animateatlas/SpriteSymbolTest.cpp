@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace spritesymboltest {
+
 using namespace atlasjson;
 
 namespace {
@@ -345,3 +347,5 @@ TEST_F(AtlasSymbolTest, TimelinesPastTheLimitsAreRefused) {
     EXPECT_THROW(makeLibrary("{\"ANIMATION\":{}}"), rt::Error);
     EXPECT_THROW(makeLibrary("{\"SYMBOL_DICTIONARY\":{\"Symbols\":[]}}"), rt::Error);
 }
+
+} // namespace spritesymboltest

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace editorluatest {
+
 namespace {
 
 std::vector<std::string> alerts;
@@ -321,3 +323,5 @@ TEST_F(EditorLuaTest, TheTestPlayStartsNoteTypeScriptsFromTheModsAndStopsThemLat
 }
 
 } // namespace
+
+} // namespace editorluatest

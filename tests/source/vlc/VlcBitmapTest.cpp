@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace vlcbitmaptest {
+
 namespace {
 
 using vlc::VlcBitmap;
@@ -292,3 +294,5 @@ TEST_F(VlcBitmapTest, APictureTooLargeToHoldIsTracedAndTheFramesGoOn) {
 }
 
 } // namespace
+
+} // namespace vlcbitmaptest

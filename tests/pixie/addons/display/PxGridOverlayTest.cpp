@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace pxgridoverlaytest {
+
 namespace {
 
 constexpr uint32_t A = 0xffe7e6e6, B = 0xffd9d5d5;
@@ -105,3 +107,5 @@ TEST_F(PxGridOverlayTest, ReachableByNameWithDefaults) {
 }
 
 } // namespace
+
+} // namespace pxgridoverlaytest

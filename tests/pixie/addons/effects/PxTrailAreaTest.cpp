@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace pxtrailareatest {
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -145,3 +147,5 @@ TEST_F(PxTrailAreaTest, DestroyReleasesTheGroupAndTheArea) {
 }
 
 } // namespace
+
+} // namespace pxtrailareatest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace analoginputtest {
+
 namespace {
 
 using namespace actionstest;
@@ -201,3 +203,5 @@ TEST_F(AnalogInputTest, TheMostRecentlyBoundTriggeredInputSuppliesTheValues) {
 }
 
 } // namespace
+
+} // namespace analoginputtest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace pxactionmanagertest {
+
 namespace {
 
 using namespace actionstest;
@@ -297,3 +299,5 @@ TEST_F(PxActionManagerTest, JsonFile) {
 }
 
 } // namespace
+
+} // namespace pxactionmanagertest

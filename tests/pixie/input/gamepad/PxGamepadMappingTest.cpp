@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace pxgamepadmappingtest {
+
 namespace {
 
 using G = PxGamepadInputID;
@@ -262,3 +264,5 @@ TEST(GamepadAnalogStick, SettingsReplaceOnlyTheFieldsTheyHold) {
 }
 
 } // namespace
+
+} // namespace pxgamepadmappingtest

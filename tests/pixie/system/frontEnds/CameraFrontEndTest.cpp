@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace camerafrontendtest {
+
 namespace {
 
 class CameraFrontEndTest : public pixietest::CameraFixture {
@@ -165,3 +167,5 @@ TEST_F(CameraFrontEndGameTest, CameraRootsGoBelowTheInputContainerInOrder) {
 } // namespace
 
 PX_REGISTER(EmptyState, "test.cameras.EmptyState") {}
+
+} // namespace camerafrontendtest

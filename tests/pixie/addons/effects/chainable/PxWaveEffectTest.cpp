@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace pxwaveeffecttest {
+
 namespace {
 
 using Mode = PxWaveMode;
@@ -250,3 +252,5 @@ TEST_F(PxEffectSpriteTest, UpdateRunsActiveEffectsAndTheTargetsAnimation) {
 }
 
 } // namespace
+
+} // namespace pxwaveeffecttest
