@@ -34,7 +34,7 @@ void MusicBeatState::create() {
     // Read before the screen's own set-up runs: that may set it for the
     // screen after this one.
     const bool skipFadeIn = skipNextTransOut;
-    PxTransitionableState::create();
+    PxUIState::create();
     if (!skipFadeIn) openSubState(rt::make<CustomFadeTransition>(kFadeInSeconds, true));
     skipNextTransOut = false;
 }
@@ -48,7 +48,7 @@ void MusicBeatState::update(double elapsed) {
     // Kept for the title screen to restore at start-up; written, not flushed.
     if (PxG::save && PxG::save->data) PxG::save->data->set("fullscreen", rt::Dynamic(PxG::get_fullscreen()));
 
-    PxTransitionableState::update(elapsed);
+    PxUIState::update(elapsed);
 }
 
 void MusicBeatState::stepHit() {

@@ -1,16 +1,17 @@
 #pragma once
-// The base of every game screen: follows the song clock into a current step
+// The base of every game screen (a widget-kit state, so editors hear their
+// widgets through getEvent): follows the song clock into a current step
 // and beat each frame and calls the step and beat hooks, and changes screens
 // through the fade (switchState). Subclasses override create, update and the
 // hooks and call the base.
-#include "pixie/addons/transition/PxTransitionableState.h"
+#include "pixie/ui/PxUIState.h"
 
 #include <cstdint>
 
 class Controls;
 
-class MusicBeatState : public PxTransitionableState {
-    PX_CLASS(MusicBeatState, PxTransitionableState)
+class MusicBeatState : public PxUIState {
+    PX_CLASS(MusicBeatState, PxUIState)
 public:
     MusicBeatState() = default;
 

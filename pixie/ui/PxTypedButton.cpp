@@ -14,6 +14,7 @@
 #include "pixie/input/touch/PxTouch.h"
 #include "pixie/input/touch/PxTouchManager.h"
 #include "pixie/ui/PxButtonEvent.h"
+#include "pixie/ui/PxUI.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
@@ -156,6 +157,12 @@ void PxTypedButton::updateStatusAnimation() {
 }
 
 void PxTypedButton::updateButton() {
+    // While an editor widget holds the pointer (an open list), no other
+    // button hovers, presses or clicks.
+    if (PxUI::pointerTaken()) {
+        if (status != NORMAL) onOutHandler();
+        return;
+    }
     bool overlapFound = checkMouseOverlap();
     if (!overlapFound) overlapFound = checkTouchOverlap();
     IPxInput* current = asInput(currentInput.get());

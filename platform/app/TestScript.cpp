@@ -95,6 +95,18 @@ std::vector<ScriptStep> parseTestScript(const std::string& text) {
                 step.frame = frame + 1;
                 steps.push_back(step);
             }
+        } else if (word == "click") {
+            std::istringstream at(argument);
+            std::string xs, ys, extra;
+            at >> xs >> ys >> extra;
+            if (!rt::parseInt(xs, step.x) || !rt::parseInt(ys, step.y) || !extra.empty())
+                fail("a click names its window pixel (x y)");
+            if (!on.empty()) fail("a click on a state goes down and up in steps of its own");
+            step.kind = ScriptStep::Kind::MouseDown;
+            steps.push_back(step);
+            step.kind = ScriptStep::Kind::MouseUp;
+            step.frame = frame + 1;
+            steps.push_back(step);
         } else if (word == "shot") {
             if (argument.empty()) fail("no picture path");
             step.kind = ScriptStep::Kind::Shot;
@@ -104,7 +116,7 @@ std::vector<ScriptStep> parseTestScript(const std::string& text) {
             if (!argument.empty()) fail("nothing may follow quit");
             steps.push_back(step);
         } else {
-            fail("no step \"" + word + "\" (down, up, press, shot or quit)");
+            fail("no step \"" + word + "\" (down, up, press, click, shot or quit)");
         }
     }
     std::stable_sort(steps.begin(), steps.end(),
@@ -118,8 +130,7 @@ TestScript::TestScript(std::vector<ScriptStep> steps, std::string soundPath) : s
             waiting_.push_back(std::move(step));
             continue;
         }
-        const bool key = step.kind == ScriptStep::Kind::Down || step.kind == ScriptStep::Kind::Up;
-        (key ? keys_ : afterDrawing_).push_back(std::move(step));
+        (step.input() ? keys_ : afterDrawing_).push_back(std::move(step));
     }
 }
 
@@ -162,7 +173,7 @@ void TestScript::reached(const std::string& state, int64_t frame) {
         ScriptStep step = std::move(*it);
         it = waiting_.erase(it);
         step.frame = frame;
-        const bool key = step.kind == ScriptStep::Kind::Down || step.kind == ScriptStep::Kind::Up;
+        const bool key = step.input();
         std::vector<ScriptStep>& list = key ? keys_ : afterDrawing_;
         const size_t from = key ? nextKey_ : nextAfter_;
         auto at = std::upper_bound(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(), frame,
@@ -223,6 +234,28 @@ void TestScript::mixSound() {
 }
 
 void TestScript::sendKey(const ScriptStep& step) {
+    if (step.kind == ScriptStep::Kind::MouseDown || step.kind == ScriptStep::Kind::MouseUp) {
+        const bool press = step.kind == ScriptStep::Kind::MouseDown;
+        const uint32_t windowId = app_->window() ? app_->window()->id() : 0;
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = windowId;
+        event.motion.x = step.x;
+        event.motion.y = step.y;
+        event.motion.state = press ? 0 : SDL_BUTTON_LMASK;
+        app_->handleEvent(event);
+        std::memset(&event, 0, sizeof event);
+        event.type = press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = windowId;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = press ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = step.x;
+        event.button.y = step.y;
+        app_->handleEvent(event);
+        return;
+    }
     const bool down = step.kind == ScriptStep::Kind::Down;
     const uint16_t modifier = modifierOf(step.key);
     if (down) held_ |= modifier;

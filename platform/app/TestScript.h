@@ -8,6 +8,8 @@
 //   <frame> down <key>     the key goes down before that frame
 //   <frame> up <key>       the key goes up before that frame
 //   <frame> press <key>    down before that frame, up before the next
+//   <frame> click <x> <y>  the left mouse button down at window pixel (x, y)
+//                          before that frame, up before the next
 //   <frame> shot <path>    that frame's picture as a PNG file
 //   <frame> quit           the program ends after that frame
 //
@@ -39,13 +41,16 @@ namespace platform {
 class Application;
 
 struct ScriptStep {
-    enum class Kind { Down, Up, Shot, Quit };
+    enum class Kind { Down, Up, Shot, Quit, MouseDown, MouseUp };
     int64_t frame = 0;     // 0 with `on`: not yet known
     std::string on;        // the state the step waits for, or ""
     Kind kind = Kind::Quit;
     int32_t key = 0;       // SDL key code (Down, Up)
     std::string keyName;   // as the script names it (Down, Up)
     std::string path;      // Shot
+    int32_t x = 0, y = 0;  // MouseDown, MouseUp: window pixels
+    // Whether the step goes in before its frame (keys and buttons).
+    bool input() const { return kind == Kind::Down || kind == Kind::Up || kind == Kind::MouseDown || kind == Kind::MouseUp; }
 };
 
 // The steps of a script, by frame (a press becomes a down and an up).

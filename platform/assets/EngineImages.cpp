@@ -77,11 +77,49 @@ constexpr uint32_t logoCornersPixel(uint32_t x, uint32_t y) {
     return uint32_t(t * 160) << 24;
 }
 
+
+// The widget kit's box: a white face inside a one-pixel dark grey frame.
+constexpr uint32_t uiBoxPixel(uint32_t x, uint32_t y) {
+    if (x == 0 || y == 0 || x == 14 || y == 14) return 0xFF3C3C44u;
+    return 0xFFFFFFFFu;
+}
+
+// A dark arrow pointing down, centred on transparent ground.
+constexpr uint32_t uiDropdownMarkPixel(uint32_t x, uint32_t y) {
+    // Rows 4 to 8: a triangle narrowing by one pixel each side per row.
+    if (y < 4 || y > 8) return 0x00000000u;
+    const uint32_t inset = 1 + (y - 4);
+    return x >= inset && x < 12 - inset ? 0xFF26262Cu : 0x00000000u;
+}
+
+// Three looks of a thin button, 18 × 18 each: a dark frame with rounded
+// corners around a flat face, lighter when highlighted, darker when pressed.
+constexpr uint32_t uiButtonThinPixel(uint32_t x, uint32_t y) {
+    const uint32_t look = y / 18, row = y % 18;
+    constexpr uint32_t faces[3] = {0xFFD6D9E0u, 0xFFF0F2F6u, 0xFFA9AEBAu};
+    const bool cornerX = x == 0 || x == 17, cornerY = row == 0 || row == 17;
+    if (cornerX && cornerY) return 0x00000000u;
+    if (cornerX || cornerY) return 0xFF4A4E58u;
+    if (row == 1 && look != 2) return 0xFFFFFFFFu;
+    return faces[look];
+}
+
+// A list entry at rest: nothing shows.
+constexpr uint32_t uiInvisPixel(uint32_t, uint32_t) { return 0x00000000u; }
+
+// A list entry under the pointer: a flat blue.
+constexpr uint32_t uiHilightPixel(uint32_t, uint32_t) { return 0xFF3A6EC8u; }
+
 constexpr auto kButtonPng = png::encode<80, 60>(buttonPixel);
 constexpr auto kLogoPng = png::encode<16, 16>(logoPixel);
 constexpr auto kCursorPng = png::encode<kCursorWidth, kCursorHeight>(cursorPixel);
 constexpr auto kLogoLightPng = png::encode<kLogoLightSize, kLogoLightSize>(logoLightPixel);
 constexpr auto kLogoCornersPng = png::encode<kLogoCornersWidth, kLogoCornersHeight>(logoCornersPixel);
+constexpr auto kUiBoxPng = png::encode<15, 15>(uiBoxPixel);
+constexpr auto kUiDropdownMarkPng = png::encode<12, 12>(uiDropdownMarkPixel);
+constexpr auto kUiButtonThinPng = png::encode<18, 54>(uiButtonThinPixel);
+constexpr auto kUiInvisPng = png::encode<4, 4>(uiInvisPixel);
+constexpr auto kUiHilightPng = png::encode<4, 4>(uiHilightPixel);
 
 } // namespace
 
@@ -90,5 +128,10 @@ PX_EMBED_RESOURCE(g_logo, kLogoResource, kLogoPng);
 PX_EMBED_RESOURCE(g_cursor, kCursorResource, kCursorPng);
 PX_EMBED_RESOURCE(g_logoLight, kLogoLightResource, kLogoLightPng);
 PX_EMBED_RESOURCE(g_logoCorners, kLogoCornersResource, kLogoCornersPng);
+PX_EMBED_RESOURCE(g_uiBox, kUiBoxResource, kUiBoxPng);
+PX_EMBED_RESOURCE(g_uiDropdownMark, kUiDropdownMarkResource, kUiDropdownMarkPng);
+PX_EMBED_RESOURCE(g_uiButtonThin, kUiButtonThinResource, kUiButtonThinPng);
+PX_EMBED_RESOURCE(g_uiInvis, kUiInvisResource, kUiInvisPng);
+PX_EMBED_RESOURCE(g_uiHilight, kUiHilightResource, kUiHilightPng);
 
 } // namespace platform::engine_images

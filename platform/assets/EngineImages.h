@@ -40,4 +40,27 @@ inline constexpr int kTransTileSize = 32;
 inline constexpr int kTransTileFrames = 17;
 inline constexpr int kDiagonalGradientSize = 128;
 
+
+// The editors' widget kit's pictures, nine-sliced to any size by the kit:
+// a light box with a one-pixel dark frame (15 × 15, slices 1,1,14,14), the
+// drop-down's arrow (12 × 12), a thin three-look button (18 × 54: normal,
+// highlighted, pressed, 18 × 18 each, slices 6,6,11,11), and the two looks
+// of a list entry, clear and highlighted (4 × 4 each, slices 1,1,3,3).
+inline constexpr const char* kUiBoxPath = "pixie/pixie-ui/img/box.png";
+inline constexpr const char* kUiBoxResource = "__ASSET__:image___ASSET__pixie_pixie_ui_img_box_png";
+inline constexpr const char* kUiDropdownMarkPath = "pixie/pixie-ui/img/dropdown_mark.png";
+inline constexpr const char* kUiDropdownMarkResource = "__ASSET__:image___ASSET__pixie_pixie_ui_img_dropdown_mark_png";
+inline constexpr const char* kUiButtonThinPath = "pixie/pixie-ui/img/button_thin.png";
+inline constexpr const char* kUiButtonThinResource = "__ASSET__:image___ASSET__pixie_pixie_ui_img_button_thin_png";
+inline constexpr const char* kUiInvisPath = "pixie/pixie-ui/img/invis.png";
+inline constexpr const char* kUiInvisResource = "__ASSET__:image___ASSET__pixie_pixie_ui_img_invis_png";
+inline constexpr const char* kUiHilightPath = "pixie/pixie-ui/img/hilight.png";
+inline constexpr const char* kUiHilightResource = "__ASSET__:image___ASSET__pixie_pixie_ui_img_hilight_png";
+// The five, as (asset path, resource) pairs for the default manifest.
+inline constexpr const char* kUiImages[][2] = {{kUiBoxPath, kUiBoxResource},
+                                               {kUiDropdownMarkPath, kUiDropdownMarkResource},
+                                               {kUiButtonThinPath, kUiButtonThinResource},
+                                               {kUiInvisPath, kUiInvisResource},
+                                               {kUiHilightPath, kUiHilightResource}};
+
 } // namespace platform::engine_images

@@ -1,8 +1,10 @@
 #pragma once
-// Stand-in: the character editor is not built yet. Gameplay's character
-// key switches to it with the opponent's name; it only keeps what it was
-// opened with.
+// STAND-IN for the character editor, which is not built yet
+// (editorstandin): gameplay's character key switches to it with the
+// opponent's name, the editor chooser with "bf"; ESCAPE returns to gameplay
+// when it was opened from there (goToPlayState), else to a new chooser.
 #include "source/MusicBeatState.h"
+#include "source/editors/EditorStandIn.h"
 
 #include <string>
 
@@ -15,4 +17,9 @@ public:
     // The character opened, and whether leaving returns to gameplay.
     std::string daAnim;
     bool goToPlayState = true;
+
+    editorstandin::Parts standIn;
+
+    void create() override;
+    void update(double elapsed) override;
 };

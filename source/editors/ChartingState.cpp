@@ -5,6 +5,10 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/system/PxSound.h"
 #include "pixie/text/PxText.h"
+#include "pixie/ui/PxUINumericStepper.h"
+#include "pixie/ui/PxUIInputText.h"
+#include "pixie/ui/PxUITabMenu.h"
+#include "source/PxUIDropDownMenuCustom.h"
 #include "source/AttachedSprite.h"
 #include "source/Controls.h"
 #include "source/FreeplayState.h"
@@ -64,6 +68,8 @@ ChartingState::ChartingState()
         eventStuff->push(rt::Dynamic(rt::make<rt::Array>(std::vector<rt::Dynamic>{row[0], row[1]})));
 }
 
+ChartingState::~ChartingState() = default;
+
 void ChartingState::update(double elapsed) {
     // Until the editor's own keys arrive, BACK leaves for free play.
     if (rt::Ref<Controls> controls = get_controls(); controls && !left_ && controls->get_BACK()) {
@@ -79,9 +85,7 @@ double ChartingState::zoomFactor() const {
 }
 
 // Filled in by the editor's panels, editing and waveform.
-void ChartingState::addSectionUI() {}
-void ChartingState::addEventsUI() {}
-void ChartingState::addChartingUI() {}
+void ChartingState::getEvent(const std::string&, rt::Object*, const rt::Dynamic&, const rt::Ref<rt::Array>&) {}
 void ChartingState::updateNoteUI() {}
 void ChartingState::updateSectionUI() {}
 void ChartingState::loadAudioBuffer() {}
@@ -107,6 +111,7 @@ PX_REGISTER(ChartingState, "editors.ChartingState") {
     r.field("quants", &C::quants);
     r.field("gridMult", &C::gridMult);
     r.field("CAM_OFFSET", &C::CAM_OFFSET);
+    r.field("UI_box", &C::UI_box);
     r.field("bpmTxt", &C::bpmTxt);
     r.field("zoomTxt", &C::zoomTxt);
     r.field("camPos", &C::camPos);
@@ -130,6 +135,9 @@ PX_REGISTER(ChartingState, "editors.ChartingState") {
     r.field("lastConductorPos", &C::lastConductorPos);
     r.field("colorSine", &C::colorSine);
     r.field("_file", &C::_file);
+    r.field("blockPressWhileTypingOn", &C::blockPressWhileTypingOn);
+    r.field("blockPressWhileTypingOnStepper", &C::blockPressWhileTypingOnStepper);
+    r.field("blockPressWhileScrolling", &C::blockPressWhileScrolling);
     r.staticField("GRID_SIZE", &C::GRID_SIZE);
     r.staticField("curSection", &C::curSection);
     r.staticField("lastSong", &C::lastSong);

@@ -25,6 +25,10 @@ class PxObject;
 class PxSound;
 class PxSprite;
 class PxText;
+class PxUIDropDownMenuCustom;
+class PxUIInputText;
+class PxUINumericStepper;
+class PxUITabMenu;
 class Song;
 class StrumNote;
 template <class T>
@@ -34,6 +38,7 @@ class ChartingState : public MusicBeatState {
     PX_CLASS(ChartingState, MusicBeatState)
 public:
     ChartingState();
+    ~ChartingState() override;
 
     // Side of one grid cell, pixels; notes drawn by the editor are this size.
     static int32_t GRID_SIZE;
@@ -72,9 +77,8 @@ public:
     int32_t CAM_OFFSET = 360;
 
     // --- what is on screen ----------------------------------------------------------
-    // The tab panel until the widget kit's tab menu takes its place: its
-    // box, which the help lines are placed under.
-    double uiBoxX = 0, uiBoxY = 0, uiBoxHeight = 0;
+    // The five-tab panel: Song, Section, Note, Events, Charting.
+    rt::Ref<PxUITabMenu> UI_box;
     rt::Ref<PxText> bpmTxt;
     rt::Ref<PxText> zoomTxt;
     rt::Ref<PxObject> camPos;
@@ -105,10 +109,18 @@ public:
     double colorSine = 0;
     // The pending save dialog.
     rt::Dynamic _file;
+    // Fields whose focus, and drop-down lists whose open list, keep the
+    // editor's keys off (the tab builders list theirs).
+    std::vector<rt::Ref<PxUIInputText>> blockPressWhileTypingOn;
+    std::vector<rt::Ref<PxUINumericStepper>> blockPressWhileTypingOnStepper;
+    std::vector<rt::Ref<PxUIDropDownMenuCustom>> blockPressWhileScrolling;
 
     // --- set-up -----------------------------------------------------------------------
     void create() override;
     void update(double elapsed) override;
+    // The panels' edits (filled in with the panels).
+    void getEvent(const std::string& id, rt::Object* sender, const rt::Dynamic& data,
+                  const rt::Ref<rt::Array>& params) override;
 
     // --- time, grid y and sections ----------------------------------------------
     double getStrumTime(double y, bool doZoomCalc = true);
@@ -145,6 +157,8 @@ public:
     void updateNoteUI();
     void updateSectionUI();
 
+    // An empty page of UI_box for the tab `name`.
+    void addPage(const std::string& name);
     // noteTypeMap and noteTypeIntMap from the built-in note types.
     void buildNoteTypeMaps();
 

@@ -38,6 +38,9 @@ void writeManifests(const fs::path& out) {
     def.assets.push_back({platform::engine_sounds::kBeepPath, "SOUND", "", platform::engine_sounds::kBeepResource});
     def.assets.push_back(
         {platform::engine_sounds::kJinglePath, "SOUND", "", platform::engine_sounds::kJingleResource});
+    // And the editors' widget kit's pictures.
+    for (const auto& [path, resource] : platform::engine_images::kUiImages)
+        def.assets.push_back({path, "IMAGE", "", resource});
 
     std::vector<std::string> files;
     const fs::path assets = out / "assets";

@@ -13,6 +13,8 @@
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/text/PxText.h"
+#include "pixie/ui/PxUI.h"
+#include "pixie/ui/PxUITabMenu.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/Text.h"
 #include "source/AttachedSprite.h"
@@ -175,23 +177,31 @@ void ChartingState::create() {
     dummyArrow->makeGraphic(GRID_SIZE, GRID_SIZE);
     add(dummyArrow.get());
 
-    // Where the tab menu stands (300 x 400 at the right of the grid).
-    uiBoxX = 640 + GRID_SIZE / 2;
-    uiBoxY = 25;
-    uiBoxHeight = 400;
+    UI_box = rt::make<PxUITabMenu>(std::vector<PxUITabMenu::Tab>{{"Song", "Song"},
+                                                                 {"Section", "Section"},
+                                                                 {"Note", "Note"},
+                                                                 {"Events", "Events"},
+                                                                 {"Charting", "Charting"}},
+                                   true);
+    UI_box->resize(300, 400);
+    UI_box->set_x(640 + GRID_SIZE / 2);
+    UI_box->set_y(25);
+    UI_box->scrollFactor->set(0, 0);
 
     text = kHelp;
     const std::vector<std::string> lines = rt::split(text, "\n");
     const std::string font = Paths::font(std::string("vcr.ttf"));
     helpLines.clear();
     for (size_t i = 0; i < lines.size(); ++i) {
-        auto line = rt::make<PxText>(uiBoxX, uiBoxY + uiBoxHeight + 8 + 14 * static_cast<double>(i), 0, lines[i], 16);
+        auto line = rt::make<PxText>(UI_box->x, UI_box->y + UI_box->get_height() + 8 + 14 * static_cast<double>(i), 0,
+                                     lines[i], 16);
         line->setFormat(font, 16, 0xFFFFFFFF, std::string("left"));
         line->scrollFactor->set(0, 0);
         add(line.get());
         helpLines.push_back(line);
     }
 
+    add(UI_box.get());
     addSongUI();
     addSectionUI();
     addNoteUI();
@@ -217,14 +227,29 @@ void ChartingState::create() {
     MusicBeatState::create();
 }
 
+// The pages, empty until their widgets come: each a kit page named after
+// its tab.
+void ChartingState::addPage(const std::string& name) {
+    auto page = rt::make<PxUI>(UI_box.get());
+    page->name = name;
+    UI_box->addGroup(page.get());
+}
+
 void ChartingState::addSongUI() {
+    addPage("Song");
     if (PxG::camera) PxG::camera->follow(camPos);
 }
 
+void ChartingState::addSectionUI() { addPage("Section"); }
+
 void ChartingState::addNoteUI() {
-    // The page comes with the widgets; the type numbers it lists are
-    // already known (buildNoteTypeMaps).
+    // The type numbers the page lists are already known (buildNoteTypeMaps).
+    addPage("Note");
 }
+
+void ChartingState::addEventsUI() { addPage("Events"); }
+
+void ChartingState::addChartingUI() { addPage("Charting"); }
 
 void ChartingState::buildNoteTypeMaps() {
     // The numbers note types go by: the built-in ones in order.

@@ -3,6 +3,7 @@
 // own rules (what it copies, what wins, what it leaves behind, the same bytes
 // on every run) are checked on a small run of a few families over a source
 // folder made here.
+#include "platform/assets/EngineImages.h"
 #include "platform/assets/Files.h"
 #include "platform/assets/Manifest.h"
 #include "source/CreditsTable.h"
@@ -238,7 +239,9 @@ TEST(ContentGenerator, TheBuildsManifestsListEveryFamilysFiles) {
     for (const E& e : def.assets) rest.push_back(e.id);
     EXPECT_EQ(rest, (std::vector<std::string>{
                         "pixie/images/ui/button.png", "pixie/images/logo/default.png", "pixie/sounds/beep.ogg",
-                        "pixie/sounds/pixie.ogg", "assets/data/introText.txt", "assets/images/alphabet.png",
+                        "pixie/sounds/pixie.ogg", "pixie/pixie-ui/img/box.png", "pixie/pixie-ui/img/dropdown_mark.png",
+                        "pixie/pixie-ui/img/button_thin.png", "pixie/pixie-ui/img/invis.png",
+                        "pixie/pixie-ui/img/hilight.png", "assets/data/introText.txt", "assets/images/alphabet.png",
                         "assets/images/alphabet.xml", "assets/images/checkboxanim.png",
                         "assets/images/checkboxanim.xml", "assets/images/menuBG.png", "assets/sounds/dialogue.ogg", "assets/weeks/week1.json", "assets/weeks/week2.json",
                         "assets/weeks/weekList.txt"}));
@@ -286,6 +289,7 @@ TEST(ContentGenerator, CopiesTheSourceItsFilesWinAndTwoRunsWriteTheSameBytes) {
         {"pixie/images/logo/default.png", "IMAGE", "", "__ASSET__:image___ASSET__pixie_images_logo_default_png"},
         {"pixie/sounds/beep.ogg", "SOUND", "", "__ASSET__:file___ASSET__pixie_sounds_beep_ogg"},
         {"pixie/sounds/pixie.ogg", "SOUND", "", "__ASSET__:file___ASSET__pixie_sounds_pixie_ogg"}};
+    for (const auto& [path, resource] : platform::engine_images::kUiImages) expected.push_back({path, "IMAGE", "", resource});
     for (auto [path, type] : std::vector<std::pair<std::string, std::string>>{
              {"assets/data/introText.txt", "TEXT"},     {"assets/images/alphabet.png", "IMAGE"},
              {"assets/images/alphabet.xml", "TEXT"},    {"assets/images/checkboxanim.png", "IMAGE"},

@@ -286,6 +286,29 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
                      folder->root);
 }
 
+// The editor chooser reached from the main menu's editor key, then the week
+// editor's stand-in with its widget panel's 30-entry list opened by a click
+// on its header.
+TEST_F(GameProgram, ScreenshotsOfTheEditorChooserAndTheWidgetKit) {
+    auto lightIn = [](const program::Picture& p, int x, int y, int w, int h) {
+        return program::count(p, x, y, w, h, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; });
+    };
+    program::runWalk({"editor-chooser",
+                      {},
+                      "100 press Return\n200 press Return\n360 press 7\n480 press Return\n600 click 1000 190\n",
+                      {{470, "chooser", "MasterEditorMenu",
+                        [&](const program::Picture& p) {
+                            EXPECT_GT(program::lit(p, 90, 340, 560, 80), 20000) << "the highlighted editor's name";
+                            EXPECT_GT(lightIn(p, 200, 682, 880, 34), 1500) << "the mod directory line in the bar";
+                        }},
+                       {610, "kit", "WeekEditorState",
+                        [&](const program::Picture& p) {
+                            EXPECT_GT(lightIn(p, 972, 205, 115, 500), 40000) << "the open list's panel below the header";
+                            EXPECT_GT(lightIn(p, 972, 66, 140, 10), 800) << "the text field";
+                        }}}},
+                     folder->root);
+}
+
 } // namespace
 
 // A song with a global script that makes four sprites, reached as a player

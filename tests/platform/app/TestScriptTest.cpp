@@ -1,5 +1,7 @@
 #include "platform/app/TestScript.h"
 
+#include "runtime/Error.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,10 +14,11 @@ using Kind = ScriptStep::Kind;
 
 // A step as "<frame> <kind> <key or path>", for comparing whole scripts.
 std::string text(const ScriptStep& s) {
-    static const char* const kinds[] = {"down", "up", "shot", "quit"};
+    static const char* const kinds[] = {"down", "up", "shot", "quit", "mouse-down", "mouse-up"};
     std::string out = (s.on.empty() ? std::to_string(s.frame) : "on " + s.on) + " " + kinds[int(s.kind)];
     if (s.kind == Kind::Down || s.kind == Kind::Up) out += " " + s.keyName;
     if (s.kind == Kind::Shot) out += " " + s.path;
+    if (s.kind == Kind::MouseDown || s.kind == Kind::MouseUp) out += " " + std::to_string(s.x) + "," + std::to_string(s.y);
     return out;
 }
 
@@ -33,6 +36,8 @@ TEST(TestScript, ReadsStepsInFrameOrder) {
         // Comments, blank lines, spaces and Windows line ends say nothing.
         {"# walk\r\n\r\n   \t\n  7   press   Escape  \r\n", {"7 down Escape", "8 up Escape"}},
         {"", {}},
+        // A click is the left button down at its pixel, and up a frame later.
+        {"12 click 970 190\n", {"12 mouse-down 970,190", "13 mouse-up 970,190"}},
         // Steps on a state have no frame yet: they come first, in their
         // order, which they keep once the state shows.
         {"3 press A\non PlayState+video shot /tmp/v.png\non PlayState+video quit\n",
@@ -50,6 +55,11 @@ TEST(TestScript, KeysGoBySdlsNames) {
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].key, ' ');                   // SDL's key code of the space bar
     EXPECT_EQ(steps[1].key, (1 << 30) | 225);       // a key without a character: its scan code, marked
+}
+
+TEST(TestScript, AClickNeedsItsPixel) {
+    for (const char* script : {"5 click\n", "5 click 10\n", "5 click a b\n", "5 click 1 2 3\n", "on X click 1 2\n"})
+        EXPECT_THROW(platform::parseTestScript(script), rt::Error) << script;
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
+#include "pixie/ui/PxUIGroup.h"
+#include "pixie/ui/PxUITabMenu.h"
 #include "source/Conductor.h"
 #include "source/Discord.h"
 #include "source/HealthIcon.h"
@@ -95,6 +97,15 @@ TEST_F(ChartingStateTest, WithoutAChartItMakesTheTestSongAndShowsItsHelp) {
     ASSERT_TRUE(DiscordClient::currentPresence());
     EXPECT_EQ(DiscordClient::currentPresence()->details, "Chart Editor");
     EXPECT_EQ(DiscordClient::currentPresence()->state, std::optional<std::string>("Test"));
+
+    ASSERT_TRUE(editor->UI_box);
+    EXPECT_EQ(editor->UI_box->x, 660);
+    EXPECT_EQ(editor->UI_box->y, 25);
+    EXPECT_EQ(editor->UI_box->get_width(), 300);
+    ASSERT_EQ(editor->UI_box->get_numTabs(), 5);
+    EXPECT_EQ(editor->UI_box->get_selected_tab_id(), "Song");
+    for (const char* tab : {"Song", "Section", "Note", "Events", "Charting"})
+        EXPECT_TRUE(editor->UI_box->getTabGroup(tab)) << tab << " has its page";
 
     ASSERT_EQ(editor->helpLines.size(), 19u) << "blank and tab-only lines count";
     for (size_t i = 0; i < editor->helpLines.size(); ++i) {

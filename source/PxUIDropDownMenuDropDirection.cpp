@@ -1,0 +1,3 @@
+#include "source/PxUIDropDownMenuDropDirection.h"
+
+PX_ENUM_DEFINE(PxUIDropDownMenuDropDirection, "PxUIDropDownMenuDropDirection", false, Automatic, Down, Up)
