@@ -15,7 +15,10 @@
 // name from the play screen). getProperty("boyfriend.x") and
 // setProperty("boyfriend.x", v) within 3x of raw C functions taking the
 // same arguments: a path resolves to member sites once, then each call
-// walks it again without a search by name.
+// walks it again without a search by name. With the number write finding
+// its member once and the play screen read without a dynamic value made of
+// it (load 37-90 on 15 cores, medians of 5-7): setProperty 2.6-3.5x across
+// six runs (most near 3.0x), getProperty 2.6-2.7x.
 #include "source/Boyfriend.h"
 #include "source/PlayState.h"
 #include "source/TambloLua.h"

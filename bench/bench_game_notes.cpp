@@ -12,6 +12,11 @@
 //   BM_NotesLaneColours: each lane its own shift, lanes interleaved in time
 //                       order: a batch per run of one lane.
 //
+// With each shift's values kept as an id (equal values, equal ids) that is
+// compared instead of the values, under load 40-70 on 15 cores:
+// BM_NotesOneColour 357-360 us beside BM_PlainSprites 292-307 us (451 beside
+// 323 us before, load 30); BM_NotesLaneColours 0.93-1.97 ms (2.59 ms before).
+//
 // Run from the build's bin/ folder: the notes' skin is generated content.
 #include "AllocationCounter.h"
 #include "TileWorld.h"

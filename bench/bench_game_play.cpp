@@ -65,6 +65,15 @@
 // left, malloc's own work is about a quarter (mostly _int_malloc for the
 // notes' larger objects), the frame copies and clip plays about a fifth.
 //
+// With sprites that show a frame without a clip sharing one copy of it
+// (made again only once the frame changed): generateSong of one iteration
+// 118 M instructions (callgrind, first iteration) beside the 143 M above;
+// under load 30-90 on 15 cores BM_ChartToNotes 54-66 ms beside
+// BM_ChartReadOnly 3.0-3.1 ms (40 ms beside 1.6 ms before, at load 30).
+// The 10 ms goal is not met: a note is a 1.5 kB object with its controller,
+// matrix, rectangle and points, and malloc and first-touch page faults of
+// those are now the larger part.
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.

@@ -64,6 +64,10 @@ PxCamera::PxCamera(int x, int y, int width, int height, double zoom) {
     followLerp = maxFollowLerp();
     scroll = PxBasePoint::get();
     flashSprite = rt::make<platform::Sprite>();
+    // The engine reads the pointer from the stage; a camera's picture takes
+    // no pointer events, which also spares the pointer's search its quads.
+    flashSprite->mouseEnabled = false;
+    flashSprite->mouseChildren = false;
     followLead = PxBasePoint::get();
     _flashOffset = PxBasePoint::get();
     _scrollTarget = PxBasePoint::get();

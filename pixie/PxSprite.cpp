@@ -140,7 +140,9 @@ void PxSprite::destroy() {
     set_blend(std::nullopt);
     set_frames(nullptr);
     set_graphic(nullptr);
-    _frame = PxDestroyUtil::destroy(_frame);
+    if (_frameShared) _frame = nullptr;
+    else _frame = PxDestroyUtil::destroy(_frame);
+    _frameShared = false;
     _frameKept = false;
     _frameGraphic = PxDestroyUtil::destroy(_frameGraphic);
     shader = nullptr;
@@ -355,8 +357,18 @@ bool PxSprite::checkFlipY() const {
 
 // --- drawing --------------------------------------------------------------------------------
 
+PxSprite::FrameRef PxSprite::read__frame() {
+    if (_frameShared && _frame) {
+        _frame = _frame->copyTo();
+        _frameShared = false;
+        keepDrawnFrame();
+    }
+    return _frame;
+}
+
 void PxSprite::write__frame(const FrameRef& value) {
     _frame = value;
+    _frameShared = false;
     keepDrawnFrame();
 }
 
@@ -763,7 +775,19 @@ PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
         return nullptr;
     }
     if (PxG::renderTile) _frameGraphic = PxDestroyUtil::destroy(_frameGraphic);
-    _frame = clipRect ? frame->clipTo(clipRect, _frame) : frame->copyTo(_frame);
+    if (clipRect) {
+        _frame = frame->clipTo(clipRect, _frameShared ? FrameRef() : _frame);
+        _frameShared = false;
+    } else if (_frame && !_frameShared && _frame->refCount() > 1) {
+        // Someone holds this sprite's own copy (a script that read
+        // _frame): it goes on showing the sprite's frame.
+        _frame = frame->copyTo(_frame);
+    } else {
+        // Sprites without a clip show the frame as it is: thousands of
+        // notes of one skin hold one copy instead of one each.
+        _frame = frame->sharedCopy();
+        _frameShared = true;
+    }
     keepDrawnFrame();
     return frame;
 }

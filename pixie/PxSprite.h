@@ -124,6 +124,9 @@ public:
     platform::ColorTransform colorTransform;
     FrameRef frame;
     int32_t numFrames = 0;
+    // Whether _frame is the shown frame's shared copy (sharedCopy), which
+    // this sprite must neither refill nor destroy.
+    bool _frameShared = false;
     int32_t facing = PxDirectionFlags::RIGHT;
     CollectionRef frames;
     // Tint 0xRRGGBB; an alpha byte counts as a tint too (updateColorTransform).
@@ -238,7 +241,8 @@ public:
     rt::Ref<PxAnimationController> read_animation() const;
     // _frame by name: a drawn frame set from outside is kept as the
     // sprite's own would be.
-    FrameRef read__frame() const { return _frame; }
+    // A script reaching _frame gets a copy of this sprite's own.
+    FrameRef read__frame();
     void write__frame(const FrameRef& value);
     void write_animation(const rt::Ref<PxAnimationController>& controller);
     // Run by a controller after its current clip or that clip's flips

@@ -10,7 +10,7 @@ PACKAGES=(
   libpugixml-dev rapidjson-dev libcairo2-dev libspng-dev
   fonts-misaki fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libxtst-dev python3
+  xvfb xauth libxtst-dev python3 zenity
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "platform/app/Preloader.h"
 #include "platform/app/TestScript.h"
 #include "platform/app/Window.h"
+#include "platform/audio/Audio.h"
 #include "platform/bitmap/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "runtime/Num.h"
@@ -203,6 +204,11 @@ int ApplicationMain::create(const rt::Dynamic& config) {
     PxG::game = nullptr;
     Main::fpsVar = nullptr;
     stage->removeChildren();
+    // OpenAL reports a device still open when the process ends. Sounds the
+    // game still holds only lose their sources and buffers here, and a
+    // channel stopped or dropped later finds the device closed and lets go
+    // of nothing more.
+    platform::audio::close();
     return result;
 }
 

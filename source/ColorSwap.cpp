@@ -3,6 +3,7 @@
 #include "runtime/Num.h"
 #include "source/ClientPrefs.h"
 
+#include <map>
 #include <typeinfo>
 #include <vector>
 
@@ -69,10 +70,34 @@ const std::shared_ptr<const platform::ShaderProgramTexts>& stockTexts() {
     return texts;
 }
 
+// The values a colour shift draws with, as one list: for each of the two
+// parameters whether it is there, whether it holds a value, its length and
+// its components.
 template <class T>
-bool sameValues(const platform::ShaderParameter<T>* a, const platform::ShaderParameter<T>* b) {
-    if (!a || !b) return a == b;
-    return a->value == b->value;
+bool appendKey(std::vector<double>& key, const platform::ShaderParameter<T>* p) {
+    key.push_back(p ? 1 : 0);
+    if (!p) return true;
+    key.push_back(p->value ? 1 : 0);
+    if (!p->value) return true;
+    key.push_back(static_cast<double>(p->value->size()));
+    for (const T& v : *p->value) {
+        const double d = static_cast<double>(v);
+        // NaN equals nothing, itself included: such a shift batches alone.
+        if (d != d) return false;
+        key.push_back(d);
+    }
+    return true;
+}
+
+// One id per distinct set of values. Ids only grow, so after the table is
+// forgotten (a mod that keeps making new values must not grow it without
+// end) an old id can only miss a batch, never join a wrong one.
+uint64_t internLook(std::vector<double>& key) {
+    static std::map<std::vector<double>, uint64_t> ids;
+    static uint64_t next = 0;
+    if (auto it = ids.find(key); it != ids.end()) return it->second;
+    if (ids.size() >= 4096) ids.clear();
+    return ids.emplace(std::move(key), ++next).first->second;
 }
 
 } // namespace
@@ -100,13 +125,32 @@ void ColorSwapShader::bindOwnParameters() {
     awesomeOutline = boolParameter("awesomeOutline");
 }
 
+namespace {
+uint64_t versionOf(const platform::ShaderParameterBase* p) { return p ? p->version() : 0; }
+} // namespace
+
+uint64_t ColorSwapShader::lookId() const {
+    if (!stockVersion_ || stockVersion_ != sourceVersion()) return 0;
+    const platform::ShaderParameterBase* time = uTime.get();
+    const platform::ShaderParameterBase* outline = awesomeOutline.get();
+    if (lookTime_ == time && lookOutline_ == outline && look_ && lookTimeVersion_ == versionOf(time) &&
+        lookOutlineVersion_ == versionOf(outline))
+        return look_;
+    std::vector<double> key;
+    const bool comparable = appendKey(key, uTime.get()) && appendKey(key, awesomeOutline.get());
+    look_ = comparable ? internLook(key) : 0;
+    lookTime_ = time;
+    lookOutline_ = outline;
+    lookTimeVersion_ = versionOf(time);
+    lookOutlineVersion_ = versionOf(outline);
+    return look_;
+}
+
 bool ColorSwapShader::drawsLike(const PxGraphicsShader& other) const {
     if (this == &other) return true;
     if (typeid(other) != typeid(*this)) return false;
-    const auto& o = static_cast<const ColorSwapShader&>(other);
-    return stockVersion_ && stockVersion_ == sourceVersion() && o.stockVersion_ &&
-           o.stockVersion_ == o.sourceVersion() && sameValues(uTime.get(), o.uTime.get()) &&
-           sameValues(awesomeOutline.get(), o.awesomeOutline.get());
+    const uint64_t look = lookId();
+    return look && look == static_cast<const ColorSwapShader&>(other).lookId();
 }
 
 PX_REGISTER(ColorSwapShader, "ColorSwapShader") {
@@ -150,6 +194,8 @@ void ColorSwap::write_shader(const rt::Ref<ColorSwapShader>& value) {
 void ColorSwap::store(size_t component, double value) {
     // A deferred shader takes the fields' values when it is made.
     if (deferred_ || !shader || !shader->uTime) return;
+    // Written in place: every shader drawing with this parameter sees it.
+    shader->uTime->touch();
     auto& v = shader->uTime->value;
     if (!v) v.emplace();
     if (v->size() <= component) v->resize(component + 1, 0.0);

@@ -19,8 +19,13 @@ public:
     explicit ColorSwapShader(std::string fragmentSource = {}, std::string vertexSource = {});
     void bindParameters() override;
     // Two colour shifts with the stock program and the same values draw the
-    // same pixels, so the camera may put their quads in one batch.
+    // same pixels, so the camera may put their quads in one batch. Asked for
+    // every note drawn: each shift keeps an id of its values (equal values,
+    // equal ids) and two ids are compared, without reading the values.
     bool drawsLike(const PxGraphicsShader& other) const override;
+    // The id is worked out again once either parameter's version moved
+    // (see ShaderParameterBase::touch) or the parameters or the program are
+    // others.
 
     rt::Ref<platform::ShaderParameter<double>> uTime;
     rt::Ref<platform::ShaderParameter<bool>> awesomeOutline;
@@ -28,7 +33,16 @@ public:
 private:
     void bindOwnParameters();
 
+    // The id of the values (0: none, never like another), made from these
+    // two parameter objects at these versions.
+    uint64_t lookId() const;
+
     uint64_t stockVersion_ = 0; // sourceVersion() while the program is the stock one
+    mutable uint64_t look_ = 0;
+    mutable uint64_t lookTimeVersion_ = 0;
+    mutable uint64_t lookOutlineVersion_ = 0;
+    mutable const void* lookTime_ = nullptr;
+    mutable const void* lookOutline_ = nullptr;
 };
 
 class ColorSwap : public rt::Object {

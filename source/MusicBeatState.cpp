@@ -7,6 +7,7 @@
 #include "source/Conductor.h"
 #include "source/Controls.h"
 #include "source/CustomFadeTransition.h"
+#include "source/KeyTaps.h"
 #include "source/PlayerSettings.h"
 #include "source/PxVideo.h"
 
@@ -34,6 +35,7 @@ void MusicBeatState::create() {
     // Read before the screen's own set-up runs: that may set it for the
     // screen after this one.
     const bool skipFadeIn = skipNextTransOut;
+    KeyTaps::install();
     PxUIState::create();
     if (!skipFadeIn) openSubState(rt::make<CustomFadeTransition>(kFadeInSeconds, true));
     skipNextTransOut = false;

@@ -1,6 +1,8 @@
 #include "source/ProgramEntry.h"
 
 #include "pixie/PxG.h"
+#include "pixie/system/debug/log/LogStyle.h"
+#include "pixie/tile/PxBaseTilemap.h"
 #include "platform/system/MessageBox.h"
 #include "runtime/EntryGuard.h"
 #include "source/ClientPrefs.h"
@@ -10,9 +12,11 @@
 const std::vector<StaticInitializer>& staticInitializers() {
     static const std::vector<StaticInitializer> list = {
         &PxG::staticInit,
+        &LogStyle::staticInit,
         &ClientPrefs::staticInit,
         &Conductor::staticInit,
         &TitleState::staticInit,
+        &PxBaseTilemap::staticInit,
     };
     return list;
 }

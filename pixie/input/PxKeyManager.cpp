@@ -54,13 +54,49 @@ void PxKeyManager::stopListening() {
 void PxKeyManager::onKeyDown(platform::KeyboardEvent& event) {
     int32_t code = resolveKeyCode(event);
     handlePreventDefaultKeys(code, event);
-    if (enabled) updateKeyStates(code, true);
+    if (!enabled) return;
+    PxInput* key = getKey(code);
+    if (!key) return;
+    if (holds(tapsWaiting_, key)) {
+        // Down, up and down again before a step: the press stands unseen,
+        // as the table would leave it.
+        drop(tapsWaiting_, key);
+    } else if (holds(tapsShown_, key)) {
+        // A new press while the last tap's release is still owed: the
+        // release happens now, so this press is seen by the next step.
+        drop(tapsShown_, key);
+        key->release();
+        key->press();
+    } else {
+        key->press();
+    }
 }
 
 void PxKeyManager::onKeyUp(platform::KeyboardEvent& event) {
     int32_t code = resolveKeyCode(event);
     handlePreventDefaultKeys(code, event);
-    if (enabled) updateKeyStates(code, false);
+    if (!enabled) return;
+    PxInput* key = getKey(code);
+    if (!key || holds(tapsWaiting_, key) || holds(tapsShown_, key)) return;
+    // `last` is JUST_PRESSED once an update has seen the press.
+    const bool unseen = key->current == S::JUST_PRESSED && key->last != S::JUST_PRESSED;
+    if (unseen && keepTaps && keepTaps()) tapsWaiting_.push_back(rt::Ref<PxInput>(key));
+    else key->release();
+}
+
+bool PxKeyManager::holds(const std::vector<rt::Ref<PxInput>>& keys, const PxInput* key) {
+    for (const auto& k : keys)
+        if (k.get() == key) return true;
+    return false;
+}
+
+void PxKeyManager::drop(std::vector<rt::Ref<PxInput>>& keys, const PxInput* key) {
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it->get() == key) {
+            keys.erase(it);
+            return;
+        }
+    }
 }
 
 int32_t PxKeyManager::resolveKeyCode(const platform::KeyboardEvent& event) { return event.keyCode; }
@@ -161,17 +197,26 @@ void PxKeyManager::updateKeyStates(int32_t keyCode, bool down) {
 }
 
 void PxKeyManager::update() {
+    // A tap shown as just pressed in the last step is just released in this
+    // one, whatever screen now asks; a waiting tap is shown in this one.
+    for (const auto& key : tapsShown_) key->release();
+    tapsShown_.clear();
     for (const auto& key : _keyListArray)
         if (key) key->update();
+    tapsShown_.swap(tapsWaiting_);
 }
 
 void PxKeyManager::reset() {
     // A release, not PxInput.reset: a held key reads just released once.
+    tapsWaiting_.clear();
+    tapsShown_.clear();
     for (const auto& key : _keyListArray)
         if (key) key->release();
 }
 
 void PxKeyManager::destroy() {
+    tapsWaiting_.clear();
+    tapsShown_.clear();
     _keyListArray.clear();
     _keyListMap.clear();
     stopListening();

@@ -8,6 +8,13 @@
 // new state (a first key-down reads JUST_PRESSED, a repeat PRESSED). A
 // manager made before any stage exists (tests) starts listening when the
 // game reaches its stage, still before the first state is created.
+//
+// Taps: by the key table a key pressed and released between two steps is
+// seen only as just released. Where `keepTaps` answers true (the game's
+// menus) such a release waits instead: the key reads JUST_PRESSED for the
+// next step and JUST_RELEASED for the one after, so a short tap still
+// counts as a press. Only the keyboard's own listeners do this;
+// updateKeyStates and the keys themselves keep the table's rule.
 #include "pixie/input/IPxInputManager.h"
 #include "pixie/input/PxBaseKeyList.h"
 #include "pixie/input/PxInput.h"
@@ -47,6 +54,10 @@ public:
     // listener (priority 0), so a listener that asks whether its key was
     // just pressed sees the event's own press, whichever was added first.
     static constexpr int kListenerPriority = 1000;
+
+    // Asked at each key-up whose press no step has seen yet; null or false
+    // keeps the table's rule for that release.
+    std::function<bool()> keepTaps;
 
     // Adds the key listeners to the stage unless already listening to one.
     void listenTo(platform::Stage* stage);
@@ -96,6 +107,13 @@ protected:
 
 private:
     int32_t firstWith(int32_t status) const;
+    static bool holds(const std::vector<rt::Ref<PxInput>>& keys, const PxInput* key);
+    static void drop(std::vector<rt::Ref<PxInput>>& keys, const PxInput* key);
+
+    // Tapped keys whose release waits for the next step to see their press,
+    // and those whose press that step showed, released at the next update.
+    std::vector<rt::Ref<PxInput>> tapsWaiting_;
+    std::vector<rt::Ref<PxInput>> tapsShown_;
 
     rt::Weak<platform::EventDispatcher> stage_;
     platform::ListenerId downListener_ = 0;

@@ -75,6 +75,12 @@ void PxUICheckBox::onClick() {
     if (broadcastToPxUI) PxUI::event(CLICK_EVENT, this, rt::Dynamic(checked), params);
 }
 
+bool PxUICheckBox::set_visible(bool value) {
+    PxUIGroup::set_visible(value);
+    if (mark) mark->set_visible(value && checked);
+    return visible;
+}
+
 void PxUICheckBox::destroy() {
     PxUIGroup::destroy();
     box = PxDestroyUtil::destroy(box);

@@ -43,6 +43,8 @@ public:
 
     // The click: what a user's click does.
     void onClick();
+    // The mark shows with the box only while checked.
+    bool set_visible(bool value) override;
     void destroy() override;
 
 private:

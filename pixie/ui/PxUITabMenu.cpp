@@ -126,6 +126,12 @@ void PxUITabMenu::showPages() {
         if (g) g->set_visible(visible && g->name == shown);
 }
 
+bool PxUITabMenu::set_visible(bool value) {
+    PxUIGroup::set_visible(value);
+    showPages();
+    return visible;
+}
+
 void PxUITabMenu::onTabClick(int32_t index) {
     rt::Ref<PxUITabMenu> keep(this);
     set_selected_tab(index);

@@ -62,6 +62,8 @@ public:
     int32_t set_selected_tab(int32_t index);
     int32_t get_numTabs() const { return static_cast<int32_t>(_tabs.size()); }
 
+    // Shown again, the menu shows only the selected tab's page.
+    bool set_visible(bool value) override;
     double get_width() override { return _width; }
     double get_height() override { return _height; }
     void destroy() override;

@@ -8,6 +8,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "platform/system/FileReference.h"
 #include "platform/system/Multitouch.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -67,8 +68,42 @@ void fillModifiers(MouseEvent& e) {
 // a server clock slower than ours cannot make stamps early for long. Without
 // a server time (other window systems, SDL's own events) the stamp is the
 // time the loop took the event.
+//
+// Keys alone learn the offset slowly where the loop never idles: every key
+// is then taken up to a frame's work after it was made, and only the rare
+// one that lands just before the loop looks gives the true offset, so the
+// first keys of a busy game were stamped late by several milliseconds. So
+// the offset is also asked of the server when a window opens: a property
+// change on the window comes back with the server's time (the usual way to
+// get a timestamp from X), one round trip after it was asked.
 class KeyTimes {
 public:
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(TAMBLO_X11)
+    void probe(Display* display, ::Window window) {
+        if (!display || !window) return;
+        const Atom atom = XInternAtom(display, "_TAMBLO_SERVER_TIME", False);
+        if (atom == 0) return;
+        // An empty append changes nothing but is still reported.
+        const unsigned char nothing = 0;
+        XChangeProperty(display, window, atom, atom, 8, PropModeAppend, &nothing, 0);
+        XSync(display, False);
+        const double now = clock().now();
+        struct Wanted {
+            ::Window window;
+            Atom atom;
+        } wanted{window, atom};
+        auto isIt = [](Display*, XEvent* e, XPointer arg) -> Bool {
+            const auto* w = reinterpret_cast<const Wanted*>(arg);
+            return e->type == PropertyNotify && e->xproperty.window == w->window && e->xproperty.atom == w->atom;
+        };
+        XEvent reply;
+        // Another thread pumping SDL's events meanwhile may have taken it:
+        // the keys then learn the offset alone, as before.
+        if (!XCheckIfEvent(display, &reply, isIt, reinterpret_cast<XPointer>(&wanted))) return;
+        learn(now - unwrap(static_cast<uint32_t>(reply.xproperty.time)), now);
+    }
+#endif
+
     // Called for every event taken from SDL, before it is handled.
     void taken(const SDL_Event& e, double now) {
         pending_ = false;
@@ -195,6 +230,12 @@ Window& Application::createWindow() {
         watching_ = true;
     }
     window_ = std::make_unique<Window>(windowAttributes);
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(TAMBLO_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_->sdlWindow(), &info) && info.subsystem == SDL_SYSWM_X11)
+        keyTimes().probe(info.info.x11.display, info.info.x11.window);
+#endif
     if (verbose)
         PX_TRACE(std::string("window ") + std::to_string(window_->width()) + "x" + std::to_string(window_->height()) +
                  " on the \"" + SDL_GetCurrentVideoDriver() + "\" video driver");
@@ -296,7 +337,7 @@ void Application::handleEvent(const SDL_Event& e, double stamp) {
         ev.buttons = mouseButtonsHeld(e.motion.state);
         ev.buttonDown = (ev.buttons & 1) != 0;
         fillModifiers(ev);
-        st.dispatchEvent(ev);
+        st.dispatchMouseEvent(ev);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -316,13 +357,13 @@ void Application::handleEvent(const SDL_Event& e, double stamp) {
         ev.buttonDown = down && e.button.button == SDL_BUTTON_LEFT;
         ev.clickCount = e.button.clicks;
         fillModifiers(ev);
-        st.dispatchEvent(ev);
+        st.dispatchMouseEvent(ev);
         if (!down && e.button.button == SDL_BUTTON_LEFT) {
             MouseEvent click(MouseEvent::CLICK, e.button.x, e.button.y);
             click.localX = e.button.x, click.localY = e.button.y;
             click.clickCount = e.button.clicks;
             fillModifiers(click);
-            st.dispatchEvent(click);
+            st.dispatchMouseEvent(click);
         }
         break;
     }
@@ -333,7 +374,7 @@ void Application::handleEvent(const SDL_Event& e, double stamp) {
         MouseEvent ev(MouseEvent::MOUSE_WHEEL, st.stageMouseX(), st.stageMouseY(), delta);
         ev.localX = st.stageMouseX(), ev.localY = st.stageMouseY();
         fillModifiers(ev);
-        st.dispatchEvent(ev);
+        st.dispatchMouseEvent(ev);
         break;
     }
     case SDL_FINGERDOWN:
@@ -350,7 +391,7 @@ void Application::handleEvent(const SDL_Event& e, double stamp) {
             break;
         case SDL_WINDOWEVENT_LEAVE: {
             MouseEvent ev(MouseEvent::MOUSE_LEAVE, st.stageMouseX(), st.stageMouseY());
-            st.dispatchEvent(ev);
+            st.dispatchMouseEvent(ev);
             break;
         }
         case SDL_WINDOWEVENT_CLOSE: quit(0); break;
@@ -417,6 +458,8 @@ void Application::waitForEvents(double t) {
 void Application::deliverEvents() {
     // Sound completions and loads reach the game between frames, like input.
     audio::pump();
+    // So do the answers of save and open dialogs.
+    pumpFileDialogs();
     if (!videoStarted_) return;
     // SDL's own event times are whole milliseconds taken when it pumped;
     // ours are taken as each event is handed over, which happens at once,

@@ -77,7 +77,6 @@ constexpr uint32_t logoCornersPixel(uint32_t x, uint32_t y) {
     return uint32_t(t * 160) << 24;
 }
 
-
 // The widget kit's box: a white face inside a one-pixel dark grey frame.
 constexpr uint32_t uiBoxPixel(uint32_t x, uint32_t y) {
     if (x == 0 || y == 0 || x == 14 || y == 14) return 0xFF3C3C44u;
@@ -121,6 +120,394 @@ constexpr auto kUiButtonThinPng = png::encode<18, 54>(uiButtonThinPixel);
 constexpr auto kUiInvisPng = png::encode<4, 4>(uiInvisPixel);
 constexpr auto kUiHilightPng = png::encode<4, 4>(uiHilightPixel);
 
+
+// The debugger's icons as pictures, one row a string: '#' white, ':' white
+// at half alpha, 'k' black, anything else clear.
+constexpr uint32_t iconPixel(const char* const* rows, uint32_t x, uint32_t y) {
+    switch (rows[y][x]) {
+    case '#': return 0xFFFFFFFFu;
+    case ':': return 0x80FFFFFFu;
+    case 'k': return 0xFF000000u;
+    default: return 0x00000000u;
+    }
+}
+
+// Every row as long as the picture is wide, and as many rows as it is high.
+template <size_t H>
+constexpr bool iconFits(const char* const (&rows)[H], size_t side) {
+    if (H != side) return false;
+    for (const char* row : rows) {
+        size_t n = 0;
+        while (row[n]) ++n;
+        if (n != side) return false;
+    }
+    return true;
+}
+
+template <uint32_t Side>
+constexpr auto iconPng(const char* const* rows) {
+    return png::encode<Side, Side>([rows](uint32_t x, uint32_t y) { return iconPixel(rows, x, y); });
+}
+
+constexpr const char* kWindowHandleArt[] = {
+    "..........",
+    ".........#",
+    "..........",
+    ".......#.#",
+    "..........",
+    ".....#.#.#",
+    "..........",
+    "...#.#.#.#",
+    "..........",
+    ".#.#.#.#.#",
+};
+static_assert(iconFits(kWindowHandleArt, kWindowHandleSize));
+constexpr auto kWindowHandlePng = iconPng<kWindowHandleSize>(kWindowHandleArt);
+
+constexpr const char* kCloseButtonArt[] = {
+    "#......#",
+    ".#....#.",
+    "..#..#..",
+    "...##...",
+    "...##...",
+    "..#..#..",
+    ".#....#.",
+    "#......#",
+};
+static_assert(iconFits(kCloseButtonArt, kCloseButtonSize));
+constexpr auto kCloseButtonPng = iconPng<kCloseButtonSize>(kCloseButtonArt);
+
+constexpr const char* kInteractiveArt[] = {
+    "#..........",
+    "##.........",
+    "#:#........",
+    "#::#.......",
+    "#:::#......",
+    "#::::#.....",
+    "#:::::#....",
+    "#::####....",
+    "#:#..#.....",
+    "##....#....",
+    "#.....#....",
+};
+static_assert(iconFits(kInteractiveArt, kInteractiveSize));
+constexpr auto kInteractivePng = iconPng<kInteractiveSize>(kInteractiveArt);
+
+constexpr const char* kCursorCrossArt[] = {
+    ".....#.....",
+    ".....#.....",
+    ".....#.....",
+    ".....#.....",
+    "...........",
+    "####.#.####",
+    "...........",
+    ".....#.....",
+    ".....#.....",
+    ".....#.....",
+    ".....#.....",
+};
+static_assert(iconFits(kCursorCrossArt, kCursorCrossSize));
+constexpr auto kCursorCrossPng = iconPng<kCursorCrossSize>(kCursorCrossArt);
+
+constexpr const char* kMoverToolArt[] = {
+    ".....#.....",
+    "....###....",
+    "...#####...",
+    ".....#.....",
+    ".#...#...#.",
+    "###########",
+    ".#...#...#.",
+    ".....#.....",
+    "...#####...",
+    "....###....",
+    ".....#.....",
+};
+static_assert(iconFits(kMoverToolArt, kMoverToolSize));
+constexpr auto kMoverToolPng = iconPng<kMoverToolSize>(kMoverToolArt);
+
+constexpr const char* kEraserToolArt[] = {
+    "......###..",
+    ".....#####.",
+    "....#######",
+    "...#:#####.",
+    "..#:::###..",
+    ".#:::::#...",
+    "#:::::#....",
+    ".#:::#.....",
+    "..#:#......",
+    "...#.......",
+    "...........",
+};
+static_assert(iconFits(kEraserToolArt, kEraserToolSize));
+constexpr auto kEraserToolPng = iconPng<kEraserToolSize>(kEraserToolArt);
+
+constexpr const char* kTransformToolArt[] = {
+    "###.....###",
+    "#.#######.#",
+    "###.....###",
+    ".#.......#.",
+    ".#.......#.",
+    ".#.......#.",
+    ".#.......#.",
+    ".#.......#.",
+    "###.....###",
+    "#.#######.#",
+    "###.....###",
+};
+static_assert(iconFits(kTransformToolArt, kTransformToolSize));
+constexpr auto kTransformToolPng = iconPng<kTransformToolSize>(kTransformToolArt);
+
+constexpr const char* kTransformCursorDefaultArt[] = {
+    "k..........",
+    "kk.........",
+    "k#k........",
+    "k##k.......",
+    "k###k......",
+    "k####k.....",
+    "k#####k....",
+    "k##kkkkk...",
+    "k#k........",
+    "kk.........",
+    "k..........",
+};
+static_assert(iconFits(kTransformCursorDefaultArt, kTransformCursorDefaultSize));
+constexpr auto kTransformCursorDefaultPng = iconPng<kTransformCursorDefaultSize>(kTransformCursorDefaultArt);
+
+constexpr const char* kTransformCursorRotateArt[] = {
+    "...####...",
+    ".##....##.",
+    ".#......#.",
+    "#.........",
+    "#.........",
+    "#......###",
+    "#.......#.",
+    ".#.....#..",
+    ".##.......",
+    "...####...",
+};
+static_assert(iconFits(kTransformCursorRotateArt, kTransformCursorRotateSize));
+constexpr auto kTransformCursorRotatePng = iconPng<kTransformCursorRotateSize>(kTransformCursorRotateArt);
+
+constexpr const char* kTransformCursorScaleXArt[] = {
+    "..........",
+    "..........",
+    "..#....#..",
+    ".##....##.",
+    "##########",
+    "##########",
+    ".##....##.",
+    "..#....#..",
+    "..........",
+    "..........",
+};
+static_assert(iconFits(kTransformCursorScaleXArt, kTransformCursorScaleXSize));
+constexpr auto kTransformCursorScaleXPng = iconPng<kTransformCursorScaleXSize>(kTransformCursorScaleXArt);
+
+constexpr const char* kTransformCursorScaleYArt[] = {
+    "....##....",
+    "...####...",
+    "..######..",
+    "....##....",
+    "....##....",
+    "....##....",
+    "....##....",
+    "..######..",
+    "...####...",
+    "....##....",
+};
+static_assert(iconFits(kTransformCursorScaleYArt, kTransformCursorScaleYSize));
+constexpr auto kTransformCursorScaleYPng = iconPng<kTransformCursorScaleYSize>(kTransformCursorScaleYArt);
+
+constexpr const char* kTransformCursorScaleXYArt[] = {
+    "#####.....",
+    "##........",
+    "#.#.......",
+    "#..#......",
+    "....#.....",
+    ".....#....",
+    "......#..#",
+    ".......#.#",
+    "........##",
+    ".....#####",
+};
+static_assert(iconFits(kTransformCursorScaleXYArt, kTransformCursorScaleXYSize));
+constexpr auto kTransformCursorScaleXYPng = iconPng<kTransformCursorScaleXYSize>(kTransformCursorScaleXYArt);
+
+constexpr const char* kArrowLeftArt[] = {
+    "...........",
+    ".....#.....",
+    "....##.....",
+    "...###.....",
+    "..########.",
+    ".#########.",
+    "..########.",
+    "...###.....",
+    "....##.....",
+    ".....#.....",
+    "...........",
+};
+static_assert(iconFits(kArrowLeftArt, kArrowLeftSize));
+constexpr auto kArrowLeftPng = iconPng<kArrowLeftSize>(kArrowLeftArt);
+
+constexpr const char* kArrowRightArt[] = {
+    "...........",
+    ".....#.....",
+    ".....##....",
+    ".....###...",
+    ".########..",
+    ".#########.",
+    ".########..",
+    ".....###...",
+    ".....##....",
+    ".....#.....",
+    "...........",
+};
+static_assert(iconFits(kArrowRightArt, kArrowRightSize));
+constexpr auto kArrowRightPng = iconPng<kArrowRightSize>(kArrowRightArt);
+
+constexpr const char* kBitmapLogArt[] = {
+    "###########",
+    "#.........#",
+    "#..##.....#",
+    "#..##.....#",
+    "#.........#",
+    "#......#..#",
+    "#.....###.#",
+    "#..#.######",
+    "#.#######:#",
+    "#:::::::::#",
+    "###########",
+};
+static_assert(iconFits(kBitmapLogArt, kBitmapLogSize));
+constexpr auto kBitmapLogPng = iconPng<kBitmapLogSize>(kBitmapLogArt);
+
+constexpr const char* kConsoleArt[] = {
+    "###########",
+    "#.........#",
+    "#.#.......#",
+    "#..#......#",
+    "#...#.....#",
+    "#..#......#",
+    "#.#.......#",
+    "#.....###.#",
+    "#.........#",
+    "#.........#",
+    "###########",
+};
+static_assert(iconFits(kConsoleArt, kConsoleSize));
+constexpr auto kConsolePng = iconPng<kConsoleSize>(kConsoleArt);
+
+constexpr const char* kLogArt[] = {
+    "...........",
+    "#########..",
+    "...........",
+    "######.....",
+    "...........",
+    "##########.",
+    "...........",
+    "#######....",
+    "...........",
+    "#########..",
+    "...........",
+};
+static_assert(iconFits(kLogArt, kLogSize));
+constexpr auto kLogPng = iconPng<kLogSize>(kLogArt);
+
+constexpr const char* kStatsArt[] = {
+    "...........",
+    "........##.",
+    "........##.",
+    "....##..##.",
+    "....##..##.",
+    "....##..##.",
+    "##..##..##.",
+    "##..##..##.",
+    "##..##..##.",
+    "##..##..##.",
+    "###########",
+};
+static_assert(iconFits(kStatsArt, kStatsSize));
+constexpr auto kStatsPng = iconPng<kStatsSize>(kStatsArt);
+
+constexpr const char* kWatchArt[] = {
+    "...........",
+    "...........",
+    "...#####...",
+    "..#.....#..",
+    ".#...#...#.",
+    "#...###...#",
+    ".#...#...#.",
+    "..#.....#..",
+    "...#####...",
+    "...........",
+    "...........",
+};
+static_assert(iconFits(kWatchArt, kWatchSize));
+constexpr auto kWatchPng = iconPng<kWatchSize>(kWatchArt);
+
+constexpr const char* kDrawDebugArt[] = {
+    "##.##.##.##",
+    "#.........#",
+    "...........",
+    "#.........#",
+    "#.........#",
+    "...........",
+    "#.........#",
+    "#.........#",
+    "...........",
+    "#.........#",
+    "##.##.##.##",
+};
+static_assert(iconFits(kDrawDebugArt, kDrawDebugSize));
+constexpr auto kDrawDebugPng = iconPng<kDrawDebugSize>(kDrawDebugArt);
+
+constexpr const char* kPixieArt[] = {
+    "............",
+    ".########...",
+    ".##:::::##..",
+    ".##......##.",
+    ".##......##.",
+    ".##.....##..",
+    ".########...",
+    ".##:::::....",
+    ".##.........",
+    ".##.........",
+    ".##.........",
+    "............",
+};
+static_assert(iconFits(kPixieArt, kPixieSize));
+constexpr auto kPixiePng = iconPng<kPixieSize>(kPixieArt);
+
+constexpr const char* kMaximizeButtonArt[] = {
+    "##########",
+    "##########",
+    "#........#",
+    "#........#",
+    "#........#",
+    "#........#",
+    "#........#",
+    "#........#",
+    "#........#",
+    "##########",
+};
+static_assert(iconFits(kMaximizeButtonArt, kMaximizeButtonSize));
+constexpr auto kMaximizeButtonPng = iconPng<kMaximizeButtonSize>(kMaximizeButtonArt);
+
+constexpr const char* kMinimizeButtonArt[] = {
+    "..........",
+    "..........",
+    "..........",
+    "..........",
+    "..........",
+    "..........",
+    "..........",
+    "##########",
+    "##########",
+    "..........",
+};
+static_assert(iconFits(kMinimizeButtonArt, kMinimizeButtonSize));
+constexpr auto kMinimizeButtonPng = iconPng<kMinimizeButtonSize>(kMinimizeButtonArt);
+
 } // namespace
 
 PX_EMBED_RESOURCE(g_button, kButtonResource, kButtonPng);
@@ -128,6 +515,29 @@ PX_EMBED_RESOURCE(g_logo, kLogoResource, kLogoPng);
 PX_EMBED_RESOURCE(g_cursor, kCursorResource, kCursorPng);
 PX_EMBED_RESOURCE(g_logoLight, kLogoLightResource, kLogoLightPng);
 PX_EMBED_RESOURCE(g_logoCorners, kLogoCornersResource, kLogoCornersPng);
+PX_EMBED_RESOURCE(g_windowHandle, kWindowHandleResource, kWindowHandlePng);
+PX_EMBED_RESOURCE(g_closeButton, kCloseButtonResource, kCloseButtonPng);
+PX_EMBED_RESOURCE(g_interactive, kInteractiveResource, kInteractivePng);
+PX_EMBED_RESOURCE(g_cursorCross, kCursorCrossResource, kCursorCrossPng);
+PX_EMBED_RESOURCE(g_moverTool, kMoverToolResource, kMoverToolPng);
+PX_EMBED_RESOURCE(g_eraserTool, kEraserToolResource, kEraserToolPng);
+PX_EMBED_RESOURCE(g_transformTool, kTransformToolResource, kTransformToolPng);
+PX_EMBED_RESOURCE(g_transformCursorDefault, kTransformCursorDefaultResource, kTransformCursorDefaultPng);
+PX_EMBED_RESOURCE(g_transformCursorRotate, kTransformCursorRotateResource, kTransformCursorRotatePng);
+PX_EMBED_RESOURCE(g_transformCursorScaleX, kTransformCursorScaleXResource, kTransformCursorScaleXPng);
+PX_EMBED_RESOURCE(g_transformCursorScaleY, kTransformCursorScaleYResource, kTransformCursorScaleYPng);
+PX_EMBED_RESOURCE(g_transformCursorScaleXY, kTransformCursorScaleXYResource, kTransformCursorScaleXYPng);
+PX_EMBED_RESOURCE(g_arrowLeft, kArrowLeftResource, kArrowLeftPng);
+PX_EMBED_RESOURCE(g_arrowRight, kArrowRightResource, kArrowRightPng);
+PX_EMBED_RESOURCE(g_bitmapLog, kBitmapLogResource, kBitmapLogPng);
+PX_EMBED_RESOURCE(g_console, kConsoleResource, kConsolePng);
+PX_EMBED_RESOURCE(g_log, kLogResource, kLogPng);
+PX_EMBED_RESOURCE(g_stats, kStatsResource, kStatsPng);
+PX_EMBED_RESOURCE(g_watch, kWatchResource, kWatchPng);
+PX_EMBED_RESOURCE(g_drawDebug, kDrawDebugResource, kDrawDebugPng);
+PX_EMBED_RESOURCE(g_pixie, kPixieResource, kPixiePng);
+PX_EMBED_RESOURCE(g_maximizeButton, kMaximizeButtonResource, kMaximizeButtonPng);
+PX_EMBED_RESOURCE(g_minimizeButton, kMinimizeButtonResource, kMinimizeButtonPng);
 PX_EMBED_RESOURCE(g_uiBox, kUiBoxResource, kUiBoxPng);
 PX_EMBED_RESOURCE(g_uiDropdownMark, kUiDropdownMarkResource, kUiDropdownMarkPng);
 PX_EMBED_RESOURCE(g_uiButtonThin, kUiButtonThinResource, kUiButtonThinPng);

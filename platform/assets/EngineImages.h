@@ -40,6 +40,55 @@ inline constexpr int kTransTileSize = 32;
 inline constexpr int kTransTileFrames = 17;
 inline constexpr int kDiagonalGradientSize = 128;
 
+// The debugger's icons, light strokes on transparent ground. Every icon is
+// square; the size is its side. Each name is "__ASSET__:bitmap_" and the
+// dotted name of the class that reads it, with "_" for ".".
+inline constexpr const char* kWindowHandleResource = "__ASSET__:bitmap_pixie_system_debug__Window_GraphicWindowHandle";
+inline constexpr int kWindowHandleSize = 10;
+inline constexpr const char* kCloseButtonResource = "__ASSET__:bitmap_pixie_system_debug_GraphicCloseButton";
+inline constexpr int kCloseButtonSize = 8;
+inline constexpr const char* kInteractiveResource = "__ASSET__:bitmap_pixie_system_debug_GraphicInteractive";
+inline constexpr int kInteractiveSize = 11;
+inline constexpr const char* kCursorCrossResource = "__ASSET__:bitmap_pixie_system_debug_interaction_tools_GraphicCursorCross";
+inline constexpr int kCursorCrossSize = 11;
+inline constexpr const char* kMoverToolResource = "__ASSET__:bitmap_pixie_system_debug_interaction_tools__Mover_GraphicMoverTool";
+inline constexpr int kMoverToolSize = 11;
+inline constexpr const char* kEraserToolResource = "__ASSET__:bitmap_pixie_system_debug_interaction_tools__Eraser_GraphicEraserTool";
+inline constexpr int kEraserToolSize = 11;
+inline constexpr const char* kTransformToolResource = "__ASSET__:bitmap_pixie_system_debug_interaction_tools__Transform_GraphicTransformTool";
+inline constexpr int kTransformToolSize = 11;
+inline constexpr const char* kTransformCursorDefaultResource = "__ASSET__:bitmap_pixie_system_debug_interaction_tools__Transform_GraphicTransformCursorDefault";
+inline constexpr int kTransformCursorDefaultSize = 11;
+inline constexpr const char* kTransformCursorRotateResource = "__ASSET__:bitmap_pixie_system_debug_interaction_tools__Transform_GraphicTransformCursorRotate";
+inline constexpr int kTransformCursorRotateSize = 10;
+inline constexpr const char* kTransformCursorScaleXResource = "__ASSET__:bitmap_pixie_system_debug_interaction_tools__Transform_GraphicTransformCursorScaleX";
+inline constexpr int kTransformCursorScaleXSize = 10;
+inline constexpr const char* kTransformCursorScaleYResource = "__ASSET__:bitmap_pixie_system_debug_interaction_tools__Transform_GraphicTransformCursorScaleY";
+inline constexpr int kTransformCursorScaleYSize = 10;
+inline constexpr const char* kTransformCursorScaleXYResource = "__ASSET__:bitmap_pixie_system_debug_interaction_tools__Transform_GraphicTransformCursorScaleXY";
+inline constexpr int kTransformCursorScaleXYSize = 10;
+inline constexpr const char* kArrowLeftResource = "__ASSET__:bitmap_pixie_system_debug_GraphicArrowLeft";
+inline constexpr int kArrowLeftSize = 11;
+inline constexpr const char* kArrowRightResource = "__ASSET__:bitmap_pixie_system_debug_GraphicArrowRight";
+inline constexpr int kArrowRightSize = 11;
+inline constexpr const char* kBitmapLogResource = "__ASSET__:bitmap_pixie_system_debug_GraphicBitmapLog";
+inline constexpr int kBitmapLogSize = 11;
+inline constexpr const char* kConsoleResource = "__ASSET__:bitmap_pixie_system_debug_GraphicConsole";
+inline constexpr int kConsoleSize = 11;
+inline constexpr const char* kLogResource = "__ASSET__:bitmap_pixie_system_debug_GraphicLog";
+inline constexpr int kLogSize = 11;
+inline constexpr const char* kStatsResource = "__ASSET__:bitmap_pixie_system_debug_GraphicStats";
+inline constexpr int kStatsSize = 11;
+inline constexpr const char* kWatchResource = "__ASSET__:bitmap_pixie_system_debug_GraphicWatch";
+inline constexpr int kWatchSize = 11;
+inline constexpr const char* kDrawDebugResource = "__ASSET__:bitmap_pixie_system_debug__PxDebugger_GraphicDrawDebug";
+inline constexpr int kDrawDebugSize = 11;
+inline constexpr const char* kPixieResource = "__ASSET__:bitmap_pixie_system_debug__PxDebugger_GraphicPixie";
+inline constexpr int kPixieSize = 12;
+inline constexpr const char* kMaximizeButtonResource = "__ASSET__:bitmap_pixie_system_debug_stats__Stats_GraphicMaximizeButton";
+inline constexpr int kMaximizeButtonSize = 10;
+inline constexpr const char* kMinimizeButtonResource = "__ASSET__:bitmap_pixie_system_debug_stats__Stats_GraphicMinimizeButton";
+inline constexpr int kMinimizeButtonSize = 10;
 
 // The editors' widget kit's pictures, nine-sliced to any size by the kit:
 // a light box with a one-pixel dark frame (15 × 15, slices 1,1,14,14), the

@@ -53,8 +53,100 @@ const char* blendModeName(BlendMode mode) {
 
 // --- DisplayObject ---
 
+namespace {
+// Display objects with "enterFrame" listeners, in the order they began to
+// listen; an object leaves the list when it stops listening or is freed.
+// Never freed itself: objects held in statics leave it at exit.
+std::vector<DisplayObject*>& frameHearers() {
+    static auto* list = new std::vector<DisplayObject*>;
+    return *list;
+}
+} // namespace
+
+std::vector<DisplayObject*> offStageFrameHearers() {
+    std::vector<DisplayObject*> out;
+    for (DisplayObject* o : frameHearers())
+        if (!o->stage()) out.push_back(o);
+    return out;
+}
+
+bool hearsFramesOffStage(const DisplayObject* o) {
+    // Membership first: o may have been freed since the list was copied.
+    const auto& list = frameHearers();
+    return std::find(list.begin(), list.end(), o) != list.end() && !o->stage();
+}
+
 DisplayObject::DisplayObject() = default;
-DisplayObject::~DisplayObject() = default;
+
+DisplayObject::~DisplayObject() {
+    if (hearsFrames_) std::erase(frameHearers(), this);
+}
+
+void DisplayObject::listenerAdded(std::string_view type) {
+    if (hearsFrames_ || type != Event::ENTER_FRAME) return;
+    hearsFrames_ = true;
+    frameHearers().push_back(this);
+}
+
+void DisplayObject::listenersRemoved(std::string_view) {
+    if (!hearsFrames_ || hasEventListener(Event::ENTER_FRAME)) return;
+    hearsFrames_ = false;
+    std::erase(frameHearers(), this);
+}
+
+bool DisplayObject::hitTestContent(const Point& local) const {
+    Rectangle r;
+    return localContentBounds(r) && r.contains(local.x, local.y);
+}
+
+namespace {
+// A point of the parent's content space in o's content space, and whether
+// o's scroll rect lets it through.
+bool intoContent(const DisplayObject& o, const Point& inParent, Point& out) {
+    out = o.renderMatrix().inverted().transformPoint(inParent);
+    const auto& clip = o.scrollRect();
+    return !clip || clip->contains(out.x, out.y);
+}
+
+bool covers(const DisplayObject& o, const Point& inParent) {
+    Point p;
+    if (!o.visible() || !intoContent(o, inParent, p)) return false;
+    if (auto* kids = o.childList())
+        for (auto it = kids->rbegin(); it != kids->rend(); ++it)
+            if (*it && covers(**it, p)) return true;
+    return o.hitTestContent(p);
+}
+} // namespace
+
+bool DisplayObject::hitTestPoint(double stageX, double stageY) const {
+    Point inParent(stageX, stageY);
+    if (parent_) inParent = parent_->concatenatedMatrix().inverted().transformPoint(inParent);
+    return covers(*this, inParent);
+}
+
+DisplayObject* pointerTarget(DisplayObject& o, const Point& inParent) {
+    Point p;
+    if (!o.visible() || !o.interactive() || !intoContent(o, inParent, p)) return nullptr;
+    auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
+    if (!container) return o.mouseEnabled && o.hitTestContent(p) ? &o : nullptr;
+    if (!container->mouseChildren) {
+        if (!o.mouseEnabled) return nullptr;
+        return covers(o, inParent) ? &o : nullptr;
+    }
+    // Top-most child first. No listener runs during the search, so the
+    // lists hold still.
+    const auto& kids = *container->childList();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        DisplayObject* c = it->get();
+        if (!c) continue;
+        if (c->interactive()) {
+            if (DisplayObject* t = pointerTarget(*c, p)) return t;
+        } else if (o.mouseEnabled && covers(*c, p)) {
+            return &o;
+        }
+    }
+    return o.mouseEnabled && o.hitTestContent(p) ? &o : nullptr;
+}
 
 void DisplayObject::setX(double v) {
     x_ = v;

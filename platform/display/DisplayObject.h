@@ -75,7 +75,20 @@ public:
     const std::vector<rt::Ref<BitmapFilter>>& filters() const { return filters_; }
     void setFilters(std::vector<rt::Ref<BitmapFilter>> filters);
 
+    // Pointer events (Stage::dispatchMouseEvent) go to the top-most object
+    // under the pointer that can take them: a container or a text field
+    // (interactive()) whose mouseEnabled is set. A plain picture (a bitmap,
+    // a shape) is no target itself: a press on it goes to the container
+    // holding it. An object whose mouseEnabled is false passes the pointer
+    // on to what lies under it, its children still take it.
     bool mouseEnabled = true;
+    virtual bool interactive() const { return false; }
+    // Whether a point of this object's content space falls on its own
+    // content (children aside): its content bounds.
+    virtual bool hitTestContent(const Point& local) const;
+    // Whether the stage point falls on this object or a child, visible
+    // ones only; the mouse flags play no part.
+    bool hitTestPoint(double stageX, double stageY) const;
 
     DisplayObjectContainer* parent() const { return parent_; }
     Stage* stage() const { return stage_; }
@@ -112,6 +125,10 @@ public:
 
 protected:
     EventDispatcher* bubbleParent() const override;
+    // Objects listening for "enterFrame" are known to every stage, so those
+    // on no stage hear the frames too.
+    void listenerAdded(std::string_view type) override;
+    void listenersRemoved(std::string_view type) override;
 
 private:
     friend class DisplayObjectContainer;
@@ -130,6 +147,7 @@ private:
     std::vector<rt::Ref<BitmapFilter>> filters_;
     DisplayObjectContainer* parent_ = nullptr;
     Stage* stage_ = nullptr;
+    bool hearsFrames_ = false;
 };
 
 class DisplayObjectContainer : public DisplayObject {
@@ -137,7 +155,10 @@ public:
     DisplayObjectContainer();
     ~DisplayObjectContainer() override;
 
+    // False: a pointer over any child takes the container itself as its
+    // target.
     bool mouseChildren = true;
+    bool interactive() const override { return true; }
 
     int numChildren() const { return static_cast<int>(children_.size()); }
     // Adding an object that has a parent moves it. Indices out of range
@@ -163,5 +184,13 @@ public:
 private:
     std::vector<rt::Ref<DisplayObject>> children_;
 };
+
+// For the stage. The object taking a pointer at the point (in o's parent's
+// content space) among o and what it holds, or null.
+DisplayObject* pointerTarget(DisplayObject& o, const Point& inParent);
+// Objects on no stage that listen for "enterFrame", in the order they began
+// to listen, and whether one still does.
+std::vector<DisplayObject*> offStageFrameHearers();
+bool hearsFramesOffStage(const DisplayObject* o);
 
 } // namespace platform

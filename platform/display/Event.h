@@ -103,14 +103,16 @@ public:
     static constexpr const char* RIGHT_MOUSE_DOWN = "rightMouseDown";
     static constexpr const char* RIGHT_MOUSE_UP = "rightMouseUp";
     static constexpr const char* MOUSE_LEAVE = "mouseLeave";
+    static constexpr const char* MOUSE_OVER = "mouseOver";
+    static constexpr const char* MOUSE_OUT = "mouseOut";
 
     explicit MouseEvent(std::string type, double stageX = 0, double stageY = 0, int delta = 0)
         : Event(std::move(type), true, false), stageX(stageX), stageY(stageY), delta(delta) {}
 
     double stageX = 0;
     double stageY = 0;
-    // Position in the current target's own space; the dispatcher does not
-    // recompute it (events go to the stage, where both agree).
+    // Position in the target's own space, set when the stage routes the
+    // event (Stage::dispatchMouseEvent).
     double localX = 0;
     double localY = 0;
     // Wheel steps, positive away from the user.

@@ -34,7 +34,9 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, EventListene
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const std::shared_ptr<Entry>& e) { return e->priority < priority; });
     entries_.insert(it, entry);
-    return entry->id;
+    const ListenerId id = entry->id;
+    listenerAdded(type);
+    return id;
 }
 
 bool EventDispatcher::removeListener(ListenerId id, const std::string_view* type) {
@@ -42,7 +44,9 @@ bool EventDispatcher::removeListener(ListenerId id, const std::string_view* type
                                  [&](const std::shared_ptr<Entry>& e) { return e->id == id; });
     if (it == entries_.end() || (type && (*it)->type != *type)) return false;
     (*it)->removed = true;
+    const std::string removedType = (*it)->type;
     entries_.erase(it);
+    listenersRemoved(removedType);
     return true;
 }
 
@@ -53,6 +57,7 @@ bool EventDispatcher::removeEventListener(std::string_view type, ListenerId id) 
 void EventDispatcher::removeAllEventListeners() {
     for (auto& e : entries_) e->removed = true;
     entries_.clear();
+    listenersRemoved({});
 }
 
 void EventDispatcher::removeEventListeners(std::string_view type) {
@@ -61,6 +66,7 @@ void EventDispatcher::removeEventListeners(std::string_view type) {
         e->removed = true;
         return true;
     });
+    listenersRemoved(type);
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {

@@ -42,6 +42,10 @@ public:
 protected:
     // The next object a bubbling event visits (display objects: the parent).
     virtual EventDispatcher* bubbleParent() const { return nullptr; }
+    // Told after a listener of the type was added, and after listeners
+    // were removed (type empty: of any type).
+    virtual void listenerAdded(std::string_view type) {}
+    virtual void listenersRemoved(std::string_view type) {}
 
 private:
     struct Entry;

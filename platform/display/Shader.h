@@ -77,6 +77,16 @@ public:
     // The value as a dynamic list, and a write from one (see above).
     virtual rt::Dynamic get_value() const = 0;
     virtual rt::Dynamic set_value(const rt::Dynamic& v) = 0;
+
+    // Counts the writes of the value through set_value and clearValue (the
+    // way scripts write it) and touch(), which code that writes `value` in
+    // place calls: what a shader works out from its values holds while the
+    // count has not moved.
+    uint64_t version() const noexcept { return version_; }
+    void touch() noexcept { ++version_; }
+
+protected:
+    uint64_t version_ = 0;
 };
 
 template <class T>
@@ -102,7 +112,10 @@ public:
         return true;
     }
     bool hasValue() const override { return value.has_value(); }
-    void clearValue() override { value.reset(); }
+    void clearValue() override {
+        touch();
+        value.reset();
+    }
 
     rt::Dynamic get_value() const override {
         if (!value) return {};
@@ -111,6 +124,7 @@ public:
         return rt::Dynamic(list);
     }
     rt::Dynamic set_value(const rt::Dynamic& v) override {
+        touch();
         if (v.isNull()) {
             value.reset();
             return v;

@@ -8,10 +8,10 @@
 //     - window resized        -> stage->resize(w, h)        ("resize")
 //     - focus gained / lost   -> stage->setActive(true/false) ("activate" /
 //                                "deactivate")
-//     - key, mouse, text      -> build a KeyboardEvent / MouseEvent /
-//                                TextEvent and stage->dispatchEvent(event);
-//                                for the mouse call stage->setMousePosition
-//                                first so mouseX/mouseY agree
+//     - key, text             -> build a KeyboardEvent / TextEvent and
+//                                dispatchEvent it (on the focus or stage)
+//     - mouse                 -> stage->setMousePosition, then a MouseEvent
+//                                through stage->dispatchMouseEvent(event)
 //     - once per frame, paced by stage.frameRate():
 //         stage->enterFrame();               // "enterFrame" broadcast
 //         stage->render(renderer);           // draws into the window
@@ -70,6 +70,21 @@ public:
         mouseY_ = y;
     }
 
+    // A pointer event from the window: sent to the object under the
+    // pointer that takes it (DisplayObject::mouseEnabled; the stage when
+    // none), from which it bubbles up to the stage unless stopped; its
+    // localX/localY are set in that object's space. When the object under
+    // the pointer changed, "mouseOut" goes first to the one it left (if it
+    // is still alive) and "mouseOver" to the new one, both bubbling. The
+    // stage itself is under everything and hears those only bubbled up.
+    // "mouseLeave" (the pointer left the window) goes to the stage alone,
+    // after a "mouseOut" to the object it was over. Returns dispatchEvent's
+    // answer.
+    bool dispatchMouseEvent(MouseEvent& event);
+    // What a pointer at the stage point would reach (the stage when
+    // nothing else takes it).
+    DisplayObject* pointerTargetAt(double x, double y);
+
     bool active() const { return active_; }
     // Dispatches "activate" or "deactivate" when the state changes.
     void setActive(bool active);
@@ -86,6 +101,7 @@ private:
     double frameRate_ = 60;
     std::string displayState_ = "normal";
     rt::Weak<DisplayObject> focus_;
+    rt::Weak<DisplayObject> hovered_;  // null: the stage
     double mouseX_ = 0, mouseY_ = 0;
     bool active_ = true;
     std::vector<rt::Ref<DisplayObject>> frameListeners_;  // scratch of enterFrame()

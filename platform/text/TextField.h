@@ -107,6 +107,8 @@ public:
 
     void renderSelf(Renderer& renderer, const RenderState& state) const override;
     bool localContentBounds(Rectangle& out) const override;
+    // Takes the pointer over its box.
+    bool interactive() const override { return true; }
 
 private:
     struct Run {

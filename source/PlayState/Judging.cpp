@@ -12,6 +12,10 @@
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/graphics/frames/PxImageFrame.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Files.h"
 #include "pixie/system/PxSound.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
@@ -21,6 +25,8 @@
 #include "source/TambloLua.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -49,10 +55,70 @@ double comboOffset(size_t index) {
     return list->items[index].asFloat();
 }
 
-rt::Ref<PxSprite> popUpSprite(const std::string& name, const rt::Ref<PxCamera>& camera) {
+// The pop-up pictures as frames of their one atlas, so that every pop-up
+// on screen comes from one texture and the HUD draws them together however
+// many hits there are. A picture a mod gives of its own, or one found
+// somewhere else than its atlas, is shown on its own as before. Decided
+// once per picture for the play screen it is thrown on.
+class PopUpFrames {
+public:
+    rt::Ref<PxFramesCollection> of(const PlayState* screen, const std::string& key) {
+        if (screen != screen_.lock().get()) {
+            screen_ = rt::Weak<PlayState>(const_cast<PlayState*>(screen));
+            atlases_.clear();
+            frames_.clear();
+        }
+        auto [it, fresh] = frames_.try_emplace(key);
+        if (fresh || !usable(it->second)) it->second = find(key);
+        return it->second;
+    }
+
+private:
+    static bool usable(const rt::Ref<PxFramesCollection>& frames) {
+        if (!frames) return true; // the picture on its own: nothing kept to go stale
+        const PxGraphic* graphic = frames->get_parent();
+        return graphic && graphic->bitmap && frames->get_numFrames() > 0;
+    }
+
+    static std::string folderOf(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+
+    rt::Ref<PxFramesCollection> find(const std::string& key) {
+        if (platform::files::exists(Paths::modsImages(key))) return nullptr;
+        const std::string atlasKey = PlayState::isPixelStage ? "pixelUI/popUps-pixel" : "popUps";
+        const std::string sheet = Paths::getPath("images/" + atlasKey + ".png", std::string("IMAGE"));
+        const std::string single = Paths::getPath("images/" + key + ".png", std::string("IMAGE"));
+        if (folderOf(sheet) != folderOf(single) || !platform::assets::exists(sheet, "IMAGE")) return nullptr;
+        auto [it, fresh] = atlases_.try_emplace(atlasKey);
+        if (fresh || !it->second || !it->second->get_parent() || !it->second->get_parent()->bitmap)
+            it->second = Paths::getSparrowAtlas(atlasKey);
+        if (!it->second) return nullptr;
+        // Frames are named as the pictures' files, without their folder.
+        const size_t slash = key.rfind('/');
+        PxFrame* frame = it->second->getByName(slash == std::string::npos ? key : key.substr(slash + 1));
+        rt::Ref<PxImageFrame> image = frame ? PxImageFrame::fromFrame(frame) : nullptr;
+        if (!image || !image->get_frame()) return nullptr;
+        image->get_frame()->name = frame->name;
+        return image;
+    }
+
+    rt::Weak<PlayState> screen_;
+    std::unordered_map<std::string, rt::Ref<PxAtlasFrames>> atlases_;
+    std::unordered_map<std::string, rt::Ref<PxFramesCollection>> frames_;
+};
+
+PopUpFrames& popUpFrames() {
+    static PopUpFrames frames;
+    return frames;
+}
+
+rt::Ref<PxSprite> popUpSprite(const PlayState* screen, const std::string& name, const rt::Ref<PxCamera>& camera) {
     const std::string key = PlayState::isPixelStage ? "pixelUI/" + name + "-pixel" : name;
     auto sprite = rt::make<PxSprite>();
-    if (Paths::GraphicRef graphic = Paths::image(key)) sprite->loadGraphic(rt::Dynamic(graphic.get()));
+    if (rt::Ref<PxFramesCollection> frames = popUpFrames().of(screen, key)) sprite->set_frames(frames);
+    else if (Paths::GraphicRef graphic = Paths::image(key)) sprite->loadGraphic(rt::Dynamic(graphic.get()));
     if (camera) {
         auto cameras = rt::make<PxCameraList>();
         cameras->push(camera);
@@ -131,7 +197,7 @@ void PlayState::popUpScoreAt(Note* note, double position) {
     PxRandom& random = *PxG::random;
     const rt::Weak<PlayState> self(this);
 
-    rt::Ref<PxSprite> rating = popUpSprite(note->rating, camHUD);
+    rt::Ref<PxSprite> rating = popUpSprite(this, note->rating, camHUD);
     rating->set_x(anchor - 400);
     rating->set_y(rating->y + 300);
     rating->acceleration.set_y(550);
@@ -142,7 +208,7 @@ void PlayState::popUpScoreAt(Note* note, double position) {
     rating->set_y(rating->y - comboOffset(1));
 
     // Made, placed and faded like the judgement, but never shown.
-    rt::Ref<PxSprite> comboSpr = popUpSprite("combo", camHUD);
+    rt::Ref<PxSprite> comboSpr = popUpSprite(this, "combo", camHUD);
     comboSpr->set_x(anchor);
     comboSpr->acceleration.set_y(600);
     comboSpr->velocity.set_y(comboSpr->velocity.y() - 150);
@@ -168,7 +234,7 @@ void PlayState::popUpScoreAt(Note* note, double position) {
     digits.push_back((combo / 10) % 10);
     digits.push_back(combo % 10);
     for (size_t k = 0; k < digits.size(); ++k) {
-        rt::Ref<PxSprite> num = popUpSprite("num" + std::to_string(digits[k]), camHUD);
+        rt::Ref<PxSprite> num = popUpSprite(this, "num" + std::to_string(digits[k]), camHUD);
         num->set_x(anchor + 43.0 * static_cast<double>(k) - 90);
         num->set_y(num->y + 80);
         num->set_x(num->x + comboOffset(2));

@@ -210,7 +210,11 @@ int setPropertyEntry(lua_State* L) {
         std::string error;
         try {
             const watchdog::GameCode away;
-            writeProperty(path, lua_gettop(L) >= 2 ? read(L, 2) : rt::Dynamic());
+            // A number, the every-frame value, as read() would make it.
+            const int kind = lua_gettop(L) >= 2 ? lua_type(L, 2) : LUA_TNONE;
+            writeProperty(path, kind == LUA_TNUMBER ? rt::Dynamic(static_cast<double>(lua_tonumber(L, 2)))
+                                : kind == LUA_TNONE ? rt::Dynamic()
+                                                    : read(L, 2));
             failed = false;
         } catch (const std::exception& e) {
             error = e.what();

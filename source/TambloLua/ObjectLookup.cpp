@@ -195,9 +195,21 @@ rt::Dynamic readMember(const rt::Dynamic& holder, rt::MemberSite& site) {
 void writeMember(const rt::Dynamic& holder, rt::MemberSite& site, const rt::Dynamic& value) {
     // A number into a field holding a number, the every-frame write: it
     // fits, is not nil and is no object, so every check below would pass.
-    if (holder.isInstance() && value.isNumber() && rt::getField(holder.asObject(), site).isNumber()) {
-        rt::setProperty(holder.asObject(), site, value);
-        return;
+    // The member is found once for the check and the write.
+    if (holder.isInstance() && value.isNumber()) {
+        rt::Object* obj = holder.asObject();
+        const rt::MemberInfo* m = site.resolve(obj->getClass());
+        if (m && m->setNumber && !m->isMethod()) {
+            // What the field holds, read as getField reads it.
+            const rt::Dynamic now = m->read ? m->read(*m, obj) : m->getter ? m->getter(*m, obj) : rt::Dynamic();
+            if (now.isNumber()) {
+                m->setNumber(*m, obj, value.asFloat());
+                return;
+            }
+        } else if (m && rt::getField(obj, site).isNumber()) {
+            rt::setProperty(obj, site, value);
+            return;
+        }
     }
     writeMemberBy(holder, site.text(), &site, value);
 }
@@ -248,7 +260,10 @@ rt::Dynamic objectDirectly(const rt::Dynamic& key, rt::MemberSite& site, bool wi
     if (rt::Dynamic sprite = taggedKey(play->modchartSprites, key); !sprite.isNull()) return sprite;
     if (withTexts)
         if (rt::Dynamic text = taggedKey(play->modchartTexts, key); !text.isNull()) return text;
-    return readMember(play->isDead ? rt::Dynamic(TambloLua::getInstance()) : rt::Dynamic(play), site);
+    // The play screen is an instance: read through the site without making
+    // a dynamic value of it first.
+    if (!play->isDead) return rt::getProperty(static_cast<rt::Object*>(play.get()), site);
+    return readMember(rt::Dynamic(TambloLua::getInstance()), site);
 }
 
 rt::Dynamic readPath(rt::Dynamic holder, std::string_view path) {

@@ -67,9 +67,10 @@ public:
         frame();
     }
 
-    void frame() {
-        now_ += 17;
-        clock_->advance(17);
+    // One frame `ms` milliseconds after the last.
+    void frame(int ms = 17) {
+        now_ += ms;
+        clock_->advance(ms);
         platform::audio::pump();
         stage_->enterFrame();
     }
@@ -101,6 +102,7 @@ public:
     }
 
     PxState* screen() const { return game_->_state.get(); }
+    const platform::Stage& stage() const { return *stage_; }
 
 private:
     static void makeFolder(const char* name) {

@@ -362,6 +362,7 @@ TEST(PxObject, PathHooks) {
     auto o = rt::make<PxObject>();
     auto first = rt::make<RecordingPath>();
     auto second = rt::make<RecordingPath>();
+    second->active = true;
     o->set_path(first);
     EXPECT_EQ(first->get_object(), o.get());
     o->set_path(second);
@@ -392,6 +393,7 @@ TEST(PxObject, APathMayDetachItselfWhileUpdating) {
     rt::Weak<PxPath> watch;
     {
         auto path = rt::make<EndingPath>();
+        path->active = true;
         watch = path.get();
         o->set_path(path);
     }

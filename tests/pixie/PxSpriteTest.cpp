@@ -214,6 +214,55 @@ TEST_F(SpriteTest, ClipRectanglesAreRoundedInPlaceAndCanHideTheFrame) {
     EXPECT_EQ(s->_frame->frame->width, 20);
 }
 
+// Sprites showing one frame without a clip hold one copy of it; a change
+// to the frame, a clip or a script's hold on the copy each part them.
+TEST_F(SpriteTest, SpritesShowingOneFrameShareOneCopyUntilOneWouldDiffer) {
+    auto atlas = makeAtlas({"a", "b"});
+    auto first = rt::make<PxSprite>();
+    auto second = rt::make<PxSprite>();
+    first->set_frames(atlas);
+    second->set_frames(atlas);
+    ASSERT_TRUE(first->_frame);
+    EXPECT_EQ(first->_frame, second->_frame);
+    EXPECT_NE(first->_frame, first->frame);
+
+    // The frame moved in its atlas: the next sprite sees the move, the
+    // first keeps what it was shown.
+    PxFrame* a = atlas->getByName(std::string("a"));
+    a->frame->x = 8;
+    a->cacheFrameMatrix();
+    auto third = rt::make<PxSprite>();
+    third->set_frames(atlas);
+    EXPECT_NE(third->_frame, first->_frame);
+    EXPECT_EQ(third->_frame->frame->x, 8);
+    EXPECT_EQ(first->_frame->frame->x, 0);
+
+    // A clip cuts a copy of the sprite's own; the shared one is untouched.
+    second->set_clipRect(PxRect::get(0, 0, 4, 4));
+    EXPECT_NE(second->_frame, first->_frame);
+    EXPECT_EQ(second->_frame->frame->width, 4);
+    EXPECT_EQ(first->_frame->frame->width, 8);
+
+    // A script reading the drawn frame gets one of the sprite's own, which
+    // follows the sprite's later frames; destroying the sprite leaves the
+    // shared copy to the others.
+    rt::Ref<PxFrame> held(rt::getProperty(rt::Dynamic(third), "_frame").as<PxFrame>());
+    ASSERT_TRUE(held);
+    EXPECT_NE(held, first->_frame);
+    EXPECT_EQ(held->frame->x, 8);
+    third->animation->set_frameIndex(1);
+    EXPECT_EQ(third->_frame, held);
+    EXPECT_EQ(held->name, std::optional<std::string>("b"));
+    auto fourth = rt::make<PxSprite>();
+    fourth->set_frames(atlas);
+    fourth->destroy();
+    EXPECT_EQ(third->_frame, held);
+    auto fifth = rt::make<PxSprite>();
+    fifth->set_frames(atlas);
+    ASSERT_TRUE(fifth->_frame && fifth->_frame->frame);
+    EXPECT_EQ(fifth->_frame->frame->x, 8);
+}
+
 TEST_F(SpriteTest, PixelQueriesFollowTheDrawnTransform) {
     PxG::cameras->reset();
     auto sheet = rt::make<platform::BitmapData>(20, 10, true, 0);

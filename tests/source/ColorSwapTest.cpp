@@ -8,6 +8,7 @@
 #include "pixie/PxSprite.h"
 #include "platform/bitmap/BitmapData.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -141,6 +142,48 @@ TEST_F(ColorSwapTest, EqualShiftsShareDrawCalls) {
     swaps[4]->shader->set_glFragmentSource(swaps[4]->shader->get_glFragmentSource());
     draw(sprites);
     EXPECT_EQ(PxDrawBaseItem::drawCalls, 3);
+}
+
+// What a shift remembers of its values for batching follows every way they
+// change: a write by name (as scripts make), another parameter object put
+// in, an in-place write through the swap; values that equal nothing (NaN)
+// batch alone.
+TEST_F(ColorSwapTest, BatchesFollowValuesHoweverTheyChange) {
+    auto pic = solid(0xFFFF0000);
+    std::vector<rt::Ref<ColorSwap>> swaps;
+    std::vector<rt::Ref<PxSprite>> sprites;
+    for (int i = 0; i < 4; ++i) {
+        swaps.push_back(rt::make<ColorSwap>());
+        sprites.push_back(sprite(pic, swaps.back(), i * 8));
+    }
+    draw(sprites);
+    ASSERT_EQ(PxDrawBaseItem::drawCalls, 1);
+
+    auto half = rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{rt::Dynamic(0.5), rt::Dynamic(0), rt::Dynamic(0)});
+    ASSERT_TRUE(rt::setProperty(rt::Dynamic(swaps[1]->shader->uTime), "value", rt::Dynamic(half)));
+    auto px = draw(sprites);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 3);
+    EXPECT_EQ(px[1 * 8], 0xFF00FFFFu);
+    ASSERT_TRUE(rt::setProperty(rt::Dynamic(swaps[1]->shader->uTime), "value", rt::Dynamic()));
+    ASSERT_TRUE(rt::setProperty(rt::Dynamic(swaps[1]->shader->uTime), "value",
+                                rt::Dynamic(rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{
+                                    rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0)}))));
+    draw(sprites);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 1) << "equal values again, one batch again";
+
+    // Another parameter object put in, then written in place through the
+    // swap that made it.
+    auto other = rt::make<ColorSwap>();
+    swaps[2]->shader->uTime = other->shader->uTime;
+    draw(sprites);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 1);
+    other->set_hue(0.5);
+    draw(sprites);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 3);
+
+    for (auto& swap : swaps) swap->set_hue(std::nan(""));
+    draw(sprites);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 4);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "platform/app/Clock.h"
+#include "platform/assets/PngEncoder.h"
 #include "platform/audio/LoopbackAudio.h"
 #include "pixie/text/PxText.h"
 #include "pixie/tweens/PxTween.h"
@@ -19,6 +20,7 @@
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/Note.h"
+#include "source/Paths.h"
 #include "source/PlayerSettings.h"
 #include "source/StrumNote.h"
 #include "source/TambloLua.h"
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -39,8 +43,11 @@ std::string playing(const PxSprite* s) {
     return s && s->animation && s->animation->get_curAnim() ? s->animation->get_curAnim()->name : std::string();
 }
 
+// The picture a sprite shows: its texture's file name, or for a frame of
+// the pop-ups' atlas the frame's name, which is its picture's.
 std::string textureName(const PxSprite* s) {
     if (!s || !s->graphic) return std::string();
+    if (s->graphic->key.find("popUps") != std::string::npos && s->frame && s->frame->name) return *s->frame->name;
     const std::string key = s->graphic->key;
     const size_t slash = key.find_last_of('/');
     std::string name = slash == std::string::npos ? key : key.substr(slash + 1);
@@ -488,6 +495,92 @@ TEST_F(PlayInput, FadedPopUpsLeaveThePlayScreen) {
     // Past every pop-up's delay and fade.
     for (int i = 0; i < 40 && s->members->length() > before; ++i) PxTween::globalManager->update(0.25);
     EXPECT_EQ(s->members->length(), before);
+}
+
+// The pop-ups thrown by one hit: the sprites that came before the receptors.
+std::vector<PxSprite*> newPopUps(PlayState& s, const std::set<PxBasic*>& before) {
+    std::vector<PxSprite*> found;
+    const int receptors = s.members->indexOf(s.strumLineNotes.get());
+    for (int i = 0; i < receptors; ++i)
+        if (auto* sprite = dynamic_cast<PxSprite*>(s.members->at(i)); sprite && !before.count(sprite))
+            found.push_back(sprite);
+    return found;
+}
+
+std::set<PxBasic*> membersOf(PlayState& s) {
+    std::set<PxBasic*> all;
+    for (int i = 0; i < s.members->length(); ++i) all.insert(s.members->at(i));
+    return all;
+}
+
+// However many hits are on screen, their pictures come from one texture
+// (the HUD draws them together), each frame the very picture it stands for:
+// same size, same pixels, placed where the picture alone would be.
+TEST_F(PlayInput, PopUpsComeFromOneTextureAndLookAsTheirOwnPictures) {
+    const std::set<PxBasic*> before = membersOf(*s);
+    Conductor::songPosition = 0;
+    s->combo = 123;
+    for (int hit = 0; hit < 3; ++hit) {
+        rt::Ref<Note> n = note(0, hit % 4);
+        s->popUpScore(n.get());
+    }
+    const std::vector<PxSprite*> popUps = newPopUps(*s, before);
+    ASSERT_EQ(popUps.size(), 3u * 4);
+    for (PxSprite* sprite : popUps) {
+        const std::string name = textureName(sprite);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sprite->graphic, popUps[0]->graphic) << "one texture for every pop-up";
+        Paths::GraphicRef single = Paths::image(name);
+        ASSERT_TRUE(single);
+        ASSERT_NE(sprite->graphic, single);
+        auto alone = rt::make<PxSprite>();
+        alone->loadGraphic(rt::Dynamic(single.get()));
+        EXPECT_EQ(sprite->frameWidth, alone->frameWidth);
+        EXPECT_EQ(sprite->frameHeight, alone->frameHeight);
+        alone->setGraphicSize(static_cast<int32_t>(alone->width * (name.starts_with("num") ? 0.5 : 0.7)));
+        alone->updateHitbox();
+        EXPECT_DOUBLE_EQ(sprite->width, alone->width);
+        EXPECT_DOUBLE_EQ(sprite->offset->x(), alone->offset->x());
+        const PxRect& region = *sprite->_frame->frame;
+        const platform::BitmapData& atlas = *sprite->graphic->bitmap;
+        const platform::BitmapData& own = *single->bitmap;
+        ASSERT_EQ(region.width, own.width());
+        ASSERT_EQ(region.height, own.height());
+        int differing = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                differing += atlas.getPixel32(int(region.x) + x, int(region.y) + y) != own.getPixel32(x, y);
+        EXPECT_EQ(differing, 0);
+        // The picture's own edge is clear, so smoothing at the frame's edge
+        // blends in nothing from its neighbours in the atlas.
+        for (int x = 0; x < own.width(); ++x)
+            EXPECT_EQ(own.getPixel32(x, 0) >> 24, 0u) << "top edge at " << x;
+    }
+}
+
+// A mod's own picture of a pop-up is shown as before: on its own texture.
+TEST_F(PlayInput, AModsOwnPopUpPictureWinsOverTheAtlas) {
+    std::filesystem::create_directories("mods/images");
+    std::vector<uint32_t> pixels(30 * 20, 0xFFFF0000);
+    const std::vector<uint8_t> bytes = platform::png::encode(30, 20, pixels.data());
+    std::ofstream("mods/images/sick.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                    std::streamsize(bytes.size()));
+    const std::set<PxBasic*> before = membersOf(*s);
+    Conductor::songPosition = 0;
+    rt::Ref<Note> n = note(0, 0);
+    s->popUpScore(n.get());
+    std::filesystem::remove("mods/images/sick.png");
+    PxSprite* judgement = nullptr;
+    PxSprite* digit = nullptr;
+    for (PxSprite* sprite : newPopUps(*s, before)) {
+        if (sprite->frameWidth == 30) judgement = sprite;
+        else digit = sprite;
+    }
+    ASSERT_TRUE(judgement) << "the mod's picture shows";
+    EXPECT_EQ(judgement->frameHeight, 20);
+    ASSERT_TRUE(digit);
+    EXPECT_NE(judgement->graphic, digit->graphic);
+    EXPECT_EQ(digit->graphic->key.find("popUps") != std::string::npos, true) << "the rest still from the atlas";
 }
 
 // --- hits and misses --------------------------------------------------------------------------

@@ -137,7 +137,8 @@ TEST_F(StagePicture, AJudgementFliesClearOfTheOpponentsIcon) {
     PxSprite* word = nullptr;
     for (int32_t i = 0; i < s->members->length(); ++i)
         if (auto* p = dynamic_cast<PxSprite*>(s->members->at(i));
-            p && p->graphic && p->graphic->key.find("sick") != std::string::npos)
+            p && p->graphic &&
+            (p->graphic->key.find("sick") != std::string::npos || (p->frame && p->frame->name == "sick")))
             word = p;
     ASSERT_TRUE(word);
     // From the throw until it starts to fade (one beat), the icon bouncing

@@ -9,6 +9,12 @@
 // forms are drawn small and scaled up by the game (6 × 0.85 for words, 6
 // for digits), so they come out at about the same size on screen.
 //
+// Every picture is also a frame of one atlas (images/popUps, and
+// images/pixelUI/popUps-pixel for the blocky forms), each frame named as
+// its picture's file: a dense song throws dozens of these on screen at
+// once, and from one texture they are drawn together. The game reads the
+// atlas only while no mod replaces the single picture.
+//
 // The game centres a word's picture on the screen and then lowers it by
 // 300 pixels, to the height of the health bar and its icons, where the
 // opponent's icon would cover it whenever the player is winning. So the
@@ -20,6 +26,7 @@
 #include "Canvas.h"
 #include "FontFace.h"
 #include "Sound.h"
+#include "SparrowAtlas.h"
 
 #include <algorithm>
 #include <string>
@@ -43,25 +50,36 @@ constexpr Judgement kJudgements[] = {{"sick", "SICK!!", 0xFF5EE6FF},
 
 constexpr int kJudgementHeight = 420;
 
+// A picture written on its own and kept as a frame of both atlases.
+struct PopUpAtlases {
+    SparrowAtlas plain, pixel;
+    void add(Output& out, const std::string& key, const Canvas& picture, const Canvas& blocky) {
+        out.write("images/" + key + ".png", picture.png());
+        out.write("images/pixelUI/" + key + "-pixel.png", blocky.png());
+        plain.addFrame(key, plain.addRegion(picture));
+        pixel.addFrame(key + "-pixel", pixel.addRegion(blocky));
+    }
+};
+
 void images(Output& out) {
+    PopUpAtlases atlases;
     const Face big(TAMBLO_GLYPH_FONT_BOLD, 110);
     for (const Judgement& j : kJudgements) {
         const Canvas picture = outlinedText(big, {7, j.fill, kRim}, j.text);
         Canvas tall(picture.width(), kJudgementHeight);
         tall.copyFrom(picture, 0, 0);
-        out.write(std::string("images/") + j.key + ".png", tall.png());
-        out.write(std::string("images/pixelUI/") + j.key + "-pixel.png", shrink(picture, 6).png());
+        atlases.add(out, j.key, tall, shrink(picture, 6));
     }
     const Canvas label = outlinedText(big, {7, 0xFFFFFFFF, kRim}, "COMBO");
-    out.write("images/combo.png", label.png());
-    out.write("images/pixelUI/combo-pixel.png", shrink(label, 6).png());
+    atlases.add(out, "combo", label, shrink(label, 6));
 
     const Face digits(TAMBLO_GLYPH_FONT_BOLD, 100);
     for (int d = 0; d < 10; ++d) {
         const Canvas picture = outlinedText(digits, {6, 0xFFFFFFFF, kRim}, std::to_string(d), 86);
-        out.write("images/num" + std::to_string(d) + ".png", picture.png());
-        out.write("images/pixelUI/num" + std::to_string(d) + "-pixel.png", shrink(picture, 6).png());
+        atlases.add(out, "num" + std::to_string(d), picture, shrink(picture, 6));
     }
+    atlases.plain.write(out, "popUps");
+    atlases.pixel.write(out, "pixelUI/popUps-pixel");
 }
 
 void sounds(Output& out) {

@@ -42,6 +42,8 @@ void SparrowAtlas::addSequence(const std::string& prefix, const std::vector<int>
     for (size_t i = 0; i < regions.size(); ++i) frames_.push_back({sequenceName(prefix, int(i)), regions[i]});
 }
 
+void SparrowAtlas::addFrame(const std::string& name, int region) { frames_.push_back({name, region}); }
+
 Canvas SparrowAtlas::packImage() {
     // Shelves, tallest pictures first (ties in insertion order), in an image
     // about as wide as it is tall.

@@ -18,6 +18,8 @@ public:
     // Frames "prefix" + a four-digit index, one per region in order: the
     // naming that prefix lookups sort by number.
     void addSequence(const std::string& prefix, const std::vector<int>& regions);
+    // One frame named exactly `name` on a region.
+    void addFrame(const std::string& name, int region);
 
     // Writes <key>.png and <key>.xml under images/ ("images/alphabet").
     void write(Output& out, const std::string& key);

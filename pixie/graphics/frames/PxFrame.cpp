@@ -402,7 +402,30 @@ PxFrame::FrameRef PxFrame::copyTo(const FrameRef& given) {
     return target;
 }
 
+namespace {
+bool samePoint(const PxPointField& a, const PxPointField& b) {
+    if (!a || !b) return !a && !b;
+    return a.x() == b.x() && a.y() == b.y();
+}
+} // namespace
+
+bool PxFrame::copiedInto(const PxFrame& copy) const {
+    if (copy.get_parent() != get_parent() || copy.angle != angle || copy.flipX != flipX || copy.flipY != flipY ||
+        copy.type != type || copy.name != name || !samePoint(copy.sourceSize, sourceSize) ||
+        !samePoint(copy.offset, offset))
+        return false;
+    if (!frame || !copy.frame) return !frame && !copy.frame;
+    const PxRect &a = *frame, &b = *copy.frame;
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && !b._inPool;
+}
+
+PxFrame::FrameRef PxFrame::sharedCopy() {
+    if (!sharedCopy_ || !copiedInto(*sharedCopy_)) sharedCopy_ = copyTo();
+    return sharedCopy_;
+}
+
 void PxFrame::destroy() {
+    sharedCopy_ = nullptr;
     name.reset();
     parent_ = nullptr;
     sourceSize.put();

@@ -129,6 +129,10 @@ public:
     // This frame inset by border on every side.
     FrameRef setBorderTo(PointArg border, const FrameRef& target = nullptr);
     FrameRef copyTo(const FrameRef& target = nullptr);
+    // A copy of this frame as it is now, one for every sprite showing it:
+    // made again only when this frame has changed since (the sprites
+    // holding the older copy keep it as it was). Holders must not change it.
+    FrameRef sharedCopy();
 
     void destroy() override;
     std::string toString() const override;
@@ -154,4 +158,8 @@ private:
     void storeSubRect(PxFrame& target, const rt::Ref<PxRect>& r);
     // subFrameTo or clipTo with this frame as the target.
     FrameRef intoItself(RectArg area, FrameRef (PxFrame::*cut)(RectArg, const FrameRef&));
+    // Whether copy still shows what a copy of this frame would.
+    bool copiedInto(const PxFrame& copy) const;
+
+    FrameRef sharedCopy_;
 };

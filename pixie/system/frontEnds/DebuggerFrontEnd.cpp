@@ -1,5 +1,14 @@
 #include "pixie/system/frontEnds/DebuggerFrontEnd.h"
 
+#include "pixie/system/debug/watch/TrackerProfile.h"
+#include "pixie/system/ui/PxSystemButton.h"
+#include "platform/bitmap/BitmapData.h"
+
+rt::Ref<PxSystemButton> DebuggerFrontEnd::addButton(PxHorizontalAlign, const rt::Ref<platform::BitmapData>&,
+                                                    const rt::Callback<void()>&, bool, bool) {
+    return nullptr;
+}
+
 PX_REGISTER(DebuggerFrontEnd, "pixie.system.frontEnds.DebuggerFrontEnd") {
     rt::Dynamic none;
     r.field("precision", &DebuggerFrontEnd::precision);

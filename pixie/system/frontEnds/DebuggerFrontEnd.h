@@ -2,9 +2,18 @@
 // PxG.debugger: the in-game debugger's controls. Built without the
 // debugger: the setters store their value, nothing is drawn and nothing is
 // announced.
+#include "pixie/system/debug/PxDebuggerLayout.h"
+#include "pixie/util/PxHorizontalAlign.h"
 #include "pixie/util/PxSignal.h"
+#include "runtime/Callback.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Reflect.h"
+
+namespace platform {
+class BitmapData;
+}
+class PxSystemButton;
+class TrackerProfile;
 
 class DebuggerFrontEnd : public rt::Object {
     PX_CLASS(DebuggerFrontEnd, rt::Object)
@@ -21,13 +30,13 @@ public:
     bool set_drawDebug(bool value) { return drawDebug = value; }
     bool set_visible(bool value) { return visible = value; }
 
-    void setLayout(rt::Dynamic layout) {}
+    void setLayout(PxDebuggerLayout layout) {}
     void resetLayout() {}
-    rt::Dynamic addButton(rt::Dynamic alignment, rt::Dynamic icon, rt::Dynamic upHandler, rt::Dynamic toggleMode,
-                          rt::Dynamic updateLayout) {
-        return rt::Dynamic();
-    }
-    void removeButton(rt::Dynamic button, rt::Dynamic updateLayout) {}
+    // No debugger to put the button on: none is made.
+    rt::Ref<PxSystemButton> addButton(PxHorizontalAlign alignment, const rt::Ref<platform::BitmapData>& icon,
+                                      const rt::Callback<void()>& upHandler, bool toggleMode = false,
+                                      bool updateLayout = true);
+    void removeButton(const rt::Ref<PxSystemButton>& button, bool updateLayout = true) {}
     void track(rt::Dynamic objectOrClass, rt::Dynamic windowTitle) {}
-    void addTrackerProfile(rt::Dynamic profile) {}
+    void addTrackerProfile(const rt::Ref<TrackerProfile>& profile) {}
 };

@@ -1,5 +1,7 @@
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 
+#include "pixie/system/debug/log/LogStyle.h"
+
 namespace {
 LogFrontEnd* g_redirectTarget = nullptr;
 
@@ -39,7 +41,7 @@ void LogFrontEnd::processTraceData(rt::Dynamic data, rt::Dynamic info) {
     rt::Dynamic extra = info.isNull() ? rt::Dynamic() : rt::getField(info, "customParams");
     if (auto* list = extra.asArray())
         for (const auto& p : list->items) params->items.push_back(p);
-    advanced(rt::Dynamic(params), rt::Dynamic(), false);
+    advanced(rt::Dynamic(params), nullptr, false);
 }
 
 

@@ -6,6 +6,8 @@
 #include "runtime/Reflect.h"
 #include "runtime/Trace.h"
 
+class LogStyle;
+
 class LogFrontEnd : public rt::Object {
     PX_CLASS(LogFrontEnd, rt::Object)
 public:
@@ -26,7 +28,7 @@ public:
     void warn(rt::Dynamic data) {}
     void error(rt::Dynamic data) {}
     void notice(rt::Dynamic data) {}
-    void advanced(rt::Dynamic data, rt::Dynamic style, bool fireOnce) {}
+    void advanced(rt::Dynamic data, const rt::Ref<LogStyle>& style, bool fireOnce) {}
     void clear() {}
     // The redirected trace: [data, extra parameters...] handed to advanced.
     void processTraceData(rt::Dynamic data, rt::Dynamic info);

@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -67,6 +68,87 @@ TEST_F(KeyboardTest, EventsBetweenTwoStepsReadAsOneStateAtTheNextStep) {
         step();
         EXPECT_EQ(state(PxKey::Q), c.stepAfter);
     }
+}
+
+// Where the game keeps taps (its menus), a press released before any step
+// saw it is still just pressed for one step and just released in the next.
+// Each script is events between steps: 'd' key-down, 'u' key-up, '|' a step,
+// after which the key's state is read; `keep` is what keepTaps answers.
+TEST_F(KeyboardTest, KeptTapsReadJustPressedThenJustReleased) {
+    using Reads = std::vector<int32_t>;
+    struct Case {
+        const char* what;
+        bool keep;
+        const char* script;
+        Reads reads;
+    };
+    const int32_t JP = S::JUST_PRESSED, P = S::PRESSED, JR = S::JUST_RELEASED, R = S::RELEASED;
+    const Case cases[] = {
+        {"a tap", true, "du|||", {JP, JR, R}},
+        {"a tap while taps are not kept", false, "du||", {JR, R}},
+        {"down, up, down again", true, "dud||u|", {JP, P, JR}},
+        {"a press the last step saw, then released", true, "d|u||", {JP, JR, R}},
+        {"a held key released", true, "d||u||", {JP, P, JR, R}},
+        {"a second tap before the first's release was seen", true, "du|du|||", {JP, JP, JR, R}},
+        {"two taps a step apart", true, "du||du|||", {JP, JR, JP, JR, R}},
+        {"a key-up of a key that is up", true, "u|", {R}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys().reset();
+        step();
+        step();
+        bool keep = c.keep;
+        keys().keepTaps = [&keep] { return keep; };
+        Reads reads;
+        int justPressedSteps = 0;
+        for (const char* e = c.script; *e; ++e) {
+            if (*e == 'd') down(PxKey::Q);
+            if (*e == 'u') up(PxKey::Q);
+            if (*e != '|') continue;
+            step();
+            reads.push_back(state(PxKey::Q));
+            justPressedSteps += keys().justPressed->check(PxKey::Q);
+        }
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(justPressedSteps, std::count(c.reads.begin(), c.reads.end(), JP));
+    }
+    keys().keepTaps = nullptr;
+}
+
+// A waiting tap is let go by a reset (a state switch, a lost focus) and by
+// screens that stop keeping taps before its release is due.
+TEST_F(KeyboardTest, AKeptTapEndsReleasedWhateverComesBetween) {
+    bool keep = true;
+    keys().keepTaps = [&keep] { return keep; };
+    down(PxKey::Q);
+    up(PxKey::Q);
+    keys().reset();
+    step();
+    EXPECT_EQ(state(PxKey::Q), S::JUST_RELEASED);
+    step();
+    EXPECT_EQ(state(PxKey::Q), S::RELEASED);
+
+    down(PxKey::Q);
+    up(PxKey::Q);
+    keep = false;
+    step();
+    EXPECT_EQ(state(PxKey::Q), S::JUST_PRESSED);
+    step();
+    EXPECT_EQ(state(PxKey::Q), S::JUST_RELEASED);
+    step();
+    EXPECT_EQ(state(PxKey::Q), S::RELEASED);
+
+    // The keyboard disabled after the tap: its release still comes.
+    keep = true;
+    down(PxKey::Q);
+    up(PxKey::Q);
+    keys().enabled = false;
+    step();
+    step();
+    EXPECT_EQ(state(PxKey::Q), S::JUST_RELEASED);
+    keys().enabled = true;
+    keys().keepTaps = nullptr;
 }
 
 // Gameplay judges a press in its own stage listener, added after the

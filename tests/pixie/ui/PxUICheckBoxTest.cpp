@@ -33,6 +33,13 @@ TEST_F(UIKitTest, ACheckBoxRunsItsCallbackThenReports) {
     EXPECT_EQ(order.size(), 4u);
     click(400, 400);
     EXPECT_TRUE(box->checked) << "a click elsewhere does nothing";
+    // Shown again (as a tab page is), the mark follows the checked state.
+    for (bool checked : {true, false}) {
+        box->set_checked(checked);
+        box->set_visible(false);
+        box->set_visible(true);
+        EXPECT_EQ(box->mark->visible, checked);
+    }
 }
 
 // A tab menu fixed on screen while the camera looks 1000 pixels away: its
@@ -97,6 +104,11 @@ TEST_F(UIKitTest, ATabMenuShowsTheSelectedTabsPageOnly) {
     EXPECT_EQ(menu->get_selected_tab(), 1) << "an unknown name changes nothing";
     EXPECT_EQ(ids().size(), 1u) << "selecting in code reports nothing";
     EXPECT_EQ(menu->getTabGroup("Events"), pages[2].get());
+    // Hidden and shown again as a whole, the menu still shows one page.
+    menu->set_visible(false);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+    menu->set_visible(true);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
 }
 
 // While a widget holds the pointer, nothing outside it is pressed, and the

@@ -362,6 +362,37 @@ TEST_F(AppTest, MouseTextFocusAndResizeReachTheStage) {
     EXPECT_FALSE(app->quitting());
 }
 
+// The window's pointer reaches the object under it first, then the stage.
+TEST_F(AppTest, APressReachesTheObjectUnderThePointerOnItsWayToTheStage) {
+    auto panel = rt::make<platform::Sprite>();
+    panel->graphics().beginFill(0x808080);
+    panel->graphics().drawRect(0, 0, 50, 50);
+    panel->setX(100);
+    stage().addChild(panel);
+    std::vector<std::string> seen;
+    for (platform::DisplayObject* o : {static_cast<platform::DisplayObject*>(panel.get()),
+                                       static_cast<platform::DisplayObject*>(&stage())})
+        for (const char* type : {MouseEvent::MOUSE_OVER, MouseEvent::MOUSE_DOWN})
+            o->addEventListener(type, [&seen, o, this](Event& e) {
+                seen.push_back(e.type + (o == &stage() ? "@stage" : "@panel") +
+                               (e.target == &stage() ? " from stage" : " from panel"));
+            });
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = app->window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 120, e.button.y = 10, e.button.clicks = 1;
+    push(e);
+    e.button.x = 10;
+    push(e);
+    app->stepFrame();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"mouseOver@panel from panel", "mouseOver@stage from panel",
+                                              "mouseDown@panel from panel", "mouseDown@stage from panel",
+                                              "mouseDown@stage from stage"}));
+}
+
 // Fingers become stage touch events in stage pixels, each with the lowest
 // point id free while it is down.
 TEST_F(AppTest, FingersArriveAsTouchEventsWithSmallReusedIds) {

@@ -133,6 +133,9 @@ TEST(ContentGenerator, TheBuildsManifestsListEveryFamilysFiles) {
         popUps.insert("assets/images/" + name + ".png");
         popUps.insert("assets/images/pixelUI/" + name + "-pixel.png");
     }
+    // All of them also as the frames of one atlas a form.
+    for (std::string atlas : {"popUps", "pixelUI/popUps-pixel"})
+        for (std::string ext : {".png", ".xml"}) popUps.insert("assets/images/" + atlas + ext);
     const size_t popUpFiles = popUps.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return popUps.erase(e.id) > 0; }), popUpFiles);
     // The count-in's three picture sets and four sounds a set, and the

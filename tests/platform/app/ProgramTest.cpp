@@ -67,6 +67,23 @@ TEST_F(GameProgram, HeadlessRunDrawsFramesAndExitsWithZero) {
     EXPECT_NE(r.output.find("window 1280x720"), std::string::npos) << r.output;
 }
 
+// OpenAL reports a device still open when the process ends ("alc_cleanup:
+// 1 device not closed"). The title's music is playing when the frames run
+// out, so the close meets a live sound too; the library's own log says the
+// device did open.
+TEST_F(GameProgram, QuittingClosesTheAudioDevice) {
+    const program::GameFolder g{fs::current_path(), folder->root, {}};
+    g.answeredWarning();
+    Result r = run({"timeout", "120", "./tamblo"}, {{"TAMBLO_TEST_FRAMES", "200"},
+                                                    {"SDL_VIDEODRIVER", "offscreen"},
+                                                    {"ALSOFT_DRIVERS", "null"},
+                                                    {"ALSOFT_LOGLEVEL", "3"},
+                                                    {"XDG_DATA_HOME", folder->root.string()}});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_NE(r.output.find("alcOpenDevice: Created device"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("alc_cleanup"), std::string::npos) << r.output;
+}
+
 TEST_F(GameProgram, OpensARealWindowUnderXvfb) {
     if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     // The X11 driver, not the offscreen one: a real window on a virtual screen.

@@ -18,6 +18,7 @@
 #include "source/editors/MasterEditorMenu.h"
 #include "source/editors/MenuCharacterEditorState.h"
 #include "source/editors/WeekEditorState.h"
+#include "source/PxUIDropDownMenuCustom.h"
 
 #include <filesystem>
 
@@ -161,8 +162,48 @@ TEST_F(ChooserTest, TypingInAnEditorFieldLeavesTheVolumeAndTheEditor) {
     EXPECT_FALSE(field->hasFocus);
     keys.step();
     EXPECT_EQ(PxG::sound->muteKeys, TitleState::muteKeys) << "the lists come back once typing ends";
+    // A number field's text counts as typing too.
+    PxUIInputText* number = editor->standIn.stepper->text_field.get();
+    keys.world.stage->setMousePosition(number->x + 3, number->y + 3);
+    keys.step();
+    platform::MouseEvent press(platform::MouseEvent::MOUSE_DOWN, number->x + 3, number->y + 3);
+    keys.world.stage->dispatchEvent(press);
+    keys.step();
+    platform::MouseEvent lift(platform::MouseEvent::MOUSE_UP, number->x + 3, number->y + 3);
+    keys.world.stage->dispatchEvent(lift);
+    keys.step();
+    ASSERT_TRUE(number->hasFocus);
+    keys.step();
+    EXPECT_TRUE(PxG::sound->muteKeys && PxG::sound->muteKeys->items.empty());
+    keys.tap(K::ESCAPE);
+    keys.frames(3);
+    EXPECT_EQ(current(), editor.get());
+    number->set_hasFocus(false);
+    keys.step();
     keys.tap(K::ESCAPE);
     EXPECT_TRUE(reach<MasterEditorMenu>());
+}
+
+// An open list keeps the editor's keys off but leaves the volume keys on.
+TEST_F(ChooserTest, AnOpenListBlocksTheEditorsKeysOnly) {
+    TitleState::muteKeys = rt::make<rt::Array>(std::vector<rt::Dynamic>{rt::Dynamic(int32_t(K::ZERO))});
+    auto editor = keys.open(rt::make<DialogueEditorState>());
+    keys.frames(70);
+    PxUIDropDownMenuCustom* list = editor->standIn.list.get();
+    const double hx = list->x + 20, hy = list->y + 10;
+    keys.world.stage->setMousePosition(hx, hy);
+    keys.step();
+    platform::MouseEvent down(platform::MouseEvent::MOUSE_DOWN, hx, hy);
+    keys.world.stage->dispatchEvent(down);
+    keys.step();
+    platform::MouseEvent up(platform::MouseEvent::MOUSE_UP, hx, hy);
+    keys.world.stage->dispatchEvent(up);
+    keys.step();
+    ASSERT_TRUE(list->isOpen());
+    keys.tap(K::ESCAPE);
+    keys.frames(3);
+    EXPECT_EQ(current(), editor.get());
+    EXPECT_EQ(PxG::sound->muteKeys, TitleState::muteKeys);
 }
 
 } // namespace

@@ -1,0 +1,162 @@
+// The whole play screen on a dense chart (run from the build's bin/ folder):
+// the stage and its props, the three characters, the HUD, both sides
+// playing (the bot hits the player's notes, the opponent its own), the
+// judgement and combo pop-ups of every hit, and a script whose onUpdate
+// reads and writes a property, each frame stepped and rendered by GL at
+// 250 frames a second (batches built and counted, not handed to the
+// driver, whose software rasteriser would otherwise do its pixel work on
+// this thread).
+//
+//   BM_DenseFrame/333: each side's notes 3 ms apart, so the player hits 333
+//                      notes a second and about 2,000 notes are live.
+//                      Goal: p99 of a frame's CPU time under 1 ms, and the
+//                      camera draw items and GL batches the same as at 33.
+//   BM_DenseFrame/33:  the same at a tenth of the rate.
+//   BM_DenseFrame/0:   baseline: the same screen, stage, characters and
+//                      script with no notes at all.
+//
+// Every benchmark is one run of 2,000 frames (8 s of the song, from 6 s
+// in); the counters give the frame CPU time's median, p99 and worst, the
+// mean camera draw items and GL batches a frame, and the notes live at the
+// end.
+#include "tests/fuzz/PlayFuzz.h"
+#include "tests/platform/gl/OffscreenGL.h"
+
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/tile/PxDrawBaseItem.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "platform/gl/Renderer.h"
+#include "source/Conductor.h"
+#include "source/Note.h"
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStepMs = 4;
+constexpr int kFrames = 2000;
+constexpr double kFrom = 6000;
+constexpr double kBpm = 150;
+
+platform::testing::OffscreenGL& gl() {
+    static platform::testing::OffscreenGL* made = [] {
+        auto* g = new platform::testing::OffscreenGL;
+        g->open(1280, 720);
+        return g;
+    }();
+    return *made;
+}
+
+playfuzz::Game& game() {
+    static playfuzz::Game* made = [] {
+        auto* g = new playfuzz::Game("bench_dense");
+        // As the game runs: textures stay until the screens' own clean-ups
+        // let them go, so each run's play screen loads what it shows.
+        PxGraphic::defaultPersist = true;
+        return g;
+    }();
+    return *made;
+}
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A chart of the generated song "Copper Wire" on the default stage: from 2 s
+// to 30 s, a player note every `gapMs` and an opponent note half a gap
+// later, lanes in turn. Sections keep the song's own length (16 steps).
+std::string denseChart(double gapMs) {
+    const double section = 4 * 60000 / kBpm;
+    // Appended piece by piece: GCC 12 at -O3 warns about the temporaries a
+    // chain of + makes of the literals.
+    std::string text = R"({"song": {"song": "Copper Wire", "bpm": 150, "speed": 1, "needsVoices": false,
+        "stage": "stage", "player1": "bf", "player2": "dad", "gfVersion": "gf", "events": [], "notes": [)";
+    for (int s = 0; s * section < 32000; ++s) {
+        if (s > 0) text += ",";
+        text += R"({"sectionNotes": [)";
+        bool first = true;
+        for (double t = std::max(2000.0, s * section); gapMs > 0 && t < (s + 1) * section && t < 30000; t += gapMs) {
+            const int lane = static_cast<int>(t / gapMs) % 4;
+            if (!first) text += ",";
+            first = false;
+            text += "[";
+            text += std::to_string(t);
+            text += ",";
+            text += std::to_string(lane);
+            text += ",0],[";
+            text += std::to_string(t + gapMs / 2);
+            text += ",";
+            text += std::to_string(4 + lane);
+            text += ",0]";
+        }
+        text += R"(], "mustHitSection": true, "lengthInSteps": 16})";
+    }
+    text += "]}}";
+    return text;
+}
+
+void BM_DenseFrame(benchmark::State& state) {
+    platform::testing::OffscreenGL& g = gl();
+    if (!g.renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    playfuzz::Game& run = game();
+    const std::string script = "function onUpdate(elapsed) setProperty('boyfriend.x', getProperty('boyfriend.x')) end";
+    playfuzz::writeFile("mods/scripts/dense.lua", script.data(), script.size());
+    const int rate = static_cast<int>(state.range(0));
+    const std::string chart = denseChart(rate > 0 ? 1000.0 / rate : 0);
+    g.renderer->setDiscardDraws(true);
+
+    std::vector<double> frameMs;
+    double items = 0, batches = 0;
+    int live = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlayState* screen = run.play(Song::parseJSONshit(chart));
+        if (!screen) {
+            state.SkipWithError("the chart made no play screen");
+            break;
+        }
+        // Through the count-in to the measured part of the song.
+        for (int i = 0; i < 20000 && Conductor::songPosition < kFrom; ++i) {
+            run.frame(kStepMs);
+            g.renderer->renderStage(run.stage());
+        }
+        frameMs.clear();
+        items = batches = 0;
+        state.ResumeTiming();
+        for (int f = 0; f < kFrames; ++f) {
+            const double start = threadCpuMs();
+            run.frame(kStepMs);
+            g.renderer->renderStage(run.stage());
+            frameMs.push_back(threadCpuMs() - start);
+            items += PxDrawBaseItem::drawCalls;
+            batches += g.renderer->drawCalls();
+        }
+        state.PauseTiming();
+        live = screen->notes ? screen->notes->length : 0;
+        run.show(rt::make<MusicBeatState>());
+        state.ResumeTiming();
+    }
+    g.renderer->setDiscardDraws(false);
+    if (frameMs.empty()) return;
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["p50_ms"] = frameMs[frameMs.size() / 2];
+    state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
+    state.counters["max_ms"] = frameMs.back();
+    state.counters["draw_items"] = items / kFrames;
+    state.counters["gl_batches"] = batches / kFrames;
+    state.counters["live_notes"] = live;
+    state.counters["player_hits_per_s"] = rate;
+}
+BENCHMARK(BM_DenseFrame)->Arg(333)->Arg(33)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// An arrow pointing left, decoded from the PNG the executable carries under
+// resourceName. The size arguments are ignored.
+#include "platform/bitmap/BitmapData.h"
+#include "runtime/Reflect.h"
+
+#include <string>
+
+class GraphicArrowLeft : public platform::BitmapData {
+    PX_CLASS(GraphicArrowLeft, platform::BitmapData)
+public:
+    static std::string resourceName;
+    GraphicArrowLeft(int width = 0, int height = 0, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+};
