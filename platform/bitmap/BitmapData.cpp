@@ -94,7 +94,7 @@ uint32_t blendOver(uint32_t src, uint32_t dst) {
 }
 
 namespace {
-int g_maxSide = 16384;
+int g_maxSide = 65536;
 
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 } // namespace
@@ -132,6 +132,7 @@ BitmapData::~BitmapData() { releaseTexture(); }
 
 void BitmapData::releaseTexture() {
     if (texture.id) releaseGpuTexture(texture.context, texture.id);
+    for (unsigned tile : texture.tiles) releaseGpuTexture(texture.context, tile);
     texture = Texture();
 }
 

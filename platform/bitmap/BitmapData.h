@@ -30,7 +30,8 @@ enum BitmapDataChannel : uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALPHA = 8 };
 class BitmapData : public rt::Object {
 public:
     // Sizes below 0 count as 0. A size beyond the limits below throws
-    // rt::Error (it could never be drawn, and may not even fit in memory).
+    // rt::Error (it may not even fit in memory). A side beyond the GPU's
+    // largest texture is fine: the renderer draws such a bitmap in tiles.
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
     ~BitmapData() override;
 
@@ -39,8 +40,8 @@ public:
     // not decode (the bitmap is left as it was).
     bool copyResourcePixels(const char* resourceName);
 
-    // The largest width or height: the GL maximum texture size once a
-    // renderer has started, 16384 before.
+    // The largest width or height: 65536 unless lowered (tests and fuzz
+    // targets lower it); decoded images stop at 16384 whatever it is.
     static int maxSide();
     static void setMaxSide(int side);
     // The largest number of pixels (256 MB of pixel data).
@@ -170,6 +171,13 @@ public:
         // Too large for the context or refused by it: not drawn, not tried
         // again.
         bool failed = false;
+        // A bitmap beyond the largest texture: square tiles of tileSide
+        // pixels, row by row, each uploaded when first drawn after a change.
+        int tileSide = 0;
+        std::vector<unsigned> tiles;
+        std::vector<uint64_t> tileVersions;
+        // The trace that such a bitmap cannot be drawn as one texture.
+        bool tooLargeTraced = false;
     };
     mutable Texture texture;
 

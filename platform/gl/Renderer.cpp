@@ -151,8 +151,6 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &I.textures.maxTextureSize);
     if (I.textures.maxTextureSize <= 0) I.textures.maxTextureSize = 2048;
     I.textures.driverMaxTextureSize = I.textures.maxTextureSize;
-    // Bitmaps made from now on must fit this context's textures.
-    BitmapData::setMaxSide(I.textures.maxTextureSize);
     I.scratch = rt::make<Graphics>();
     // A program the pending batch may still use is deleted only after the
     // batch is sent.

@@ -70,7 +70,8 @@ public:
     // Quads and triangles requested since the last frame began.
     int64_t primitives() const;
     // The largest texture side this renderer uploads; bitmaps beyond it
-    // are not drawn (traced once each).
+    // are drawn as quads in tiles of that side, and not at all as
+    // triangles or rectangle fills (traced once each).
     int maxTextureSize() const;
     // Lowers that limit (never above the driver's): for tests, and for
     // drivers that report more than they can hold.

@@ -44,11 +44,14 @@ GLuint TextureCache::upload(const BitmapData& b) {
         t.context = context;
     }
     if (t.failed) return 0;
-    if (b.width() > maxTextureSize || b.height() > maxTextureSize) {
-        t.failed = true;
-        PX_TRACE("A " + std::to_string(b.width()) + "x" + std::to_string(b.height()) +
-                 " bitmap is larger than the largest texture (" + std::to_string(maxTextureSize) +
-                 " pixels a side); it is not drawn.");
+    if (tooLarge(b)) {
+        // Quads draw it in tiles; what else asks for it as one texture
+        // (triangles, rectangle fills, extra shader inputs) draws nothing.
+        if (!t.tooLargeTraced)
+            PX_TRACE("A " + std::to_string(b.width()) + "x" + std::to_string(b.height()) +
+                     " bitmap is larger than the largest texture (" + std::to_string(maxTextureSize) +
+                     " pixels a side); only its quads are drawn, in tiles.");
+        t.tooLargeTraced = true;
         return 0;
     }
     if (!t.id) glGenTextures(1, &t.id);
@@ -89,6 +92,52 @@ GLuint TextureCache::upload(const BitmapData& b) {
         t.version = b.version();
     }
     return t.id;
+}
+
+GLuint TextureCache::tile(const BitmapData& b, int column, int row) {
+    auto& t = b.texture;
+    if (t.context != context) {
+        t = BitmapData::Texture();
+        t.context = context;
+    }
+    const int side = std::max(1, maxTextureSize);
+    const int columns = (b.width() + side - 1) / side, rows = (b.height() + side - 1) / side;
+    if (column < 0 || row < 0 || column >= columns || row >= rows) return 0;
+    const size_t count = static_cast<size_t>(columns) * rows;
+    if (t.tileSide != side || t.tiles.size() != count) {
+        // The limit moved (tests lower it) or the bitmap is new: cut again.
+        for (unsigned id : t.tiles)
+            if (id) glDeleteTextures(1, &id);
+        t.tiles.assign(count, 0);
+        t.tileVersions.assign(count, 0);
+        t.tileSide = side;
+    }
+    const size_t at = static_cast<size_t>(row) * columns + column;
+    GLuint& id = t.tiles[at];
+    if (id && t.tileVersions[at] == b.version()) return id;
+    for (int k = 0; k < 8 && glGetError() != GL_NO_ERROR; ++k) {
+    }
+    const int x0 = column * side, y0 = row * side;
+    const int w = std::min(side, b.width() - x0), h = std::min(side, b.height() - y0);
+    scratchBytes_.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        toPremultipliedRgba(b.pixels() + static_cast<size_t>(y0 + y) * b.width() + x0, static_cast<size_t>(w),
+                            scratchBytes_.data() + static_cast<size_t>(y) * w * 4);
+    const bool fresh = !id;
+    if (fresh) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (fresh)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratchBytes_.data());
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scratchBytes_.data());
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &id);
+        id = 0;
+        return 0;
+    }
+    t.tileVersions[at] = b.version();
+    return id;
 }
 
 RenderTexture TextureCache::acquire(int w, int h, GLuint restoreFbo) {

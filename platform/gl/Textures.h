@@ -42,6 +42,17 @@ public:
         return upload(b);
     }
 
+    // Whether the bitmap is beyond one texture of this context: drawn as
+    // quads it goes in tiles (tile()), elsewhere it is not drawn.
+    bool tooLarge(const BitmapData& b) const {
+        return b.width() > maxTextureSize || b.height() > maxTextureSize;
+    }
+    // The side of the square tiles such a bitmap is cut into.
+    int tileSide() const { return maxTextureSize; }
+    // Tile (column, row) of such a bitmap, uploaded when the bitmap changed
+    // since; 0 when the GPU refused it.
+    GLuint tile(const BitmapData& b, int column, int row);
+
     // A w × h render texture from the pool or new; the framebuffer bound
     // afterwards is restoreFbo.
     RenderTexture acquire(int w, int h, GLuint restoreFbo);

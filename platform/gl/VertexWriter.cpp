@@ -14,7 +14,8 @@
 namespace platform::gl {
 
 bool VertexWriter::prepareTextured(const Graphics& g, const Graphics::Fill& f, const RenderState& st,
-                                   BlendMode blend, DrawState& ds, const Graphics::QuadArrays* handed) {
+                                   BlendMode blend, DrawState& ds, const Graphics::QuadArrays* handed,
+                                   const BitmapData** tiled) {
     const Shader* sh = (f.kind == Graphics::FillKind::SHADER) ? f.shader.get() : programs_.defaultShader().get();
     if (!sh) return false;
     const Program* pr = programs_.program(*sh);
@@ -28,8 +29,13 @@ bool VertexWriter::prepareTextured(const Graphics& g, const Graphics::Fill& f, c
         ds.repeat = false;
     } else if (f.kind == Graphics::FillKind::BITMAP) {
         if (!f.bitmap || f.bitmap->width() <= 0 || f.bitmap->height() <= 0) return false;
-        ds.tex = textures_.texture(*f.bitmap);
-        if (!ds.tex) return false;
+        if (tiled && textures_.tooLarge(*f.bitmap)) {
+            *tiled = f.bitmap.get();
+            ds.tex = 0;
+        } else {
+            ds.tex = textures_.texture(*f.bitmap);
+            if (!ds.tex) return false;
+        }
         ds.texW = f.bitmap->width();
         ds.texH = f.bitmap->height();
         ds.smooth = f.smooth;
@@ -39,8 +45,13 @@ bool VertexWriter::prepareTextured(const Graphics& g, const Graphics::Fill& f, c
         for (auto& i : f.inputs)
             if (i.input == pr->bitmapInput) in = &i;
         if (!in || !in->bitmap || in->bitmap->width() <= 0 || in->bitmap->height() <= 0) return false;
-        ds.tex = textures_.texture(*in->bitmap);
-        if (!ds.tex) return false;
+        if (tiled && textures_.tooLarge(*in->bitmap)) {
+            *tiled = in->bitmap.get();
+            ds.tex = 0;
+        } else {
+            ds.tex = textures_.texture(*in->bitmap);
+            if (!ds.tex) return false;
+        }
         ds.texW = in->bitmap->width();
         ds.texH = in->bitmap->height();
         ds.smooth = in->filter == static_cast<int>(ShaderFilterMode::LINEAR);
@@ -237,7 +248,8 @@ void VertexWriter::emitQuads(const Graphics& g, const Graphics::Cmd& c, const Gr
                              const RenderState& st, BlendMode blend) {
     DrawState ds;
     const Graphics::QuadArrays* handed = g.handedQuads(c);
-    if (!prepareTextured(g, f, st, blend, ds, handed)) return;
+    const BitmapData* tiled = nullptr;
+    if (!prepareTextured(g, f, st, blend, ds, handed, &tiled)) return;
     const double* rects = g.quadRects(c);
     const double* tr = g.quadTransforms(c);
     const int* idx = g.ints() + c.b;
@@ -245,6 +257,32 @@ void VertexWriter::emitQuads(const Graphics& g, const Graphics::Cmd& c, const Gr
     const uint32_t count = c.n1 ? c.n1 : rectCount;
     if (count == 0) return;
     const Matrix& w = st.world;
+    if (tiled) {
+        // The same placement as writeQuads' scalar form, a quad at a time.
+        const bool full = c.n2 >= count * 6;
+        const bool offsets = !full && c.n2 >= count * 2;
+        for (uint32_t q = 0; q < count; ++q) {
+            const uint32_t ri = c.n1 ? static_cast<uint32_t>(idx[q]) : q;
+            if (ri >= rectCount) continue;
+            const double* r = rects + static_cast<size_t>(ri) * 4;
+            double a = w.a, b = w.b, cc = w.c, d = w.d, tx = w.tx, ty = w.ty;
+            if (full) {
+                const double* t = tr + static_cast<size_t>(q) * 6;
+                a = t[0] * w.a + t[1] * w.c;
+                b = t[0] * w.b + t[1] * w.d;
+                cc = t[2] * w.a + t[3] * w.c;
+                d = t[2] * w.b + t[3] * w.d;
+                tx = t[4] * w.a + t[5] * w.c + w.tx;
+                ty = t[4] * w.b + t[5] * w.d + w.ty;
+            } else if (offsets) {
+                const double* t = tr + static_cast<size_t>(q) * 2;
+                tx = t[0] * w.a + t[1] * w.c + w.tx;
+                ty = t[0] * w.b + t[1] * w.d + w.ty;
+            }
+            emitTiledQuad(ds, *tiled, r[0], r[1], r[2], r[3], a, b, cc, d, tx, ty, q);
+        }
+        return;
+    }
     const uint32_t stride = static_cast<uint32_t>(ds.stride);
     const uint32_t tailLength = stride - 4;
     // When every value past position and texture coordinates is the
@@ -404,12 +442,55 @@ void VertexWriter::drawGraphics(const Graphics& g, const RenderState& st) {
         }
     }
 }
+void VertexWriter::emitTiledQuad(DrawState& ds, const BitmapData& bitmap, double rx, double ry, double rw,
+                                 double rh, double a, double b, double c, double d, double tx, double ty,
+                                 uint32_t quad) {
+    const double bw = bitmap.width(), bh = bitmap.height();
+    // The source area within the bitmap; outside it there is nothing to
+    // sample from any tile.
+    const double x0 = std::max(0.0, std::min(rx, rx + rw)), x1 = std::min(bw, std::max(rx, rx + rw));
+    const double y0 = std::max(0.0, std::min(ry, ry + rh)), y1 = std::min(bh, std::max(ry, ry + rh));
+    if (!(x1 > x0) || !(y1 > y0)) return;
+    const int side = textures_.tileSide();
+    const uint32_t stride = static_cast<uint32_t>(ds.stride);
+    for (int row = static_cast<int>(y0 / side); row * static_cast<double>(side) < y1; ++row) {
+        const double top = std::max(y0, static_cast<double>(row) * side);
+        const double bottom = std::min(y1, static_cast<double>(row + 1) * side);
+        for (int column = static_cast<int>(x0 / side); column * static_cast<double>(side) < x1; ++column) {
+            const GLuint tex = textures_.tile(bitmap, column, row);
+            if (!tex) continue;
+            const double left = std::max(x0, static_cast<double>(column) * side);
+            const double right = std::min(x1, static_cast<double>(column + 1) * side);
+            const int tw = std::min(side, bitmap.width() - column * side);
+            const int th = std::min(side, bitmap.height() - row * side);
+            ds.tex = tex;
+            ds.texW = tw;
+            ds.texH = th;
+            float* out = batch_.request(ds, 4, 6);
+            const double sx[4] = {left, right, right, left}, sy[4] = {top, top, bottom, bottom};
+            for (uint32_t k = 0; k < 4; ++k) {
+                float* v = out + static_cast<size_t>(k) * stride;
+                const double px = sx[k] - rx, py = sy[k] - ry;
+                v[0] = static_cast<float>(tx + a * px + c * py);
+                v[1] = static_cast<float>(ty + b * px + d * py);
+                v[2] = static_cast<float>((sx[k] - static_cast<double>(column) * side) / tw);
+                v[3] = static_cast<float>((sy[k] - static_cast<double>(row) * side) / th);
+                if (stride > 4) batch_.writeVertexValues(v, ds, quad * 4 + k);
+            }
+            batch_.endQuad();
+        }
+    }
+}
+
 void VertexWriter::drawBitmap(const BitmapData& bitmap, bool smoothing, const RenderState& state) {
     DrawState ds;
     ds.prog = programs_.program(*programs_.defaultShader());
     if (!ds.prog) return;
-    ds.tex = textures_.texture(bitmap);
-    if (!ds.tex) return;
+    const bool tiled = textures_.tooLarge(bitmap);
+    if (!tiled) {
+        ds.tex = textures_.texture(bitmap);
+        if (!ds.tex) return;
+    }
     ds.texW = bitmap.width();
     ds.texH = bitmap.height();
     ds.smooth = smoothing;
@@ -417,6 +498,11 @@ void VertexWriter::drawBitmap(const BitmapData& bitmap, bool smoothing, const Re
     Batch::applyObjectState(ds, state);
     Batch::layObjectValues(ds);
     batch_.bindNext(programs_.defaultShader().get(), nullptr);
+    if (tiled) {
+        const Matrix& m = state.world;
+        emitTiledQuad(ds, bitmap, 0, 0, ds.texW, ds.texH, m.a, m.b, m.c, m.d, m.tx, m.ty, 0);
+        return;
+    }
     float* out = batch_.request(ds, 4, 6);
     const Matrix& w = state.world;
     const double cx[4] = {0, static_cast<double>(ds.texW), static_cast<double>(ds.texW), 0};

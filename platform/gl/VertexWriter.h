@@ -40,8 +40,17 @@ private:
 
     // Prepares state and binding (into the batch's `next`) for textured
     // drawing under a fill; false when there is nothing to draw with.
+    // With `tiled` given, a bitmap beyond the largest texture is no failure:
+    // it is put there and the caller draws it tile by tile.
     bool prepareTextured(const Graphics& g, const Graphics::Fill& f, const RenderState& st, BlendMode blend,
-                         DrawState& ds, const Graphics::QuadArrays* handed = nullptr);
+                         DrawState& ds, const Graphics::QuadArrays* handed = nullptr,
+                         const BitmapData** tiled = nullptr);
+    // One quad of such a bitmap: the source rectangle (rx, ry, rw, rh) cut
+    // at the tile edges, each piece placed by the quad's matrix (a, b, c,
+    // d, tx, ty) and drawn from its tile; quad is its index among the
+    // draw's quads (for per-quad shader values).
+    void emitTiledQuad(DrawState& ds, const BitmapData& bitmap, double rx, double ry, double rw, double rh,
+                       double a, double b, double c, double d, double tx, double ty, uint32_t quad);
     template <int Tail, bool OneValue = false>
     void writeQuads(const Graphics::Cmd& c, const double* rects, const double* tr, const int* idx,
                     uint32_t rectCount, uint32_t count, const Matrix& w, const DrawState& ds, float* tail,

@@ -1,27 +1,172 @@
 #pragma once
-// STAND-IN for the chart editor, which is not built yet: an empty screen
-// that free play opens (SHIFT with ACCEPT) and that BACK leaves for free
-// play, plus the statics that notes and gameplay read. The real editor
-// replaces this class in place (same path, same registered name).
+// The chart editor: one section of the chart in `PlayState.SONG` on a grid
+// (an event column and eight lane columns, the next section dimmed below
+// it), the instrumental as the engine's music and the vocals as a sound of
+// their own under a play line, and the tab panel at the right.
+//
+// Definitions are split by concern in source/editors/ChartingState/:
+// Create.cpp (the screen's set-up and the built-in lists), Sections.cpp
+// (time and grid y, section starts, steps, moving between sections, zoom,
+// the icons), Grid.cpp (the grid layer and the note, sustain, event and
+// label sprites), Audio.cpp (the two tracks) and Files.cpp (character
+// files). Widgets, editing, the frame update, saving and the waveform
+// come later; their entry points are here already and do nothing yet.
 #include "source/MusicBeatState.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class AttachedPxText;
+class AttachedSprite;
+class HealthIcon;
+class Note;
+class PxObject;
+class PxSound;
+class PxSprite;
+class PxText;
+class PxUIDropDownMenuCustom;
+class PxUIInputText;
+class PxUINumericStepper;
+class PxUITabMenu;
+class Song;
+class StrumNote;
+template <class T>
+class PxTypedGroup;
+
 class ChartingState : public MusicBeatState {
     PX_CLASS(ChartingState, MusicBeatState)
 public:
-    ChartingState() = default;
+    ChartingState();
+    ~ChartingState() override;
 
     // Side of one grid cell, pixels; notes drawn by the editor are this size.
     static int32_t GRID_SIZE;
+    // The section shown; kept from one visit to the next.
+    static int32_t curSection;
+    // The song key shown at the end of the last set-up.
+    static std::string lastSong;
+    static bool vortex;
+    static int32_t curQuant;
     // The note types the editor offers, in order; a chart storing a type
     // as a number indexes this list.
     static std::vector<std::string> noteTypeList;
 
+    // --- the chart and what the editor keeps of it --------------------------------
+    rt::Ref<Song> _song;
+    // The selected note row or event row of `_song` itself, or null.
+    rt::Ref<rt::Array> curSelectedNote;
+    int32_t curEventSelected = 0;
+    double tempBpm = 0;
+    // Note type name -> number, and number -> name.
+    rt::Ref<rt::Map> noteTypeMap;
+    rt::Ref<rt::Map> noteTypeIntMap;
+    int32_t currentType = 0;
+    int32_t sectionToCopy = 0;
+    rt::Ref<rt::Array> notesCopied;
+    bool ignoreWarnings = false;
+    // [name, description] rows of the events offered, the empty one first.
+    rt::Ref<rt::Array> eventStuff;
+    std::string currentSongName;
+    std::string text;
+    std::vector<double> zoomList{0.5, 1, 2, 4, 8, 12, 16, 24};
+    int32_t curZoom = 1;
+    // Vortex snap sizes in steps.
+    std::vector<double> quants{4, 2, 4.0 / 3.0, 1, 0.5};
+    int32_t gridMult = 2;
+    int32_t CAM_OFFSET = 360;
+
+    // --- what is on screen ----------------------------------------------------------
+    // The five-tab panel: Song, Section, Note, Events, Charting.
+    rt::Ref<PxUITabMenu> UI_box;
+    rt::Ref<PxText> bpmTxt;
+    rt::Ref<PxText> zoomTxt;
+    rt::Ref<PxObject> camPos;
+    rt::Ref<PxSprite> strumLine;
+    rt::Ref<PxTypedGroup<StrumNote>> strumLineNotes;
+    rt::Ref<AttachedSprite> quant;
+    rt::Ref<PxSprite> dummyArrow;
+    rt::Ref<PxTypedGroup<PxSprite>> gridLayer;
+    rt::Ref<PxSprite> gridBG;
+    rt::Ref<PxSprite> waveformSprite;
+    rt::Ref<PxTypedGroup<Note>> curRenderedNotes;
+    rt::Ref<PxTypedGroup<PxSprite>> curRenderedSustains;
+    rt::Ref<PxTypedGroup<AttachedPxText>> curRenderedNoteType;
+    rt::Ref<PxTypedGroup<Note>> nextRenderedNotes;
+    rt::Ref<PxTypedGroup<PxSprite>> nextRenderedSustains;
+    rt::Ref<HealthIcon> leftIcon;
+    rt::Ref<HealthIcon> rightIcon;
+    // The help lines under the panel, in order.
+    std::vector<rt::Ref<PxText>> helpLines;
+
+    // --- audio ------------------------------------------------------------------------
+    // The vocal track; the instrumental is the engine's music.
+    rt::Ref<PxSound> vocals;
+    // Decoded instrumental (0) and vocals (1) for the waveform.
+    rt::Ref<rt::Array> audioBuffers;
+    bool waveformPrinted = true;
+    double lastConductorPos = 0;
+    double colorSine = 0;
+    // The pending save dialog.
+    rt::Dynamic _file;
+    // Fields whose focus, and drop-down lists whose open list, keep the
+    // editor's keys off (the tab builders list theirs).
+    std::vector<rt::Ref<PxUIInputText>> blockPressWhileTypingOn;
+    std::vector<rt::Ref<PxUINumericStepper>> blockPressWhileTypingOnStepper;
+    std::vector<rt::Ref<PxUIDropDownMenuCustom>> blockPressWhileScrolling;
+
+    // --- set-up -----------------------------------------------------------------------
+    void create() override;
     void update(double elapsed) override;
+    // The panels' edits (filled in with the panels).
+    void getEvent(const std::string& id, rt::Object* sender, const rt::Dynamic& data,
+                  const rt::Ref<rt::Array>& params) override;
+
+    // --- time, grid y and sections ----------------------------------------------
+    double getStrumTime(double y, bool doZoomCalc = true);
+    double getYfromStrum(double strumTime, bool doZoomCalc = true);
+    double sectionStartTime(int32_t add = 0);
+    int32_t recalculateSteps(double add = 0);
+    void changeSection(int32_t sec = 0, bool updateMusic = true);
+    void resetSection(bool songBeginning = false);
+    void updateZoom();
+    void updateHeads();
+
+    // --- drawing ------------------------------------------------------------------------
+    void reloadGridLayer();
+    void updateGrid();
+    rt::Ref<Note> setupNoteData(const rt::Ref<rt::Array>& i, bool isNextSection);
+    rt::Ref<PxSprite> setupSusNote(const rt::Ref<Note>& note);
+    std::string getEventName(const rt::Ref<rt::Array>& names);
+
+    // --- chart and files ------------------------------------------------------------
+    // Appends a section of the song's tempo, a player section.
+    void addSection(int32_t lengthInSteps = 16);
+    void loadSong();
+    void generateSong();
+    void loadAudioBuffer();
+    void updateWaveform();
+    std::string loadHealthIconFromCharacter(const std::string& character);
+
+    // --- panels (pages filled later) ----------------------------------------------
+    void addSongUI();
+    void addSectionUI();
+    void addNoteUI();
+    void addEventsUI();
+    void addChartingUI();
+    void updateNoteUI();
+    void updateSectionUI();
+
+    // An empty page of UI_box for the tab `name`.
+    void addPage(const std::string& name);
+    // noteTypeMap and noteTypeIntMap from the built-in note types.
+    void buildNoteTypeMaps();
+
+    // The zoom factor of `curZoom`, 0 outside the list.
+    double zoomFactor() const;
 
 private:
+    // The music's time, 0 without music.
+    double musicTime() const;
     bool left_ = false;
 };

@@ -32,10 +32,12 @@ namespace {
 using playtest::PlayTest;
 using playtest::ScriptTestHost;
 
+// A song without tracks ("Test" has the chart editor's), so the clock runs
+// by frame time.
 rt::Ref<Song> chartAt(const std::vector<double>& times, double bpm = 120) {
     std::string rows;
     for (double t : times) rows += (rows.empty() ? "" : ",") + std::string("[") + std::to_string(t) + ", 4, 0]";
-    return Song::parseJSONshit(R"({"song": {"song": "Test", "bpm": )" + std::to_string(bpm) +
+    return Song::parseJSONshit(R"({"song": {"song": "Silent", "bpm": )" + std::to_string(bpm) +
                                R"(, "speed": 1, "needsVoices": false, "player1": "bf", "player2": "dad", "events": [], "notes": [{"sectionNotes": [)" +
                                rows + "]}]}}");
 }

@@ -127,7 +127,8 @@ TEST_F(PlaySong, AStartTimeSeeksBothTracksOnceAndIsForgotten) {
 }
 
 TEST_F(PlaySong, FiveTicksSoundShowAndSlideTheCredits) {
-    play(chartAt("Test", {2000}));
+    // A song without tracks, which goes on past the credits' 8.3 s.
+    play(chartAt("Silent", {2000}));
     rt::Ref<PxSprite> ready;
     // 120 beats a minute: a tick every 500 ms from the count's start.
     frames(30, 17); // 510 ms: the first tick

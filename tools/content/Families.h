@@ -73,6 +73,9 @@ void creditsContent(Output& out);
 // images/weeb/ and images/weeb/pixelUI/, music/ and sounds/: the school
 // songs' text dialogue box (bubbles, portraits, hand, face, tunes, clicks).
 void pixelDialogue(Output& out);
+// images/eventArrow and images/chart_quant (frames "chart_quant0000" to
+// "chart_quant0004"): the chart editor's event marker and snap indicator.
+void chartEditorImages(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

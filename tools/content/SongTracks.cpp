@@ -65,12 +65,18 @@ sound::Pcm vocals(const DefaultSong& song) {
 
 } // namespace
 
+// The chart editor's own song, the one its default chart "Test" plays:
+// music only, no chart and no week.
+constexpr DefaultSong kEditorTestSong = {"Test", "test", 150, 4, -1, 0, ""};
+
 void songTracks(Output& out) {
-    for (const DefaultSong& song : kDefaultSongs) {
+    auto write = [&out](const DefaultSong& song) {
         const std::string folder = std::string("songs/") + song.key + "/";
         out.write(folder + "Inst.ogg", sound::encodeMono(instrumental(song)));
         out.write(folder + "Voices.ogg", sound::encodeMono(vocals(song)));
-    }
+    };
+    for (const DefaultSong& song : kDefaultSongs) write(song);
+    write(kEditorTestSong);
 }
 
 } // namespace content

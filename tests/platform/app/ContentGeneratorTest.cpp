@@ -227,6 +227,10 @@ TEST(ContentGenerator, TheBuildsManifestsListEveryFamilysFiles) {
         for (std::string ext : {".png", ".xml"}) textBox.insert("assets/images/weeb/" + atlas + ext);
     const size_t textBoxFiles = textBox.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return textBox.erase(e.id) > 0; }), textBoxFiles);
+    // The chart editor's event marker and snap indicator.
+    std::set<std::string> chartEditor = {"assets/images/eventArrow.png", "assets/images/chart_quant.png",
+                                         "assets/images/chart_quant.xml"};
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return chartEditor.erase(e.id) > 0; }), 3u);
     // The game's fonts, under the names it asks for.
     std::set<std::string> fonts;
     for (const char* name : {"Pellu64.ttf", "NiseSegaSonic.TTF", "glimmerby_difficult_font.ttf", "pixel.otf",
@@ -247,9 +251,9 @@ TEST(ContentGenerator, TheBuildsManifestsListEveryFamilysFiles) {
     EXPECT_EQ(def.assets[2], (E{"pixie/sounds/beep.ogg", "SOUND", "", "__ASSET__:file___ASSET__pixie_sounds_beep_ogg"}));
     EXPECT_EQ(loadManifest(out, "shared").assets,
               (std::vector<E>{{"assets/shared/music/breakfast.ogg", "MUSIC", "assets/shared/music/breakfast.ogg", ""}}));
-    // Each default song's two tracks.
+    // Each default song's two tracks, and the chart editor's song "test".
     std::vector<E> songs;
-    for (const char* song : {"copper-wire", "ember-road", "morning-lane", "tutorial"})
+    for (const char* song : {"copper-wire", "ember-road", "morning-lane", "test", "tutorial"})
         for (const char* track : {"Inst", "Voices"}) {
             const std::string id = std::string("assets/songs/") + song + "/" + track + ".ogg";
             songs.push_back({id, "MUSIC", id, ""});

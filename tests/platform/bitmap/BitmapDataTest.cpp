@@ -106,6 +106,10 @@ TEST(BitmapData, SizesBeyondTheLimitsAreRefused) {
     }
     BitmapData edge(side, 1, true, 0xFF102030);
     EXPECT_EQ(edge.getPixel32(side - 1, 0), 0xFF102030u);
+    // Taller than a GPU's largest texture: made (the renderer draws it in
+    // tiles).
+    BitmapData tall(2, 30720, true, 0xFF102030);
+    EXPECT_EQ(tall.getPixel32(1, 30719), 0xFF102030u);
 }
 
 TEST(BitmapData, CopyPixelsWithAndWithoutMergedAlpha) {

@@ -547,29 +547,52 @@ TEST_F(RenderTest, BlendModesGiveTheSamePixelsOnTheCpuAndTheGpu) {
     EXPECT_EQ(gpu.getPixel32(0, 0), 0u);
 }
 
-// A bitmap the context cannot hold as a texture leaves the stage as it
-// was (sampling a missing texture would paint a black box) and says so
-// once; other bitmaps still draw.
-TEST_F(RenderTest, BitmapLargerThanTheLargestTextureDrawsNothingAndTracesOnce) {
+// A bitmap taller or wider than the largest texture is cut into tiles:
+// every pixel still lands where one texture would have put it, through a
+// plain bitmap and through quads whose source area crosses tile edges.
+// Draws that cannot be cut (a rectangle filled with it) draw nothing and
+// say so once.
+TEST_F(RenderTest, BitmapsBeyondTheLargestTextureDrawInTiles) {
     const int limit = renderer()->maxTextureSize();
+    auto source = rt::make<BitmapData>(10, 7, true, 0);
+    auto colour = [](int x, int y) { return 0xFF000000u | uint32_t(x * 20) << 16 | uint32_t(y * 30) << 8 | 0x40u; };
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 10; ++x) source->setPixel32(x, y, colour(x, y));
+    auto plain = rt::make<Bitmap>(source);
+    plain->setX(1);
+    plain->setY(1);
+    auto quads = rt::make<Sprite>();
+    quads->graphics().beginShaderFill(textured(source));
+    // Source x 3..8, y 2..6, drawn twice as large at (12, 0).
+    const std::vector<double> twiceAt12{2, 0, 0, 2, 12, 0};
+    quads->graphics().drawQuads(std::vector<double>{3, 2, 6, 5}, nullptr, &twiceAt12);
+    auto stage = rt::make<Stage>(24, 10, 0xFF123456);
+    stage->addChild(plain);
+    stage->addChild(quads);
+    for (int side : {4, 3, limit}) {
+        SCOPED_TRACE("largest texture " + std::to_string(side));
+        renderer()->setMaxTextureSize(side);
+        auto px = renderStage(*stage);
+        auto at = [&](int x, int y) { return px[y * 24 + x]; };
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 10; ++x) ASSERT_EQ(at(x + 1, y + 1), colour(x, y)) << x << "," << y;
+        EXPECT_EQ(at(11, 8), 0xFF123456u);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x) ASSERT_EQ(at(12 + x, y), colour(3 + x / 2, 2 + y / 2)) << x << "," << y;
+    }
+
     renderer()->setMaxTextureSize(4);
     rt::testing::TraceCapture traces;
-    auto stage = rt::make<Stage>(8, 2, 0xFF123456);
-    auto wide = rt::make<Bitmap>(rt::make<BitmapData>(5, 1, true, kRed));
+    auto wide = rt::make<BitmapData>(5, 1, true, kRed);
     auto filled = rt::make<Shape>();
-    filled->graphics().beginBitmapFill(wide->bitmapData());
-    filled->graphics().drawRect(0, 1, 5, 1);
-    auto fits = rt::make<Bitmap>(rt::make<BitmapData>(1, 1, true, kGreen));
-    fits->setX(7);
-    stage->addChild(wide);
-    stage->addChild(filled);
-    stage->addChild(fits);
-    renderStage(*stage);
-    auto px = renderStage(*stage);
+    filled->graphics().beginBitmapFill(wide);
+    filled->graphics().drawRect(0, 0, 5, 1);
+    auto small = rt::make<Stage>(5, 1, 0xFF123456);
+    small->addChild(filled);
+    renderStage(*small);
+    auto px = renderStage(*small);
     renderer()->setMaxTextureSize(limit);
     EXPECT_EQ(px[0], 0xFF123456u);
-    EXPECT_EQ(px[8], 0xFF123456u);
-    EXPECT_EQ(px[7], kGreen);
     ASSERT_EQ(traces.lines().size(), 1u);
     EXPECT_NE(traces.lines()[0].find("5x1 bitmap is larger than the largest texture (4 pixels"), std::string::npos)
         << traces.lines()[0];
