@@ -7,6 +7,11 @@
 //   BM_FrameWithoutInteraction: the baseline.
 //   BM_FrameWithInteraction:    the same with the window made and hidden
 //                               behind the invisible debugger.
+//
+// Figures (19 Dec, shared machine at load 30 to 35, three repetitions,
+// medians): without 170 us, with 166 us a frame, no allocation in either:
+// the difference is inside the noise (the hidden window's update and its
+// post-draw listener each stop at the visibility test).
 #include "AllocationCounter.h"
 #include "SpriteScene.h"
 #include "TileWorld.h"
