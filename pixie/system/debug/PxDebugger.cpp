@@ -1,0 +1,3 @@
+#include "pixie/system/debug/PxDebugger.h"
+
+PX_REGISTER(PxDebugger, "pixie.system.debug.PxDebugger") {}
