@@ -430,9 +430,10 @@ TEST_F(ChartEditorPicture, ASectionAndTheTallestGridDrawnToItsLastRow) {
     auto editor = open(song);
     std::vector<uint32_t> px = renderStage(*world.stage);
     pixietest::saveScreenshot(px, "chart-editor-section.png");
-    // Light checker cells on the grid, the dark backdrop beside it.
+    // Light checker cells on the grid, the dark backdrop left of it (right
+    // of it lie the panel and the help text, whose glyphs move with the font).
     EXPECT_TRUE(grey(atWorld(px, 20, 300), 0xD0)) << std::hex << atWorld(px, 20, 300);
-    EXPECT_FALSE(grey(atWorld(px, 500, 300), 0x70)) << std::hex << atWorld(px, 500, 300);
+    EXPECT_FALSE(grey(atWorld(px, -150, 300), 0x70)) << std::hex << atWorld(px, -150, 300);
 
     renderer()->setMaxTextureSize(2048);
     editor->curZoom = 7;
