@@ -174,6 +174,13 @@ TEST_F(MenuCharacterEditorTest, TypedTextWaitsForReloadOrAScaleChange) {
     EXPECT_DOUBLE_EQ(slot(0)->scale->x(), 2);
     EXPECT_EQ(DiscordClient::currentPresence()->state, "Editting: Menu_BF");
 
+    // An image key leaving the game's folders is not read.
+    editor->imageInputText->set_text("../../../x");
+    editor->getEvent(PxUIInputText::CHANGE_EVENT, editor->imageInputText.get(), rt::Dynamic("../../../x"), nullptr);
+    editor->reloadSelectedCharacter();
+    EXPECT_EQ(atlasOf(slot(0)), "");
+    keys.step();
+
     EXPECT_DOUBLE_EQ(editor->scaleStepper->set_value(50), 30);
     EXPECT_DOUBLE_EQ(editor->scaleStepper->set_value(-3), 0.1);
 }
