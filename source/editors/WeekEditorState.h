@@ -6,6 +6,10 @@
 #include "runtime/Dynamic.h"
 #include "source/editors/EditorStandIn.h"
 
+#include <array>
+#include <optional>
+#include <string>
+
 class WeekEditorState : public MusicBeatState {
     PX_CLASS(WeekEditorState, MusicBeatState)
 public:
@@ -15,6 +19,16 @@ public:
     rt::Dynamic weekFile;
 
     editorstandin::Parts standIn;
+
+    // The week's "songs" made to match the songs text: names split at ",",
+    // surplus entries dropped, new ones given the opponent's icon and
+    // colour; a renamed entry keeps an icon and colour it has. A missing or
+    // wrong-kind "songs" (or entry) is made anew.
+    static void rebuildSongs(rt::Dynamic& week, const std::string& songsText);
+    // A colour pasted as text: the first three whole numbers of its
+    // comma-separated parts (negatives made positive, 256 and above 255);
+    // nothing when fewer than three parts hold a number.
+    static std::optional<std::array<int32_t, 3>> pasteColor(const std::string& text);
 
     void create() override;
     void update(double elapsed) override;

@@ -326,6 +326,26 @@ TEST_F(GameProgram, ScreenshotsOfTheEditorChooserAndTheWidgetKit) {
                      folder->root);
 }
 
+// The menu character editor opened from the chooser, the Boyfriend type
+// chosen with a click on its box and SPACE pressed: the middle slot shows
+// the boyfriend in its confirm pose, fully opaque, on the yellow band.
+TEST_F(GameProgram, ScreenshotOfTheMenuCharacterEditorInTheConfirmPose) {
+    auto band = [](int r, int g, int b) { return r > 240 && g > 195 && g < 215 && b > 70 && b < 90; };
+    program::runWalk({"menu-character-editor",
+                      {},
+                      "100 press Return\n200 press Return\n360 press 7\n480 press Down\n500 press Return\n"
+                      "640 click 116 576\n660 press Space\n",
+                      {{664, "confirm", "MenuCharacterEditorState",
+                        [&](const program::Picture& p) {
+                            EXPECT_GT(program::count(p, 0, 60, 1280, 380, band), 150000) << "the yellow band";
+                            EXPECT_GT(program::count(p, 440, 80, 400, 360,
+                                                     [&](int r, int g, int b) { return !band(r, g, b); }),
+                                      4000)
+                                << "the boyfriend drawn opaque in the middle slot";
+                        }}}},
+                     folder->root);
+}
+
 } // namespace
 
 // A song with a global script that makes four sprites, reached as a player
