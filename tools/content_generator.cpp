@@ -51,6 +51,7 @@ const content::Family kFamilies[] = {
     {"dialogue box", &content::dialogue},
     {"credits and the delay adjuster", &content::creditsContent},
     {"pixel dialogue box", &content::pixelDialogue},
+    {"pixel school yard", &content::pixelSchoolYard},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

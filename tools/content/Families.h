@@ -73,6 +73,9 @@ void creditsContent(Output& out);
 // images/weeb/ and images/weeb/pixelUI/, music/ and sounds/: the school
 // songs' text dialogue box (bubbles, portraits, hand, face, tunes, clicks).
 void pixelDialogue(Output& out);
+// images/weeb/weebSky, weebSchool, weebStreet and the packer atlas
+// weebTrees (20 frames): the pixel school yard behind the character editor.
+void pixelSchoolYard(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

@@ -227,6 +227,11 @@ TEST(ContentGenerator, TheBuildsManifestsListEveryFamilysFiles) {
         for (std::string ext : {".png", ".xml"}) textBox.insert("assets/images/weeb/" + atlas + ext);
     const size_t textBoxFiles = textBox.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return textBox.erase(e.id) > 0; }), textBoxFiles);
+    // The pixel school yard behind the character editor.
+    std::set<std::string> schoolYard = {"assets/images/weeb/weebSky.png", "assets/images/weeb/weebSchool.png",
+                                        "assets/images/weeb/weebStreet.png", "assets/images/weeb/weebTrees.png",
+                                        "assets/images/weeb/weebTrees.txt"};
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return schoolYard.erase(e.id) > 0; }), 5);
     // The game's fonts, under the names it asks for.
     std::set<std::string> fonts;
     for (const char* name : {"Pellu64.ttf", "NiseSegaSonic.TTF", "glimmerby_difficult_font.ttf", "pixel.otf",

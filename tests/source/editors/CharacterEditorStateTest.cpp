@@ -4,6 +4,8 @@
 #include "source/MenuKeysFixture.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
@@ -170,6 +172,20 @@ TEST_F(CharacterEditorTest, BackdropsSitByTheCharactersSide) {
             }
         }
         EXPECT_EQ(ed->changeBGbutton->get_text(), c.pixel ? "Regular BG" : "Pixel BG");
+        if (c.pixel) {
+            // Back and forth again: the backdrop's images load afresh after
+            // the first set was destroyed.
+            ed->onPixelBG = false;
+            ed->reloadBGs();
+            ed->onPixelBG = true;
+            ed->reloadBGs();
+            PxSprite* trees = ed->bgLayer->member(3);
+            PxAnimation* loop = trees->animation->getByName("treeLoop");
+            ASSERT_NE(loop, nullptr);
+            EXPECT_EQ(loop->get_numFrames(), 19);
+            EXPECT_DOUBLE_EQ(loop->frameRate, 12);
+            EXPECT_GT(ed->bgLayer->member(0)->get_width(), 1000) << "the sky is scaled to six times its width";
+        }
     }
 }
 
