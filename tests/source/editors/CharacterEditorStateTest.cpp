@@ -10,6 +10,7 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/ui/PxUIInputText.h"
+#include "platform/system/Clipboard.h"
 #include "source/BGSprite.h"
 #include "source/Paths.h"
 #include "source/PxUIDropDownMenuCustom.h"
@@ -236,6 +237,23 @@ TEST_F(CharacterEditorTest, AFocusedFieldTypesTheVolumeKeysAndHoldsEscape) {
         ASSERT_TRUE(PxG::sound->music);
         EXPECT_EQ(PxG::sound->music->_sound, Paths::music(std::string("freakyMenu")));
     }
+}
+
+TEST_F(CharacterEditorTest, ControlVAppendsTheClipboardToTheWholeField) {
+    writeCharacter("two", kTwo);
+    auto ed = open("two");
+    if (!platform::setClipboardText("il\nish")) GTEST_SKIP() << "no clipboard on this display";
+    ed->animationInputText = rt::make<PxUIInputText>(0, 0, 100, "Dev", 8);
+    ed->add(ed->animationInputText.get());
+    ed->animationInputText->set_hasFocus(true);
+    keys.press(K::CONTROL);
+    keys.tap(K::V);
+    keys.release(K::CONTROL);
+    keys.step();
+    EXPECT_EQ(ed->animationInputText->text, "Devilish") << "the user's own last v stays";
+    EXPECT_EQ(ed->animationInputText->caretIndex, 8);
+    EXPECT_EQ(ed->ClipboardAdd(std::string("Dev")), "Deilish") << "the rule by name drops it";
+    EXPECT_EQ(ed->ClipboardAdd(std::nullopt), "ilish");
 }
 
 } // namespace character_editor_test
