@@ -302,7 +302,10 @@ rt::Ref<PxAtlasFrames> Paths::getPackerAtlas(const Text& key, const Text& librar
 Paths::GraphicRef Paths::returnGraphic(const Text& key, const Text& library) {
     std::string modKey = modsImages(key);
     if (onDisk(modKey)) {
-        if (!currentTrackedAssets.count(modKey)) {
+        // A tracked graphic that its last user dropped (a sprite destroyed
+        // while the screen lives on) has lost its bitmap: load it afresh.
+        if (!currentTrackedAssets.count(modKey) || !currentTrackedAssets[modKey] ||
+            !currentTrackedAssets[modKey]->bitmap) {
             auto bitmap = platform::BitmapData::fromFile(modKey);
             currentTrackedAssets[modKey] = bitmap ? PxGraphic::fromBitmapData(bitmap, false, modKey) : nullptr;
         }
@@ -311,7 +314,7 @@ Paths::GraphicRef Paths::returnGraphic(const Text& key, const Text& library) {
     }
     std::string path = getPath("images/" + str(key) + ".png", std::string("IMAGE"), library);
     if (platform::assets::exists(path, "IMAGE")) {
-        if (!currentTrackedAssets.count(path))
+        if (!currentTrackedAssets.count(path) || !currentTrackedAssets[path] || !currentTrackedAssets[path]->bitmap)
             currentTrackedAssets[path] = BitmapFrontEnd::current().add(rt::Dynamic(path), false, path);
         localTrackedAssets.push_back(path);
         return currentTrackedAssets[path];

@@ -52,6 +52,7 @@ const content::Family kFamilies[] = {
     {"credits and the delay adjuster", &content::creditsContent},
     {"pixel dialogue box", &content::pixelDialogue},
     {"chart editor images", &content::chartEditorImages},
+    {"pixel school yard", &content::pixelSchoolYard},
 };
 
 // Copies regular files only (no links, which could point anywhere), and

@@ -76,6 +76,9 @@ void pixelDialogue(Output& out);
 // images/eventArrow and images/chart_quant (frames "chart_quant0000" to
 // "chart_quant0004"): the chart editor's event marker and snap indicator.
 void chartEditorImages(Output& out);
+// images/weeb/weebSky, weebSchool, weebStreet and the packer atlas
+// weebTrees (20 frames): the pixel school yard behind the character editor.
+void pixelSchoolYard(Output& out);
 
 // The engine's embedded resources as generated C++ sources (0: written).
 int writeEngineSounds(const std::string& path);

@@ -231,6 +231,11 @@ TEST(ContentGenerator, TheBuildsManifestsListEveryFamilysFiles) {
     std::set<std::string> chartEditor = {"assets/images/eventArrow.png", "assets/images/chart_quant.png",
                                          "assets/images/chart_quant.xml"};
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return chartEditor.erase(e.id) > 0; }), 3u);
+    // The pixel school yard behind the character editor.
+    std::set<std::string> schoolYard = {"assets/images/weeb/weebSky.png", "assets/images/weeb/weebSchool.png",
+                                        "assets/images/weeb/weebStreet.png", "assets/images/weeb/weebTrees.png",
+                                        "assets/images/weeb/weebTrees.txt"};
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return schoolYard.erase(e.id) > 0; }), 5u);
     // The game's fonts, under the names it asks for.
     std::set<std::string> fonts;
     for (const char* name : {"Pellu64.ttf", "NiseSegaSonic.TTF", "glimmerby_difficult_font.ttf", "pixel.otf",
