@@ -13,10 +13,13 @@ git clone -q . "$dir/tamblo"
 cd "$dir/tamblo"
 minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
 start=$(date +%s)
-taskset -c 0,1 ./test > "$dir/test.log" 2>&1 || { tail -40 "$dir/test.log"; exit 1; }
+# A failing run is still timed; its end is shown and the exit status kept.
+status=0
+taskset -c 0,1 ./test > "$dir/test.log" 2>&1 || { status=$?; tail -40 "$dir/test.log"; }
 middle=$(date +%s)
-taskset -c 0,1 ./test --sanitize > "$dir/sanitize.log" 2>&1 || { tail -40 "$dir/sanitize.log"; exit 1; }
+taskset -c 0,1 ./test --sanitize > "$dir/sanitize.log" 2>&1 || { status=$?; tail -40 "$dir/sanitize.log"; }
 end=$(date +%s)
 echo "./test             $(minutes $((middle - start)))"
 echo "./test --sanitize  $(minutes $((end - middle)))"
 echo "together           $(minutes $((end - start)))"
+exit $status

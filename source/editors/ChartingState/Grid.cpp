@@ -190,7 +190,9 @@ rt::Ref<Note> ChartingState::setupNoteData(const rt::Ref<rt::Array>& i, bool isN
     }
     note->setGraphicSize(GRID_SIZE, GRID_SIZE);
     note->updateHitbox();
-    note->x = lane * GRID_SIZE + GRID_SIZE;
+    // A lane from chart text can be any integer: placed in double, so a wild
+    // one lands far off the grid instead of overflowing.
+    note->x = static_cast<double>(lane) * GRID_SIZE + GRID_SIZE;
 
     rt::Ref<Section> sec = _song->section(curSection);
     if (isNextSection) {
