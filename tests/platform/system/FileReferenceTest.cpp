@@ -163,6 +163,10 @@ protected:
         const char* old = std::getenv("PATH");
         oldPath = old ? old : "";
         setenv("PATH", bin.string().c_str(), 1);
+        // A temporary folder mounted without execution cannot hold the
+        // stand-ins; the dialogs are then not what fails.
+        program("probe", "", 0);
+        if (::access((bin / "probe").c_str(), X_OK) != 0) GTEST_SKIP() << "programs cannot run from " << bin;
     }
     void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
     void program(const std::string& name, const std::string& reply, int status) {
