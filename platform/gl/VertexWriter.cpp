@@ -13,6 +13,28 @@
 
 namespace platform::gl {
 
+namespace {
+// Quad q's placement: its own matrix (six numbers a quad), or its offset
+// (two), after the world's.
+inline Matrix quadMatrix(const Matrix& w, const double* tr, uint32_t q, bool full, bool offsets) {
+    Matrix m = w;
+    if (full) {
+        const double* t = tr + static_cast<size_t>(q) * 6;
+        m.a = t[0] * w.a + t[1] * w.c;
+        m.b = t[0] * w.b + t[1] * w.d;
+        m.c = t[2] * w.a + t[3] * w.c;
+        m.d = t[2] * w.b + t[3] * w.d;
+        m.tx = t[4] * w.a + t[5] * w.c + w.tx;
+        m.ty = t[4] * w.b + t[5] * w.d + w.ty;
+    } else if (offsets) {
+        const double* t = tr + static_cast<size_t>(q) * 2;
+        m.tx = t[0] * w.a + t[1] * w.c + w.tx;
+        m.ty = t[0] * w.b + t[1] * w.d + w.ty;
+    }
+    return m;
+}
+} // namespace
+
 bool VertexWriter::prepareTextured(const Graphics& g, const Graphics::Fill& f, const RenderState& st,
                                    BlendMode blend, DrawState& ds, const Graphics::QuadArrays* handed,
                                    const BitmapData** tiled) {
@@ -181,20 +203,8 @@ void VertexWriter::writeQuads(const Graphics::Cmd& c, const double* rects, const
                 rw = rects[ri * 4 + 2];
                 rh = rects[ri * 4 + 3];
             }
-            double a = w.a, b = w.b, cc = w.c, d = w.d, tx = w.tx, ty = w.ty;
-            if (full) {
-                const double* t = tr + static_cast<size_t>(q) * 6;
-                a = t[0] * w.a + t[1] * w.c;
-                b = t[0] * w.b + t[1] * w.d;
-                cc = t[2] * w.a + t[3] * w.c;
-                d = t[2] * w.b + t[3] * w.d;
-                tx = t[4] * w.a + t[5] * w.c + w.tx;
-                ty = t[4] * w.b + t[5] * w.d + w.ty;
-            } else if (offsets) {
-                const double* t = tr + static_cast<size_t>(q) * 2;
-                tx = t[0] * w.a + t[1] * w.c + w.tx;
-                ty = t[0] * w.b + t[1] * w.d + w.ty;
-            }
+            const Matrix m = quadMatrix(w, tr, q, full, offsets);
+            const double a = m.a, b = m.b, cc = m.c, d = m.d, tx = m.tx, ty = m.ty;
             const float u0 = static_cast<float>(rx * iw), v0 = static_cast<float>(ry * ih);
             const float u1 = static_cast<float>((rx + rw) * iw), v1 = static_cast<float>((ry + rh) * ih);
             const double ax = a * rw, bx = b * rw, cy = cc * rh, dy = d * rh;
@@ -265,20 +275,8 @@ void VertexWriter::emitQuads(const Graphics& g, const Graphics::Cmd& c, const Gr
             const uint32_t ri = c.n1 ? static_cast<uint32_t>(idx[q]) : q;
             if (ri >= rectCount) continue;
             const double* r = rects + static_cast<size_t>(ri) * 4;
-            double a = w.a, b = w.b, cc = w.c, d = w.d, tx = w.tx, ty = w.ty;
-            if (full) {
-                const double* t = tr + static_cast<size_t>(q) * 6;
-                a = t[0] * w.a + t[1] * w.c;
-                b = t[0] * w.b + t[1] * w.d;
-                cc = t[2] * w.a + t[3] * w.c;
-                d = t[2] * w.b + t[3] * w.d;
-                tx = t[4] * w.a + t[5] * w.c + w.tx;
-                ty = t[4] * w.b + t[5] * w.d + w.ty;
-            } else if (offsets) {
-                const double* t = tr + static_cast<size_t>(q) * 2;
-                tx = t[0] * w.a + t[1] * w.c + w.tx;
-                ty = t[0] * w.b + t[1] * w.d + w.ty;
-            }
+            const Matrix m = quadMatrix(w, tr, q, full, offsets);
+            const double a = m.a, b = m.b, cc = m.c, d = m.d, tx = m.tx, ty = m.ty;
             emitTiledQuad(ds, *tiled, r[0], r[1], r[2], r[3], a, b, cc, d, tx, ty, q);
         }
         return;

@@ -159,7 +159,8 @@ int runForReply(const std::vector<std::string>& argv, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string zenityFilter(const FileFilter& f) {
+// "json;txt" as "*.json *.txt", the form both dialog programs take.
+std::string patternsOf(const FileFilter& f) {
     std::string patterns;
     size_t start = 0;
     while (start <= f.extension.size()) {
@@ -168,7 +169,7 @@ std::string zenityFilter(const FileFilter& f) {
         if (end > start) patterns += (patterns.empty() ? "*." : " *.") + f.extension.substr(start, end - start);
         start = end + 1;
     }
-    return f.description + " | " + patterns;
+    return patterns;
 }
 
 } // namespace
@@ -292,7 +293,7 @@ std::vector<std::string> zenityCommand(const FileDialogRequest& request) {
         argv.push_back("--filename=" + request.defaultName);
     }
     for (const FileFilter& f : request.filters)
-        if (!f.extension.empty()) argv.push_back("--file-filter=" + zenityFilter(f));
+        if (!f.extension.empty()) argv.push_back("--file-filter=" + f.description + " | " + patternsOf(f));
     return argv;
 }
 
@@ -300,15 +301,7 @@ std::vector<std::string> kdialogCommand(const FileDialogRequest& request) {
     std::string filter;
     for (const FileFilter& f : request.filters) {
         if (f.extension.empty()) continue;
-        std::string patterns;
-        size_t start = 0;
-        while (start <= f.extension.size()) {
-            size_t end = f.extension.find(';', start);
-            if (end == std::string::npos) end = f.extension.size();
-            if (end > start) patterns += (patterns.empty() ? "*." : " *.") + f.extension.substr(start, end - start);
-            start = end + 1;
-        }
-        filter = patterns + (f.description.empty() ? "" : "|" + f.description);
+        filter = patternsOf(f) + (f.description.empty() ? "" : "|" + f.description);
         break;
     }
     if (request.kind == FileDialogRequest::Kind::Save) {
