@@ -6,6 +6,8 @@
 #include "pixie/system/PxSound.h"
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxUINumericStepper.h"
+#include "pixie/ui/PxTypedButton.h"
+#include "pixie/ui/PxUICheckBox.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "source/PxUIDropDownMenuCustom.h"
@@ -138,6 +140,37 @@ PX_REGISTER(ChartingState, "editors.ChartingState") {
     r.field("blockPressWhileTypingOn", &C::blockPressWhileTypingOn);
     r.field("blockPressWhileTypingOnStepper", &C::blockPressWhileTypingOnStepper);
     r.field("blockPressWhileScrolling", &C::blockPressWhileScrolling);
+    r.field("UI_songTitle", &C::UI_songTitle);
+    r.field("noteSkinInputText", &C::noteSkinInputText);
+    r.field("noteSplashesInputText", &C::noteSplashesInputText);
+    r.field("stageDropDown", &C::stageDropDown);
+    r.field("stepperLength", &C::stepperLength);
+    r.field("stepperSectionBPM", &C::stepperSectionBPM);
+    r.field("check_mustHitSection", &C::check_mustHitSection);
+    r.field("check_gfSection", &C::check_gfSection);
+    r.field("check_changeBPM", &C::check_changeBPM);
+    r.field("check_altAnim", &C::check_altAnim);
+    r.field("stepperSusLength", &C::stepperSusLength);
+    r.field("strumTimeInputText", &C::strumTimeInputText);
+    r.field("noteTypeDropDown", &C::noteTypeDropDown);
+    r.field("eventDropDown", &C::eventDropDown);
+    r.field("descText", &C::descText);
+    r.field("selectedEventText", &C::selectedEventText);
+    r.field("value1InputText", &C::value1InputText);
+    r.field("value2InputText", &C::value2InputText);
+    r.field("check_mute_inst", &C::check_mute_inst);
+    r.field("check_vortex", &C::check_vortex);
+    r.field("check_warnings", &C::check_warnings);
+    r.field("playSoundBf", &C::playSoundBf);
+    r.field("playSoundDad", &C::playSoundDad);
+    r.field("metronome", &C::metronome);
+    r.field("disableAutoScrolling", &C::disableAutoScrolling);
+    r.field("waveformEnabled", &C::waveformEnabled);
+    r.field("waveformUseInstrumental", &C::waveformUseInstrumental);
+    r.field("metronomeStepper", &C::metronomeStepper);
+    r.field("metronomeOffsetStepper", &C::metronomeOffsetStepper);
+    r.field("instVolume", &C::instVolume);
+    r.field("voicesVolume", &C::voicesVolume);
     r.staticField("GRID_SIZE", &C::GRID_SIZE);
     r.staticField("curSection", &C::curSection);
     r.staticField("lastSong", &C::lastSong);
@@ -157,7 +190,21 @@ PX_REGISTER(ChartingState, "editors.ChartingState") {
     r.method("setupNoteData", &C::setupNoteData);
     r.method("setupSusNote", &C::setupSusNote);
     r.method("getEventName", &C::getEventName);
+    r.method("addNote", &C::addNote, {rt::Dynamic(), rt::Dynamic(), rt::Dynamic()});
+    r.method("deleteNote", &C::deleteNote);
+    r.method("selectNote", &C::selectNote);
+    r.method("changeNoteSustain", &C::changeNoteSustain);
+    r.method("changeEventSelected", &C::changeEventSelected, {rt::Dynamic(0)});
+    r.method("doANoteThing", &C::doANoteThing);
     r.method("addSection", &C::addSection, {rt::Dynamic(16)});
+    r.method("clearSong", &C::clearSong);
+    r.method("clearEvents", &C::clearEvents);
+    r.method("getNotes", &C::getNotes);
+    r.staticMethod("sortByTime", &C::sortByTime);
+    r.method("saveLevel", &C::saveLevel);
+    r.method("saveEvents", &C::saveEvents);
+    r.method("autosaveSong", &C::autosaveSong);
+    r.method("loadJson", &C::loadJson);
     r.method("loadSong", &C::loadSong);
     r.method("generateSong", &C::generateSong);
     r.method("loadAudioBuffer", &C::loadAudioBuffer);
@@ -170,5 +217,6 @@ PX_REGISTER(ChartingState, "editors.ChartingState") {
     r.method("addChartingUI", &C::addChartingUI);
     r.method("updateNoteUI", &C::updateNoteUI);
     r.method("updateSectionUI", &C::updateSectionUI);
+    r.method("setAllLabelsOffset", &C::setAllLabelsOffset);
     r.constructor<>();
 }

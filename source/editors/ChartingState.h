@@ -10,7 +10,8 @@
 // the icons), Grid.cpp (the grid layer and the note, sustain, event and
 // label sprites), Audio.cpp (the two tracks) and Files.cpp (character
 // files). Widgets, editing, the frame update, saving and the waveform
-// come later; their entry points are here already and do nothing yet.
+// come later; their entry points are here already and do nothing yet
+// (Pending.cpp holds them until they are written).
 #include "source/MusicBeatState.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ class PxObject;
 class PxSound;
 class PxSprite;
 class PxText;
+class PxTypedButton;
+class PxUICheckBox;
 class PxUIDropDownMenuCustom;
 class PxUIInputText;
 class PxUINumericStepper;
@@ -115,6 +118,44 @@ public:
     std::vector<rt::Ref<PxUINumericStepper>> blockPressWhileTypingOnStepper;
     std::vector<rt::Ref<PxUIDropDownMenuCustom>> blockPressWhileScrolling;
 
+    // --- the tabs' widgets (null until their tab is built) -------------------------
+    // Song tab
+    rt::Ref<PxUIInputText> UI_songTitle;
+    rt::Ref<PxUIInputText> noteSkinInputText;
+    rt::Ref<PxUIInputText> noteSplashesInputText;
+    rt::Ref<PxUIDropDownMenuCustom> stageDropDown;
+    // Section tab
+    rt::Ref<PxUINumericStepper> stepperLength;
+    rt::Ref<PxUINumericStepper> stepperSectionBPM;
+    rt::Ref<PxUICheckBox> check_mustHitSection;
+    rt::Ref<PxUICheckBox> check_gfSection;
+    rt::Ref<PxUICheckBox> check_changeBPM;
+    rt::Ref<PxUICheckBox> check_altAnim;
+    // Note tab
+    rt::Ref<PxUINumericStepper> stepperSusLength;
+    rt::Ref<PxUIInputText> strumTimeInputText;
+    rt::Ref<PxUIDropDownMenuCustom> noteTypeDropDown;
+    // Events tab
+    rt::Ref<PxUIDropDownMenuCustom> eventDropDown;
+    rt::Ref<PxText> descText;
+    rt::Ref<PxText> selectedEventText;
+    rt::Ref<PxUIInputText> value1InputText;
+    rt::Ref<PxUIInputText> value2InputText;
+    // Charting tab
+    rt::Ref<PxUICheckBox> check_mute_inst;
+    rt::Ref<PxUICheckBox> check_vortex;
+    rt::Ref<PxUICheckBox> check_warnings;
+    rt::Ref<PxUICheckBox> playSoundBf;
+    rt::Ref<PxUICheckBox> playSoundDad;
+    rt::Ref<PxUICheckBox> metronome;
+    rt::Ref<PxUICheckBox> disableAutoScrolling;
+    rt::Ref<PxUICheckBox> waveformEnabled;
+    rt::Ref<PxUICheckBox> waveformUseInstrumental;
+    rt::Ref<PxUINumericStepper> metronomeStepper;
+    rt::Ref<PxUINumericStepper> metronomeOffsetStepper;
+    rt::Ref<PxUINumericStepper> instVolume;
+    rt::Ref<PxUINumericStepper> voicesVolume;
+
     // --- set-up -----------------------------------------------------------------------
     void create() override;
     void update(double elapsed) override;
@@ -139,9 +180,30 @@ public:
     rt::Ref<PxSprite> setupSusNote(const rt::Ref<Note>& note);
     std::string getEventName(const rt::Ref<rt::Array>& names);
 
+    // --- editing ----------------------------------------------------------------------
+    // Absent arguments take the mouse cell, `currentType` and a sustain of 0.
+    void addNote(const rt::Dynamic& time = rt::Dynamic(), const rt::Dynamic& lane = rt::Dynamic(),
+                 const rt::Dynamic& type = rt::Dynamic());
+    void deleteNote(const rt::Ref<Note>& note);
+    void selectNote(const rt::Ref<Note>& note);
+    void changeNoteSustain(double value);
+    void changeEventSelected(int32_t change = 0);
+    // Vortex placement: removes the lane's note under the play line, else adds one.
+    void doANoteThing(double time, int32_t lane, int32_t type);
+    void clearSong();
+    void clearEvents();
+    // Each section's note list, in section order.
+    rt::Ref<rt::Array> getNotes();
+
     // --- chart and files ------------------------------------------------------------
     // Appends a section of the song's tempo, a player section.
     void addSection(int32_t lengthInSteps = 16);
+    // Orders rows by their time (element 0).
+    static int32_t sortByTime(const rt::Dynamic& a, const rt::Dynamic& b);
+    void saveLevel();
+    void saveEvents();
+    void autosaveSong();
+    void loadJson(const std::string& song);
     void loadSong();
     void generateSong();
     void loadAudioBuffer();
@@ -156,6 +218,8 @@ public:
     void addChartingUI();
     void updateNoteUI();
     void updateSectionUI();
+    // Moves the Events tab's buttons and labels with the selected sub-event.
+    void setAllLabelsOffset(PxTypedButton* button, double x, double y);
 
     // An empty page of UI_box for the tab `name`.
     void addPage(const std::string& name);
