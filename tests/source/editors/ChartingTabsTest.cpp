@@ -441,4 +441,381 @@ TEST_F(SectionPageTest, ClearTakesTheSectionsEventsFromItsStartUpToTheNext) {
     EXPECT_EQ(times(*editor->_song->events), (std::vector<double>{7200}));
 }
 
+// --- Note page ----------------------------------------------------------------------
+
+class ModContentTest : public ChartingTabsTest {
+protected:
+    void SetUp() override {
+        ChartingTabsTest::SetUp();
+        saved_ = Paths::currentModDirectory;
+        Paths::currentModDirectory = "mine";
+    }
+    void TearDown() override {
+        Paths::currentModDirectory = saved_;
+        ChartingTabsTest::TearDown();
+    }
+    std::string saved_;
+};
+
+// The built-in types, then each script name once (first folder first),
+// shown from 1 on as number, ". ", name.
+TEST_F(ModContentTest, NoteTypesAreTheBuiltInOnesThenTheModScripts) {
+    write("mods/custom_notetypes/Hurt Note.lua", "");
+    write("mods/custom_notetypes/Spooky.lua", "");
+    write("mods/custom_notetypes/readme.txt", "");
+    std::filesystem::create_directories("mods/custom_notetypes/Folder.lua");
+    write("mods/mine/custom_notetypes/Spooky.lua", "");
+    write("mods/mine/custom_notetypes/Glow.lua", "");
+    open(chart(2));
+    EXPECT_EQ(entries(*editor->noteTypeDropDown),
+              (std::vector<std::string>{"", "1. Alt Animation", "2. Hey!", "3. Hurt Note", "4. GF Sing",
+                                        "5. No Animation", "6. Spooky", "7. Glow"}));
+    EXPECT_EQ(editor->noteTypeMap->get(rt::Dynamic("Glow")).asInt(), 7);
+    EXPECT_EQ(editor->noteTypeIntMap->get(rt::Dynamic(6)).toString(), "Spooky");
+    EXPECT_EQ(editor->noteTypeDropDown->list[6]->name, "6") << "index ids";
+}
+
+TEST_F(ChartingTabsTest, ChoosingATypeRetypesTheSelectedNoteOnly) {
+    auto note = row({100.0, 1, 0});
+    auto song = chart(2);
+    song->section(0)->sectionNotes->push(rt::Dynamic(note));
+    auto event = eventRow(200, {{"Hey!", "", ""}});
+    song->events->push(rt::Dynamic(event));
+    open(song);
+
+    editor->curSelectedNote = event;
+    choose(*editor->noteTypeDropDown, "2. Hey!");
+    EXPECT_EQ(editor->currentType, 2);
+    EXPECT_EQ(event->length(), 2) << "the event row is left alone";
+
+    editor->curSelectedNote = note;
+    choose(*editor->noteTypeDropDown, "3. Hurt Note");
+    EXPECT_EQ(editor->currentType, 3);
+    EXPECT_EQ(note->get(3).toString(), "Hurt Note");
+
+    // Selecting a note of a type the list does not know shows entry 0.
+    editor->curSelectedNote = row({300.0, 2, 0, "Mystery"});
+    editor->updateNoteUI();
+    EXPECT_EQ(editor->currentType, 0);
+    EXPECT_EQ(editor->noteTypeDropDown->get_selectedLabel(), std::optional<std::string>(""));
+    EXPECT_EQ(editor->noteTypeDropDown->get_selectedId(), std::optional<std::string>("0"));
+    editor->curSelectedNote = row({400.0, 2, 75.0, "GF Sing"});
+    editor->updateNoteUI();
+    EXPECT_EQ(editor->currentType, 4);
+    EXPECT_EQ(editor->noteTypeDropDown->get_selectedLabel(), std::optional<std::string>("4. GF Sing"));
+    EXPECT_EQ(editor->stepperSusLength->value, 75);
+    EXPECT_EQ(editor->strumTimeInputText->text, "400");
+}
+
+// --- Events page ----------------------------------------------------------------------
+
+TEST_F(ModContentTest, CustomEventsComeFromTheModsTextFiles) {
+    write("mods/custom_events/readme.txt", "read me");
+    std::filesystem::create_directories("mods/custom_events/sub.txt");
+    write("mods/custom_events/Boom.txt", "Makes a boom.");
+    write("mods/custom_events/notes.lua", "");
+    write("mods/mine/custom_events/Boom.txt", "Another boom.");
+    write("mods/mine/custom_events/Hey!.txt", "A second Hey!.");
+    open(chart(2));
+    std::vector<std::vector<std::string>> added;
+    for (int i = 16; i < editor->eventStuff->length(); ++i) {
+        auto* e = editor->eventStuff->get(i).asArray();
+        added.push_back({e->get(0).toString(), e->get(1).toString()});
+    }
+    EXPECT_EQ(added, (std::vector<std::vector<std::string>>{{"Boom", "Makes a boom."}, {"Hey!", "A second Hey!."}}));
+    EXPECT_EQ(entries(*editor->eventDropDown).size(), 18u);
+    EXPECT_EQ(editor->descText->text, "") << "the first event's name";
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: None");
+    choose(*editor->eventDropDown, "Boom");
+    EXPECT_EQ(editor->descText->text, "Makes a boom.");
+}
+
+TEST_F(ChartingTabsTest, SubEventButtonsEditTheSelectedEventRowOnly) {
+    auto song = chart(2);
+    auto one = eventRow(100, {{"Hey!", "BF", ""}});
+    auto three = eventRow(300, {{"Hey!", "", ""}, {"Set GF Speed", "2", ""}, {"Kill Henchmen", "", ""}});
+    auto note = row({400.0, 1, 0});
+    song->events->push(rt::Dynamic(one));
+    song->events->push(rt::Dynamic(three));
+    song->section(0)->sectionNotes->push(rt::Dynamic(note));
+    open(song);
+    auto* minus = widget<PxButton>("Events", "-");
+    auto* plus = widget<PxButton>("Events", "+");
+    auto subs = [](const Row& r) { return r->get(1).asArray()->length(); };
+
+    // With a note selected the four buttons leave the chart alone.
+    editor->curSelectedNote = note;
+    for (const char* b : {"-", "+", "<", ">"}) click(widget<PxButton>("Events", b));
+    EXPECT_EQ(editor->_song->events->length(), 2);
+    EXPECT_EQ(subs(one), 1);
+    EXPECT_EQ(subs(three), 3);
+    EXPECT_EQ(note->length(), 3);
+
+    editor->curSelectedNote = one;
+    editor->curEventSelected = 0;
+    click(plus);
+    EXPECT_EQ(subs(one), 2);
+    EXPECT_EQ(one->get(1).asArray()->get(1).asArray()->get(0).toString(), "") << "a new empty sub-event";
+
+    editor->curSelectedNote = three;
+    editor->curEventSelected = 0;
+    click(minus);
+    EXPECT_EQ(subs(three), 2);
+    EXPECT_EQ(three->get(1).asArray()->get(0).asArray()->get(0).toString(), "Set GF Speed");
+    EXPECT_EQ(editor->curEventSelected, 0);
+    editor->curEventSelected = 1;
+    click(minus);
+    EXPECT_EQ(subs(three), 1);
+    EXPECT_EQ(editor->curEventSelected, 0) << "the last one removed: the one before it";
+
+    // The only sub-event goes with its row.
+    click(minus);
+    EXPECT_FALSE(editor->curSelectedNote);
+    ASSERT_EQ(editor->_song->events->length(), 1);
+    EXPECT_EQ(editor->_song->events->get(0).asArray(), one.get());
+    EXPECT_EQ(editor->curEventSelected, 0);
+}
+
+TEST_F(ChartingTabsTest, ButtonLabelsOfTheEventsPageSitOffsetAndTheSelectionTextSpansThem) {
+    open(chart(1));
+    auto* minus = widget<PxButton>("Events", "-");
+    auto* right = widget<PxButton>("Events", ">");
+    for (const auto& offset : minus->labelOffsets) {
+        EXPECT_EQ(offset->x(), -30);
+        EXPECT_EQ(offset->y(), 0);
+    }
+    EXPECT_EQ(minus->width, minus->height) << "square";
+    EXPECT_EQ(minus->x, editor->eventDropDown->x + editor->eventDropDown->get_width() + 10);
+    auto* plus = widget<PxButton>("Events", "+");
+    EXPECT_EQ(editor->selectedEventText->x, plus->x - 100);
+    EXPECT_EQ(editor->selectedEventText->get_fieldWidth(), right->x - plus->x + 186);
+}
+
+// --- Charting page ----------------------------------------------------------------
+
+TEST_F(ChartingTabsTest, OnAFreshSlotTheSavedOptionsAreWrittenFalse) {
+    const char* keysSaved[] = {"chart_waveform",   "chart_vortex",    "ignoreWarnings",    "chart_playSoundBf",
+                               "chart_playSoundDad", "chart_metronome", "chart_noAutoScroll"};
+    for (const char* k : keysSaved) ASSERT_FALSE(PxG::save->data->has(k)) << k;
+    open(chart(1));
+    for (const char* k : keysSaved) {
+        ASSERT_TRUE(PxG::save->data->get(k).isBool()) << k;
+        EXPECT_FALSE(PxG::save->data->get(k).asBool()) << k;
+    }
+    for (PxUICheckBox* box : widgets<PxUICheckBox>("Charting")) EXPECT_FALSE(box->checked) << box->get_text();
+}
+
+TEST_F(ChartingTabsTest, ChartingBoxesSaveTheirOptionsAndSitWhereTheyBelong) {
+    PxG::save->data->set("chart_metronome", rt::Dynamic(true));
+    open(chart(1, 123));
+    EXPECT_TRUE(editor->metronome->checked) << "a saved option shows";
+    auto place = [&](PxObject* w) {
+        PxUIGroup* p = page("Charting");
+        return std::pair<double, double>(w->x - p->x, w->y - p->y);
+    };
+    auto* vocalsBox = widget<PxUICheckBox>("Charting", "Mute Vocals (in editor)");
+    for (PxObject* w : {static_cast<PxObject*>(editor->waveformUseInstrumental.get()), static_cast<PxObject*>(vocalsBox),
+                        static_cast<PxObject*>(editor->playSoundDad.get())})
+        EXPECT_EQ(place(w).first, 130);
+    EXPECT_EQ(place(editor->playSoundBf.get()), (std::pair<double, double>(10, 340)));
+    EXPECT_EQ(place(editor->metronomeOffsetStepper.get()).first, 115);
+    EXPECT_EQ(place(editor->voicesVolume.get()).first, 115);
+    EXPECT_EQ(place(editor->disableAutoScrolling.get()), (std::pair<double, double>(130, 15)));
+
+    EXPECT_EQ(editor->metronomeStepper->value, 123);
+    EXPECT_EQ(editor->metronomeStepper->min, 1);
+    EXPECT_EQ(editor->metronomeStepper->max, 1500);
+    EXPECT_EQ(editor->metronomeStepper->stepSize, 5);
+
+    struct Box {
+        PxUICheckBox* box;
+        const char* key;
+    } boxes[] = {{editor->check_warnings.get(), "ignoreWarnings"}, {editor->playSoundBf.get(), "chart_playSoundBf"},
+                 {editor->metronome.get(), "chart_metronome"}, {editor->disableAutoScrolling.get(), "chart_noAutoScroll"}};
+    for (const Box& b : boxes) {
+        const bool before = b.box->checked;
+        b.box->onClick();
+        EXPECT_EQ(PxG::save->data->get(b.key).asBool(), !before) << b.key;
+    }
+    EXPECT_TRUE(editor->ignoreWarnings);
+}
+
+TEST_F(ChartingTabsTest, TickingVortexRedrawsTheGridWithBeatLines) {
+    open(chart(1));
+    auto beatLines = [&] {
+        int n = 0;
+        for (int32_t i = 0; i < editor->gridLayer->length; ++i)
+            if (PxSprite* s = editor->gridLayer->member(i); s && s->height == 1) ++n;
+        return n;
+    };
+    EXPECT_EQ(beatLines(), 0);
+    editor->check_vortex->onClick();
+    EXPECT_TRUE(ChartingState::vortex);
+    EXPECT_TRUE(PxG::save->data->get("chart_vortex").asBool());
+    EXPECT_EQ(beatLines(), 3);
+}
+
+TEST_F(ChartingTabsTest, MutingATrackSetsItsVolumeAtOnce) {
+    open();
+    ASSERT_TRUE(PxG::sound->music);
+    auto* instBox = editor->check_mute_inst.get();
+    editor->instVolume->set_value(0.4);
+    editor->instVolume->onPlus();
+    EXPECT_DOUBLE_EQ(PxG::sound->music->get_volume(), 0.5) << "the stepper's edit";
+    instBox->onClick();
+    EXPECT_EQ(PxG::sound->music->get_volume(), 0);
+    instBox->onClick();
+    EXPECT_EQ(PxG::sound->music->get_volume(), 1) << "exactly 1, not the stepper's 0.5";
+
+    ASSERT_TRUE(editor->vocals) << "the test song has vocals";
+    auto* vocalsBox = widget<PxUICheckBox>("Charting", "Mute Vocals (in editor)");
+    vocalsBox->onClick();
+    EXPECT_EQ(editor->vocals->get_volume(), 0);
+    // A new visit starts with the box clear.
+    open();
+    EXPECT_FALSE(widget<PxUICheckBox>("Charting", "Mute Vocals (in editor)")->checked);
+}
+
+// --- widget events ------------------------------------------------------------------
+
+TEST_F(ChartingTabsTest, TheTimeInputMovesTheSelectedRowByItsLeadingNumber) {
+    auto note = row({100.0, 1, 0});
+    auto song = chart(2);
+    song->section(0)->sectionNotes->push(rt::Dynamic(note));
+    open(song);
+    editor->curSelectedNote = note;
+    struct Case {
+        const char* typed;
+        double stored;
+    } cases[] = {{"12a", 12}, {"abc", 0}, {"350.5", 350.5}};
+    for (const Case& c : cases) {
+        type(*editor->strumTimeInputText, "Note", c.typed);
+        EXPECT_EQ(note->get(0).asFloat(), c.stored) << c.typed;
+        ASSERT_EQ(editor->curRenderedNotes->length, 1);
+        EXPECT_EQ(editor->curRenderedNotes->member(0)->strumTime, c.stored) << "redrawn for " << c.typed;
+    }
+    editor->curSelectedNote = nullptr;
+    type(*editor->strumTimeInputText, "Note", "900");
+    EXPECT_EQ(note->get(0).asFloat(), 350.5) << "nothing selected: nothing moves";
+}
+
+TEST_F(ChartingTabsTest, SustainAndValueEditsNeedTheirKindOfRow) {
+    auto note = row({100.0, 1, 0});
+    auto event = eventRow(200, {{"Hey!", "BF", ""}});
+    auto song = chart(2);
+    song->section(0)->sectionNotes->push(rt::Dynamic(note));
+    song->events->push(rt::Dynamic(event));
+    open(song);
+    auto* sustain = editor->stepperSusLength.get();
+
+    editor->curSelectedNote = note;
+    sustain->onPlus();
+    EXPECT_EQ(note->get(2).asFloat(), sustain->stepSize);
+
+    editor->curSelectedNote = event;
+    sustain->onPlus();
+    EXPECT_EQ(sustain->value, 0) << "snapped back";
+    EXPECT_EQ(event->length(), 2);
+
+    editor->curEventSelected = 0;
+    type(*editor->value1InputText, "Events", "GF");
+    type(*editor->value2InputText, "Events", "1.5");
+    auto* sub = event->get(1).asArray()->get(0).asArray();
+    EXPECT_EQ(sub->get(1).toString(), "GF");
+    EXPECT_EQ(sub->get(2).toString(), "1.5");
+
+    editor->curSelectedNote = nullptr;
+    type(*editor->value1InputText, "Events", "BF");
+    EXPECT_EQ(sub->get(1).toString(), "GF") << "nothing selected: nothing changes";
+    editor->curSelectedNote = note;
+    type(*editor->value1InputText, "Events", "BF");
+    EXPECT_EQ(note->length(), 3);
+}
+
+TEST_F(ChartingTabsTest, SectionBoxesChangeTheSectionAndRedrawWhenTheSingerChanges) {
+    auto song = chart(2);
+    song->section(0)->sectionNotes->push(rt::Dynamic(row({100.0, 0, 0})));
+    song->player2 = "gf";
+    open(song);
+    ASSERT_EQ(editor->curRenderedNotes->length, 1);
+    // Held, so that a sprite drawn anew cannot take its place in memory.
+    rt::Ref<Note> drawn(editor->curRenderedNotes->member(0));
+
+    editor->check_altAnim->onClick();
+    EXPECT_TRUE(sec(0).altAnim);
+    EXPECT_EQ(editor->curRenderedNotes->member(0), drawn.get()) << "not redrawn";
+    editor->check_changeBPM->onClick();
+    EXPECT_TRUE(sec(0).changeBPM);
+
+    const std::string p1 = editor->loadHealthIconFromCharacter("bf"), p2 = editor->loadHealthIconFromCharacter("gf");
+    editor->check_mustHitSection->onClick();
+    EXPECT_FALSE(sec(0).mustHitSection);
+    EXPECT_NE(editor->curRenderedNotes->member(0), drawn.get()) << "redrawn";
+    EXPECT_EQ(editor->leftIcon->getCharacter(), p2);
+    EXPECT_EQ(editor->rightIcon->getCharacter(), p1);
+    editor->check_gfSection->onClick();
+    EXPECT_TRUE(sec(0).gfSection);
+    EXPECT_EQ(editor->leftIcon->getCharacter(), "gf");
+
+    // Boxes of the other pages are not section flags.
+    const bool voices = editor->_song->needsVoices;
+    editor->getEvent("click_check_box", widget<PxUICheckBox>("Song", "Has voice track"), rt::Dynamic(), nullptr);
+    editor->getEvent("click_check_box", editor->check_vortex.get(), rt::Dynamic(), nullptr);
+    EXPECT_EQ(editor->_song->needsVoices, voices);
+    EXPECT_FALSE(ChartingState::vortex);
+    EXPECT_FALSE(sec(0).mustHitSection);
+}
+
+TEST_F(ChartingTabsTest, TempoSteppersSetTheClockAndOnlyTheSongsRebuildsTheMap) {
+    auto song = chart(3, 100);
+    open(song);
+    sec(1).changeBPM = true;
+    sec(1).bpm = 200;
+    const size_t mapped = Conductor::bpmChangeMap.size();
+
+    editor->stepperSectionBPM->onPlus();
+    EXPECT_EQ(sec(0).bpm, std::optional<double>(101));
+    EXPECT_EQ(Conductor::bpmChangeMap.size(), mapped) << "a section's tempo leaves the map";
+
+    auto* songBpm = widget<PxUINumericStepper>("Song", "song_bpm");
+    songBpm->set_value(119);
+    songBpm->onPlus();
+    EXPECT_EQ(Conductor::bpm, 120);
+    EXPECT_EQ(editor->tempBpm, 120);
+    EXPECT_EQ(editor->_song->bpm, 100) << "the chart follows in the frame update";
+    EXPECT_EQ(Conductor::bpmChangeMap.size(), mapped + 1) << "the song's tempo rebuilds it";
+
+    auto* speed = widget<PxUINumericStepper>("Song", "song_speed");
+    speed->onPlus();
+    EXPECT_DOUBLE_EQ(editor->_song->speed, speed->value);
+
+    editor->stepperLength->set_value(12);
+    editor->stepperLength->onMinus();
+    EXPECT_EQ(sec(0).lengthInSteps, std::optional<int32_t>(8));
+}
+
+TEST_F(ChartingTabsTest, ChangingSectionShowsItsValuesInTheSectionPage) {
+    auto song = chart(3, 100);
+    auto& s1 = *song->section(1);
+    s1.mustHitSection = false;
+    s1.gfSection = true;
+    s1.altAnim = true;
+    s1.changeBPM = true;
+    s1.bpm = 180;
+    s1.lengthInSteps = 8;
+    open(song);
+    editor->changeSection(1, false);
+    EXPECT_EQ(editor->stepperLength->value, 8);
+    EXPECT_FALSE(editor->check_mustHitSection->checked);
+    EXPECT_TRUE(editor->check_gfSection->checked);
+    EXPECT_TRUE(editor->check_altAnim->checked);
+    EXPECT_TRUE(editor->check_changeBPM->checked);
+    EXPECT_EQ(editor->stepperSectionBPM->value, 180);
+    EXPECT_EQ(editor->leftIcon->getCharacter(), "gf");
+    editor->changeSection(2, false);
+    EXPECT_TRUE(editor->check_mustHitSection->checked);
+    EXPECT_FALSE(editor->check_changeBPM->checked);
+    EXPECT_EQ(editor->stepperLength->value, 16);
+}
+
 } // namespace chart_tabs_test
