@@ -44,7 +44,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -164,12 +166,15 @@ protected:
         frame();
     }
 
-    // Frames fall at whole milliseconds of `fps`, the audio clock with them.
-    void frame() {
+    // Frames fall at whole milliseconds of `fps`, the audio clock with them;
+    // `before` runs at the frame's time, ahead of it, as the platform hands
+    // over the input that came in since the last one.
+    void frame(const std::function<void()>& before = nullptr) {
         ++frames_;
         const int target = int(std::lround(frames_ * 1000.0 / fps));
         clock->waitUntil(start_ + target);
         platform::audio::pump();
+        if (before) before();
         world.frame(target - shown_);
         shown_ = target;
     }
@@ -203,9 +208,11 @@ protected:
         auto* keys = dynamic_cast<rt::Array*>(state->keysArray->items[size_t(lane)].asObject());
         return keys->items[0].asInt();
     }
-    void key(int code, bool down) {
+    // A key event stamped now, or at `stamp` when it happened earlier.
+    void key(int code, bool down, std::optional<double> stamp = std::nullopt) {
         platform::KeyboardEvent e(down ? platform::KeyboardEvent::KEY_DOWN : platform::KeyboardEvent::KEY_UP, code,
                                   code >= 65 && code <= 90 ? code + 32 : 0);
+        if (stamp) e.timeStamp = *stamp;
         world.stage->dispatchEvent(e);
     }
     void press(int lane) { key(keyOf(lane), true); }
@@ -541,8 +548,11 @@ TEST_F(EditorPlayTest, WithControllerModeTheLanesFollowTheControlsAtTheFrame) {
 }
 
 // A recording played at 30 and 240 frames a second: every note gets the
-// same judgement. Presses are judged at the music's position at their
-// stamps; holds are let go well away from where a piece comes in reach.
+// same judgement. Each key event reaches the screen at the first frame
+// after it happened, stamped with its own time, as the platform delivers
+// them: judged where the music was at the stamp, the delay (up to 33 ms at
+// 30 a second) changes nothing. Holds are let go well away from where a
+// piece comes in reach, since held pieces are taken once a frame.
 TEST_F(EditorPlayTest, ARecordingIsJudgedAlikeAt30And240FramesASecond) {
     struct Act {
         double at;
@@ -579,11 +589,20 @@ TEST_F(EditorPlayTest, ARecordingIsJudgedAlikeAt30And240FramesASecond) {
         start_ = clock->now();
         state = open(chart);
         const std::vector<rt::Ref<Note>> notes = allNotes();
-        for (const Act& act : acts) {
-            runTo(act.at);
-            key(keyOf(act.lane), act.down);
-        }
-        runTo(8500);
+        size_t next = 0;
+        auto deliver = [&] {
+            while (next < acts.size() && musicRuns()) {
+                // When the music was at the act's time.
+                const double happened = clock->now() - (music()->positionNow() - acts[next].at);
+                if (happened > clock->now()) break;
+                key(keyOf(acts[next].lane), acts[next].down, happened);
+                ++next;
+            }
+        };
+        for (int guard = 0; guard < 100000 && (next < acts.size() || !musicRuns() || music()->positionNow() < 8500);
+             ++guard)
+            frame(deliver);
+        EXPECT_EQ(next, acts.size());
         Outcome out;
         for (const rt::Ref<Note>& n : notes)
             out[{n->strumTime, n->noteData, n->isSustainNote}] =
