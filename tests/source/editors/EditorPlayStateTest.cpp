@@ -653,6 +653,7 @@ TEST_F(EditorPlayTest, EscapeAndTheSongsEndGoBackToANewChartEditor) {
         ASSERT_TRUE(dynamic_cast<ChartingState*>(world.game->_state.get()));
         EXPECT_FALSE(state->listensToKeys());
         EXPECT_FALSE(state->vocals->get_playing());
+        EXPECT_FALSE(music() && music()->get_playing()) << "the editor starts with its music paused";
         state = nullptr;
         EXPECT_FALSE(first.lock()) << "nothing holds the test play once it is gone";
     }
@@ -689,6 +690,44 @@ TEST_F(EditorPlayTest, ANoteTypesScriptChangesItsNotesThroughTheRunningTestPlay)
     runFor(100);
     EXPECT_EQ(find(notes, 1000, 0)->x, state->playerStrums->member(0)->x + 30);
     EXPECT_EQ(PxTimer::globalManager->count(), 0) << "stopped 0.1 s after";
+}
+
+TEST_F(EditorPlayTest, TheCountInsGoAndTheReceptorsConfirmByName) {
+    state = open(Chart{{{{3000, 0}}}});
+    const int32_t before = state->members->length();
+    rt::callMethod(state.get(), "sayGo");
+    ASSERT_EQ(state->members->length(), before + 1);
+    auto* go = dynamic_cast<PxSprite*>(state->members->at(before));
+    ASSERT_TRUE(go);
+    EXPECT_EQ(go->y, (PxG::height - go->get_height()) / 2 + 100);
+    rt::Ref<platform::Sound> introGo = Paths::sound(std::string("introGo"));
+    ASSERT_TRUE(introGo);
+    bool sounding = false;
+    for (int i = 0; i < PxG::sound->list->length; ++i)
+        if (PxSound* sound = PxG::sound->list->member(i); sound && sound->_sound == introGo && sound->get_playing())
+            sounding = sound->get_volume() == 0.6;
+    EXPECT_TRUE(sounding);
+    runFor(300);
+    EXPECT_GT(go->alpha, 0);
+    EXPECT_LT(go->alpha, 1);
+    runFor(300);
+    EXPECT_EQ(state->members->indexOf(go), -1) << "gone after a beat";
+
+    struct Case {
+        bool dad;
+        int id;
+        PxTypedGroup<StrumNote>* group;
+        int member;
+    } cases[] = {{true, 5, state->strumLineNotes.get(), 5}, {false, 2, state->playerStrums.get(), 2}};
+    for (const Case& c : cases) {
+        const rt::Dynamic args[] = {rt::Dynamic(c.dad), rt::Dynamic(c.id), rt::Dynamic(0.5)};
+        rt::callMethod(state.get(), "StrumPlayAnim", args);
+        StrumNote* receptor = c.group->member(c.member);
+        EXPECT_EQ(currentAnim(receptor), "confirm");
+        EXPECT_EQ(receptor->resetAnim, 0.5);
+    }
+    const rt::Dynamic none[] = {rt::Dynamic(true), rt::Dynamic(9), rt::Dynamic(0.5)};
+    rt::callMethod(state.get(), "StrumPlayAnim", none); // no such receptor: nothing
 }
 
 // --- the picture -------------------------------------------------------------------
