@@ -187,7 +187,7 @@ TEST_F(ChooserTest, TypingInAnEditorFieldLeavesTheVolumeAndTheEditor) {
 // An open list keeps the editor's keys off but leaves the volume keys on.
 TEST_F(ChooserTest, AnOpenListBlocksTheEditorsKeysOnly) {
     TitleState::muteKeys = rt::make<rt::Array>(std::vector<rt::Dynamic>{rt::Dynamic(int32_t(K::ZERO))});
-    auto editor = keys.open(rt::make<DialogueEditorState>());
+    auto editor = keys.open(rt::make<DialogueCharacterEditorState>());
     keys.frames(70);
     PxUIDropDownMenuCustom* list = editor->standIn.list.get();
     const double hx = list->x + 20, hy = list->y + 10;
