@@ -142,6 +142,20 @@ auto white(int above = 230) {
     return [above](int r, int g, int b) { return r > above && g > above && b > above; };
 }
 
+// A dialogue editor's preview on its grey ground: the default portrait
+// bf's blue hair at the top left, the speech bubble across the bottom, and
+// the panel at the top right (the dialogue editor's) or the help text there
+// (the portrait editor's).
+void dialogueEditorShown(const Picture& p, bool linePanel) {
+    EXPECT_GT(count(p, 400, 100, 400, 150, near(0x808080, 12)), 400 * 150 * 9 / 10) << "the grey ground";
+    EXPECT_GT(count(p, 60, 150, 170, 50, near(0x2F6FD8)), 4000) << "bf's hair";
+    EXPECT_GT(count(p, 160, 480, 700, 120, white(245)), 700 * 120 / 2) << "the bubble";
+    if (linePanel)
+        EXPECT_LT(count(p, 1030, 40, 230, 170, near(0x808080, 12)), 230 * 170 / 2) << "the line's panel";
+    else
+        EXPECT_GT(count(p, 700, 10, 570, 160, white(230)), 400) << "the key help";
+}
+
 // The options hub: the magenta backdrop at the edges (the counter's text, a
 // long entry and the backdrop's rings cross them), the entries' letters in
 // the middle column. The save has flashing lights off there, so the menu
@@ -481,6 +495,26 @@ std::vector<Walk> walks() {
                    EXPECT_GT(count(p, 675, 100, 24, 11, white()), 150) << "the metronome tempo field";
                    EXPECT_GT(count(p, 775, 315, 24, 11, white()), 150) << "the vocals volume field";
                    EXPECT_LT(count(p, 725, 291, 45, 17, white()), 20) << "the Note page's list is hidden";
+               }}}},
+        // The two dialogue editors from the chooser: the dialogue editor's
+        // default line (bf on the left, the bubble, the line's panel at the
+        // top right), then ESCAPE and the portrait editor on its Character
+        // tab, and a click on its Animations tab, where the red and blue
+        // ghosts stand in for the portrait.
+        Walk{"dialogue-editors",
+             {},
+             std::string(kToMainMenu) + "360 press 7\n480 press Down\n500 press Down\n520 press Return\n"
+                 "700 press Escape\n820 press Down\n840 press Down\n860 press Down\n880 press Return\n"
+                 "1010 click 1070 430\n",
+             {{640, "dialogue", "DialogueEditorState",
+               [](const Picture& p) { dialogueEditorShown(p, true); }},
+              {1000, "portrait", "DialogueCharacterEditorState",
+               [](const Picture& p) { dialogueEditorShown(p, false); }},
+              {1060, "ghosts", "DialogueCharacterEditorState", [](const Picture& p) {
+                   auto tinted = [](int r, int g, int b) { return r > 50 && b > 50 && g < 40; };
+                   EXPECT_GT(count(p, 30, 140, 240, 320, tinted), 8000) << "the two tinted ghosts";
+                   EXPECT_LT(count(p, 60, 150, 170, 50, near(0x2F6FD8)), 300) << "the portrait itself is hidden";
+                   EXPECT_LT(count(p, 160, 480, 700, 120, white(245)), 700 * 120 / 10) << "and the bubble";
                }}}},
     };
 }

@@ -7,6 +7,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxUIInputText.h"
+#include "pixie/ui/PxUITabMenu.h"
 #include "source/MainMenuState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
@@ -187,9 +188,11 @@ TEST_F(ChooserTest, TypingInAnEditorFieldLeavesTheVolumeAndTheEditor) {
 // An open list keeps the editor's keys off but leaves the volume keys on.
 TEST_F(ChooserTest, AnOpenListBlocksTheEditorsKeysOnly) {
     TitleState::muteKeys = rt::make<rt::Array>(std::vector<rt::Dynamic>{rt::Dynamic(int32_t(K::ZERO))});
-    auto editor = keys.open(rt::make<DialogueEditorState>());
+    auto editor = keys.open(rt::make<DialogueCharacterEditorState>());
     keys.frames(70);
-    PxUIDropDownMenuCustom* list = editor->standIn.list.get();
+    editor->UI_mainbox->set_selected_tab_id("Animations");
+    keys.step();
+    PxUIDropDownMenuCustom* list = editor->animationDropDown.get();
     const double hx = list->x + 20, hy = list->y + 10;
     keys.world.stage->setMousePosition(hx, hy);
     keys.step();
