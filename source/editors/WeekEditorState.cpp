@@ -467,7 +467,9 @@ void WeekEditorState::updateText() {
 }
 
 void WeekEditorState::update(double elapsed) {
-    if (!loadedWeek.isNull()) {
+    // On the way to the free-play page the week is left for that page,
+    // which restarts with it; taken here it would be lost in the switch.
+    if (!loadedWeek.isNull() && !left_) {
         weekFile = loadedWeek;
         loadedWeek = rt::Dynamic();
         reloadAllShit();

@@ -583,6 +583,22 @@ TEST_F(WeekEditorTest, LoadingOnThePageRestartsItWithTheNewSongs) {
     EXPECT_EQ(rt::Json::stringify(empty->weekFile), R"({"weekCharacters":["dad","bf","gf"],"weekName":"Empty"})");
 }
 
+// A week that arrives while the week page fades out to the free-play page
+// is the one the page shows, not lost with the week page.
+TEST_F(WeekEditorTest, AWeekOpenedOnTheWayToThePageReachesIt) {
+    click("Freeplay");
+    keys.step();
+    open("late.json", R"({"songs": [["Late", "gf", [9, 9, 9]]], "weekCharacters": ["dad", "bf", "gf"], "weekName": "L"})");
+    auto* page = reach<WeekEditorFreeplayState>();
+    ASSERT_TRUE(page);
+    keys.frames(70);
+    page = dynamic_cast<WeekEditorFreeplayState*>(current());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->grpSongs->length, 1);
+    EXPECT_EQ(page->grpSongs->member(0)->text, "Late");
+    EXPECT_TRUE(WeekEditorState::loadedWeek.isNull());
+}
+
 // From the chooser on the generated content: a week made in the editor is
 // saved into the mods, read back equal, listed by the game and shown again
 // the same way when opened.
