@@ -285,12 +285,14 @@ void DialogueEditorState::reloadCharacter() {
     }
     character->set_frames(frames);
     character->reloadAnimations();
+    // As the dialogue box sizes a fresh portrait: a file without a scale
+    // shows it at the atlas's size, whatever the portrait before was.
+    character->scale->set(1, 1);
     if (frames) {
-        // As the dialogue box sizes its portraits.
         const double scale = character->jsonFile.field("scale").asNumber(0);
         character->setGraphicSize(rt::toInt(character->get_width() * DialogueCharacter::DEFAULT_SCALE * scale));
-        character->updateHitbox();
     }
+    character->updateHitbox();
 
     character->set_x(DialogueBoxVelkin::LEFT_CHAR_X);
     character->set_y(DialogueBoxVelkin::DEFAULT_CHAR_Y);

@@ -235,6 +235,33 @@ TEST_F(PortraitEditorTest, QAndEZoomWithinTheirBoundsAndRResetsTheView) {
     EXPECT_DOUBLE_EQ(editor->character->x, x);
 }
 
+// A focused field, the steppers' own included, takes the keys until ENTER
+// or a click elsewhere; then ESCAPE leaves for the chooser.
+TEST_F(PortraitEditorTest, AFocusedFieldTakesTheKeysUntilTypingEnds) {
+    for (PxUIInputText* field : {editor->imageInputText.get(), editor->xStepper->text_field.get()}) {
+        field->set_hasFocus(true);
+        keys.step();
+        for (int code : {K::ESCAPE, K::SPACE, K::R}) keys.tap(code);
+        keys.press(K::Q);
+        keys.frames(20);
+        keys.release(K::Q);
+        keys.step();
+        EXPECT_DOUBLE_EQ(editor->camGame->zoom, 1);
+        EXPECT_EQ(current(), editor.get());
+        EXPECT_FALSE(editor->transitioning);
+        field->set_hasFocus(false);
+    }
+    editor->imageInputText->set_hasFocus(true);
+    keys.step();
+    keys.tap(K::ENTER);
+    keys.step();
+    EXPECT_FALSE(editor->imageInputText->hasFocus);
+    keys.tap(K::ESCAPE);
+    EXPECT_TRUE(editor->transitioning);
+    for (int i = 0; i < 90 && !dynamic_cast<MasterEditorMenu*>(current()); ++i) keys.step();
+    EXPECT_TRUE(dynamic_cast<MasterEditorMenu*>(current()));
+}
+
 TEST_F(PortraitEditorTest, WAndSOnTheCharacterTabWrapThroughTheExpressions) {
     ASSERT_NE(open("trio.json", kTrio), "");
     keys.tap(K::W);

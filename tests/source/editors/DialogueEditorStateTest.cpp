@@ -283,6 +283,8 @@ TEST_F(DialogueEditorTest, WAndSBrowseTheExpressionsAndStoreThem) {
     platform::files::writeAtomic("mods/images/dialogue/blank.json", R"({"image": "bfTalk", "dialogue_pos": "left"})");
     type(editor->characterInputText.get(), "blank");
     EXPECT_EQ(editor->animText->text, "ERROR! NO ANIMATIONS FOUND");
+    EXPECT_DOUBLE_EQ(editor->character->get_width(), editor->character->frameWidth)
+        << "without a scale the portrait shows at the atlas's size, as in the dialogue box";
     keys.tap(K::W);
     keys.tap(K::S);
     EXPECT_EQ(editor->animText->text, "ERROR! NO ANIMATIONS FOUND");
