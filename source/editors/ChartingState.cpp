@@ -80,8 +80,6 @@ double ChartingState::zoomFactor() const {
 void ChartingState::getEvent(const std::string&, rt::Object*, const rt::Dynamic&, const rt::Ref<rt::Array>&) {}
 void ChartingState::updateNoteUI() {}
 void ChartingState::updateSectionUI() {}
-void ChartingState::loadAudioBuffer() {}
-void ChartingState::updateWaveform() {}
 
 PX_REGISTER(ChartingState, "editors.ChartingState") {
     using C = ChartingState;
