@@ -125,23 +125,31 @@ void ChartingState::updateWaveform() {
     PxSprite::BitmapRef pixels = waveformSprite->get_pixels();
     if (!pixels) return;
 
-    const double sampleMult = buffer->sampleRate / 44100.0;
-    // 44.0875 samples a millisecond, as charts were always lined up with.
-    int64_t index = static_cast<int64_t>(std::trunc(sectionStartTime() * 44.0875 * sampleMult));
-    const double zoom = zoomFactor();
-    int64_t samplesPerRow = 0;
-    if (zoom > 0)
-        samplesPerRow = static_cast<int64_t>(
-            std::trunc(Conductor::stepCrochet * currentSectionSteps() * 1.1 * sampleMult / 16 / zoom));
-    if (samplesPerRow < 1) samplesPerRow = 1;
+    drawWaveform(*pixels, *buffer, sectionStartTime(), Conductor::stepCrochet, currentSectionSteps(), zoomFactor(),
+                 gridBG->height);
+    waveformPrinted = true;
+}
 
-    const std::vector<uint8_t>& data = buffer->data;
+void ChartingState::drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer,
+                                 double startMs, double stepCrochet, int32_t steps, double zoom, double rows) {
+    const double sampleMult = buffer.sampleRate / 44100.0;
+    // 44.0875 samples a millisecond, as charts were always lined up with.
+    const double first = std::trunc(startMs * 44.0875 * sampleMult);
+    if (!(first >= 0) || first > 9e15) return;
+    int64_t index = static_cast<int64_t>(first);
+    int64_t samplesPerRow = 1;
+    if (zoom > 0) {
+        const double perRow = std::trunc(stepCrochet * steps * 1.1 * sampleMult / 16 / zoom);
+        if (perRow > 1 && perRow < 9e15) samplesPerRow = static_cast<int64_t>(perRow);
+    }
+
+    const std::vector<uint8_t>& data = buffer.data;
     const int64_t size = static_cast<int64_t>(data.size());
     const double scale = GRID_SIZE * 8;
-    const double rows = gridBG->height;
     // Every frame is read 4 bytes apart whatever the layout: a mono track
-    // shows compressed and offset, as it always did.
-    auto byteAt = [&](int64_t at) -> uint32_t { return at >= 0 && at < size ? data[size_t(at)] : 0u; };
+    // shows compressed and offset, as it always did; bytes past the end
+    // read as 0.
+    auto byteAt = [&](int64_t at) -> uint32_t { return at < size ? data[size_t(at)] : 0u; };
     int32_t row = 0;
     double lo = 0, hi = 0;
     for (; index < size - 1; ++index) {
@@ -152,12 +160,11 @@ void ChartingState::updateWaveform() {
         else if (sample < 0) lo = std::min(lo, sample);
         if (index % samplesPerRow == 0) {
             const double left = std::abs(lo * scale), right = hi * scale;
-            const double x = std::trunc(GRID_SIZE * 4 - left);
-            if (left + right > 0) pixels->fillRect(platform::Rectangle(x, row, left + right, 1), 0xFF0000FF);
+            if (left + right > 0)
+                canvas.fillRect(platform::Rectangle(std::trunc(GRID_SIZE * 4 - left), row, left + right, 1), 0xFF0000FF);
             ++row;
             lo = hi = 0;
             if (row > rows) break;
         }
     }
-    waveformPrinted = true;
 }
