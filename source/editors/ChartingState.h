@@ -8,15 +8,27 @@
 // Create.cpp (the screen's set-up and the built-in lists), Sections.cpp
 // (time and grid y, section starts, steps, moving between sections, zoom,
 // the icons), Grid.cpp (the grid layer and the note, sustain, event and
-// label sprites), Audio.cpp (the two tracks) and Files.cpp (character
-// files). Widgets, editing, the frame update, saving and the waveform
-// come later; their entry points are here already and do nothing yet
-// (Pending.cpp holds them until they are written).
+// label sprites), Editing.cpp (placing, selecting and deleting notes and
+// events), Update.cpp (the frame: clicks, keys, vortex), Playback.cpp
+// (status text, receptor flashes, hitsounds, metronome), Saving.cpp and
+// Files.cpp (chart, events and autosave; character files), Audio.cpp (the
+// two tracks and the waveform), the pages' SongTab.cpp, SectionTab.cpp,
+// NoteTab.cpp, EventsTab.cpp, ChartingTab.cpp, and WidgetEvents.cpp (what
+// the pages' edits do to the chart).
 #include "source/MusicBeatState.h"
+#include "platform/geom/Rectangle.h"
+#include "source/editors/EditorFileDialog.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace platform {
+class BitmapData;
+namespace audio {
+class AudioBuffer;
+}
+} // namespace platform
 
 class AttachedPxText;
 class AttachedSprite;
@@ -259,6 +271,48 @@ public:
     void addSubEvent();
     // The shown sub-event of the selected event row, or null.
     rt::Array* selectedSubEvent() const;
+    // --- editing, frame update, playback feedback, saving -----------------------
+    // The chart lane (0-7) of a drawn note of the current section.
+    int32_t chartLaneOf(const Note& note) const;
+    // The chart's save and open dialogs; `_file` mirrors its reference.
+    EditorFileDialog files;
+    // Steps of the current section: below 1 (or absent) it counts as 16.
+    int32_t currentSectionSteps() const;
+    // A music time before 0 or past the end is paused (past the end: back
+    // to 0 and section 0).
+    void keepMusicInBounds();
+    // The song clock, the play line and the camera point on the music.
+    void placePlayLine();
+    // The mouse over the current section's part of the grid (the next
+    // section's part takes no clicks).
+    bool mouseOverCurrentSection() const;
+    // Clicks on the grid and the mouse cell.
+    void mouseOnGrid();
+    // The key table; true when the editor was left for the chooser (the
+    // frame ends there).
+    bool editorKeys(double elapsed);
+    void vortexKeys();
+    void sectionKeys();
+    // The feedback every frame ends with, then the base update.
+    void endOfFrame(double elapsed);
+    // "<time> / <length>\nSection: ..." of the status text.
+    std::string statusText() const;
+    // A missing tab widget counts as unchecked.
+    static bool isChecked(const rt::Ref<PxUICheckBox>& box);
+    // The events in time order, in place (before every save).
+    void sortEvents();
+    // Offers `document` (trimmed JSON) under `defaultFileName`.
+    void offer(const rt::Dynamic& document, const std::string& defaultFileName);
+    // The waveform's rows drawn on `canvas` (a row of pixels spans the
+    // samples of stepCrochet × steps × 1.1 / 16 ms less the zoom), from the
+    // track's sample at `startMs` on, until `rows` rows are drawn or the
+    // track ends.
+    // Returns the area drawn on (empty when nothing was).
+    static platform::Rectangle drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer,
+                                            double startMs, double stepCrochet, int32_t steps, double zoom,
+                                            double rows);
+    // Where the waveform's last picture lies on its canvas.
+    platform::Rectangle waveformDrawn_;
 
 private:
     // The music's time, 0 without music.
