@@ -13,7 +13,6 @@
 #include "source/PxUIDropDownMenuCustom.h"
 #include "source/AttachedSprite.h"
 #include "source/Controls.h"
-#include "source/FreeplayState.h"
 #include "source/HealthIcon.h"
 #include "source/Note.h"
 #include "source/Song.h"
@@ -71,15 +70,6 @@ ChartingState::ChartingState()
 }
 
 ChartingState::~ChartingState() = default;
-
-void ChartingState::update(double elapsed) {
-    // Until the editor's own keys arrive, BACK leaves for free play.
-    if (rt::Ref<Controls> controls = get_controls(); controls && !left_ && controls->get_BACK()) {
-        left_ = true;
-        MusicBeatState::switchState(rt::make<FreeplayState>());
-    }
-    MusicBeatState::update(elapsed);
-}
 
 double ChartingState::zoomFactor() const {
     return curZoom >= 0 && curZoom < static_cast<int32_t>(zoomList.size()) ? zoomList[static_cast<size_t>(curZoom)]

@@ -13,6 +13,7 @@
 // come later; their entry points are here already and do nothing yet
 // (Pending.cpp holds them until they are written).
 #include "source/MusicBeatState.h"
+#include "source/editors/EditorFileDialog.h"
 
 #include <cstdint>
 #include <string>
@@ -259,6 +260,39 @@ public:
     void addSubEvent();
     // The shown sub-event of the selected event row, or null.
     rt::Array* selectedSubEvent() const;
+
+    // --- editing, frame update, playback feedback, saving -----------------------
+    // The chart lane (0-7) of a drawn note of the current section.
+    int32_t chartLaneOf(const Note& note) const;
+    // The chart's save and open dialogs; `_file` mirrors its reference.
+    EditorFileDialog files;
+    // Steps of the current section: below 1 (or absent) it counts as 16.
+    int32_t currentSectionSteps() const;
+    // A music time before 0 or past the end is paused (past the end: back
+    // to 0 and section 0).
+    void keepMusicInBounds();
+    // The song clock, the play line and the camera point on the music.
+    void placePlayLine();
+    // The mouse over the current section's part of the grid (the next
+    // section's part takes no clicks).
+    bool mouseOverCurrentSection() const;
+    // Clicks on the grid and the mouse cell.
+    void mouseOnGrid();
+    // The key table; true when the editor was left for the chooser (the
+    // frame ends there).
+    bool editorKeys(double elapsed);
+    void vortexKeys();
+    void sectionKeys();
+    // The feedback every frame ends with, then the base update.
+    void endOfFrame(double elapsed);
+    // "<time> / <length>\nSection: ..." of the status text.
+    std::string statusText() const;
+    // A missing tab widget counts as unchecked.
+    static bool isChecked(const rt::Ref<PxUICheckBox>& box);
+    // The events in time order, in place (before every save).
+    void sortEvents();
+    // Offers `document` (trimmed JSON) under `defaultFileName`.
+    void offer(const rt::Dynamic& document, const std::string& defaultFileName);
 
 private:
     // The music's time, 0 without music.

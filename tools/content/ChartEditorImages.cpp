@@ -1,14 +1,17 @@
 // The chart editor's own pictures: the event marker (a tag with a flag on
 // it, shown in the event column and over it) and the vortex snap
-// indicator, one frame per snap size from a beat down to half a step.
+// indicator, one frame per snap size from a beat down to half a step; and
+// its sounds: the companion's hitsounds and the metronome tick.
 #include "Families.h"
 
 #include "Canvas.h"
+#include "Sound.h"
 #include "SparrowAtlas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace content {
 
@@ -57,6 +60,21 @@ void chartEditorImages(Output& out) {
     for (int i = 0; i < 5; ++i) frames.push_back(quants.addRegion(snapFrame(colours[i], i)));
     quants.addSequence("chart_quant", frames);
     quants.write(out, "chart_quant");
+
+    // Hitsounds for a chart whose player is the companion: "GF_1" to "GF_4",
+    // one soft chime per lane colour, rising with the lane.
+    const double chimes[4] = {659.3, 784.0, 880.0, 1046.5};
+    for (int i = 0; i < 4; ++i) {
+        sound::Pcm chime;
+        sound::addNote(chime, 0, chimes[i], 0.09, 0.45);
+        sound::addNote(chime, 0, chimes[i] * 2, 0.05, 0.15);
+        out.write("sounds/GF_" + std::to_string(i + 1) + ".ogg", sound::encodeMono(chime));
+    }
+    // "Metronome_Tick": a dry click, short enough for any tempo.
+    sound::Pcm tick;
+    sound::addNote(tick, 0, 3136, 0.02, 0.5);
+    sound::addNote(tick, 0, 1568, 0.03, 0.3);
+    out.write("sounds/Metronome_Tick.ogg", sound::encodeMono(tick));
 }
 
 } // namespace content

@@ -12,6 +12,7 @@
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
+#include "pixie/ui/PxUICheckBox.h"
 #include "pixie/ui/PxUIGroup.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "source/Conductor.h"
@@ -444,8 +445,13 @@ TEST_F(ChartEditorPicture, ASectionAndTheTallestGridDrawnToItsLastRow) {
         double centre;
         std::vector<double> rows;
     } views[] = {{14336, {14335, 14336, 14337}}, {30620, {30718, 30719}}};
+    // The camera follows the play line: the music is put where the line
+    // shows the row wanted, and the view stays in this section.
+    editor->disableAutoScrolling = rt::make<PxUICheckBox>();
+    editor->disableAutoScrolling->set_checked(true);
     for (const View& view : views) {
-        editor->camPos->y = view.centre;
+        PxG::sound->music->set_time(view.centre / (editor->getYfromStrum(1) - editor->getYfromStrum(0)) *
+                                    editor->zoomFactor());
         for (int i = 0; i < 2; ++i) world.frame(17);
         px = renderStage(*world.stage);
         for (double y : view.rows)
