@@ -555,6 +555,7 @@ TEST_F(ChartingTabsTest, SubEventButtonsEditTheSelectedEventRowOnly) {
     editor->curEventSelected = 0;
     click(plus);
     EXPECT_EQ(subs(one), 2);
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 2 / 2") << "the new one shown";
     EXPECT_EQ(one->get(1).asArray()->get(1).asArray()->get(0).toString(), "") << "a new empty sub-event";
 
     editor->curSelectedNote = three;
@@ -563,10 +564,14 @@ TEST_F(ChartingTabsTest, SubEventButtonsEditTheSelectedEventRowOnly) {
     EXPECT_EQ(subs(three), 2);
     EXPECT_EQ(three->get(1).asArray()->get(0).asArray()->get(0).toString(), "Set GF Speed");
     EXPECT_EQ(editor->curEventSelected, 0);
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 1 / 2");
+    EXPECT_EQ(editor->eventDropDown->get_selectedLabel(), std::optional<std::string>("Set GF Speed"));
+    EXPECT_EQ(editor->value1InputText->text, "2");
     editor->curEventSelected = 1;
     click(minus);
     EXPECT_EQ(subs(three), 1);
     EXPECT_EQ(editor->curEventSelected, 0) << "the last one removed: the one before it";
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 1 / 1");
 
     // The only sub-event goes with its row.
     click(minus);
@@ -574,6 +579,18 @@ TEST_F(ChartingTabsTest, SubEventButtonsEditTheSelectedEventRowOnly) {
     ASSERT_EQ(editor->_song->events->length(), 1);
     EXPECT_EQ(editor->_song->events->get(0).asArray(), one.get());
     EXPECT_EQ(editor->curEventSelected, 0);
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: None");
+
+    // Removing the last of three shows the new last one.
+    auto again = eventRow(500, {{"Hey!", "", ""}, {"Hey!", "", ""}, {"Kill Henchmen", "", ""}});
+    editor->_song->events->push(rt::Dynamic(again));
+    editor->curSelectedNote = again;
+    editor->curEventSelected = 2;
+    click(minus);
+    EXPECT_EQ(editor->curEventSelected, 1);
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 2 / 2");
+    click(widget<PxButton>("Events", "<"));
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 1 / 2");
 }
 
 TEST_F(ChartingTabsTest, ButtonLabelsOfTheEventsPageSitOffsetAndTheSelectionTextSpansThem) {
@@ -783,6 +800,8 @@ TEST_F(ChartingTabsTest, TempoSteppersSetTheClockAndOnlyTheSongsRebuildsTheMap) 
     EXPECT_EQ(Conductor::bpm, 120);
     EXPECT_EQ(editor->tempBpm, 120);
     EXPECT_EQ(editor->_song->bpm, 100) << "the chart follows in the frame update";
+    keys.step();
+    EXPECT_EQ(editor->_song->bpm, 120);
     EXPECT_EQ(Conductor::bpmChangeMap.size(), mapped + 1) << "the song's tempo rebuilds it";
 
     auto* speed = widget<PxUINumericStepper>("Song", "song_speed");
