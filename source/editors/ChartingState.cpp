@@ -76,10 +76,6 @@ double ChartingState::zoomFactor() const {
                                                                           : 0.0;
 }
 
-// Filled in by the editor's panels, editing and waveform.
-void ChartingState::loadAudioBuffer() {}
-void ChartingState::updateWaveform() {}
-
 PX_REGISTER(ChartingState, "editors.ChartingState") {
     using C = ChartingState;
     r.field("_song", &C::_song);

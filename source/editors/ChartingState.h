@@ -19,6 +19,13 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class BitmapData;
+namespace audio {
+class AudioBuffer;
+}
+} // namespace platform
+
 class AttachedPxText;
 class AttachedSprite;
 class HealthIcon;
@@ -291,6 +298,12 @@ public:
     void sortEvents();
     // Offers `document` (trimmed JSON) under `defaultFileName`.
     void offer(const rt::Dynamic& document, const std::string& defaultFileName);
+    // The waveform's rows drawn on `canvas` (a row of pixels spans the
+    // samples of stepCrochet × steps × 1.1 / 16 ms less the zoom), from the
+    // track's sample at `startMs` on, until `rows` rows are drawn or the
+    // track ends.
+    static void drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer, double startMs,
+                             double stepCrochet, int32_t steps, double zoom, double rows);
 
 private:
     // The music's time, 0 without music.

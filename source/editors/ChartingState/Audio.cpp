@@ -1,15 +1,28 @@
 // The two tracks under the editor: the vocals as a sound of the editor's
-// own, the instrumental as the engine's music, and what the end of the
-// instrumental does.
+// own, the instrumental as the engine's music, what the end of the
+// instrumental does, and the waveform of either track drawn from its
+// decoded samples.
 #include "source/editors/ChartingState.h"
 
 #include "pixie/PxG.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Files.h"
+#include "platform/audio/AudioBuffer.h"
 #include "platform/audio/Sound.h"
+#include "platform/bitmap/BitmapData.h"
+#include "pixie/PxSprite.h"
+#include "pixie/ui/PxUICheckBox.h"
+#include "runtime/Num.h"
+#include "source/Section.h"
+#include "source/Song.h"
 #include "source/Conductor.h"
 #include "source/Paths.h"
+
+#include <cmath>
+#include <cstdlib>
 
 void ChartingState::loadSong() {
     if (PxG::sound && PxG::sound->music) PxG::sound->music->stop();
@@ -61,4 +74,97 @@ void ChartingState::generateSong() {
     PxSound* music = PxG::sound->music.get();
     if (!music) return;
     music->onComplete = MusicEnd{rt::Weak<ChartingState>(this)};
+}
+
+namespace {
+
+// The decoded track "<song>/<file>": the mods folder's first, else the
+// song library's. The song key comes from chart text: one that would
+// leave the game folders reads as no track.
+rt::Ref<platform::audio::AudioBuffer> decodeTrack(const std::string& song, const std::string& file) {
+    const std::string key = song + "/" + file;
+    if (!Paths::keyStaysInside("songs/" + key, "chart track")) return nullptr;
+    const std::string modPath = Paths::modFolders("songs/" + key);
+    if (platform::files::exists(modPath)) return platform::audio::AudioBuffer::fromFile(modPath);
+    std::string path = Paths::getPath(key, std::string("SOUND"), std::string("songs"));
+    if (!platform::assets::exists(path, "SOUND")) return nullptr;
+    if (size_t colon = path.find(':'); colon != std::string::npos) path = path.substr(colon + 1);
+    return platform::audio::AudioBuffer::fromFile("./" + path);
+}
+
+} // namespace
+
+void ChartingState::loadAudioBuffer() {
+    const char* files[2] = {"Inst.ogg", "Voices.ogg"};
+    for (int32_t i = 0; i < 2; ++i) {
+        audioBuffers->set(i, rt::Dynamic());
+        // A missing instrumental does not keep the vocals from loading.
+        if (rt::Ref<platform::audio::AudioBuffer> buffer = decodeTrack(currentSongName, files[i]))
+            audioBuffers->set(i, rt::Dynamic(buffer));
+    }
+}
+
+void ChartingState::updateWaveform() {
+    if (!waveformSprite || !gridBG) return;
+    const int32_t width = GRID_SIZE * 8, height = std::max(1, rt::toInt(gridBG->height));
+    PxSprite::BitmapRef old = waveformSprite->get_pixels();
+    // A canvas of another size (the screen-sized one of set-up, or one from
+    // before a zoom) is replaced even when nothing was drawn on it, or the
+    // picture would be cut at its edge.
+    if (waveformPrinted || !old || old->width() != width || old->height() != height) {
+        waveformSprite->makeGraphic(width, height, 0x00FFFFFF, true);
+        if (PxSprite::BitmapRef pixels = waveformSprite->get_pixels())
+            pixels->fillRect(platform::Rectangle(0, 0, gridBG->width, gridBG->height), 0x00FFFFFF);
+    }
+    waveformPrinted = false;
+
+    const int32_t track = isChecked(waveformUseInstrumental) ? 0 : 1;
+    if (!isChecked(waveformEnabled)) return;
+    auto* buffer = dynamic_cast<platform::audio::AudioBuffer*>(audioBuffers->get(track).asObject());
+    if (!buffer) return;
+    PxSprite::BitmapRef pixels = waveformSprite->get_pixels();
+    if (!pixels) return;
+
+    drawWaveform(*pixels, *buffer, sectionStartTime(), Conductor::stepCrochet, currentSectionSteps(), zoomFactor(),
+                 gridBG->height);
+    waveformPrinted = true;
+}
+
+void ChartingState::drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer,
+                                 double startMs, double stepCrochet, int32_t steps, double zoom, double rows) {
+    const double sampleMult = buffer.sampleRate / 44100.0;
+    // 44.0875 samples a millisecond, as charts were always lined up with.
+    const double first = std::trunc(startMs * 44.0875 * sampleMult);
+    if (!(first >= 0) || first > 9e15) return;
+    int64_t index = static_cast<int64_t>(first);
+    int64_t samplesPerRow = 1;
+    if (zoom > 0) {
+        const double perRow = std::trunc(stepCrochet * steps * 1.1 * sampleMult / 16 / zoom);
+        if (perRow > 1 && perRow < 9e15) samplesPerRow = static_cast<int64_t>(perRow);
+    }
+
+    const std::vector<uint8_t>& data = buffer.data;
+    const int64_t size = static_cast<int64_t>(data.size());
+    const double scale = GRID_SIZE * 8;
+    // Every frame is read 4 bytes apart whatever the layout: a mono track
+    // shows compressed and offset, as it always did; bytes past the end
+    // read as 0.
+    auto byteAt = [&](int64_t at) -> uint32_t { return at < size ? data[size_t(at)] : 0u; };
+    int32_t row = 0;
+    double lo = 0, hi = 0;
+    for (; index < size - 1; ++index) {
+        double u = byteAt(index * 4) | (byteAt(index * 4 + 1) << 8);
+        if (u > 32767.5) u -= 65535;
+        const double sample = u / 65535;
+        if (sample > 0) hi = std::max(hi, sample);
+        else if (sample < 0) lo = std::min(lo, sample);
+        if (index % samplesPerRow == 0) {
+            const double left = std::abs(lo * scale), right = hi * scale;
+            if (left + right > 0)
+                canvas.fillRect(platform::Rectangle(std::trunc(GRID_SIZE * 4 - left), row, left + right, 1), 0xFF0000FF);
+            ++row;
+            lo = hi = 0;
+            if (row > rows) break;
+        }
+    }
 }

@@ -94,5 +94,6 @@ void ChartingState::loadJson(const std::string& song) {
     }
     if (!loaded) return;
     PlayState::SONG = loaded;
-    MusicBeatState::resetState();
+    // A fresh editor: its set-up starts from the chart just read.
+    MusicBeatState::switchState(rt::make<ChartingState>());
 }
