@@ -248,8 +248,6 @@ public:
     // Song page: the song's events file, when there is one, replaces the
     // events; a file that cannot be read changes nothing.
     void loadEventsFile();
-    // Song page: every section loses its notes; the events stay.
-    void clearAllNotes();
     // Section page: the section clipboard and the operations on the shown
     // section. copyLastSection copies the section `offset` back (forward
     // when negative) into the later of the two, shifted by as many sections.

@@ -130,7 +130,7 @@ void ChartingState::addSongUI() {
                                       ignoreWarnings));
     });
     auto clearNotesBtn = rt::make<PxButton>(320, clearEventsBtn->y + 30, std::string("Clear notes"), [this] {
-        openSubState(rt::make<Prompt>(std::string(kClearWarning), 0, [this] { clearAllNotes(); }, nullptr,
+        openSubState(rt::make<Prompt>(std::string(kClearWarning), 0, [this] { clearSong(); }, nullptr,
                                       ignoreWarnings));
     });
     for (PxButton* b : {clearEventsBtn.get(), clearNotesBtn.get()}) {
@@ -276,10 +276,4 @@ void ChartingState::loadEventsFile() {
     // A file without events gives none, never a chart without an events list.
     _song->events = events && events->events ? events->events : rt::make<rt::Array>();
     changeSection(curSection, false);
-}
-
-void ChartingState::clearAllNotes() {
-    for (int32_t i = 0; i < _song->notes->length(); ++i)
-        if (rt::Ref<Section> sec = _song->section(i)) sec->sectionNotes = rt::make<rt::Array>();
-    updateGrid();
 }

@@ -22,8 +22,13 @@
 #include "pixie/ui/PxUIText.h"
 #include "pixie/util/PxSave.h"
 #include "platform/display/Event.h"
+#include "pixie/input/keyboard/PxKey.h"
+#include "platform/assets/Files.h"
+#include "platform/system/FileReference.h"
+#include "runtime/Json.h"
 #include "source/Conductor.h"
 #include "source/HealthIcon.h"
+#include "source/Note.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/Prompt.h"
@@ -31,6 +36,7 @@
 #include "source/Section.h"
 #include "source/Song.h"
 #include "source/editors/ChartingState.h"
+#include "source/editors/MasterEditorMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -555,6 +561,7 @@ TEST_F(ChartingTabsTest, SubEventButtonsEditTheSelectedEventRowOnly) {
     editor->curEventSelected = 0;
     click(plus);
     EXPECT_EQ(subs(one), 2);
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 2 / 2") << "the new one shown";
     EXPECT_EQ(one->get(1).asArray()->get(1).asArray()->get(0).toString(), "") << "a new empty sub-event";
 
     editor->curSelectedNote = three;
@@ -563,10 +570,14 @@ TEST_F(ChartingTabsTest, SubEventButtonsEditTheSelectedEventRowOnly) {
     EXPECT_EQ(subs(three), 2);
     EXPECT_EQ(three->get(1).asArray()->get(0).asArray()->get(0).toString(), "Set GF Speed");
     EXPECT_EQ(editor->curEventSelected, 0);
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 1 / 2");
+    EXPECT_EQ(editor->eventDropDown->get_selectedLabel(), std::optional<std::string>("Set GF Speed"));
+    EXPECT_EQ(editor->value1InputText->text, "2");
     editor->curEventSelected = 1;
     click(minus);
     EXPECT_EQ(subs(three), 1);
     EXPECT_EQ(editor->curEventSelected, 0) << "the last one removed: the one before it";
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 1 / 1");
 
     // The only sub-event goes with its row.
     click(minus);
@@ -574,6 +585,18 @@ TEST_F(ChartingTabsTest, SubEventButtonsEditTheSelectedEventRowOnly) {
     ASSERT_EQ(editor->_song->events->length(), 1);
     EXPECT_EQ(editor->_song->events->get(0).asArray(), one.get());
     EXPECT_EQ(editor->curEventSelected, 0);
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: None");
+
+    // Removing the last of three shows the new last one.
+    auto again = eventRow(500, {{"Hey!", "", ""}, {"Hey!", "", ""}, {"Kill Henchmen", "", ""}});
+    editor->_song->events->push(rt::Dynamic(again));
+    editor->curSelectedNote = again;
+    editor->curEventSelected = 2;
+    click(minus);
+    EXPECT_EQ(editor->curEventSelected, 1);
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 2 / 2");
+    click(widget<PxButton>("Events", "<"));
+    EXPECT_EQ(editor->selectedEventText->text, "Selected Event: 1 / 2");
 }
 
 TEST_F(ChartingTabsTest, ButtonLabelsOfTheEventsPageSitOffsetAndTheSelectionTextSpansThem) {
@@ -783,6 +806,8 @@ TEST_F(ChartingTabsTest, TempoSteppersSetTheClockAndOnlyTheSongsRebuildsTheMap) 
     EXPECT_EQ(Conductor::bpm, 120);
     EXPECT_EQ(editor->tempBpm, 120);
     EXPECT_EQ(editor->_song->bpm, 100) << "the chart follows in the frame update";
+    keys.step();
+    EXPECT_EQ(editor->_song->bpm, 120);
     EXPECT_EQ(Conductor::bpmChangeMap.size(), mapped + 1) << "the song's tempo rebuilds it";
 
     auto* speed = widget<PxUINumericStepper>("Song", "song_speed");
@@ -816,6 +841,131 @@ TEST_F(ChartingTabsTest, ChangingSectionShowsItsValuesInTheSectionPage) {
     EXPECT_TRUE(editor->check_mustHitSection->checked);
     EXPECT_FALSE(editor->check_changeBPM->checked);
     EXPECT_EQ(editor->stepperLength->value, 16);
+}
+
+// --- the round trip ----------------------------------------------------------------
+
+// The editor as a player reaches it on the generated content: from the
+// chooser, on the default chart "Test", edited with the mouse, saved and
+// read back through the scripted dialogs.
+class ChartRoundTripTest : public ChartingTabsTest {
+protected:
+    void SetUp() override {
+        ChartingTabsTest::SetUp();
+        platform::setFileDialogBackEnd(&platform::runScriptedFileDialog);
+        platform::resetScriptedFileDialogs();
+    }
+    void TearDown() override {
+        platform::waitForFileDialogs();
+        platform::pumpFileDialogs();
+        platform::setFileDialogBackEnd(nullptr);
+        PlayState::SONG = nullptr;
+        ChartingTabsTest::TearDown();
+    }
+    PxState* current() { return keys.world.game->_state.get(); }
+    // Frames until the game shows a state of class T with its fade-in
+    // over (at most a few seconds).
+    template <class T>
+    T* waitFor() {
+        for (int i = 0; i < 400; ++i) {
+            if (auto* s = dynamic_cast<T*>(current()); s && !s->subState) return s;
+            keys.step();
+        }
+        return nullptr;
+    }
+    void click(double x, double y) {
+        const double sx = x - PxG::camera->scroll->x(), sy = y - PxG::camera->scroll->y();
+        keys.world.stage->setMousePosition(sx, sy);
+        keys.step();
+        platform::MouseEvent down(platform::MouseEvent::MOUSE_DOWN, sx, sy);
+        keys.world.stage->dispatchEvent(down);
+        keys.step();
+        platform::MouseEvent up(platform::MouseEvent::MOUSE_UP, sx, sy);
+        keys.world.stage->dispatchEvent(up);
+        keys.step();
+    }
+    // A save through the dialog into `path`, delivered between frames.
+    void saveInto(const char* button, const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        platform::scriptFileDialogReply({platform::FileDialogReply::Outcome::Chosen, std::filesystem::absolute(path)});
+        ChartingTabsTest::click(widget<PxButton>("Song", button));
+        platform::waitForFileDialogs();
+        platform::pumpFileDialogs();
+        keys.step();
+    }
+    // [time, lane, sustain] of every note, section by section.
+    static std::string notesOf(const Song& song) {
+        std::string out;
+        for (int i = 0; i < song.notes->length(); ++i)
+            if (rt::Ref<Section> sec = song.section(i); sec && sec->sectionNotes->length() > 0)
+                out += std::to_string(i) + ":" + rt::Json::stringify(rt::Dynamic(sec->sectionNotes)) + " ";
+        return out;
+    }
+};
+
+TEST_F(ChartRoundTripTest, AChartMadeWithTheMouseIsSavedAndReadBackTheSame) {
+    PlayState::SONG = nullptr;
+    keys.open(rt::make<MasterEditorMenu>());
+    keys.tap(PxKey::UP);
+    keys.step();
+    keys.tap(PxKey::ENTER);
+    editor = rt::Ref<ChartingState>(waitFor<ChartingState>());
+    ASSERT_TRUE(editor) << "the chart editor opened from the chooser";
+    ASSERT_EQ(editor->_song->song, "Test");
+
+    click(2 * 40 + 5, 4 * 40 + 5);   // lane 1, step 4
+    click(6 * 40 + 5, 10 * 40 + 5);  // lane 5, step 10
+    choose(*editor->eventDropDown, "Hey!");
+    click(20, 6 * 40 + 5);            // the event column, step 6
+    ASSERT_EQ(editor->_song->section(0)->sectionNotes->length(), 2);
+    ASSERT_EQ(editor->_song->events->length(), 1);
+    const std::string notes = notesOf(*editor->_song);
+    const std::string events = rt::Json::stringify(rt::Dynamic(editor->_song->events));
+
+    saveInto("Save", "mods/data/test/test.json");
+    ASSERT_TRUE(platform::files::exists("mods/data/test/test.json"));
+    EXPECT_EQ(notesOf(*Song::loadFromJson("test", "test")), notes) << "the reader reads the notes saved";
+
+    // Reload JSON asks first; OK restarts the editor on the saved file.
+    editor->ignoreWarnings = false;
+    ChartingTabsTest::click(widget<PxButton>("Song", "Reload JSON"));
+    keys.frames(2);
+    auto* prompt = dynamic_cast<Prompt*>(editor->subState.get());
+    ASSERT_TRUE(prompt);
+    editor->_song->section(0)->sectionNotes = rt::make<rt::Array>();  // work that the reload throws away
+    prompt->buttonAccept->onUp->fire();
+    keys.step();
+    auto* reloaded = waitFor<ChartingState>();
+    ASSERT_TRUE(reloaded);
+    ASSERT_NE(reloaded, editor.get()) << "a new editor";
+    editor = rt::Ref<ChartingState>(reloaded);
+    keys.frames(2);
+    EXPECT_EQ(notesOf(*editor->_song), notes);
+    EXPECT_EQ(rt::Json::stringify(rt::Dynamic(editor->_song->events)), events);
+
+    // The events file, cleared and loaded back.
+    saveInto("Save Events", "mods/data/test/events.json");
+    ASSERT_TRUE(platform::files::exists("mods/data/test/events.json"));
+    editor->clearEvents();
+    ASSERT_EQ(editor->_song->events->length(), 0);
+    ChartingTabsTest::click(widget<PxButton>("Song", "Load Events"));
+    EXPECT_EQ(rt::Json::stringify(rt::Dynamic(editor->_song->events)), events);
+
+    // Gameplay makes its notes from the same rows: lane 1 the player's
+    // (a section the player sings), lane 5 the opponent's lane 1.
+    keys.tap(PxKey::ENTER);
+    PlayState* play = waitFor<PlayState>();
+    ASSERT_TRUE(play) << "gameplay started from the editor";
+    std::vector<std::string> made;
+    auto note = [&](const rt::Dynamic& d) {
+        if (auto* n = dynamic_cast<Note*>(d.asObject()); n && !n->isSustainNote)
+            made.push_back(rt::numberToString(n->strumTime) + "/" + std::to_string(n->noteData) +
+                           (n->mustPress ? "p" : "o"));
+    };
+    for (const rt::Dynamic& d : play->unspawnNotes->items) note(d);
+    for (int32_t i = 0; play->notes && i < play->notes->length; ++i) note(rt::Dynamic(play->notes->member(i)));
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"1000/1o", "400/1p"}));
 }
 
 } // namespace chart_tabs_test
