@@ -17,6 +17,7 @@
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/math/PxRect.h"
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
@@ -405,6 +406,43 @@ TEST_F(EditorPlayTest, TheOpponentConfirmsItsPiecesAndPlayerNotesLeavingCountOne
     EXPECT_EQ(state->scoreTxt->text, "Hits: 0 | Misses: 2");
     EXPECT_EQ(state->vocals->get_volume(), 0);
     for (double t : {2000.0, 2005.0}) EXPECT_FALSE(onScreen(find(notes, t, 2).get()));
+}
+
+TEST_F(EditorPlayTest, HeldPiecesAreCutAtTheReceptorsCentreInBothScrollDirections) {
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        ClientPrefs::downScroll = down;
+        state = open(Chart{{{{1000, 0, 500}, {1200, 1}}}});
+        const StrumNote* receptor = state->playerStrums->member(0);
+        EXPECT_EQ(state->strumLine->y, down ? 570 : 50);
+        EXPECT_EQ(receptor->y, state->strumLine->y);
+        const std::vector<rt::Ref<Note>> notes = allNotes();
+
+        // Before its time a note is on the side of the receptor it comes from.
+        runTo(900);
+        const rt::Ref<Note> head = find(notes, 1000, 0);
+        EXPECT_NEAR(head->y, receptor->y + (down ? -1 : 1) * 0.45 * (1000 - Conductor::songPosition), 1e-6);
+
+        runTo(1000);
+        press(0);
+        runTo(1380);
+        const double centre = receptor->y + Note::swagWidth / 2;
+        int cut = 0;
+        for (const rt::Ref<Note>& n : notes) {
+            if (!n->isSustainNote || !onScreen(n.get()) || !n->wasGoodHit || !n->clipRect) continue;
+            ++cut;
+            // What is left shows up to the centre line, to the picture's
+            // pixel (the sprite keeps its clip in whole pixels).
+            const double sy = n->scale.y();
+            if (down) EXPECT_NEAR(n->y + n->clipRect->height * sy, centre, sy) << n->strumTime;
+            else EXPECT_NEAR(n->y + n->clipRect->y * sy, centre, sy) << n->strumTime;
+        }
+        EXPECT_GT(cut, 0);
+        release(0);
+        runTo(2200);
+        EXPECT_EQ(state->songMisses, 3) << "lane 1's note and the two pieces after the release, once off screen";
+        ClientPrefs::downScroll = false;
+    }
 }
 
 // --- input, judging and hit feedback -----------------------------------------------
