@@ -30,6 +30,7 @@
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
 #include "source/Note.h"
+#include "source/NoteSplash.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
@@ -469,6 +470,13 @@ TEST_F(EditorPlayTest, HitsAreRatedByTheirShareOfTheSafeZone) {
         const rt::Ref<Note> note = find(notes, rows[i].time, 0);
         EXPECT_TRUE(note->wasGoodHit);
         EXPECT_EQ(note->rating, c.rating);
+        // A splash over the receptor for a "sick" hit only (the last one
+        // has played out by now).
+        int splashes = 0;
+        state->grpNoteSplashes->forEachAlive([&](NoteSplash* splash) {
+            splashes += splash->alpha > 0 && std::abs(splash->x - state->playerStrums->member(0)->x) < Note::swagWidth;
+        });
+        EXPECT_EQ(splashes, std::string(c.rating) == "sick" ? 1 : 0);
     }
     EXPECT_EQ(state->songHits, int32_t(std::size(cases)));
     EXPECT_EQ(state->songMisses, 0);
