@@ -522,6 +522,21 @@ TEST_F(EditorPlayTest, APressOnAnEmptyLaneMissesOnlyWithoutGhostTapping) {
     }
 }
 
+// Before the music starts its position says nothing of the song: a press at
+// the end of the lead-in is judged by the song clock.
+TEST_F(EditorPlayTest, APressInTheLeadInIsJudgedByTheSongClock) {
+    state = open(Chart{{{{2000, 0}}}}, 2000);
+    while (Conductor::songPosition < 1940) frame();
+    ASSERT_TRUE(state->startingSong);
+    const double at = Conductor::songPosition;
+    const rt::Ref<Note> note = find(allNotes(), 2000, 0);
+    ASSERT_TRUE(note);
+    tap(0);
+    EXPECT_EQ(state->songHits, 1);
+    EXPECT_EQ(state->songMisses, 0);
+    EXPECT_EQ(note->rating, 2000 - at > 41.67 ? "good" : "sick");
+}
+
 TEST_F(EditorPlayTest, StackedNotesFallToOnePressAndRepeatsJudgeNothing) {
     state = open(Chart{{{{1000, 0}, {1000.5, 0}, {2000, 1}, {2050, 1}, {3000, 2}, {3040, 2}}}});
     runTo(1000);
