@@ -268,6 +268,7 @@ void EditorPlayState::generateSong(const std::string&) {
             PxG::sound->playMusic(rt::Dynamic(inst.get()), 0, false);
             PxG::sound->music->pause();
             PxG::sound->music->onComplete = rt::weakMethod(this, &EditorPlayState::endSong);
+            ownsMusic_ = true;
         } else if (PxG::sound->music) {
             // No instrumental: whatever played before must not run on.
             PxG::sound->music->pause();
@@ -499,9 +500,13 @@ void EditorPlayState::removeNote(Note* note) {
     note->destroy();
 }
 
+PxSound* EditorPlayState::ownMusic() const {
+    return ownsMusic_ && PxG::sound ? PxG::sound->music.get() : nullptr;
+}
+
 void EditorPlayState::startSong() {
     startingSong = false;
-    if (PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr) {
+    if (PxSound* music = ownMusic()) {
         music->set_time(startPos);
         music->play();
         music->set_volume(1);
@@ -515,12 +520,12 @@ void EditorPlayState::startSong() {
 
 void EditorPlayState::stepHit() {
     MusicBeatState::stepHit();
-    PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr;
+    PxSound* music = ownMusic();
     if (music && !startingSong && std::abs(music->get_time() - Conductor::songPosition) > 20) resyncVocals();
 }
 
 void EditorPlayState::resyncVocals() {
-    PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr;
+    PxSound* music = ownMusic();
     if (vocals) vocals->pause();
     if (music) {
         music->play();
@@ -687,9 +692,12 @@ void EditorPlayState::onKeyPress(platform::KeyboardEvent& event) {
     if (generatedMusic) {
         // The press is judged where the music was when the key went down,
         // not at the handler's time nor the last frame's: the song clock
-        // shows that position while the hit is rated.
+        // shows that position while the hit is rated. Before the music
+        // runs (the lead-in, or a chart without an instrumental) only the
+        // song clock tells the time.
         const double saved = Conductor::songPosition;
-        const double position = PlayState::songPositionAt(event.timeStamp);
+        const double position =
+            startingSong || !ownMusic() ? Conductor::songPosition : PlayState::songPositionAt(event.timeStamp);
         Conductor::songPosition = position;
 
         // Whether a note can be hit is worked out at the press's own

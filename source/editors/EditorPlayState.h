@@ -116,6 +116,11 @@ private:
     void listenToKeys();
     void stopListeningToKeys();
 
+    // The music is this chart's instrumental (false when it has none: the
+    // music left over from before is then neither played nor judged by).
+    bool ownsMusic_ = false;
+    PxSound* ownMusic() const;
+
     uint64_t keyDownListener_ = 0;
     uint64_t keyUpListener_ = 0;
     rt::Weak<platform::Stage> listenStage_;

@@ -17,6 +17,7 @@
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/math/PxRect.h"
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
@@ -29,6 +30,7 @@
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
 #include "source/Note.h"
+#include "source/NoteSplash.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
@@ -407,6 +409,43 @@ TEST_F(EditorPlayTest, TheOpponentConfirmsItsPiecesAndPlayerNotesLeavingCountOne
     for (double t : {2000.0, 2005.0}) EXPECT_FALSE(onScreen(find(notes, t, 2).get()));
 }
 
+TEST_F(EditorPlayTest, HeldPiecesAreCutAtTheReceptorsCentreInBothScrollDirections) {
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        ClientPrefs::downScroll = down;
+        state = open(Chart{{{{1000, 0, 500}, {1200, 1}}}});
+        const StrumNote* receptor = state->playerStrums->member(0);
+        EXPECT_EQ(state->strumLine->y, down ? 570 : 50);
+        EXPECT_EQ(receptor->y, state->strumLine->y);
+        const std::vector<rt::Ref<Note>> notes = allNotes();
+
+        // Before its time a note is on the side of the receptor it comes from.
+        runTo(900);
+        const rt::Ref<Note> head = find(notes, 1000, 0);
+        EXPECT_NEAR(head->y, receptor->y + (down ? -1 : 1) * 0.45 * (1000 - Conductor::songPosition), 1e-6);
+
+        runTo(1000);
+        press(0);
+        runTo(1380);
+        const double centre = receptor->y + Note::swagWidth / 2;
+        int cut = 0;
+        for (const rt::Ref<Note>& n : notes) {
+            if (!n->isSustainNote || !onScreen(n.get()) || !n->wasGoodHit || !n->clipRect) continue;
+            ++cut;
+            // What is left shows up to the centre line, to the picture's
+            // pixel (the sprite keeps its clip in whole pixels).
+            const double sy = n->scale.y();
+            if (down) EXPECT_NEAR(n->y + n->clipRect->height * sy, centre, sy) << n->strumTime;
+            else EXPECT_NEAR(n->y + n->clipRect->y * sy, centre, sy) << n->strumTime;
+        }
+        EXPECT_GT(cut, 0);
+        release(0);
+        runTo(2200);
+        EXPECT_EQ(state->songMisses, 3) << "lane 1's note and the two pieces after the release, once off screen";
+        ClientPrefs::downScroll = false;
+    }
+}
+
 // --- input, judging and hit feedback -----------------------------------------------
 
 TEST_F(EditorPlayTest, HitsAreRatedByTheirShareOfTheSafeZone) {
@@ -431,6 +470,13 @@ TEST_F(EditorPlayTest, HitsAreRatedByTheirShareOfTheSafeZone) {
         const rt::Ref<Note> note = find(notes, rows[i].time, 0);
         EXPECT_TRUE(note->wasGoodHit);
         EXPECT_EQ(note->rating, c.rating);
+        // A splash over the receptor for a "sick" hit only (the last one
+        // has played out by now).
+        int splashes = 0;
+        state->grpNoteSplashes->forEachAlive([&](NoteSplash* splash) {
+            splashes += splash->alpha > 0 && std::abs(splash->x - state->playerStrums->member(0)->x) < Note::swagWidth;
+        });
+        EXPECT_EQ(splashes, std::string(c.rating) == "sick" ? 1 : 0);
     }
     EXPECT_EQ(state->songHits, int32_t(std::size(cases)));
     EXPECT_EQ(state->songMisses, 0);
@@ -474,6 +520,21 @@ TEST_F(EditorPlayTest, APressOnAnEmptyLaneMissesOnlyWithoutGhostTapping) {
         release(1);
         EXPECT_EQ(currentAnim(state->playerStrums->member(1)), "static");
     }
+}
+
+// Before the music starts its position says nothing of the song: a press at
+// the end of the lead-in is judged by the song clock.
+TEST_F(EditorPlayTest, APressInTheLeadInIsJudgedByTheSongClock) {
+    state = open(Chart{{{{2000, 0}}}}, 2000);
+    while (Conductor::songPosition < 1940) frame();
+    ASSERT_TRUE(state->startingSong);
+    const double at = Conductor::songPosition;
+    const rt::Ref<Note> note = find(allNotes(), 2000, 0);
+    ASSERT_TRUE(note);
+    tap(0);
+    EXPECT_EQ(state->songHits, 1);
+    EXPECT_EQ(state->songMisses, 0);
+    EXPECT_EQ(note->rating, 2000 - at > 41.67 ? "good" : "sick");
 }
 
 TEST_F(EditorPlayTest, StackedNotesFallToOnePressAndRepeatsJudgeNothing) {
