@@ -579,6 +579,25 @@ TEST_F(CharacterPanelsTest, ASavedCharacterReadsBackAsEdited) {
     EXPECT_EQ(second, first);
 }
 
+// A record read from a file is typed: a whole frame rate, "null" for a
+// missing text, and it is saved in the editor's key order whatever order the
+// file had.
+TEST_F(CharacterPanelsTest, RecordsFromAFileSaveTypedInTheEditorsOrder) {
+    EXPECT_EQ(CharacterAnimationEntry::staticClass().instanceFields().front(), "anim");
+    writeCharacter("mods/characters/odd.json",
+                   "{\"loop\": true, \"fps\": 23.9, \"anim\": \"idle\", \"offsets\": [1.5, -2]}");
+    auto ed = open("odd");
+    ASSERT_EQ(ed->char_->animationsArray.size(), 1u);
+    const CharacterAnimationEntry& record = *ed->char_->animationsArray[0];
+    EXPECT_EQ(record.fps, 23);
+    EXPECT_EQ(record.name, "null");
+    const std::string text = save(*ed, "odd.json");
+    EXPECT_NE(text.find("\t\t{\n\t\t\t\"offsets\": [\n\t\t\t\t1.5,\n\t\t\t\t-2\n\t\t\t],\n\t\t\t\"indices\": [],\n"
+                        "\t\t\t\"fps\": 23,\n\t\t\t\"anim\": \"idle\",\n\t\t\t\"loop\": true,\n\t\t\t\"name\": \"null\"\n\t\t}"),
+              std::string::npos)
+        << text;
+}
+
 // Opened from gameplay, ESCAPE goes back to gameplay without the menu music.
 TEST_F(CharacterPanelsTest, EscapeReturnsToGameplaySilently) {
     PlayState::SONG = Song::loadFromJson("tutorial", "tutorial");
