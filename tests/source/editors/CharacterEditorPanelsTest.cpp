@@ -25,6 +25,7 @@
 #include "source/Song.h"
 #include "source/PxUIDropDownMenuCustom.h"
 #include "source/editors/CharacterEditorState.h"
+#include "source/editors/MasterEditorMenu.h"
 
 #include <filesystem>
 #include <fstream>
@@ -517,11 +518,20 @@ TEST_F(CharacterPanelsTest, AFailedWriteIsTraced) {
     EXPECT_FALSE(ed->files._file) << "a new save can start";
 }
 
-// Generated content opened from the list, edited through the panels and
-// saved: the game reads back what the editor showed, and saving again
-// writes the same bytes.
+// Generated content opened from the editor chooser and the character list,
+// edited through the panels and saved: the game reads back what the editor
+// showed, and saving again writes the same bytes.
 TEST_F(CharacterPanelsTest, ASavedCharacterReadsBackAsEdited) {
-    auto ed = open("dad");
+    keys.open(rt::make<MasterEditorMenu>());
+    for (int i = 0; i < 4; ++i) keys.tap(K::DOWN); // "Character Editor"
+    keys.tap(K::ENTER);
+    rt::Ref<CharacterEditorState> ed;
+    for (int i = 0; i < 120 && !ed; ++i) {
+        keys.step();
+        ed = rt::Ref<CharacterEditorState>(dynamic_cast<CharacterEditorState*>(keys.world.game->_state.get()));
+    }
+    ASSERT_TRUE(ed);
+    keys.frames(70); // the fade in
     const auto& list = ed->characterList;
     choose(*ed->charDropDown, int(std::find(list.begin(), list.end(), "gf") - list.begin()));
     ASSERT_EQ(ed->daAnim, "gf");
