@@ -87,9 +87,6 @@ double ChartingState::zoomFactor() const {
 }
 
 // Filled in by the editor's panels, editing and waveform.
-void ChartingState::getEvent(const std::string&, rt::Object*, const rt::Dynamic&, const rt::Ref<rt::Array>&) {}
-void ChartingState::updateNoteUI() {}
-void ChartingState::updateSectionUI() {}
 void ChartingState::loadAudioBuffer() {}
 void ChartingState::updateWaveform() {}
 

@@ -229,6 +229,37 @@ public:
     // The zoom factor of `curZoom`, 0 outside the list.
     double zoomFactor() const;
 
+    // --- the pages' own actions -----------------------------------------------------
+    // Song page: restarts the editor on the autosaved chart; without a
+    // readable one nothing changes.
+    void loadAutosave();
+    // Song page: the song's events file, when there is one, replaces the
+    // events; a file that cannot be read changes nothing.
+    void loadEventsFile();
+    // Song page: every section loses its notes; the events stay.
+    void clearAllNotes();
+    // Section page: the section clipboard and the operations on the shown
+    // section. copyLastSection copies the section `offset` back (forward
+    // when negative) into the later of the two, shifted by as many sections.
+    void copySection();
+    void pasteSection();
+    void clearSection();
+    void swapSectionLanes();
+    void copyLastSection(int32_t offset);
+    void duetSection();
+    void mirrorSection();
+    // Note page: the list's text for a type ("3. Name"; type 0 its bare name).
+    static std::string noteTypeLabel(int32_t type, const std::string& name);
+    // Events page: a row whose third place is empty is an event row.
+    static bool isEventRow(const rt::Array* row);
+    // Events page: the mods' event descriptions join eventStuff.
+    void addCustomEvents();
+    // Events page: "-" and "+" on the selected event row.
+    void removeSubEvent();
+    void addSubEvent();
+    // The shown sub-event of the selected event row, or null.
+    rt::Array* selectedSubEvent() const;
+
 private:
     // The music's time, 0 without music.
     double musicTime() const;

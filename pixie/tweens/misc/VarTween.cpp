@@ -131,7 +131,12 @@ void VarTween::updateByRecords(double elapsed) {
         step(elapsed);
         if (active) writeFields(infos);
     }
-    if (updating_ == 0 && !keptValid() && list.get() == _propertyInfos.get()) keepWriters();
+    // Not while a delay lasts: the fast path does not run then, and asking
+    // would visit every waiting tween's records each frame (a dense song
+    // keeps over a thousand pop-up fades waiting at once).
+    if (updating_ == 0 && !keptValid() && list.get() == _propertyInfos.get() &&
+        currentDelay() <= _secondsSinceStart)
+        keepWriters();
 }
 
 void VarTween::keepWriters() {

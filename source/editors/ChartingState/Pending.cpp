@@ -19,4 +19,3 @@ void ChartingState::saveLevel() {}
 void ChartingState::saveEvents() {}
 void ChartingState::autosaveSong() {}
 void ChartingState::loadJson(const std::string&) {}
-void ChartingState::setAllLabelsOffset(PxTypedButton*, double, double) {}
