@@ -2,6 +2,7 @@
 // clicks and typing on the stage, the save dialog answered by the scripted
 // back end, characters written into the test's own mods folder.
 #include "source/MenuKeysFixture.h"
+#include "source/PlayPicture.h"
 
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
@@ -20,8 +21,11 @@
 #include "runtime/Json.h"
 #include "source/Discord.h"
 #include "source/Paths.h"
+#include "source/PlayState.h"
+#include "source/Song.h"
 #include "source/PxUIDropDownMenuCustom.h"
 #include "source/editors/CharacterEditorState.h"
+#include "source/editors/MasterEditorMenu.h"
 
 #include <filesystem>
 #include <fstream>
@@ -462,6 +466,12 @@ TEST_F(CharacterPanelsTest, ReloadImageTakesTheAtlasKindsInOrder) {
 
 TEST_F(CharacterPanelsTest, TheTemplateSavesUnderTheCurrentName) {
     auto ed = open("bf");
+    PxUICheckBox* playable = nullptr;
+    for (PxSprite* m : members(*page(*ed->UI_box, "Settings")))
+        if (auto* box = dynamic_cast<PxUICheckBox*>(m)) playable = box;
+    ASSERT_NE(playable, nullptr);
+    EXPECT_TRUE(playable->checked) << "a bf name starts as the player";
+    EXPECT_TRUE(playable->mark->visible);
     const bool flip = ed->char_->flipX, smooth = ed->char_->antialiasing;
     click(*ed->UI_box, 145 + 4, 50 + 24); // "Load Template", below the tab row
     ASSERT_EQ(ed->char_->imageFile, "characters/DADDY_DEAREST");
@@ -508,11 +518,20 @@ TEST_F(CharacterPanelsTest, AFailedWriteIsTraced) {
     EXPECT_FALSE(ed->files._file) << "a new save can start";
 }
 
-// Generated content opened from the list, edited through the panels and
-// saved: the game reads back what the editor showed, and saving again
-// writes the same bytes.
+// Generated content opened from the editor chooser and the character list,
+// edited through the panels and saved: the game reads back what the editor
+// showed, and saving again writes the same bytes.
 TEST_F(CharacterPanelsTest, ASavedCharacterReadsBackAsEdited) {
-    auto ed = open("dad");
+    keys.open(rt::make<MasterEditorMenu>());
+    for (int i = 0; i < 4; ++i) keys.tap(K::DOWN); // "Character Editor"
+    keys.tap(K::ENTER);
+    rt::Ref<CharacterEditorState> ed;
+    for (int i = 0; i < 120 && !ed; ++i) {
+        keys.step();
+        ed = rt::Ref<CharacterEditorState>(dynamic_cast<CharacterEditorState*>(keys.world.game->_state.get()));
+    }
+    ASSERT_TRUE(ed);
+    keys.frames(70); // the fade in
     const auto& list = ed->characterList;
     choose(*ed->charDropDown, int(std::find(list.begin(), list.end(), "gf") - list.begin()));
     ASSERT_EQ(ed->daAnim, "gf");
@@ -570,4 +589,152 @@ TEST_F(CharacterPanelsTest, ASavedCharacterReadsBackAsEdited) {
     EXPECT_EQ(second, first);
 }
 
+// A record read from a file is typed: a whole frame rate, "null" for a
+// missing text, and it is saved in the editor's key order whatever order the
+// file had.
+TEST_F(CharacterPanelsTest, RecordsFromAFileSaveTypedInTheEditorsOrder) {
+    EXPECT_EQ(CharacterAnimationEntry::staticClass().instanceFields().front(), "anim");
+    writeCharacter("mods/characters/odd.json",
+                   "{\"loop\": true, \"fps\": 23.9, \"anim\": \"idle\", \"offsets\": [1.5, -2]}");
+    auto ed = open("odd");
+    ASSERT_EQ(ed->char_->animationsArray.size(), 1u);
+    const CharacterAnimationEntry& record = *ed->char_->animationsArray[0];
+    EXPECT_EQ(record.fps, 23);
+    EXPECT_EQ(record.name, "null");
+    const std::string text = save(*ed, "odd.json");
+    EXPECT_NE(text.find("\t\t{\n\t\t\t\"offsets\": [\n\t\t\t\t1.5,\n\t\t\t\t-2\n\t\t\t],\n\t\t\t\"indices\": [],\n"
+                        "\t\t\t\"fps\": 23,\n\t\t\t\"anim\": \"idle\",\n\t\t\t\"loop\": true,\n\t\t\t\"name\": \"null\"\n\t\t}"),
+              std::string::npos)
+        << text;
+}
+
+// Opened from gameplay, ESCAPE goes back to gameplay without the menu music.
+TEST_F(CharacterPanelsTest, EscapeReturnsToGameplaySilently) {
+    PlayState::SONG = Song::loadFromJson("tutorial", "tutorial");
+    ASSERT_TRUE(PlayState::SONG);
+    auto ed = keys.open(rt::make<CharacterEditorState>(std::string("dad"), true));
+    keys.step();
+    if (PxG::sound) PxG::sound->music = nullptr;
+    keys.tap(K::ESCAPE);
+    for (int i = 0; i < 90 && !dynamic_cast<PlayState*>(keys.world.game->_state.get()); ++i) keys.step();
+    EXPECT_NE(dynamic_cast<PlayState*>(keys.world.game->_state.get()), nullptr);
+    const bool menuMusic = PxG::sound && PxG::sound->music &&
+                           PxG::sound->music->_sound == Paths::music(std::string("freakyMenu"));
+    EXPECT_FALSE(menuMusic);
+}
+
+// The editor drawn by the GL renderer.
+class CharacterEditorPicture : public playtest::PlayPictureTest {
+protected:
+    rt::Ref<CharacterEditorState> open(const std::string& name) {
+        auto ed = rt::make<CharacterEditorState>(name, false);
+        PxTransitionableState::skipNextTransIn = PxTransitionableState::skipNextTransOut = true;
+        PxG::switchState(ed);
+        frames(3);
+        return ed;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.frame(17);
+    }
+    void mouse(const char* type, double x, double y) {
+        platform::MouseEvent e(type, x, y);
+        world.stage->dispatchEvent(e);
+    }
+    void click(const PxObject& widget, double dx, double dy) {
+        const double x = widget.x + dx, y = widget.y + dy;
+        world.stage->setMousePosition(x, y);
+        frames(1);
+        mouse(platform::MouseEvent::MOUSE_DOWN, x, y);
+        frames(1);
+        mouse(platform::MouseEvent::MOUSE_UP, x, y);
+        frames(1);
+    }
+    void choose(PxUIDropDownMenuCustom& list, int i) {
+        click(*list.header->background, 20, 10);
+        ASSERT_TRUE(list.isOpen());
+        ASSERT_NE(list.getBtnByIndex(i), nullptr);
+        click(*list.getBtnByIndex(i), 20, 5);
+    }
+    // The pixel showing world point (x, y) through the main camera at zoom 1.
+    uint32_t atWorld(const std::vector<uint32_t>& px, double x, double y) {
+        const int sx = int(std::floor(x - PxG::camera->scroll->x()));
+        const int sy = int(std::floor(y - PxG::camera->scroll->y()));
+        EXPECT_TRUE(sx >= 0 && sx < 1280 && sy >= 0 && sy < 720) << x << "," << y;
+        return at(px, std::clamp(sx, 0, 1279), std::clamp(sy, 0, 719));
+    }
+    static int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1,
+                         int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += at(a, x, y) != at(b, x, y);
+        return n;
+    }
+    static int lit(const std::vector<uint32_t>& px, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += (at(px, x, y) & 0xFFFFFF) > 0x202020;
+        return n;
+    }
+};
+
+TEST_F(CharacterEditorPicture, ThePlayerOnThePixelBackdropWithAGhostPose) {
+    auto ed = open("bf");
+    const std::vector<uint32_t> regular = renderStage(*world.stage);
+    click(*ed->changeBGbutton, 20, 8);
+    ASSERT_TRUE(ed->onPixelBG);
+    frames(2);
+    const std::vector<uint32_t> pixel = renderStage(*world.stage);
+    // Where nothing else covers it, the sky shows its own picture six
+    // times its size, each pixel a block of one colour (unsmoothed).
+    PxSprite* sky = ed->bgLayer->member(0);
+    ASSERT_NE(sky, nullptr);
+    const double left = sky->x - PxG::camera->scroll->x() * sky->scrollFactor->x();
+    const double top = sky->y - PxG::camera->scroll->y() * sky->scrollFactor->y();
+    const double scale = sky->scale->x();
+    EXPECT_DOUBLE_EQ(scale, 6);
+    for (auto [sx, sy] : {std::pair{800, 10}, std::pair{800, 200}, std::pair{1000, 600}}) {
+        const int lx = int(std::floor((sx + 0.5 - left) / scale)), ly = int(std::floor((sy + 0.5 - top) / scale));
+        EXPECT_EQ(at(pixel, sx, sy), sky->graphic->bitmap->getPixel32(lx, ly) | 0xFF000000u) << sx << "," << sy;
+    }
+    EXPECT_GT(differing(regular, pixel, 0, 0, 1280, 200), 100000) << "the backdrop changed";
+
+    ed->UI_characterbox->set_selected_tab_id("Animations");
+    frames(1);
+    choose(*ed->ghostDropDown, 2); // the second record: singLEFT
+    ed->UI_characterbox->set_selected_tab_id("Character");
+    frames(2);
+    ASSERT_TRUE(ed->ghostChar->visible);
+    EXPECT_EQ(ed->ghostChar->animation->get_name().value_or(""), "singLEFT");
+    const std::vector<uint32_t> ghosted = renderStage(*world.stage);
+    pixietest::saveScreenshot(ghosted, "character-editor-pixel-ghost.png");
+    // Drawn at 0.85, the character lets the ghost and the backdrop through;
+    // the ghost's pose shows where the character's does not reach.
+    rt::Ref<PxPoint> m = ed->char_->getMidpoint();
+    const int cx = int(m->x() - PxG::camera->scroll->x()), cy = int(m->y() - PxG::camera->scroll->y());
+    m->put();
+    EXPECT_GT(differing(pixel, ghosted, std::max(0, cx - 200), std::max(0, cy - 200), std::min(1280, cx + 200),
+                        std::min(720, cy + 200)),
+              1000);
+}
+
+TEST_F(CharacterEditorPicture, TheAnimationsTabWithTheGhostListOpen) {
+    auto ed = open("bf");
+    ed->UI_characterbox->set_selected_tab_id("Animations");
+    frames(1);
+    const std::vector<uint32_t> closed = renderStage(*world.stage);
+    click(*ed->ghostDropDown->header->background, 20, 10);
+    ASSERT_TRUE(ed->ghostDropDown->isOpen());
+    frames(1);
+    const std::vector<uint32_t> px = renderStage(*world.stage);
+    // The list drops below its header over the tab: one row per record and
+    // the empty entry.
+    PxUIButton* lastEntry = ed->ghostDropDown->getBtnByIndex(int(ed->char_->animationsArray.size()));
+    ASSERT_NE(lastEntry, nullptr);
+    const int x0 = int(ed->ghostDropDown->x), y0 = int(ed->ghostDropDown->y + 20);
+    const int y1 = int(lastEntry->y + lastEntry->get_height());
+    EXPECT_GT(differing(closed, px, x0, y0, x0 + 100, std::min(720, y1)), 500);
+    EXPECT_GT(lit(px, x0, y0, x0 + 100, std::min(720, y1)), 500) << "the list's rows";
+}
+
 } // namespace character_editor_panels_test
+
