@@ -97,6 +97,12 @@ void VarTween::writeRecordsFrom(size_t first) {
 }
 
 void VarTween::update(double elapsed) {
+    // Still waiting once this step is counted: only the clock moves, as the
+    // base's step would move it, and the records stay untouched.
+    if (const double after = _secondsSinceStart + elapsed; after < currentDelay()) {
+        _secondsSinceStart = after;
+        return;
+    }
     if (!keptValid() || currentDelay() > _secondsSinceStart) [[unlikely]] {
         updateByRecords(elapsed);
         return;
