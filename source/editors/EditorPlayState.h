@@ -7,9 +7,10 @@
 // goes back to a new chart editor.
 //
 // Presses are judged in the stage's key listeners as they arrive, against
-// the music's position at the key event's stamp (PlayState::songPositionAt),
-// so the frame rate cannot change a hit or its rating. Held sustain pieces
-// are taken once a frame by keyShit.
+// the music's position at the key event's stamp (PlayState::songPositionAt;
+// the song clock while the music has not started), so the frame rate cannot
+// change a hit or its rating. Held sustain pieces are taken once a frame by
+// keyShit.
 #include "source/MusicBeatState.h"
 
 #include <cstdint>
