@@ -13,6 +13,7 @@
 // come later; their entry points are here already and do nothing yet
 // (Pending.cpp holds them until they are written).
 #include "source/MusicBeatState.h"
+#include "platform/geom/Rectangle.h"
 #include "source/editors/EditorFileDialog.h"
 
 #include <cstdint>
@@ -302,8 +303,12 @@ public:
     // samples of stepCrochet × steps × 1.1 / 16 ms less the zoom), from the
     // track's sample at `startMs` on, until `rows` rows are drawn or the
     // track ends.
-    static void drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer, double startMs,
-                             double stepCrochet, int32_t steps, double zoom, double rows);
+    // Returns the area drawn on (empty when nothing was).
+    static platform::Rectangle drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer,
+                                            double startMs, double stepCrochet, int32_t steps, double zoom,
+                                            double rows);
+    // Where the waveform's last picture lies on its canvas.
+    platform::Rectangle waveformDrawn_;
 
 private:
     // The music's time, 0 without music.

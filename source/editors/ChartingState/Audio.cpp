@@ -107,35 +107,40 @@ void ChartingState::loadAudioBuffer() {
 void ChartingState::updateWaveform() {
     if (!waveformSprite || !gridBG) return;
     const int32_t width = GRID_SIZE * 8, height = std::max(1, rt::toInt(gridBG->height));
-    PxSprite::BitmapRef old = waveformSprite->get_pixels();
-    // A canvas of another size (the screen-sized one of set-up, or one from
-    // before a zoom) is replaced even when nothing was drawn on it, or the
-    // picture would be cut at its edge.
-    if (waveformPrinted || !old || old->width() != width || old->height() != height) {
+    PxSprite::BitmapRef pixels = waveformSprite->get_pixels();
+    if (!pixels || pixels->width() != width || pixels->height() != height) {
+        // A canvas of another size (the screen-sized one of set-up, or one
+        // from before a zoom) is replaced even when nothing was drawn on it,
+        // or the picture would be cut at its edge. A new one is clear.
         waveformSprite->makeGraphic(width, height, 0x00FFFFFF, true);
-        if (PxSprite::BitmapRef pixels = waveformSprite->get_pixels())
-            pixels->fillRect(platform::Rectangle(0, 0, gridBG->width, gridBG->height), 0x00FFFFFF);
+        pixels = waveformSprite->get_pixels();
+    } else if (waveformPrinted && waveformDrawn_.width > 0) {
+        // The same canvas cleared where the last picture lies: at the
+        // largest zooms the canvas is tens of megabytes, and a fresh one
+        // each time costs more than the whole drawing.
+        pixels->fillRect(waveformDrawn_, 0x00FFFFFF);
     }
+    waveformDrawn_ = platform::Rectangle();
     waveformPrinted = false;
 
     const int32_t track = isChecked(waveformUseInstrumental) ? 0 : 1;
     if (!isChecked(waveformEnabled)) return;
     auto* buffer = dynamic_cast<platform::audio::AudioBuffer*>(audioBuffers->get(track).asObject());
-    if (!buffer) return;
-    PxSprite::BitmapRef pixels = waveformSprite->get_pixels();
-    if (!pixels) return;
+    if (!buffer || !pixels) return;
 
-    drawWaveform(*pixels, *buffer, sectionStartTime(), Conductor::stepCrochet, currentSectionSteps(), zoomFactor(),
-                 gridBG->height);
+    waveformDrawn_ = drawWaveform(*pixels, *buffer, sectionStartTime(), Conductor::stepCrochet, currentSectionSteps(),
+                                  zoomFactor(), gridBG->height);
     waveformPrinted = true;
 }
 
-void ChartingState::drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer,
-                                 double startMs, double stepCrochet, int32_t steps, double zoom, double rows) {
+platform::Rectangle ChartingState::drawWaveform(platform::BitmapData& canvas,
+                                                const platform::audio::AudioBuffer& buffer, double startMs,
+                                                double stepCrochet, int32_t steps, double zoom, double rows) {
+    double minX = 1e9, maxX = -1e9;
     const double sampleMult = buffer.sampleRate / 44100.0;
     // 44.0875 samples a millisecond, as charts were always lined up with.
     const double first = std::trunc(startMs * 44.0875 * sampleMult);
-    if (!(first >= 0) || first > 9e15) return;
+    if (!(first >= 0) || first > 9e15) return platform::Rectangle();
     int64_t index = static_cast<int64_t>(first);
     int64_t samplesPerRow = 1;
     if (zoom > 0) {
@@ -160,11 +165,19 @@ void ChartingState::drawWaveform(platform::BitmapData& canvas, const platform::a
         else if (sample < 0) lo = std::min(lo, sample);
         if (index % samplesPerRow == 0) {
             const double left = std::abs(lo * scale), right = hi * scale;
-            if (left + right > 0)
-                canvas.fillRect(platform::Rectangle(std::trunc(GRID_SIZE * 4 - left), row, left + right, 1), 0xFF0000FF);
+            if (left + right > 0) {
+                const double x = std::trunc(GRID_SIZE * 4 - left);
+                canvas.fillRect(platform::Rectangle(x, row, left + right, 1), 0xFF0000FF);
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x + left + right);
+            }
             ++row;
             lo = hi = 0;
             if (row > rows) break;
         }
     }
+    if (maxX < minX) return platform::Rectangle();
+    // Whole pixels around what was drawn, for clearing it again.
+    const double x0 = std::floor(minX), x1 = std::ceil(maxX);
+    return platform::Rectangle(x0, 0, x1 - x0, row);
 }

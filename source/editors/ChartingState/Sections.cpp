@@ -65,7 +65,9 @@ int32_t ChartingState::recalculateSteps(double add) {
 void ChartingState::changeSection(int32_t sec, bool updateMusic) {
     if (_song->section(sec)) {
         curSection = sec;
-        updateGrid();
+        // Drawn once, after the music moved: the grid does not depend on
+        // the music, and drawing two sections of notes is the costly part
+        // of a section change.
         if (updateMusic) {
             if (PxSound* m = music()) {
                 m->pause();
