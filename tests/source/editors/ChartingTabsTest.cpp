@@ -266,6 +266,21 @@ TEST_F(ChartingTabsTest, TextureInputsApplyAtOnceOrOnChangeNotes) {
     EXPECT_EQ(editor->_song->arrowSkin, std::optional<std::string>("PIXEL_NOTES"));
 }
 
+// Reload Audio takes the song's tracks from the title as typed, by its key.
+TEST_F(ChartingTabsTest, ReloadAudioLoadsTheTracksOfTheTypedTitle) {
+    open(chart(1, 100, "No Such Song"));
+    type(*editor->UI_songTitle, "Song", "TEST");
+    click(widget<PxButton>("Song", "Reload Audio"));
+    EXPECT_EQ(editor->currentSongName, "test");
+    ASSERT_TRUE(PxG::sound->music) << "the test song's instrumental";
+    EXPECT_TRUE(PxG::sound->music->_sound);
+    ASSERT_TRUE(editor->vocals);
+    EXPECT_TRUE(editor->vocals->_sound) << "and its vocals";
+    type(*editor->UI_songTitle, "Song", "No Such Song");
+    click(widget<PxButton>("Song", "Reload Audio"));
+    EXPECT_EQ(editor->currentSongName, "no-such-song");
+}
+
 TEST_F(ChartingTabsTest, ClearNotesAsksFirstUnlessWarningsAreIgnored) {
     auto song = chart(2);
     song->section(0)->sectionNotes->push(rt::Dynamic(row({100.0, 1, 0})));
