@@ -233,8 +233,6 @@ public:
     // Moves the Events tab's buttons and labels with the selected sub-event.
     void setAllLabelsOffset(PxTypedButton* button, double x, double y);
 
-    // An empty page of UI_box for the tab `name`.
-    void addPage(const std::string& name);
     // noteTypeMap and noteTypeIntMap from the built-in note types.
     void buildNoteTypeMaps();
 

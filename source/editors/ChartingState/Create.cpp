@@ -227,9 +227,3 @@ void ChartingState::create() {
     MusicBeatState::create();
 }
 
-// An empty page of UI_box named after its tab.
-void ChartingState::addPage(const std::string& name) {
-    auto page = rt::make<PxUI>(UI_box.get());
-    page->name = name;
-    UI_box->addGroup(page.get());
-}

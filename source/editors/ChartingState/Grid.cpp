@@ -170,7 +170,9 @@ rt::Ref<Note> ChartingState::setupNoteData(const rt::Ref<rt::Array>& i, bool isN
     auto note = rt::make<Note>(time, rt::imod(lane, 4), nullptr, false, true);
     if (!sus.isNull()) {
         if (!i->get(3).isString()) i->set(3, noteTypeIntMap->get(rt::Dynamic(rt::toInt(i->get(3).asFloat()))));
-        if (i->length() > 3 && (i->get(3).isNull() || i->get(3).asString().empty()))
+        // Only a trailing empty type goes: with a value after it, removing it
+        // would slide that value into the type's place.
+        if (i->length() == 4 && (i->get(3).isNull() || i->get(3).asString().empty()))
             i->items.erase(i->items.begin() + 3);
         note->sustainLength = sus.asNumber(0);
         const rt::Dynamic type = i->get(3);

@@ -251,15 +251,18 @@ TEST_F(ChartingStateTest, TheNextSectionIsDrawnBelowInItsOwnLaneSets) {
 // a length still places its notes.
 TEST_F(ChartingStateTest, NoteRowsAreTidiedAndLabelled) {
     auto empty = row({1700.0, 1, 0, ""});
+    auto emptyThenMore = row({1750.0, 1, 0, "", 7});
     auto numeric = row({1800.0, 2, 0, 2});
     auto unknown = row({1900.0, 3, 0, "Spooky"});
     auto early = row({-700.0, 5, 0});
     auto shortSustain = row({2000.0, 6, 10.0});
-    auto sec1 = section(true, {empty, numeric, unknown, early, shortSustain});
+    auto sec1 = section(true, {empty, emptyThenMore, numeric, unknown, early, shortSustain});
     auto editor = open(chart({section(), sec1}));
     editor->changeSection(1);
 
     EXPECT_EQ(empty->length(), 3) << "the empty type element is removed";
+    ASSERT_EQ(emptyThenMore->length(), 5) << "one with a value after it stays";
+    EXPECT_EQ(emptyThenMore->get(4).asNumber(0), 7);
     EXPECT_EQ(numeric->get(3).toString(), "Hey!");
     EXPECT_EQ(unknown->get(3).toString(), "Spooky");
 
@@ -268,12 +271,12 @@ TEST_F(ChartingStateTest, NoteRowsAreTidiedAndLabelled) {
     EXPECT_EQ(labels, (std::vector<std::string>{"2", "?"}));
 
     auto notes = membersOf(*editor->curRenderedNotes);
-    ASSERT_EQ(notes.size(), 5u);
-    EXPECT_EQ(notes[3]->y, -150) << "never drawn higher than -150";
+    ASSERT_EQ(notes.size(), 6u);
+    EXPECT_EQ(notes[4]->y, -150) << "never drawn higher than -150";
     auto bars = membersOf(*editor->curRenderedSustains);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0]->height, 40) << "a sustain under a step still shows 40 pixels at zoom 1";
-    EXPECT_EQ(bars[0]->x, notes[4]->x + 16);
+    EXPECT_EQ(bars[0]->x, notes[5]->x + 16);
 
     for (int length : {0, -3}) {
         sec1->lengthInSteps = length;
@@ -282,7 +285,7 @@ TEST_F(ChartingStateTest, NoteRowsAreTidiedAndLabelled) {
     }
     sec1->lengthInSteps = std::nullopt;
     editor->updateGrid();
-    EXPECT_EQ(membersOf(*editor->curRenderedNotes)[1]->y, 80);
+    EXPECT_EQ(membersOf(*editor->curRenderedNotes)[2]->y, 80);
 }
 
 TEST_F(ChartingStateTest, EventRowsShowTheirNamesAndValues) {
