@@ -11,6 +11,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "platform/system/Clipboard.h"
+#include "tests/source/SystemClipboard.h"
 #include "source/BGSprite.h"
 #include "source/Paths.h"
 #include "source/PxUIDropDownMenuCustom.h"
@@ -242,6 +243,7 @@ TEST_F(CharacterEditorTest, AFocusedFieldTypesTheVolumeKeysAndHoldsEscape) {
 TEST_F(CharacterEditorTest, ControlVAppendsTheClipboardToTheWholeField) {
     writeCharacter("two", kTwo);
     auto ed = open("two");
+    testclipboard::ScopedVideo video;
     if (!platform::setClipboardText("il\nish")) GTEST_SKIP() << "no clipboard on this display";
     ed->animationInputText = rt::make<PxUIInputText>(0, 0, 100, "Dev", 8);
     ed->add(ed->animationInputText.get());

@@ -13,6 +13,7 @@
 #include "pixie/ui/PxUINumericStepper.h"
 #include "platform/assets/Files.h"
 #include "platform/system/Clipboard.h"
+#include "tests/source/SystemClipboard.h"
 #include "platform/system/FileReference.h"
 #include "runtime/Json.h"
 #include "source/Alphabet.h"
@@ -227,6 +228,7 @@ TEST_F(DialogueEditorTest, TypingTakesTheKeysAndEnterWritesALineBreakInTheText) 
 }
 
 TEST_F(DialogueEditorTest, ControlVAppendsTheClipboardOnOneLine) {
+    testclipboard::ScopedVideo video;
     if (!platform::setClipboardText("il\nish")) GTEST_SKIP() << "no clipboard on this display";
     editor->lineInputText->set_text("Dev");
     editor->lineInputText->set_hasFocus(true);

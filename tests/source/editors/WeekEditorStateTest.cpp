@@ -16,6 +16,7 @@
 #include "pixie/ui/PxUITabMenu.h"
 #include "platform/assets/Files.h"
 #include "platform/system/Clipboard.h"
+#include "tests/source/SystemClipboard.h"
 #include "platform/system/FileReference.h"
 #include "runtime/Json.h"
 #include "source/Discord.h"
@@ -514,15 +515,7 @@ TEST_F(WeekEditorTest, ThePageEditsTheSelectedSongsIconAndColour) {
 TEST_F(WeekEditorTest, CopyAndPasteColourGoThroughTheClipboard) {
     WeekEditorFreeplayState* page = toFreeplay();
     ASSERT_TRUE(page);
-    // The clipboard lives in SDL's video, which the game starts with its
-    // window; the test's display driver keeps it in memory.
-    struct Video {
-        Video() { ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
-        ~Video() {
-            if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
-        bool ok = false;
-    } video;
+    testclipboard::ScopedVideo video;
     if (!platform::setClipboardText("")) GTEST_SKIP() << "no clipboard on this display";
     click("Copy Color");
     EXPECT_EQ(platform::getClipboardText(), "146,113,253");
