@@ -19,6 +19,16 @@
 // in); the counters give the frame CPU time's median, p99 and worst, the
 // mean camera draw items and GL batches a frame, and the notes live at the
 // end.
+//
+// With fades that only count their clock while their start delay lasts
+// (a dense song keeps over a thousand pop-up fades waiting at once) and
+// faded pop-up sprites made afresh in their own memory, Release, five runs
+// of each build back to back under load 30-37 on 15 cores: BM_DenseFrame/333
+// p50 1.23 -> 0.83 ms, p99 2.70 -> 1.28 ms (medians of the runs); draw items
+// and GL batches unchanged (24 and 26 a frame, as at /33). The 1 ms goal is
+// met on the quieter runs only (p99 0.91 ms at best): what is left is the
+// notes' and pop-ups' own steps and draws, spread over memory that a loaded
+// machine's caches do not keep.
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"
 

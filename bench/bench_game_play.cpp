@@ -74,6 +74,13 @@
 // matrix, rectangle and points, and malloc and first-touch page faults of
 // those are now the larger part.
 //
+// With the queued notes' fixed scroll factor kept as plain numbers until
+// asked for (no point object per note): generateSong of one iteration 118.3 M
+// instructions before, 112.5 M after (callgrind); under load about 50 on 15
+// cores BM_ChartToNotes 58 ms beside BM_ChartReadOnly 3.6 ms. The 10 ms goal
+// is not met: each note is still its own sprite object with a controller,
+// matrix, pooled rectangle, clip and frame copy from the general allocator.
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.

@@ -17,11 +17,18 @@
 //   startError: a streamed song started, or seeked (a new start at another
 //            time), 40 times at random moments of the mixer's period and
 //            read once a frame at 60 fps over the first second, against
-//            where the device has it (its last report plus the device time
-//            since): p50/p99/max in ms over that second, and the worst from
-//            100 ms after the start on ("after100Maxms", goal: within 1 ms).
-//            The baseline meets the device at a 5 % slew instead of taking
-//            its first report.
+//            where the device has it: its last report plus the time since
+//            on the device's own clock. That clock's lead over ours is the
+//            best bound a thread looking every 50 us saw all run (the null
+//            device is paced by our clock, so the lead is constant), and
+//            each reading of the position is held against the device over
+//            the span the call took. p50/p99/max in ms over that second,
+//            and the worst from 100 ms after the start on ("after100Maxms",
+//            goal: within 1 ms). The starts come after the song has played
+//            for 3 s, as menu music plays before a song; one more start,
+//            made as the device opens, before its clock is learnt, gives
+//            "coldAfter100Maxms". The baseline slews to the device instead
+//            of taking what it reports.
 // The song is encoded at start-up into a temporary file (about 5 s).
 #include "platform/app/Clock.h"
 #include "platform/audio/Audio.h"
@@ -35,12 +42,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -151,43 +160,109 @@ void start(benchmark::State& state, bool stream) {
     platform::audio::close();
 }
 
-void startError(benchmark::State& state, bool takeFirstReport) {
+// One reading of a playing channel: the position and the clock around the
+// call, and the device's report read right after.
+struct StartReading {
+    double pos, t0, t1;
+    platform::SoundChannel::DeviceReading device;
+};
+
+// Reads a just-started channel once a frame at 60 fps for a second.
+std::vector<StartReading> readStart(platform::SoundChannel& ch) {
+    std::vector<StartReading> rows;
+    const auto frame = std::chrono::duration<double, std::milli>(1000.0 / 60);
+    auto next = Clock::now();
+    for (int i = 0; i < 60; ++i) {
+        next += std::chrono::duration_cast<Clock::duration>(frame);
+        std::this_thread::sleep_until(next);
+        platform::audio::pump();
+        StartReading r;
+        r.t0 = platform::clock().now();
+        r.pos = ch.position();
+        r.t1 = platform::clock().now();
+        r.device = ch.deviceReading();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// Each reading's distance from where the device had the sound (started at
+// `from`) while the position was being read, given the device clock's lead
+// over ours; `late` gets those from 100 ms after the start on. A reading
+// taken before the device's first report is held against where that report
+// shows the device was.
+void startErrors(const std::vector<StartReading>& rows, double from, double startedAt, double lead,
+                 std::vector<double>& all, std::vector<double>& late) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        size_t a = i;
+        while (a < rows.size() && !(rows[a].device.playedMs > 0)) ++a;
+        if (a == rows.size() || rows[a].device.clockMs < 0) continue;
+        const platform::SoundChannel::DeviceReading& d = rows[a].device;
+        auto device = [&](double t) { return std::max(from, from + d.playedMs + (t + lead - d.clockMs)); };
+        const double lo = device(rows[i].t0), hi = device(rows[i].t1);
+        const double pos = rows[i].pos;
+        const double error = pos < lo ? lo - pos : pos > hi ? pos - hi : 0.0;
+        all.push_back(error);
+        if (rows[i].t0 - startedAt >= 100) late.push_back(error);
+    }
+}
+
+void startError(benchmark::State& state, bool takeReports) {
     if (!bench::openNullAudioDevice(state)) return;
     platform::audio::detail::State& audio = platform::audio::detail::state();
-    audio.slewAtStart = !takeFirstReport;
+    audio.slewOnly = !takeReports;
+    // The device clock's lead: bounds never overstate it, so the best wins.
+    std::atomic<bool> looking{true};
+    std::atomic<double> lead{-std::numeric_limits<double>::infinity()};
+    std::thread looker([&] {
+        while (looking.load(std::memory_order_relaxed)) {
+            const double c = platform::audio::detail::mixClockMs();
+            const double bound = c - platform::clock().now();
+            if (bound > lead.load(std::memory_order_relaxed)) lead.store(bound, std::memory_order_relaxed);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
     auto song = platform::Sound::fromFile(songFile(30));
-    std::vector<double> errors, late;
+    struct Start {
+        double from, at;
+        std::vector<StartReading> rows;
+    };
+    std::vector<Start> starts;
     std::mt19937 random(3);
     std::uniform_real_distribution<double> phase(0, std::max(1.0, audio.periodMs));
-    const auto frame = std::chrono::duration<double, std::milli>(1000.0 / 60);
     for (auto _ : state) {
+        // As the device opens, then on for the menus' three seconds.
+        {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(phase(random)));
+            auto ch = song->play(0, nullptr);
+            const double at = platform::clock().now();
+            starts.push_back({0, at, readStart(*ch)});
+            for (int i = 0; i < 2; ++i) readStart(*ch);
+            ch->stop();
+        }
         for (int k = 0; k < 40; ++k) {
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(50 + phase(random)));
             const double from = k % 2 ? 2000.0 + 400 * k : 0.0;
             auto ch = song->play(from, nullptr);
-            const double startedAt = platform::clock().now();
-            auto next = Clock::now();
-            for (int i = 0; i < 60; ++i) {
-                next += std::chrono::duration_cast<Clock::duration>(frame);
-                std::this_thread::sleep_until(next);
-                platform::audio::pump();
-                const double pos = ch->position();
-                const double now = platform::clock().now();
-                const platform::SoundChannel::DeviceReading r = ch->deviceReading();
-                if (r.clockMs < 0) continue;
-                const double ahead = std::clamp(platform::audio::detail::deviceNowMs(now) - r.clockMs, 0.0, 250.0);
-                const double error = std::abs(pos - (from + r.playedMs + ahead));
-                errors.push_back(error);
-                if (now - startedAt >= 100) late.push_back(error);
-            }
+            const double at = platform::clock().now();
+            starts.push_back({from, at, readStart(*ch)});
             ch->stop();
         }
     }
-    audio.slewAtStart = false;
+    looking = false;
+    looker.join();
+    audio.slewOnly = false;
+    std::vector<double> errors, late, cold, coldLate;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const Start& st = starts[k];
+        if (k == 0) startErrors(st.rows, st.from, st.at, lead, cold, coldLate);
+        else startErrors(st.rows, st.from, st.at, lead, errors, late);
+    }
     state.counters["p50ms"] = percentile(errors, 0.5);
     state.counters["p99ms"] = percentile(errors, 0.99);
     state.counters["maxms"] = percentile(errors, 1.0);
     state.counters["after100Maxms"] = percentile(late, 1.0);
+    state.counters["coldAfter100Maxms"] = percentile(coldLate, 1.0);
     platform::audio::close();
 }
 

@@ -508,7 +508,7 @@ public:
     // ms) happened: the live position less the time since, at the music's
     // pitch. Without playing music, the music's last time (or the song
     // clock when there is no music).
-    double songPositionAt(double stamp) const;
+    static double songPositionAt(double stamp);
 
     // --- judging, score and rating (PlayState/Judging.cpp) ------------------------
     // Judged against the song clock; a press judges at its own position.

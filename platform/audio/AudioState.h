@@ -58,9 +58,10 @@ struct State {
     // ALC_SOFT_device_clock with AL_SAMPLE_OFFSET_CLOCK_SOFT: offsets come
     // with the device time they were mixed at.
     bool deviceClock = false;
-    // A start or seek meets the device at the fast slew instead of taking
-    // its first report: the older behaviour, kept as a benchmark baseline.
-    bool slewAtStart = false;
+    // Positions meet the device by slewing only, a start's too, instead of
+    // taking what it reports: the older behaviour, kept as a benchmark
+    // baseline. Read as a channel starts.
+    bool slewOnly = false;
     LPALCGETINTEGER64VSOFT getInteger64v = nullptr;
     // The device clock runs on between mixer updates as clock().now() +
     // clockLead: the better of the bounds the main thread sees and those of

@@ -21,15 +21,6 @@ constexpr double kClockSlack = 0.9995;
 // How far past the last mixer update the position runs on; a mixer further
 // behind than that has stopped (a lost device), and so has the sound.
 constexpr double kMaxAheadMs = 250;
-// A disagreement with the device beyond this is taken at once: nothing
-// slewing could absorb in time (the mixer stalled for long).
-constexpr double kResyncMs = 250;
-// The position may run this much faster or slower than the clock while it
-// meets the device: small differences (drift, where in its period the mixer
-// took a start) slowly, so no frame sees a step; larger ones faster.
-constexpr double kSlew = 0.01;
-constexpr double kFastSlew = 0.05;
-constexpr double kFastSlewAboveMs = 20;
 // Loop regions shorter than this are not looped by the channel: each pass
 // would be a sliver of a buffer.
 constexpr double kMinLoopMs = 10;
@@ -93,11 +84,10 @@ std::optional<StreamLoop> SoundChannel::loopFrames() const {
 
 bool SoundChannel::start(double startFrame) {
     startFrame_ = frame_ = startFrame;
-    played_ = 0;
     // The position runs from the call, the moment the game asked for it.
-    readAt_ = clock().now();
+    follow_.restart(clock().now());
+    follow_.slewOnly = audio::detail::state().slewOnly;
     anchorAt_ = -1;
-    settled_ = false;
     wrapped_ = false;
     wrapsToReport_ = 0;
     if (sound_->streamed() || loopFrames()) return startQueued(startFrame);
@@ -199,44 +189,23 @@ void SoundChannel::advance(const Reading& r) {
     const audio::detail::State& s = audio::detail::state();
     const double now = clock().now();
     const double perMs = pitch_ * sound_->sampleRate() / 1000.0;
-    const double dt = readAt_ < 0 ? 0.0 : std::max(0.0, now - readAt_);
-    double next;
     if (s.output == audio::Output::Loopback || !r.running) {
         // The loopback device mixes only when told, so its offset is exact;
         // and a source that is not playing does not run on.
-        next = r.played;
+        follow_.take(r.played, now, r.limit);
         anchorAt_ = -1;
     } else if (s.deviceClock && r.clockMs >= 0) {
-        const double predicted = played_ + dt * perMs;
+        // Where the device is: the offset plus the device time since it was
+        // mixed, at this rate. The report is carried on from the device
+        // time it was mixed at, not from when it was read, so a report read
+        // late says as much as one read at once. Nothing mixed at this
+        // rate yet: the position runs on from the start.
+        double device = std::nan("");
         if (r.clockMs > r.since) {
-            // Where the device is: the offset plus the device time since it
-            // was mixed, at this rate.
             const double ahead = std::clamp(audio::detail::deviceNowMs(now) - r.clockMs, 0.0, kMaxAheadMs);
-            const double truth = r.played + ahead * perMs;
-            const double errMs = (truth - predicted) / perMs;
-            if (!settled_ && !s.slewAtStart) {
-                // The device's first report after a start or seek is taken
-                // as it is: the position ran on from the call while the
-                // device began the sound only at its next update, so it is
-                // ahead by up to a mixer period, and slewing that off would
-                // leave the song's first second judged early. The position
-                // never goes back: it holds until the device reaches it
-                // (a period at most), then follows.
-                next = truth;
-                if (truth >= played_) settled_ = true;
-            } else if (std::abs(errMs) > kResyncMs) {
-                next = truth;
-                settled_ = true;
-            } else {
-                const bool fast = !settled_ || std::abs(errMs) > kFastSlewAboveMs;
-                const double room = (fast ? kFastSlew : kSlew) * dt;
-                if (std::abs(errMs) <= room) settled_ = true;
-                next = predicted + std::clamp(errMs, -room, room) * perMs;
-            }
-        } else {
-            // Nothing has been mixed at this rate yet: run on from the start.
-            next = predicted;
+            device = r.played + ahead * perMs;
         }
+        follow_.follow(device, now, perMs, r.limit);
     } else {
         // An offset read at time t means the sound has played at least that
         // far plus the time since t, so the best such bound is carried from
@@ -248,27 +217,26 @@ void SoundChannel::advance(const Reading& r) {
         at = std::min(at, r.played + s.periodMs * perMs);
         anchor_ = at;
         anchorAt_ = now;
-        next = at;
+        follow_.take(at, now, r.limit);
     }
-    played_ = std::max(played_, std::min(next, r.limit));
-    readAt_ = now;
 }
 
 double SoundChannel::frameAt() {
-    if (!stream_) return frame_ = startFrame_ + played_;
+    const double played = follow_.played;
+    if (!stream_) return frame_ = startFrame_ + played;
     std::lock_guard lock(audio::detail::streamMutex());
     auto& pieces = stream_->pieces;
     // Pieces behind the position are dropped: it never goes back to them.
     while (!pieces.empty()) {
         Piece& p = pieces.front();
         const auto at = static_cast<double>(p.at);
-        if (played_ < at) break;
+        if (played < at) break;
         if (p.wrap) {
             p.wrap = false;
             wrapped_ = true;
             ++wrapsToReport_;
         }
-        if (played_ < at + p.count) return frame_ = static_cast<double>(p.frame) + (played_ - at);
+        if (played < at + p.count) return frame_ = static_cast<double>(p.frame) + (played - at);
         frame_ = static_cast<double>(p.frame + p.count);
         pieces.pop_front();
     }
@@ -409,6 +377,7 @@ void SoundChannel::setPitch(double pitch) {
         position();
         alSourcef(source_, AL_PITCH, static_cast<ALfloat>(pitch));
         rateSince_ = audio::detail::mixClockMs();
+        follow_.rateChanged();
     }
     pitch_ = pitch;
 }
@@ -418,7 +387,7 @@ double SoundChannel::peak(int side) {
     // Both sides in one pass, once per block of frames the cursor enters;
     // the other side's read and the reads within the block reuse it.
     constexpr size_t kBlock = audio::detail::kPeakBlock;
-    const size_t cursor = static_cast<size_t>(stream_ ? played_ : frame_) / kBlock;
+    const size_t cursor = static_cast<size_t>(stream_ ? follow_.played : frame_) / kBlock;
     if (cursor != peakFrame_) {
         const size_t window = static_cast<size_t>(sound_->sampleRate() / 50 + 1);
         int left = 0, right = 0;

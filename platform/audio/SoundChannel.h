@@ -7,6 +7,7 @@
 // A decoded sound that does not loop plays its sound's one buffer. Streamed
 // sounds and loops play from a queue of buffers (see Stream.h): a loop wraps
 // inside the queued data, sample-exact, so no silence falls between passes.
+#include "platform/audio/Follower.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundTransform.h"
 #include "runtime/Object.h"
@@ -33,11 +34,12 @@ public:
     // Milliseconds into the sound. The source's offset only moves once per
     // mixer update; it is read together with the device clock of that
     // update, and the time since then (at the channel's pitch) is added, so
-    // the position runs smoothly between and across updates. When the
-    // estimate and the device disagree (clock drift, a late mixer) it is
-    // slewed towards the device, never stepped. It never runs backwards
-    // except where a loop wraps, is exact at the start, and at the end it is
-    // the length.
+    // the position runs smoothly between and across updates. It takes
+    // where the device has the sound as soon as the device says so (after
+    // a start or seek, or once the device's clock is better known) and
+    // slews off only differences under half a millisecond (clock drift) and
+    // those of a rate change. It never runs backwards except where a loop
+    // wraps, is exact at the start, and at the end it is the length.
     double position();
     // The device's own last word, with nothing estimated: the sound played
     // since the start as of the mixer's last update, and that update's
@@ -90,9 +92,9 @@ private:
     // The source's offset, state and device clock, in frames of this
     // channel's timeline (frames played since it started).
     Reading read();
-    // Moves played_ on to a new reading.
+    // Moves the position on to a new reading.
     void advance(const Reading& r);
-    // The sound frame played_ stands for; counts wraps passed.
+    // The sound frame the position stands for; counts wraps passed.
     double frameAt();
     std::optional<audio::detail::StreamLoop> loopFrames() const;
     // For the device's pump.
@@ -112,14 +114,11 @@ private:
     std::shared_ptr<audio::detail::Stream> stream_;
     double startMs_ = 0;
     double startFrame_ = 0;
-    // Frames played since the start (never less than before), the clock
-    // time of the last reading, and the device clock when the current rate
-    // began (readings mixed before it do not count).
-    double played_ = 0;
-    double readAt_ = -1;
+    // Frames played since the start (never fewer than before) and the
+    // clock time of the last reading, and the device clock when the current
+    // rate began (readings mixed before it do not count).
+    audio::detail::Follower follow_;
     double rateSince_ = -1;
-    // False from a start until the position first meets the device's.
-    bool settled_ = false;
     // Without a device clock: the best lower bound on played_ and the clock
     // time it holds for.
     double anchor_ = 0, anchorAt_ = -1;

@@ -65,7 +65,7 @@ int32_t PlayState::getKeyFromEvent(int32_t key) const {
     return -1;
 }
 
-double PlayState::songPositionAt(double stamp) const {
+double PlayState::songPositionAt(double stamp) {
     PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr;
     if (!music) return Conductor::songPosition;
     if (!music->get_playing()) return music->get_time();

@@ -25,8 +25,11 @@
 #include "source/TambloLua.h"
 
 #include <cmath>
+#include <new>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -114,9 +117,68 @@ PopUpFrames& popUpFrames() {
     return frames;
 }
 
+// The pop-up sprites the game made and has finished with (faded, taken
+// off the play screen and destroyed, as ever), each made afresh in its own
+// memory when a later hit needs a sprite: a dense song throws several
+// hundred a second, and the allocator's round trip for each was part of
+// every hit. One is made again only when the pool holds it alone: a sprite
+// a script, a tween or anything else still keeps is let go instead, so
+// whoever keeps it goes on seeing the destroyed sprite it had. What a hit
+// gets is in every way a new sprite (constructor defaults, its own ID).
+class PopUpPool {
+public:
+    rt::Ref<PxSprite> take(const PlayState* screen) {
+        if (!current(screen)) return rt::make<PxSprite>();
+        while (!finished_.empty()) {
+            rt::Ref<PxSprite> sprite = std::move(finished_.back());
+            finished_.pop_back();
+            if (sprite->refCount() == 1 && typeid(*sprite) == typeid(PxSprite)) return remake(std::move(sprite));
+        }
+        return rt::make<PxSprite>();
+    }
+
+    void retire(const PlayState* screen, const rt::Ref<PxSprite>& sprite) {
+        if (sprite && current(screen) && finished_.size() < kKept) finished_.push_back(sprite);
+    }
+
+private:
+    // Enough for the pop-ups of a few seconds of the densest songs; the
+    // rest go as before.
+    static constexpr size_t kKept = 4096;
+
+    // Pooled sprites belong to one live play screen: another one, or the
+    // same one destroyed, lets them all go.
+    bool current(const PlayState* screen) {
+        if (screen != screen_.lock().get()) {
+            finished_.clear();
+            screen_ = rt::Weak<PlayState>(const_cast<PlayState*>(screen));
+        }
+        if (screen && screen->members) return true;
+        finished_.clear();
+        return false;
+    }
+
+    // The pool's handle is the only one: the old sprite ends (its parts
+    // freed, weak handles to it reading null) and a new one is built where
+    // it was.
+    static rt::Ref<PxSprite> remake(rt::Ref<PxSprite> sprite) {
+        PxSprite* memory = sprite.detach();
+        memory->~PxSprite();
+        return rt::Ref<PxSprite>(new (memory) PxSprite());
+    }
+
+    rt::Weak<PlayState> screen_;
+    std::vector<rt::Ref<PxSprite>> finished_;
+};
+
+PopUpPool& popUpPool() {
+    static PopUpPool pool;
+    return pool;
+}
+
 rt::Ref<PxSprite> popUpSprite(const PlayState* screen, const std::string& name, const rt::Ref<PxCamera>& camera) {
     const std::string key = PlayState::isPixelStage ? "pixelUI/" + name + "-pixel" : name;
-    auto sprite = rt::make<PxSprite>();
+    rt::Ref<PxSprite> sprite = popUpPool().take(screen);
     if (rt::Ref<PxFramesCollection> frames = popUpFrames().of(screen, key)) sprite->set_frames(frames);
     else if (Paths::GraphicRef graphic = Paths::image(key)) sprite->loadGraphic(rt::Dynamic(graphic.get()));
     if (camera) {
@@ -145,6 +207,13 @@ rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
 // to walk past.
 void leave(const rt::Weak<PlayState>& screen, PxSprite* sprite) {
     if (rt::Ref<PlayState> play = screen.lock()) play->remove(sprite, true);
+}
+
+// A faded pop-up is destroyed as it always was; the sprite then waits in
+// the pool for a later hit.
+void finish(const rt::Weak<PlayState>& screen, const rt::Ref<PxSprite>& sprite) {
+    sprite->destroy();
+    if (rt::Ref<PlayState> play = screen.lock()) popUpPool().retire(play.get(), sprite);
 }
 
 } // namespace
@@ -253,7 +322,7 @@ void PlayState::popUpScoreAt(Note* note, double position) {
         underNotes(num.get());
         rt::Callback<void(PxTween*)> gone = [num, self](PxTween*) {
             leave(self, num.get());
-            num->destroy();
+            finish(self, num);
         };
         fadeOut(num.get(), Conductor::crochet * 0.002, gone);
     }
@@ -261,8 +330,8 @@ void PlayState::popUpScoreAt(Note* note, double position) {
     fadeOut(rating.get(), Conductor::crochet * 0.001, nullptr);
     rt::Callback<void(PxTween*)> gone = [comboSpr, rating, self](PxTween*) {
         leave(self, rating.get());
-        comboSpr->destroy();
-        rating->destroy();
+        finish(self, comboSpr);
+        finish(self, rating);
     };
     fadeOut(comboSpr.get(), Conductor::crochet * 0.001, gone);
 }

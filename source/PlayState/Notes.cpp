@@ -235,7 +235,7 @@ void PlayState::generateSong(const std::string&) {
             }
             together->push(rt::Dynamic(head));
 
-            head->scrollFactor->set(0, 0);
+            head->scrollFactor.set(0, 0);
             unspawnNotes->push(rt::Dynamic(head));
             lastQueued = head;
 
@@ -256,7 +256,7 @@ void PlayState::generateSong(const std::string&) {
                     piece->mustPress = mustHit;
                     piece->gfNote = gfNote;
                     piece->set_noteType(head->noteType);
-                    piece->scrollFactor->set(0, 0);
+                    piece->scrollFactor.set(0, 0);
                     unspawnNotes->push(rt::Dynamic(piece));
                     lastQueued = piece;
                     sideOffset(piece.get());

@@ -62,6 +62,7 @@ const char* const kHelp =
 
 CharacterEditorState::CharacterEditorState(const std::optional<std::string>& daAnim, bool goToPlayState)
     : MusicBeatState() {
+    TemplateCharacter = templateText();
     if (daAnim) this->daAnim = *daAnim;
     this->goToPlayState = goToPlayState;
 }
@@ -146,6 +147,9 @@ void CharacterEditorState::create() {
     add(UI_box.get());
     add(changeBGbutton.get());
 
+    addSettingsUI();
+    addCharacterUI();
+    addAnimationsUI();
     UI_characterbox->set_selected_tab_id("Character");
 
     if (PxG::mouse) PxG::mouse->set_visible(true);
@@ -335,13 +339,7 @@ void CharacterEditorState::reloadBGs() {
 void CharacterEditorState::reloadGhost() {
     ghostChar->set_frames(char_->frames);
     for (const rt::Ref<CharacterAnimationEntry>& rec : char_->animationsArray) {
-        if (!rec->indices.empty()) {
-            auto indices = rt::make<rt::Array>();
-            for (int32_t i : rec->indices) indices->push(rt::Dynamic(i));
-            ghostChar->animation->addByIndices(rec->anim, rec->name, indices, "", rec->fps, rec->loop);
-        } else {
-            ghostChar->animation->addByPrefix(rec->anim, rec->name, rec->fps, rec->loop);
-        }
+        addToController(*ghostChar, *rec);
         if (rec->offsets.size() > 1) ghostChar->addOffset(rec->anim, rec->offsets[0], rec->offsets[1]);
     }
     char_->set_alpha(0.85);
@@ -423,16 +421,6 @@ void CharacterEditorState::loadChar(bool asOpponent, bool refreshOffsets) {
     updatePointerPos();
 }
 
-void CharacterEditorState::reloadCharacterOptions() {
-    // The panels fill their widgets from the character; the icon, the ghost
-    // (hidden while no ghost animation is chosen) and the rich presence
-    // follow it too.
-    if (!UI_characterbox) return;
-    if (leHealthIcon) leHealthIcon->changeIcon(char_->healthIcon);
-    reloadGhost();
-    updatePresence();
-}
-
 PX_REGISTER(CharacterEditorState, "editors.CharacterEditorState") {
     using C = CharacterEditorState;
     r.constructor<std::optional<std::string>, bool>({rt::Dynamic("spooky"), rt::Dynamic(true)});
@@ -466,5 +454,35 @@ PX_REGISTER(CharacterEditorState, "editors.CharacterEditorState") {
     r.method("genBoyOffsets", &C::genBoyOffsets);
     r.method("ClipboardAdd", &C::ClipboardAdd);
     r.method("findAnimationByName", &C::findAnimationByName);
-    r.method("loadChar", &C::loadChar);
+    r.field("charDropDown", &C::charDropDown);
+    r.field("imageInputText", &C::imageInputText);
+    r.field("healthIconInputText", &C::healthIconInputText);
+    r.field("singDurationStepper", &C::singDurationStepper);
+    r.field("scaleStepper", &C::scaleStepper);
+    r.field("positionXStepper", &C::positionXStepper);
+    r.field("positionYStepper", &C::positionYStepper);
+    r.field("positionCameraXStepper", &C::positionCameraXStepper);
+    r.field("positionCameraYStepper", &C::positionCameraYStepper);
+    r.field("flipXCheckBox", &C::flipXCheckBox);
+    r.field("noAntialiasingCheckBox", &C::noAntialiasingCheckBox);
+    r.field("healthColorStepperR", &C::healthColorStepperR);
+    r.field("healthColorStepperG", &C::healthColorStepperG);
+    r.field("healthColorStepperB", &C::healthColorStepperB);
+    r.field("ghostDropDown", &C::ghostDropDown);
+    r.field("animationDropDown", &C::animationDropDown);
+    r.field("animationInputText", &C::animationInputText);
+    r.field("animationNameInputText", &C::animationNameInputText);
+    r.field("animationIndicesInputText", &C::animationIndicesInputText);
+    r.field("animationNameFramerate", &C::animationNameFramerate);
+    r.field("animationLoopCheckBox", &C::animationLoopCheckBox);
+    r.method("loadChar", &C::loadChar, {rt::Dynamic(true)});
+    r.method("addSettingsUI", &C::addSettingsUI);
+    r.method("addCharacterUI", &C::addCharacterUI);
+    r.method("addAnimationsUI", &C::addAnimationsUI);
+    r.method("reloadCharacterDropDown", &C::reloadCharacterDropDown);
+    r.method("reloadAnimationDropDown", &C::reloadAnimationDropDown);
+    r.method("reloadCharacterOptions", &C::reloadCharacterOptions);
+    r.method("resetHealthBarColor", &C::resetHealthBarColor);
+    r.method("reloadCharacterImage", &C::reloadCharacterImage);
+    r.method("saveCharacter", &C::saveCharacter);
 }

@@ -14,11 +14,11 @@
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
-#include "platform/system/FileReference.h"
 #include "source/Character.h"
 #include "source/HealthIcon.h"
 #include "source/MusicBeatState.h"
 #include "source/PxUIDropDownMenuCustom.h"
+#include "source/editors/EditorFileDialog.h"
 
 #include <optional>
 #include <string>
@@ -77,10 +77,13 @@ public:
     rt::Ref<PxUIInputText> animationIndicesInputText;
     rt::Ref<PxUINumericStepper> animationNameFramerate;
     rt::Ref<PxUICheckBox> animationLoopCheckBox;
-    rt::Ref<platform::FileReference> _file;
+    // The save dialog in progress lives in `files._file`.
+    EditorFileDialog files;
 
     void update(double elapsed) override;
     void create() override;
+    void getEvent(const std::string& id, rt::Object* sender, const rt::Dynamic& data,
+                  const rt::Ref<rt::Array>& params) override;
 
     void reloadBGs();
     void reloadGhost();
@@ -91,11 +94,50 @@ public:
     std::string ClipboardAdd(const std::optional<std::string>& prefix = std::string());
     CharacterAnimationEntry* findAnimationByName(const std::string& name) const;
     void loadChar(bool asOpponent, bool refreshOffsets = true);
+
+    // The three tabs; create builds them in this order.
+    void addSettingsUI();
+    void addCharacterUI();
+    void addAnimationsUI();
+    // Refill the widgets from the character; setting a widget from code
+    // reports no change.
+    void reloadCharacterDropDown();
+    void reloadAnimationDropDown();
     void reloadCharacterOptions();
+    void resetHealthBarColor();
+
+    // The character's frames and animations again from its image file and
+    // records; the ghost is hidden.
+    void reloadCharacterImage();
+    // What "Load Template" does: the template's values on both characters,
+    // the current name kept.
+    void loadTemplate();
+    // Offers the character's file as daAnim + ".json".
+    void saveCharacter();
+    void onSaveComplete(platform::Event& event) { files.onSaveComplete(event); }
+    void onSaveCancel(platform::Event& event) { files.onSaveCancel(event); }
+    void onSaveError(platform::Event& event) { files.onSaveError(event); }
+
+    // The Animations tab's two buttons and the Character tab's icon colour.
+    void addOrUpdateAnimation();
+    void removeAnimation();
+    void healthColorFromIcon();
 
 private:
     void handleKeys(double elapsed, bool& left);
     void leave();
     void addHelpLines();
     void offsetKey(int32_t dx, int32_t dy);
+    void chooseCharacter(const std::string& id);
+    void chooseAnimation(const std::string& id);
+    void chooseGhost(const std::string& id);
+    // By indices when the record lists any, else by prefix.
+    static void addToController(PxSprite& target, const CharacterAnimationEntry& record);
+    void scaleCharacter();
+    // The built-in template character, as JSON text.
+    static std::string templateText();
+
+    // The Settings tab's "Playable Character" box: read when a character is
+    // (re)loaded.
+    rt::Ref<PxUICheckBox> playableCheckBox_;
 };

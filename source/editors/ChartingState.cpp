@@ -76,11 +76,6 @@ double ChartingState::zoomFactor() const {
                                                                           : 0.0;
 }
 
-// Filled in by the editor's panels, editing and waveform.
-void ChartingState::getEvent(const std::string&, rt::Object*, const rt::Dynamic&, const rt::Ref<rt::Array>&) {}
-void ChartingState::updateNoteUI() {}
-void ChartingState::updateSectionUI() {}
-
 PX_REGISTER(ChartingState, "editors.ChartingState") {
     using C = ChartingState;
     r.field("_song", &C::_song);

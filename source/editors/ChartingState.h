@@ -8,10 +8,13 @@
 // Create.cpp (the screen's set-up and the built-in lists), Sections.cpp
 // (time and grid y, section starts, steps, moving between sections, zoom,
 // the icons), Grid.cpp (the grid layer and the note, sustain, event and
-// label sprites), Audio.cpp (the two tracks) and Files.cpp (character
-// files). Widgets, editing, the frame update, saving and the waveform
-// come later; their entry points are here already and do nothing yet
-// (Pending.cpp holds them until they are written).
+// label sprites), Editing.cpp (placing, selecting and deleting notes and
+// events), Update.cpp (the frame: clicks, keys, vortex), Playback.cpp
+// (status text, receptor flashes, hitsounds, metronome), Saving.cpp and
+// Files.cpp (chart, events and autosave; character files), Audio.cpp (the
+// two tracks and the waveform), the pages' SongTab.cpp, SectionTab.cpp,
+// NoteTab.cpp, EventsTab.cpp, ChartingTab.cpp, and WidgetEvents.cpp (what
+// the pages' edits do to the chart).
 #include "source/MusicBeatState.h"
 #include "source/editors/EditorFileDialog.h"
 
@@ -237,6 +240,34 @@ public:
     // The zoom factor of `curZoom`, 0 outside the list.
     double zoomFactor() const;
 
+    // --- the pages' own actions -----------------------------------------------------
+    // Song page: restarts the editor on the autosaved chart; without a
+    // readable one nothing changes.
+    void loadAutosave();
+    // Song page: the song's events file, when there is one, replaces the
+    // events; a file that cannot be read changes nothing.
+    void loadEventsFile();
+    // Section page: the section clipboard and the operations on the shown
+    // section. copyLastSection copies the section `offset` back (forward
+    // when negative) into the later of the two, shifted by as many sections.
+    void copySection();
+    void pasteSection();
+    void clearSection();
+    void swapSectionLanes();
+    void copyLastSection(int32_t offset);
+    void duetSection();
+    void mirrorSection();
+    // Note page: the list's text for a type ("3. Name"; type 0 its bare name).
+    static std::string noteTypeLabel(int32_t type, const std::string& name);
+    // Events page: a row whose third place is empty is an event row.
+    static bool isEventRow(const rt::Array* row);
+    // Events page: the mods' event descriptions join eventStuff.
+    void addCustomEvents();
+    // Events page: "-" and "+" on the selected event row.
+    void removeSubEvent();
+    void addSubEvent();
+    // The shown sub-event of the selected event row, or null.
+    rt::Array* selectedSubEvent() const;
     // --- editing, frame update, playback feedback, saving -----------------------
     // The chart lane (0-7) of a drawn note of the current section.
     int32_t chartLaneOf(const Note& note) const;

@@ -1,7 +1,7 @@
 // Charts come from mods: a broken or hostile chart ends in an error naming
 // the file, never a crash or a hang, and whatever loads can be timed,
-// played through the tempo map, turned into notes by the play screen,
-// opened in the chart editor with every section drawn, and written back.
+// played through the tempo map, turned into notes by the play screen and
+// by the chart editor's test play, opened in the chart editor with every section drawn, and written back.
 #include "ChartFuzz.h"
 #include "PlayFuzz.h"
 
@@ -10,6 +10,7 @@
 #include "source/PlayState.h"
 #include "source/Song.h"
 #include "source/editors/ChartingState.h"
+#include "source/editors/EditorPlayState.h"
 
 #include <filesystem>
 #include <limits>
@@ -80,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         screen->generateSong(song->song);
         screen->KillNotes();
         screen->destroy();
+        // The test play from before the earliest time, so every row counts.
+        auto test = rt::make<EditorPlayState>(std::numeric_limits<double>::lowest());
+        test->generateSong(song->song);
+        test->destroy();
         PlayState::SONG = nullptr;
         Conductor::songPosition = position;
     }

@@ -515,6 +515,54 @@ std::set<PxBasic*> membersOf(PlayState& s) {
     return all;
 }
 
+// Faded pop-ups come back as the sprites of later hits, each a new sprite
+// in every way (defaults, its own ID, old weak handles reading null); one
+// that something else still holds, as a script's handle does, stays the
+// destroyed sprite its holder had and is never handed out again.
+TEST_F(PlayInput, FadedPopUpsAreMadeAfreshForLaterHitsUnlessSomethingStillHoldsThem) {
+    std::set<PxBasic*> before = membersOf(*s);
+    Conductor::songPosition = 0;
+    for (int hit = 0; hit < 3; ++hit) {
+        rt::Ref<Note> n = note(0, 0);
+        s->popUpScore(n.get());
+    }
+    const std::vector<PxSprite*> first = newPopUps(*s, before);
+    ASSERT_EQ(first.size(), 3u * 4);
+    rt::Ref<PxSprite> kept(first[0]);
+    first[1]->set_angle(45);
+    first[1]->set_color(0xFF00FF00);
+    rt::Weak<PxSprite> watched(first[1]);
+    int32_t newestId = 0;
+    for (PxSprite* sprite : first) newestId = std::max(newestId, sprite->ID);
+    const std::set<PxSprite*> firstSet(first.begin(), first.end());
+
+    for (int i = 0; i < 40 && membersOf(*s).size() > before.size(); ++i) PxTween::globalManager->update(0.25);
+    ASSERT_EQ(membersOf(*s).size(), before.size());
+    EXPECT_FALSE(kept->exists) << "destroyed when its fade ended, as before";
+    EXPECT_FALSE(kept->frames);
+
+    before = membersOf(*s);
+    for (int hit = 0; hit < 3; ++hit) {
+        rt::Ref<Note> n = note(0, 0);
+        s->popUpScore(n.get());
+    }
+    const std::vector<PxSprite*> second = newPopUps(*s, before);
+    ASSERT_EQ(second.size(), 3u * 4);
+    int reused = 0;
+    for (PxSprite* sprite : second) {
+        reused += firstSet.count(sprite) ? 1 : 0;
+        EXPECT_NE(sprite, kept.get()) << "a sprite still held is never handed out";
+        EXPECT_TRUE(sprite->exists);
+        EXPECT_EQ(sprite->angle, 0);
+        EXPECT_EQ(sprite->color, 0xFFFFFFu);
+        EXPECT_GT(sprite->ID, newestId);
+        EXPECT_TRUE(sprite->frames);
+    }
+    EXPECT_GT(reused, 0) << "finished pop-ups are used again";
+    EXPECT_FALSE(watched.lock()) << "a weak handle to a sprite made again reads null";
+    EXPECT_FALSE(kept->exists);
+}
+
 // However many hits are on screen, their pictures come from one texture
 // (the HUD draws them together), each frame the very picture it stands for:
 // same size, same pixels, placed where the picture alone would be.

@@ -39,9 +39,12 @@ inline bool near(uint32_t argb, uint32_t rgb, int tolerance) {
 }
 
 // Calls frame(ms) with `ms` of real time between calls until done() holds;
-// false when `limitMs` of real time went by first.
+// false when `limitMs` of real time went by first. The decoder works on its
+// own threads in real time, so the wait is for what the video reports; the
+// limit only catches a video that never gets there, and is far beyond what
+// a short test video needs even on a machine loaded many times over.
 template <class Frame, class Done>
-bool runUntil(Frame&& frame, Done&& done, int ms = 17, int limitMs = 10000) {
+bool runUntil(Frame&& frame, Done&& done, int ms = 17, int limitMs = 90000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;

@@ -109,17 +109,24 @@ std::vector<int> cheerFrames(SparrowAtlas& atlas, const Palette& p, bool facingL
 }
 
 // A singer: idle, the four sings and, when asked, the four misses and "hey".
+// `templatePrefix`, when given, names the same pictures a second time the
+// way the character editor's template expects ("Dad idle dance", "Dad Sing
+// Note LEFT", ...); the character's own file keeps its own names.
 void singer(Output& out, const std::string& name, const std::string& image, const std::string& prefix,
-            const Palette& p, bool player, const CharacterFile& base) {
+            const Palette& p, bool player, const CharacterFile& base, const std::string& templatePrefix = "") {
     SparrowAtlas atlas;
     CharacterFile file = base;
     file.image = "characters/" + image;
-    atlas.addSequence(player ? "BF idle dance" : prefix + " idle", idleFrames(atlas, p, player));
+    const std::vector<int> idle = idleFrames(atlas, p, player);
+    atlas.addSequence(player ? "BF idle dance" : prefix + " idle", idle);
+    if (!templatePrefix.empty()) atlas.addSequence(templatePrefix + " idle dance", idle);
     file.animations.push_back(animationEntry("idle", player ? "BF idle dance" : prefix + " idle", false));
     for (const Direction& d : kDirections) {
         std::string upper = d.name;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return char(std::toupper(ch)); });
-        atlas.addSequence(prefix + " sing " + d.name, singFrames(atlas, p, d, player));
+        const std::vector<int> sing = singFrames(atlas, p, d, player);
+        atlas.addSequence(prefix + " sing " + d.name, sing);
+        if (!templatePrefix.empty()) atlas.addSequence(templatePrefix + " Sing Note " + upper, sing);
         file.animations.push_back(animationEntry("sing" + upper, prefix + " sing " + d.name, false));
         if (player) {
             atlas.addSequence(prefix + " miss " + d.name, singFrames(atlas, missed(p), d, player));
@@ -252,7 +259,7 @@ void characters(Output& out) {
     singer(out, "bf", "BOYFRIEND", "bf", bf, true,
            CharacterFile{"", {}, {0, 200}, {80, 95}, "bf", 4, {49, 176, 209}});
     singer(out, "dad", "DADDY_DEAREST", "dad", dad, false,
-           CharacterFile{"", {}, {0, 190}, {50, 95}, "dad", 6, {175, 102, 206}});
+           CharacterFile{"", {}, {0, 190}, {50, 95}, "dad", 6, {175, 102, 206}}, "Dad");
     companion(out, gf);
     deathCharacter(out, Palette{0xFFD06F2F, 0xFFE0E0F0, 0xFF8CB21E, 0xFF101018});
 

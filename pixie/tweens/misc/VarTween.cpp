@@ -97,6 +97,12 @@ void VarTween::writeRecordsFrom(size_t first) {
 }
 
 void VarTween::update(double elapsed) {
+    // Still waiting once this step is counted: only the clock moves, as the
+    // base's step would move it, and the records stay untouched.
+    if (const double after = _secondsSinceStart + elapsed; after < currentDelay()) {
+        _secondsSinceStart = after;
+        return;
+    }
     if (!keptValid() || currentDelay() > _secondsSinceStart) [[unlikely]] {
         updateByRecords(elapsed);
         return;
@@ -131,7 +137,12 @@ void VarTween::updateByRecords(double elapsed) {
         step(elapsed);
         if (active) writeFields(infos);
     }
-    if (updating_ == 0 && !keptValid() && list.get() == _propertyInfos.get()) keepWriters();
+    // Not while a delay lasts: the fast path does not run then, and asking
+    // would visit every waiting tween's records each frame (a dense song
+    // keeps over a thousand pop-up fades waiting at once).
+    if (updating_ == 0 && !keptValid() && list.get() == _propertyInfos.get() &&
+        currentDelay() <= _secondsSinceStart)
+        keepWriters();
 }
 
 void VarTween::keepWriters() {

@@ -227,38 +227,9 @@ void ChartingState::create() {
     MusicBeatState::create();
 }
 
-// The pages, empty until their widgets come: each a kit page named after
-// its tab.
+// An empty page of UI_box named after its tab.
 void ChartingState::addPage(const std::string& name) {
     auto page = rt::make<PxUI>(UI_box.get());
     page->name = name;
     UI_box->addGroup(page.get());
-}
-
-void ChartingState::addSongUI() {
-    addPage("Song");
-    if (PxG::camera) PxG::camera->follow(camPos);
-}
-
-void ChartingState::addSectionUI() { addPage("Section"); }
-
-void ChartingState::addNoteUI() {
-    // The type numbers the page lists are already known (buildNoteTypeMaps).
-    addPage("Note");
-}
-
-void ChartingState::addEventsUI() { addPage("Events"); }
-
-void ChartingState::addChartingUI() { addPage("Charting"); }
-
-void ChartingState::buildNoteTypeMaps() {
-    // The numbers note types go by: the built-in ones in order.
-    noteTypeMap->clear();
-    noteTypeIntMap->clear();
-    int32_t key = 0;
-    for (const std::string& name : noteTypeList) {
-        noteTypeMap->set(rt::Dynamic(name), rt::Dynamic(key));
-        noteTypeIntMap->set(rt::Dynamic(key), rt::Dynamic(name));
-        ++key;
-    }
 }

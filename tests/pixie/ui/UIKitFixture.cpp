@@ -1,4 +1,5 @@
 #include "UIKitFixture.h"
 
-using uikit::Recorder;
+namespace uikit {
 PX_REGISTER(Recorder, "test.ui.Recorder") { r.constructor<>(); }
+} // namespace uikit

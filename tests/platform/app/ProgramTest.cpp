@@ -304,24 +304,43 @@ TEST_F(GameProgram, ScreenshotOfTheRunningProgram) {
 }
 
 // The editor chooser reached from the main menu's editor key, then the week
-// editor's stand-in with its widget panel's 30-entry list opened by a click
-// on its header.
-TEST_F(GameProgram, ScreenshotsOfTheEditorChooserAndTheWidgetKit) {
+// editor it opens first, and its free-play page reached with the "Freeplay"
+// button at the bottom's middle.
+TEST_F(GameProgram, ScreenshotsOfTheEditorChooserAndBothWeekEditorPages) {
     auto lightIn = [](const program::Picture& p, int x, int y, int w, int h) {
         return program::count(p, x, y, w, h, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; });
     };
     program::runWalk({"editor-chooser",
                       {},
-                      "100 press Return\n200 press Return\n360 press 7\n480 press Return\n600 click 1000 190\n",
+                      "100 press Return\n200 press Return\n360 press 7\n480 press Return\n640 click 640 660\n",
                       {{470, "chooser", "MasterEditorMenu",
                         [&](const program::Picture& p) {
                             EXPECT_GT(program::lit(p, 90, 340, 560, 80), 20000) << "the highlighted editor's name";
                             EXPECT_GT(lightIn(p, 200, 682, 880, 34), 1500) << "the mod directory line in the bar";
                         }},
-                       {610, "kit", "WeekEditorState",
+                       // The story menu's look: the week's background with its
+                       // floor across the band, the title image, the pink
+                       // track list and the panel at the bottom right.
+                       {620, "week", "WeekEditorState",
                         [&](const program::Picture& p) {
-                            EXPECT_GT(lightIn(p, 972, 205, 115, 500), 40000) << "the open list's panel below the header";
-                            EXPECT_GT(lightIn(p, 972, 66, 140, 10), 800) << "the text field";
+                            using program::count, program::near;
+                            EXPECT_GT(count(p, 0, 370, 1000, 60, near(0x4A3A3A)), 1000 * 60 * 9 / 10) << "the floor";
+                            EXPECT_GT(lightIn(p, 480, 480, 320, 70), 3000) << "the week's title image";
+                            EXPECT_GT(count(p, 90, 555, 200, 110, near(0xE55777)), 1500) << "the track list";
+                            EXPECT_GT(count(p, 1030, 370, 250, 350, near(0x4E5666)), 250 * 350 / 2) << "the panel";
+                            EXPECT_GT(program::lit(p, 1000, 10, 280, 40), 800) << "the display name";
+                        }},
+                       // The songs over the background tinted with the first
+                       // song's colour (146, 113, 253): the selected row bright,
+                       // the next one dimmed; the panel right of the middle.
+                       {800, "freeplay", "WeekEditorFreeplayState",
+                        [&](const program::Picture& p) {
+                            using program::count, program::near;
+                            EXPECT_GT(count(p, 600, 200, 300, 100, near(0x8466E5, 40)), 300 * 100 * 8 / 10) << "the tint";
+                            const int first = lightIn(p, 90, 350, 340, 60), second = lightIn(p, 110, 505, 230, 60);
+                            EXPECT_GT(first, 3000) << "the selected song";
+                            EXPECT_LT(second, first / 4) << "the next song dimmed";
+                            EXPECT_GT(count(p, 930, 480, 250, 180, near(0x4E5666)), 250 * 180 / 2) << "the panel";
                         }}}},
                      folder->root);
 }

@@ -142,6 +142,20 @@ auto white(int above = 230) {
     return [above](int r, int g, int b) { return r > above && g > above && b > above; };
 }
 
+// A dialogue editor's preview on its grey ground: the default portrait
+// bf's blue hair at the top left, the speech bubble across the bottom, and
+// the panel at the top right (the dialogue editor's) or the help text there
+// (the portrait editor's).
+void dialogueEditorShown(const Picture& p, bool linePanel) {
+    EXPECT_GT(count(p, 400, 100, 400, 150, near(0x808080, 12)), 400 * 150 * 9 / 10) << "the grey ground";
+    EXPECT_GT(count(p, 60, 150, 170, 50, near(0x2F6FD8)), 4000) << "bf's hair";
+    EXPECT_GT(count(p, 160, 480, 700, 120, white(245)), 700 * 120 / 2) << "the bubble";
+    if (linePanel)
+        EXPECT_LT(count(p, 1030, 40, 230, 170, near(0x808080, 12)), 230 * 170 / 2) << "the line's panel";
+    else
+        EXPECT_GT(count(p, 700, 10, 570, 160, white(230)), 400) << "the key help";
+}
+
 // The options hub: the magenta backdrop at the edges (the counter's text, a
 // long entry and the backdrop's rings cross them), the entries' letters in
 // the middle column. The save has flashing lights off there, so the menu
@@ -430,6 +444,77 @@ std::vector<Walk> walks() {
                        EXPECT_GT(count(p, left, 570, 80, 140, near(kBars[7 - bar], 40)), 80 * 140 * 9 / 10)
                            << "bottom bar " << bar;
                    }
+               }}}},
+        // The chart editor on each of its five pages, reached from the
+        // editor chooser (UP from its first entry wraps to "Chart Editor"),
+        // each page opened by a click on its tab; the mods hold a note-type
+        // script and an event description, and the Note and Events pages'
+        // lists are opened to show them as their last entries: the list's
+        // white panel reaches one row further than the built-in entries
+        // would take it, with letters in that row.
+        Walk{"chart-editor-pages",
+             [](GameFolder& g) {
+                 g.mod("custom_notetypes/Spooky.lua", "");
+                 g.mod("custom_events/Boom.txt", "Makes the stage boom.");
+             },
+             std::string(kToMainMenu) + "360 press 7\n480 press Up\n500 press Return\n"
+                                        "640 click 750 35\n680 click 810 35\n700 click 720 160\n"
+                                        "760 click 720 160\n780 click 870 35\n800 click 730 105\n"
+                                        "840 click 730 105\n860 click 930 35\n",
+             {{620, "song", "ChartingState",
+               [](const Picture& p) {
+                   auto red = [](int r, int g, int b) { return r > 150 && g < 40 && b < 40; };
+                   EXPECT_GT(count(p, 980, 355, 80, 50, red), 2000) << "the two red clear buttons";
+                   EXPECT_GT(count(p, 670, 325, 150, 10, white()), 1000) << "the note texture field";
+               }},
+              {660, "section", "ChartingState",
+               [](const Picture& p) {
+                   auto red = [](int r, int g, int b) { return r > 150 && g < 40 && b < 40; };
+                   EXPECT_EQ(count(p, 980, 355, 80, 50, red), 0) << "the Song page is hidden";
+                   EXPECT_GT(count(p, 770, 321, 22, 10, white()), 150) << "the offset stepper's field";
+               }},
+              {720, "note", "ChartingState",
+               [](const Picture& p) {
+                   auto dark = [](int r, int g, int b) { return r < 90 && g < 90 && b < 90; };
+                   EXPECT_GT(count(p, 672, 291, 115, 17, white()), 115 * 17 / 2) << "the seventh row of the list";
+                   EXPECT_GT(count(p, 672, 291, 60, 17, dark), 20) << "its letters";
+                   EXPECT_LT(count(p, 672, 314, 115, 10, white()), 50) << "and no row under it";
+               }},
+              {820, "events", "ChartingState",
+               [](const Picture& p) {
+                   auto dark = [](int r, int g, int b) { return r < 90 && g < 90 && b < 90; };
+                   auto red = [](int r, int g, int b) { return r > 150 && g < 40 && b < 40; };
+                   auto green = [](int r, int g, int b) { return r < 40 && g > 70 && b < 40; };
+                   EXPECT_GT(count(p, 682, 436, 115, 17, white()), 115 * 17 / 2) << "the seventeenth row of the list";
+                   EXPECT_GT(count(p, 682, 436, 40, 17, dark), 15) << "its letters";
+                   EXPECT_GT(count(p, 812, 96, 20, 20, red), 200) << "the red remove button";
+                   EXPECT_GT(count(p, 842, 96, 20, 20, green), 200) << "the green add button";
+               }},
+              {880, "charting", "ChartingState",
+               [](const Picture& p) {
+                   EXPECT_GT(count(p, 675, 100, 24, 11, white()), 150) << "the metronome tempo field";
+                   EXPECT_GT(count(p, 775, 315, 24, 11, white()), 150) << "the vocals volume field";
+                   EXPECT_LT(count(p, 725, 291, 45, 17, white()), 20) << "the Note page's list is hidden";
+               }}}},
+        // The two dialogue editors from the chooser: the dialogue editor's
+        // default line (bf on the left, the bubble, the line's panel at the
+        // top right), then ESCAPE and the portrait editor on its Character
+        // tab, and a click on its Animations tab, where the red and blue
+        // ghosts stand in for the portrait.
+        Walk{"dialogue-editors",
+             {},
+             std::string(kToMainMenu) + "360 press 7\n480 press Down\n500 press Down\n520 press Return\n"
+                 "700 press Escape\n820 press Down\n840 press Down\n860 press Down\n880 press Return\n"
+                 "1010 click 1070 430\n",
+             {{640, "dialogue", "DialogueEditorState",
+               [](const Picture& p) { dialogueEditorShown(p, true); }},
+              {1000, "portrait", "DialogueCharacterEditorState",
+               [](const Picture& p) { dialogueEditorShown(p, false); }},
+              {1060, "ghosts", "DialogueCharacterEditorState", [](const Picture& p) {
+                   auto tinted = [](int r, int g, int b) { return r > 50 && b > 50 && g < 40; };
+                   EXPECT_GT(count(p, 30, 140, 240, 320, tinted), 8000) << "the two tinted ghosts";
+                   EXPECT_LT(count(p, 60, 150, 170, 50, near(0x2F6FD8)), 300) << "the portrait itself is hidden";
+                   EXPECT_LT(count(p, 160, 480, 700, 120, white(245)), 700 * 120 / 10) << "and the bubble";
                }}}},
     };
 }

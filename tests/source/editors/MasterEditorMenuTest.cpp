@@ -7,6 +7,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxUIInputText.h"
+#include "pixie/ui/PxUITabMenu.h"
 #include "source/MainMenuState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
@@ -122,24 +123,27 @@ TEST_F(ChooserTest, BackLeavesForTheMainMenu) {
     EXPECT_TRUE(reach<MainMenuState>());
 }
 
-// While a stand-in's text field has the focus, the volume keys type and
+// While an editor's text field has the focus, the volume keys type and
 // ESCAPE does not leave; ENTER ends the typing.
 TEST_F(ChooserTest, TypingInAnEditorFieldLeavesTheVolumeAndTheEditor) {
     TitleState::muteKeys = rt::make<rt::Array>(std::vector<rt::Dynamic>{rt::Dynamic(int32_t(K::ZERO))});
     TitleState::volumeDownKeys = rt::make<rt::Array>(std::vector<rt::Dynamic>{rt::Dynamic(int32_t(K::MINUS))});
     TitleState::volumeUpKeys = rt::make<rt::Array>(std::vector<rt::Dynamic>{rt::Dynamic(int32_t(K::PLUS))});
+    auto click = [this](double x, double y) {
+        keys.world.stage->setMousePosition(x, y);
+        keys.step();
+        platform::MouseEvent down(platform::MouseEvent::MOUSE_DOWN, x, y);
+        keys.world.stage->dispatchEvent(down);
+        keys.step();
+        platform::MouseEvent up(platform::MouseEvent::MOUSE_UP, x, y);
+        keys.world.stage->dispatchEvent(up);
+        keys.step();
+    };
     auto editor = keys.open(rt::make<WeekEditorState>());
     keys.frames(70);
-    PxUIInputText* field = editor->standIn.field.get();
+    PxUIInputText* field = editor->weekNameInputText.get();
     field->set_text("");
-    keys.world.stage->setMousePosition(field->x + 4, field->y + 4);
-    keys.step();
-    platform::MouseEvent down(platform::MouseEvent::MOUSE_DOWN, field->x + 4, field->y + 4);
-    keys.world.stage->dispatchEvent(down);
-    keys.step();
-    platform::MouseEvent up(platform::MouseEvent::MOUSE_UP, field->x + 4, field->y + 4);
-    keys.world.stage->dispatchEvent(up);
-    keys.step();
+    click(field->x + 4, field->y + 4);
     ASSERT_TRUE(field->hasFocus);
     const double volume = PxG::sound->volume;
     const bool muted = PxG::sound->muted;
@@ -152,6 +156,7 @@ TEST_F(ChooserTest, TypingInAnEditorFieldLeavesTheVolumeAndTheEditor) {
         keys.step();
     }
     EXPECT_EQ(field->text, "0+-");
+    EXPECT_EQ(editor->weekFile.field("weekName").toString(), "0+-") << "typed into the week";
     EXPECT_EQ(PxG::sound->volume, volume);
     EXPECT_EQ(PxG::sound->muted, muted);
     keys.tap(K::ESCAPE);
@@ -162,22 +167,17 @@ TEST_F(ChooserTest, TypingInAnEditorFieldLeavesTheVolumeAndTheEditor) {
     EXPECT_FALSE(field->hasFocus);
     keys.step();
     EXPECT_EQ(PxG::sound->muteKeys, TitleState::muteKeys) << "the lists come back once typing ends";
-    // A number field's text counts as typing too.
-    PxUIInputText* number = editor->standIn.stepper->text_field.get();
-    keys.world.stage->setMousePosition(number->x + 3, number->y + 3);
-    keys.step();
-    platform::MouseEvent press(platform::MouseEvent::MOUSE_DOWN, number->x + 3, number->y + 3);
-    keys.world.stage->dispatchEvent(press);
-    keys.step();
-    platform::MouseEvent lift(platform::MouseEvent::MOUSE_UP, number->x + 3, number->y + 3);
-    keys.world.stage->dispatchEvent(lift);
-    keys.step();
+    // On the free-play page a colour field's text counts as typing too.
+    auto page = keys.open(rt::make<WeekEditorFreeplayState>());
+    keys.frames(70);
+    PxUIInputText* number = page->bgColorStepperR->text_field.get();
+    click(number->x + 3, number->y + 3);
     ASSERT_TRUE(number->hasFocus);
     keys.step();
     EXPECT_TRUE(PxG::sound->muteKeys && PxG::sound->muteKeys->items.empty());
     keys.tap(K::ESCAPE);
     keys.frames(3);
-    EXPECT_EQ(current(), editor.get());
+    EXPECT_EQ(current(), page.get());
     number->set_hasFocus(false);
     keys.step();
     keys.tap(K::ESCAPE);
@@ -187,9 +187,11 @@ TEST_F(ChooserTest, TypingInAnEditorFieldLeavesTheVolumeAndTheEditor) {
 // An open list keeps the editor's keys off but leaves the volume keys on.
 TEST_F(ChooserTest, AnOpenListBlocksTheEditorsKeysOnly) {
     TitleState::muteKeys = rt::make<rt::Array>(std::vector<rt::Dynamic>{rt::Dynamic(int32_t(K::ZERO))});
-    auto editor = keys.open(rt::make<DialogueEditorState>());
+    auto editor = keys.open(rt::make<DialogueCharacterEditorState>());
     keys.frames(70);
-    PxUIDropDownMenuCustom* list = editor->standIn.list.get();
+    editor->UI_mainbox->set_selected_tab_id("Animations");
+    keys.step();
+    PxUIDropDownMenuCustom* list = editor->animationDropDown.get();
     const double hx = list->x + 20, hy = list->y + 10;
     keys.world.stage->setMousePosition(hx, hy);
     keys.step();
