@@ -12,6 +12,15 @@
 //                         showing an empty state, the same input given.
 //
 // Counters: p99_ms and max_ms of the frames' thread CPU time.
+//
+// Release tree, load about 60-75 on 15 cores: 0.52 ms a frame on average,
+// p99 5.3 ms, max 9.4 ms, beside 2 us for the empty state; the goal is not
+// met. The slow frames are the section changes: each draws the two
+// sections' notes again (134 note sprites here), and a note sprite made in
+// editor mode looks its skin up through the asset path rules, whose folder
+// checks (stat and path splitting) were about a third of the profile.
+// Drawing a section change once instead of twice took p99 from 15 ms to
+// 5.3 ms (RelWithDebInfo, same load).
 #include "NullAudioDevice.h"
 
 #include "pixie/PxG.h"

@@ -8,16 +8,24 @@
 //                            same bytes into one buffer, nothing else.
 //   BM_WaveformRedraw/<zoom index>: what the editor does when the section
 //                            or track changes: its canvas, as tall as the
-//                            grid, cleared where the last picture lies,
-//                            the rows drawn, and the rows on screen (720
-//                            of them, the section's top) read out as a
-//                            texture upload reads them, into a staging
-//                            buffer.
+//                            grid, with each row written where the new
+//                            picture differs from the last, and the rows
+//                            on screen (720 of them, the section's top)
+//                            read out as a texture upload reads them,
+//                            into a staging buffer.
 //   BM_WaveformNewCanvas/<zoom index>: the same after a zoom change: a
 //                            fresh transparent canvas of the new height.
 //   BM_MinMaxScanBaseline/<zoom index>: baseline: the same samples
 //                            scanned for each row's smallest and largest
 //                            value, into a plain array.
+//
+// Release tree, load about 50-75 on 15 cores: decode 192 ms beside the
+// bare decode's 198 ms; a redraw 0.6 ms at zoom 0.5 up to 3.9 ms at zoom 24
+// (goal met), beside a bare scan of 0.13-0.17 ms: what is left is writing
+// the rows' pixels. A fresh canvas was 9-10 ms at zoom 24 before rows were
+// written only where they change. The first redraw after a zoom change
+// makes a new canvas: 32 ms at zoom 24 (40 MB of new memory, most of it
+// the kernel's first touch of its pages), under 5 ms at every other zoom.
 #include "platform/audio/AudioBuffer.h"
 #include "platform/audio/OggEncoder.h"
 #include "platform/bitmap/BitmapData.h"
@@ -111,13 +119,13 @@ void BM_WaveformRedraw(benchmark::State& state) {
     const int rows = int(40 * 32 * zoom);
     std::vector<uint32_t> staging(size_t(320) * 720);
     platform::BitmapData canvas(320, rows, true, 0x00FFFFFF);
-    platform::Rectangle drawn = ChartingState::drawWaveform(canvas, buffer, kSectionStart, kStepMs, 16, zoom, rows);
+    std::vector<ChartingState::WaveformRow> lit;
+    ChartingState::drawWaveform(canvas, buffer, kSectionStart, kStepMs, 16, zoom, rows, lit);
     int64_t section = 0;
     for (auto _ : state) {
-        canvas.fillRect(drawn, 0x00FFFFFF);
         // Two sections by turns, so each redraw draws a different picture.
         const double start = kSectionStart + 1600.0 * double(section++ % 2);
-        drawn = ChartingState::drawWaveform(canvas, buffer, start, kStepMs, 16, zoom, rows);
+        ChartingState::drawWaveform(canvas, buffer, start, kStepMs, 16, zoom, rows, lit);
         const int shown = std::min(rows, 720);
         std::memcpy(staging.data(), canvas.pixels(), size_t(320) * size_t(shown) * 4);
         benchmark::DoNotOptimize(staging.data());
@@ -133,7 +141,8 @@ void BM_WaveformNewCanvas(benchmark::State& state) {
     std::vector<uint32_t> staging(size_t(320) * 720);
     for (auto _ : state) {
         platform::BitmapData canvas(320, rows, true, 0x00FFFFFF);
-        ChartingState::drawWaveform(canvas, buffer, kSectionStart, kStepMs, 16, zoom, rows);
+        std::vector<ChartingState::WaveformRow> lit;
+        ChartingState::drawWaveform(canvas, buffer, kSectionStart, kStepMs, 16, zoom, rows, lit);
         const int shown = std::min(rows, 720);
         std::memcpy(staging.data(), canvas.pixels(), size_t(320) * size_t(shown) * 4);
         benchmark::DoNotOptimize(staging.data());

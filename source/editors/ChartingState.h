@@ -16,7 +16,6 @@
 // NoteTab.cpp, EventsTab.cpp, ChartingTab.cpp, and WidgetEvents.cpp (what
 // the pages' edits do to the chart).
 #include "source/MusicBeatState.h"
-#include "platform/geom/Rectangle.h"
 #include "source/editors/EditorFileDialog.h"
 
 #include <cstdint>
@@ -299,16 +298,22 @@ public:
     void sortEvents();
     // Offers `document` (trimmed JSON) under `defaultFileName`.
     void offer(const rt::Dynamic& document, const std::string& defaultFileName);
+    // The pixels [x0, x1) of one row of the waveform that are lit.
+    struct WaveformRow {
+        int32_t x0 = 0, x1 = 0;
+    };
     // The waveform's rows drawn on `canvas` (a row of pixels spans the
     // samples of stepCrochet × steps × 1.1 / 16 ms less the zoom), from the
     // track's sample at `startMs` on, until `rows` rows are drawn or the
-    // track ends.
-    // Returns the area drawn on (empty when nothing was).
-    static platform::Rectangle drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer,
-                                            double startMs, double stepCrochet, int32_t steps, double zoom,
-                                            double rows);
-    // Where the waveform's last picture lies on its canvas.
-    platform::Rectangle waveformDrawn_;
+    // track ends. `lit` holds the rows of the picture on the canvas before
+    // (empty for a clear canvas): what the new one does not cover is
+    // cleared; on return it holds the new picture's rows.
+    static void drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer, double startMs,
+                             double stepCrochet, int32_t steps, double zoom, double rows,
+                             std::vector<WaveformRow>& lit);
+    static void clearWaveform(platform::BitmapData& canvas, const std::vector<WaveformRow>& lit);
+    // The rows of the waveform's picture on its canvas.
+    std::vector<WaveformRow> waveformRows_;
 
 private:
     // The music's time, 0 without music.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/AudioBuffer.h"
 #include "platform/bitmap/BitmapData.h"
@@ -31,9 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A small grid: the rows drawn never pass its bottom.
     const int rows = int(40 * 4 * zoom);
     platform::BitmapData canvas(320, rows, true, 0x00FFFFFF);
-    ChartingState::drawWaveform(canvas, *buffer, start, 100, 16, zoom, rows);
+    std::vector<ChartingState::WaveformRow> lit;
+    ChartingState::drawWaveform(canvas, *buffer, start, 100, 16, zoom, rows, lit);
     for (int x = 0; x < 320; x += 53)
       if (uint32_t p = canvas.getPixel32(x, rows - 1); p != 0x00FFFFFFu && p != 0xFF0000FFu) std::abort();
+    // Drawn again from another start over the same canvas: exactly the rows
+    // it keeps are lit, as on a clear canvas.
+    platform::BitmapData fresh(320, rows, true, 0x00FFFFFF);
+    std::vector<ChartingState::WaveformRow> none;
+    ChartingState::drawWaveform(canvas, *buffer, start + 800, 100, 16, zoom, rows, lit);
+    ChartingState::drawWaveform(fresh, *buffer, start + 800, 100, 16, zoom, rows, none);
+    for (int y = 0; y < rows; y += 7)
+      for (int x = 0; x < 320; x += 11)
+        if (canvas.getPixel32(x, y) != fresh.getPixel32(x, y)) std::abort();
   }
   rt::setTraceSink(nullptr);
   return 0;

@@ -114,34 +114,63 @@ void ChartingState::updateWaveform() {
         // or the picture would be cut at its edge. A new one is clear.
         waveformSprite->makeGraphic(width, height, 0x00FFFFFF, true);
         pixels = waveformSprite->get_pixels();
-    } else if (waveformPrinted && waveformDrawn_.width > 0) {
-        // The same canvas cleared where the last picture lies: at the
-        // largest zooms the canvas is tens of megabytes, and a fresh one
-        // each time costs more than the whole drawing.
-        pixels->fillRect(waveformDrawn_, 0x00FFFFFF);
+        waveformRows_.clear();
     }
-    waveformDrawn_ = platform::Rectangle();
+    // Otherwise the same canvas is kept and only what changes is written:
+    // at the largest zooms it is tens of megabytes, and a fresh one each
+    // time costs more than the whole drawing.
+    const bool printed = waveformPrinted;
     waveformPrinted = false;
 
     const int32_t track = isChecked(waveformUseInstrumental) ? 0 : 1;
-    if (!isChecked(waveformEnabled)) return;
-    auto* buffer = dynamic_cast<platform::audio::AudioBuffer*>(audioBuffers->get(track).asObject());
-    if (!buffer || !pixels) return;
-
-    waveformDrawn_ = drawWaveform(*pixels, *buffer, sectionStartTime(), Conductor::stepCrochet, currentSectionSteps(),
-                                  zoomFactor(), gridBG->height);
+    auto* buffer = isChecked(waveformEnabled)
+                       ? dynamic_cast<platform::audio::AudioBuffer*>(audioBuffers->get(track).asObject())
+                       : nullptr;
+    if (!pixels) return;
+    if (!buffer) {
+        if (printed) clearWaveform(*pixels, waveformRows_);
+        waveformRows_.clear();
+        return;
+    }
+    drawWaveform(*pixels, *buffer, sectionStartTime(), Conductor::stepCrochet, currentSectionSteps(), zoomFactor(),
+                 gridBG->height, waveformRows_);
     waveformPrinted = true;
 }
 
-platform::Rectangle ChartingState::drawWaveform(platform::BitmapData& canvas,
-                                                const platform::audio::AudioBuffer& buffer, double startMs,
-                                                double stepCrochet, int32_t steps, double zoom, double rows) {
-    double minX = 1e9, maxX = -1e9;
+void ChartingState::clearWaveform(platform::BitmapData& canvas, const std::vector<WaveformRow>& lit) {
+    for (size_t y = 0; y < lit.size(); ++y)
+        if (lit[y].x1 > lit[y].x0)
+            canvas.fillRect(platform::Rectangle(lit[y].x0, double(y), lit[y].x1 - lit[y].x0, 1), 0x00FFFFFF);
+}
+
+void ChartingState::drawWaveform(platform::BitmapData& canvas, const platform::audio::AudioBuffer& buffer,
+                                 double startMs, double stepCrochet, int32_t steps, double zoom, double rows,
+                                 std::vector<WaveformRow>& lit) {
+    const int32_t canvasWidth = canvas.width(), canvasHeight = canvas.height();
+    std::vector<WaveformRow> drawn;
+    drawn.reserve(lit.size());
+    // Row y gets pixels [x0, x1) and loses what the last picture lit
+    // outside them.
+    auto put = [&](int32_t y, int32_t x0, int32_t x1) {
+        if (y >= canvasHeight) return;
+        const WaveformRow old = size_t(y) < lit.size() ? lit[size_t(y)] : WaveformRow{};
+        if (x1 > x0) {
+            canvas.fillRect(platform::Rectangle(x0, y, x1 - x0, 1), 0xFF0000FF);
+            if (old.x0 < std::min(old.x1, x0))
+                canvas.fillRect(platform::Rectangle(old.x0, y, std::min(old.x1, x0) - old.x0, 1), 0x00FFFFFF);
+            if (std::max(old.x0, x1) < old.x1)
+                canvas.fillRect(platform::Rectangle(std::max(old.x0, x1), y, old.x1 - std::max(old.x0, x1), 1),
+                                0x00FFFFFF);
+        } else if (old.x1 > old.x0) {
+            canvas.fillRect(platform::Rectangle(old.x0, y, old.x1 - old.x0, 1), 0x00FFFFFF);
+        }
+        drawn.push_back(x1 > x0 ? WaveformRow{x0, x1} : WaveformRow{});
+    };
+
     const double sampleMult = buffer.sampleRate / 44100.0;
     // 44.0875 samples a millisecond, as charts were always lined up with.
     const double first = std::trunc(startMs * 44.0875 * sampleMult);
-    if (!(first >= 0) || first > 9e15) return platform::Rectangle();
-    int64_t index = static_cast<int64_t>(first);
+    int64_t index = first >= 0 && first < 9e15 ? static_cast<int64_t>(first) : INT64_MAX;
     int64_t samplesPerRow = 1;
     if (zoom > 0) {
         const double perRow = std::trunc(stepCrochet * steps * 1.1 * sampleMult / 16 / zoom);
@@ -165,19 +194,21 @@ platform::Rectangle ChartingState::drawWaveform(platform::BitmapData& canvas,
         else if (sample < 0) lo = std::min(lo, sample);
         if (index % samplesPerRow == 0) {
             const double left = std::abs(lo * scale), right = hi * scale;
+            // The pixels a fill of (x, row, left + right, 1) covers.
+            const double x = std::trunc(GRID_SIZE * 4 - left);
+            int32_t x0 = 0, x1 = 0;
             if (left + right > 0) {
-                const double x = std::trunc(GRID_SIZE * 4 - left);
-                canvas.fillRect(platform::Rectangle(x, row, left + right, 1), 0xFF0000FF);
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x + left + right);
+                x0 = std::max(0, static_cast<int32_t>(x));
+                x1 = std::min(canvasWidth, static_cast<int32_t>(x + left + right));
             }
+            put(row, x0, x1);
             ++row;
             lo = hi = 0;
             if (row > rows) break;
         }
     }
-    if (maxX < minX) return platform::Rectangle();
-    // Whole pixels around what was drawn, for clearing it again.
-    const double x0 = std::floor(minX), x1 = std::ceil(maxX);
-    return platform::Rectangle(x0, 0, x1 - x0, row);
+    // Rows of the last picture below the new one.
+    for (size_t y = drawn.size(); y < lit.size(); ++y) put(int32_t(y), 0, 0);
+    while (!drawn.empty() && drawn.back().x1 <= drawn.back().x0) drawn.pop_back();
+    lit = std::move(drawn);
 }

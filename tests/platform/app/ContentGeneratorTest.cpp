@@ -227,10 +227,12 @@ TEST(ContentGenerator, TheBuildsManifestsListEveryFamilysFiles) {
         for (std::string ext : {".png", ".xml"}) textBox.insert("assets/images/weeb/" + atlas + ext);
     const size_t textBoxFiles = textBox.size();
     EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return textBox.erase(e.id) > 0; }), textBoxFiles);
-    // The chart editor's event marker and snap indicator.
+    // The chart editor's event marker and snap indicator, the companion's
+    // hitsounds and the metronome tick.
     std::set<std::string> chartEditor = {"assets/images/eventArrow.png", "assets/images/chart_quant.png",
-                                         "assets/images/chart_quant.xml"};
-    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return chartEditor.erase(e.id) > 0; }), 3u);
+                                         "assets/images/chart_quant.xml", "assets/sounds/Metronome_Tick.ogg"};
+    for (int i = 1; i <= 4; ++i) chartEditor.insert("assets/sounds/GF_" + std::to_string(i) + ".ogg");
+    EXPECT_EQ(std::erase_if(def.assets, [&](const E& e) { return chartEditor.erase(e.id) > 0; }), 8u);
     // The pixel school yard behind the character editor.
     std::set<std::string> schoolYard = {"assets/images/weeb/weebSky.png", "assets/images/weeb/weebSchool.png",
                                         "assets/images/weeb/weebStreet.png", "assets/images/weeb/weebTrees.png",
