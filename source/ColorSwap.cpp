@@ -133,9 +133,14 @@ uint64_t ColorSwapShader::lookId() const {
     if (!stockVersion_ || stockVersion_ != sourceVersion()) return 0;
     const platform::ShaderParameterBase* time = uTime.get();
     const platform::ShaderParameterBase* outline = awesomeOutline.get();
-    if (lookTime_ == time && lookOutline_ == outline && look_ && lookTimeVersion_ == versionOf(time) &&
-        lookOutlineVersion_ == versionOf(outline))
-        return look_;
+    if (lookTime_ == time && lookOutline_ == outline && look_) {
+        // No parameter anywhere written since: the versions cannot have moved.
+        if (lookTouches_ == platform::ShaderParameterBase::touches()) return look_;
+        if (lookTimeVersion_ == versionOf(time) && lookOutlineVersion_ == versionOf(outline)) {
+            lookTouches_ = platform::ShaderParameterBase::touches();
+            return look_;
+        }
+    }
     std::vector<double> key;
     const bool comparable = appendKey(key, uTime.get()) && appendKey(key, awesomeOutline.get());
     look_ = comparable ? internLook(key) : 0;
@@ -143,6 +148,7 @@ uint64_t ColorSwapShader::lookId() const {
     lookOutline_ = outline;
     lookTimeVersion_ = versionOf(time);
     lookOutlineVersion_ = versionOf(outline);
+    lookTouches_ = platform::ShaderParameterBase::touches();
     return look_;
 }
 

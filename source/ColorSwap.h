@@ -43,6 +43,7 @@ private:
     mutable uint64_t lookOutlineVersion_ = 0;
     mutable const void* lookTime_ = nullptr;
     mutable const void* lookOutline_ = nullptr;
+    mutable uint64_t lookTouches_ = 0; // ShaderParameterBase::touches() when the look was last confirmed
 };
 
 class ColorSwap : public rt::Object {

@@ -83,10 +83,19 @@ public:
     // place calls: what a shader works out from its values holds while the
     // count has not moved.
     uint64_t version() const noexcept { return version_; }
-    void touch() noexcept { ++version_; }
+    void touch() noexcept {
+        ++version_;
+        ++touches_;
+    }
+    // Moves with every parameter's count: while it stands still no value
+    // of any parameter was written, which a shader can tell without
+    // visiting its parameters (thousands of notes' shaders are compared a
+    // frame).
+    static uint64_t touches() noexcept { return touches_; }
 
 protected:
     uint64_t version_ = 0;
+    inline static uint64_t touches_ = 0;
 };
 
 template <class T>
