@@ -208,6 +208,8 @@ void startErrors(const std::vector<StartReading>& rows, double from, double star
 }
 
 void startError(benchmark::State& state, bool takeReports) {
+    // Encoded and opened first, so the first start comes as the device opens.
+    auto song = platform::Sound::fromFile(songFile(30));
     if (!bench::openNullAudioDevice(state)) return;
     platform::audio::detail::State& audio = platform::audio::detail::state();
     audio.slewOnly = !takeReports;
@@ -225,7 +227,6 @@ void startError(benchmark::State& state, bool takeReports) {
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
-    auto song = platform::Sound::fromFile(songFile(30));
     struct Start {
         double from, at;
         std::vector<StartReading> rows;
