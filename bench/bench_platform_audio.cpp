@@ -208,21 +208,25 @@ void startErrors(const std::vector<StartReading>& rows, double from, double star
 }
 
 void startError(benchmark::State& state, bool takeReports) {
+    // Encoded and opened first, so the first start comes as the device opens.
+    auto song = platform::Sound::fromFile(songFile(30));
     if (!bench::openNullAudioDevice(state)) return;
     platform::audio::detail::State& audio = platform::audio::detail::state();
     audio.slewOnly = !takeReports;
-    // The device clock's lead: bounds never overstate it, so the best wins.
+    // The device clock's lead: bounds never overstate it, so the best wins;
+    // but the mixer's clock counts from when its thread began, which can be
+    // after the device opened, so the clock it opened with bounds nothing.
     std::atomic<bool> looking{true};
     std::atomic<double> lead{-std::numeric_limits<double>::infinity()};
+    const double opened = audio.openClock;
     std::thread looker([&] {
         while (looking.load(std::memory_order_relaxed)) {
             const double c = platform::audio::detail::mixClockMs();
             const double bound = c - platform::clock().now();
-            if (bound > lead.load(std::memory_order_relaxed)) lead.store(bound, std::memory_order_relaxed);
+            if (c != opened && bound > lead.load(std::memory_order_relaxed)) lead.store(bound, std::memory_order_relaxed);
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
-    auto song = platform::Sound::fromFile(songFile(30));
     struct Start {
         double from, at;
         std::vector<StartReading> rows;

@@ -80,6 +80,11 @@ double LeadWindow::take(double seen, double t) {
     return best;
 }
 
+void LeadWindow::see(double c, double t) {
+    if (std::isnan(firstClock)) firstClock = c;
+    if (c != firstClock) take(c - t, t);
+}
+
 double steadyMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -110,7 +115,8 @@ double deviceNowMs(double now) {
     // an update mixed in between would read as a lead that is too long.
     const double mixed = mixClockMs();
     const double seenAt = clock().now();
-    double lead = s.leadWindow.take(mixed - seenAt, seenAt);
+    s.leadWindow.see(mixed, seenAt);
+    double lead = s.leadWindow.known() ? s.leadWindow.best : -std::numeric_limits<double>::infinity();
     const double probed = s.probedLead.load(std::memory_order_relaxed);
     if (!std::isnan(probed)) {
         const double before = steadyMs();
@@ -123,12 +129,16 @@ double deviceNowMs(double now) {
         }
         if (s.steadyAgrees) lead = std::max(lead, probed + s.steadyOffset);
     }
-    s.clockLead = lead;
+    // Nothing bounds it yet (no update was mixed since the device opened):
+    // no report needs it either.
+    if (std::isfinite(lead)) s.clockLead = lead;
+    lead = s.clockLead;
     return now + lead;
 }
 
 double ClockProbe::look(double c, double t) {
-    const double lead = window.take(c - t, t);
+    window.see(c, t);
+    const double lead = window.best;
     if (c < lastClock) {
         step = 0; // the clock was reset: the update length is learnt again
     } else if (c > lastClock && lastClock >= 0) {
@@ -159,7 +169,8 @@ double probeDeviceClock(ClockProbe& probe) {
     const double t = steadyMs();
     if (c < 0) return t + 100;
     const double next = probe.look(c, t);
-    state().probedLead.store(probe.window.best, std::memory_order_relaxed);
+    state().probedLead.store(probe.window.known() ? probe.window.best : std::numeric_limits<double>::quiet_NaN(),
+                             std::memory_order_relaxed);
     return next;
 }
 
@@ -205,6 +216,8 @@ bool finishOpen(Output output) {
     s.deviceClock = s.latency && s.getInteger64v;
     s.clockLead = 0;
     s.leadWindow = {};
+    s.openClock = s.deviceClock ? mixClockMs() : -1;
+    s.leadWindow.firstClock = s.openClock;
     s.probedLead.store(std::numeric_limits<double>::quiet_NaN());
     s.steadyAgrees = false;
     s.deferred = alIsExtensionPresent("AL_SOFT_deferred_updates");

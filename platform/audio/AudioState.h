@@ -39,8 +39,18 @@ struct LeadWindow {
     double slices[kSlices] = {};
     int64_t sliceAt = -1;
     double best = 0;
+    // The device clock as the device opened (or as first seen, when that
+    // is not known). Until it moves on, the mixer may not have begun: its
+    // thread can start after the device opened, and its clock counts from
+    // then, so such a reading would overstate the lead.
+    double firstClock = std::numeric_limits<double>::quiet_NaN();
     // Takes the bound seen at time t; returns the lead.
     double take(double seen, double t);
+    // Takes device clock c seen at time t once the clock has moved since
+    // the first look.
+    void see(double c, double t);
+    // Whether any bound was taken: `best` means nothing before.
+    bool known() const { return sliceAt >= 0; }
 };
 
 struct State {
@@ -63,6 +73,8 @@ struct State {
     // baseline. Read as a channel starts.
     bool slewOnly = false;
     LPALCGETINTEGER64VSOFT getInteger64v = nullptr;
+    // The device clock (ms) as the device opened, -1 without one.
+    double openClock = -1;
     // The device clock runs on between mixer updates as clock().now() +
     // clockLead: the better of the bounds the main thread sees and those of
     // the stream worker, which looks right after each update is due.

@@ -84,6 +84,7 @@ struct Filler {
             return Steady::time_point(std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double, std::milli>(ms)));
         };
         ClockProbe probe;
+        probe.window.firstClock = state().openClock;
         double lookAt = steadyMs();
         // Buffers last about 93 ms each; filling every 10 ms keeps the queue
         // near full.

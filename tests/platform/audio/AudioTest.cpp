@@ -291,24 +291,28 @@ TEST_F(AudioSilentOutput, FrameReadsTrackTheClockNotTheMixPhase) {
 // only as good as the looks that catch an update mixed on time right away;
 // and a bound never overshoots, or positions would run ahead of the sound.
 // Simulated here: a device whose updates fall due every period and are
-// mixed late by a random amount, sometimes stalling and catching up, and a
-// card whose clock runs a little slow, so that the lead shrinks.
+// mixed late by a random amount, sometimes stalling and catching up, a
+// card whose clock runs a little slow, so that the lead shrinks, and a
+// mixer whose thread begins after the looks do: its clock, which counts
+// from that beginning, stands still before then.
 TEST(DeviceClockLooks, TheLeadComesWithinAFractionOfAMillisecondAndNeverOvershoots) {
     struct Case {
         const char* name;
         double stallFrom, stallMs;
         double slow; // the device clock's rate below ours
+        double beginsAt; // when the mixer begins
     };
-    const Case cases[] = {{"steady mixer", 0, 0, 0},
-                          {"mixer stalls for 300 ms", 2500, 300, 0},
-                          {"card 15 parts per million slow", 0, 0, 15e-6}};
+    const Case cases[] = {{"steady mixer", 0, 0, 0, 0},
+                          {"mixer stalls for 300 ms", 2500, 300, 0, 0},
+                          {"card 15 parts per million slow", 0, 0, 15e-6, 0},
+                          {"mixer begins 4 ms after the first look", 0, 0, 0, 4}};
     const double period = 1024 * 1000.0 / 44100, lead = 5000;
     for (const Case& c : cases) {
         std::mt19937 random(3);
         std::uniform_real_distribution<double> lateness(0, period / 2);
         // When each update was mixed (by the steady clock).
         std::vector<double> mixedAt;
-        for (double due = period / (1 - c.slow), carry = 0; due < 12000; due += period / (1 - c.slow)) {
+        for (double due = c.beginsAt + period / (1 - c.slow), carry = 0; due < 12000; due += period / (1 - c.slow)) {
             double at = due + lateness(random);
             if (due >= c.stallFrom && due < c.stallFrom + c.stallMs) carry = c.stallFrom + c.stallMs;
             mixedAt.push_back(std::max(at, carry));
@@ -323,7 +327,7 @@ TEST(DeviceClockLooks, TheLeadComesWithinAFractionOfAMillisecondAndNeverOvershoo
             // The look is stamped a few microseconds after the reading.
             const double next = probe.look(deviceClock, t + 0.005);
             ++looks;
-            const double trueLead = lead - c.slow * t;
+            const double trueLead = lead - c.beginsAt - c.slow * t;
             ASSERT_LE(probe.window.best, trueLead) << c.name << " at " << t;
             if (t > 1000) {
                 worst = std::max(worst, trueLead - probe.window.best);
