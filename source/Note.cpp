@@ -58,6 +58,7 @@ std::string str(const Note::Text& t) { return t.value_or(std::string()); }
 // The skin file name: prefix and suffix wrap the last part of the path, so
 // a skin in a folder keeps its folder ("HURT" + "NOTE_assets").
 std::string wrapSkinName(const std::string& skin, const std::string& prefix, const std::string& suffix) {
+    if (prefix.empty() && suffix.empty()) return skin; // every plain note
     const size_t slash = skin.rfind('/');
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
     return skin.substr(0, start) + prefix + skin.substr(start) + suffix;
