@@ -253,9 +253,8 @@ TEST(ContentGenerator, TheBuildsManifestsListEveryFamilysFiles) {
                         "pixie/pixie-ui/img/button_thin.png", "pixie/pixie-ui/img/invis.png",
                         "pixie/pixie-ui/img/hilight.png", "assets/data/introText.txt", "assets/images/alphabet.png",
                         "assets/images/alphabet.xml", "assets/images/checkboxanim.png",
-                        "assets/images/checkboxanim.xml", "assets/images/menuBG.png", "assets/sounds/GF_1.ogg",
-                        "assets/sounds/GF_2.ogg", "assets/sounds/GF_3.ogg", "assets/sounds/GF_4.ogg",
-                        "assets/sounds/Metronome_Tick.ogg", "assets/sounds/dialogue.ogg", "assets/weeks/week1.json", "assets/weeks/week2.json",
+                        "assets/images/checkboxanim.xml", "assets/images/menuBG.png",
+                        "assets/sounds/dialogue.ogg", "assets/weeks/week1.json", "assets/weeks/week2.json",
                         "assets/weeks/weekList.txt"}));
     EXPECT_EQ(def.assets[2], (E{"pixie/sounds/beep.ogg", "SOUND", "", "__ASSET__:file___ASSET__pixie_sounds_beep_ogg"}));
     EXPECT_EQ(loadManifest(out, "shared").assets,
