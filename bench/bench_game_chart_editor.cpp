@@ -21,6 +21,11 @@
 // checks (stat and path splitting) were about a third of the profile.
 // Drawing a section change once instead of twice took p99 from 15 ms to
 // 5.3 ms (RelWithDebInfo, same load).
+// Notes now keep the skin they found for the rest of the screen: Release
+// tree, load about 25-30: 0.21-0.27 ms a frame, p99 2.5-3.2 ms, max 6-8 ms
+// (7.3-9.2 ms p99 just before, same load); the goal is met. What is left of
+// a section change is making the note sprites and the grid's texts (each
+// text asks the disk for its font).
 #include "NullAudioDevice.h"
 
 #include "pixie/PxG.h"

@@ -1,5 +1,7 @@
 #include "source/Note.h"
 
+#include "pixie/PxG.h"
+#include "pixie/PxState.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
@@ -56,6 +58,7 @@ std::string str(const Note::Text& t) { return t.value_or(std::string()); }
 // The skin file name: prefix and suffix wrap the last part of the path, so
 // a skin in a folder keeps its folder ("HURT" + "NOTE_assets").
 std::string wrapSkinName(const std::string& skin, const std::string& prefix, const std::string& suffix) {
+    if (prefix.empty() && suffix.empty()) return skin; // every plain note
     const size_t slash = skin.rfind('/');
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
     return skin.substr(0, start) + prefix + skin.substr(start) + suffix;
@@ -165,15 +168,111 @@ SkinClipFrames& skinClipFrames() {
     return frames;
 }
 
-// What open RememberSkins scopes have loaded, by file name.
+// The graphic a loaded skin draws from; null once it is gone (released by
+// the asset caches, or an atlas a script destroyed).
+PxGraphic* graphicOf(const rt::Ref<PxAtlasFrames>& atlas) {
+    return atlas && atlas->frames ? atlas->get_parent() : nullptr;
+}
+PxGraphic* graphicOf(const Paths::GraphicRef& sheet) { return sheet.get(); }
+
+// The skins notes have loaded on the current screen, by file name: every
+// note the chart editor makes on a section change, and every note a script
+// spawns, asks for the same skin, and finding it walks the mod folders on
+// disk. What a lookup finds depends on the files, the current mod folder
+// and level, and on the asset caches still holding the graphic; so the
+// kept skins belong to one screen (a file added to a mod folder meanwhile
+// is found from the next screen on, as the caches are cleared there too),
+// are dropped when the mod folder or level changes, and a skin whose
+// graphic was released or is no longer the tracked one is loaded afresh.
+// A lookup that found nothing is never kept: the next note looks again.
+template <class Value>
+class KeptSkins {
+public:
+    template <class Load>
+    Value find(const std::string& name, Load&& load) {
+        if (!holds()) return load();
+        if (auto it = kept_.find(name); it != kept_.end()) {
+            if (alive(it->second)) {
+                // Marks the graphic in use by this screen, as loading it does,
+                // so clearing unused memory keeps it.
+                for (const std::string& key : it->second.tracked) Paths::localTrackedAssets.push_back(key);
+                return it->second.value;
+            }
+            kept_.erase(it);
+        }
+        const size_t before = Paths::localTrackedAssets.size();
+        Value value = load();
+        if (graphicOf(value) && Paths::localTrackedAssets.size() > before) {
+            Kept& entry = kept_[name];
+            entry.value = value;
+            entry.tracked.assign(Paths::localTrackedAssets.begin() + static_cast<std::ptrdiff_t>(before),
+                                 Paths::localTrackedAssets.end());
+        }
+        return value;
+    }
+
+private:
+    struct Kept {
+        Value value;
+        // What loading it added to the screen's tracked assets.
+        std::vector<std::string> tracked;
+    };
+
+    // Whether kept skins may answer: there is a screen, and it, the mod
+    // folder and the level are those the skins were found under (else they
+    // are forgotten and kept anew for what is current).
+    bool holds() {
+        PxState* state = PxG::get_state();
+        if (!state) {
+            if (!kept_.empty()) kept_.clear();
+            state_ = nullptr;
+            return false;
+        }
+        if (state_.get() != state || modDirectory_ != Paths::currentModDirectory || level_ != Paths::currentLevel) {
+            kept_.clear();
+            state_ = state;
+            modDirectory_ = Paths::currentModDirectory;
+            level_ = Paths::currentLevel;
+        }
+        return true;
+    }
+
+    static bool alive(const Kept& entry) {
+        PxGraphic* graphic = graphicOf(entry.value);
+        if (!graphic || !graphic->bitmap) return false;
+        for (const std::string& key : entry.tracked) {
+            auto it = Paths::currentTrackedAssets.find(key);
+            if (it == Paths::currentTrackedAssets.end() || it->second.get() != graphic) return false;
+        }
+        return true;
+    }
+
+    rt::Weak<PxState> state_;
+    std::string modDirectory_;
+    Paths::Text level_;
+    std::unordered_map<std::string, Kept> kept_;
+};
+
+// Never destroyed: what they hold must not outlive the engine at exit.
+KeptSkins<rt::Ref<PxAtlasFrames>>& keptAtlases() {
+    static auto* kept = new KeptSkins<rt::Ref<PxAtlasFrames>>();
+    return *kept;
+}
+KeptSkins<Paths::GraphicRef>& keptSheets() {
+    static auto* kept = new KeptSkins<Paths::GraphicRef>();
+    return *kept;
+}
+
+// What open RememberSkins scopes have loaded, by file name (misses too).
 std::unordered_map<std::string, rt::Ref<PxAtlasFrames>> g_atlases;
 std::unordered_map<std::string, Paths::GraphicRef> g_sheets;
 
 template <class Value, class Load>
-Value remembered(std::unordered_map<std::string, Value>& seen, const std::string& name, Load&& load) {
-    if (g_skinScopes == 0) return load();
+Value remembered(std::unordered_map<std::string, Value>& seen, KeptSkins<Value>& kept, const std::string& name,
+                 Load&& load) {
+    if (g_skinScopes == 0) return kept.find(name, load);
     auto it = seen.find(name);
-    if (it == seen.end()) it = seen.emplace(name, load()).first;
+    if (it == seen.end()) it = seen.emplace(name, kept.find(name, load)).first;
     return it->second;
 }
 
@@ -319,7 +418,8 @@ void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& s
 
     if (PlayState::isPixelStage) {
         const std::string sheetName = "pixelUI/" + name + (isSustainNote ? "ENDS" : "");
-        const Paths::GraphicRef sheet = remembered(g_sheets, sheetName, [&] { return Paths::image(sheetName); });
+        const Paths::GraphicRef sheet =
+            remembered(g_sheets, keptSheets(), sheetName, [&] { return Paths::image(sheetName); });
         if (sheet) {
             const int32_t rows = isSustainNote ? 2 : 5;
             const int32_t frameW = sheet->width / 4, frameH = sheet->height / rows;
@@ -335,7 +435,7 @@ void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& s
             offsetX -= lastNoteOffsetXForPixelAutoAdjusting;
         }
     } else {
-        set_frames(remembered(g_atlases, name, [&] { return Paths::getSparrowAtlas(name); }));
+        set_frames(remembered(g_atlases, keptAtlases(), name, [&] { return Paths::getSparrowAtlas(name); }));
         loadNoteAnims();
         antialiasing = ClientPrefs::globalAntialiasing;
     }
