@@ -172,7 +172,8 @@ void BM_ReflectPath1000(benchmark::State& state) {
 
 // 30 hosts on a play screen; every third defines the two frame hooks.
 rt::Ref<PlayState> frameScreen() {
-    const auto dir = std::filesystem::temp_directory_path() / ("bench_frame_" + std::to_string(::getpid()));
+    // Scripts run only from the game's folders: the working folder's mods/.
+    const std::filesystem::path dir = "mods/bench_frame_" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     const auto hooked = dir / "hooked.lua";
     const auto plain = dir / "plain.lua";
