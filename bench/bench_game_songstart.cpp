@@ -2,15 +2,20 @@
 // menu open on the generated weeks, Enter pressed on its first song, and the
 // game stepped at 60 frames a second (each frame rendered by GL, batches
 // built but not handed to the driver) through the fade, the play screen's
-// create and its first frames.
+// create and its first frames. Frames are paced to 1/60 s of wall time as
+// the game paces them, so the fade lasts its real 0.6 s.
 //
-//   BM_EnterToFirstPlayFrame: counters give the longest frame's wall time
-//                      (median of the runs, and the worst run's)
-//                      (goal: at most 17 ms, one frame at 60 fps) and the
-//                      time from Enter to the end of the first play frame
-//                      as a player at 60 fps sees it (a frame lasts its
-//                      1/60 s or its own wall time when longer; goal: the
-//                      fade's 0.6 s and one frame).
+//   BM_EnterToFirstPlayFrame/1: as the game runs, the song's images
+//                      decoded on a worker while the fade runs. Counters:
+//                      the longest frame's wall time (median of the runs,
+//                      and the worst run's; goal: at most 17 ms, one frame
+//                      at 60 fps) and the time from Enter to the end of the
+//                      first play frame (a frame lasts its 1/60 s or its own
+//                      wall time when longer; goal: the fade's 0.6 s and
+//                      one frame).
+//   BM_EnterToFirstPlayFrame/0: baseline: the same with the worker's list
+//                      dropped right after Enter, so create decodes every
+//                      image on the main thread.
 //   BM_DecodeStartImages: baseline: the bare PNG decode of the images the
 //                      play screen holds once it started (the same bytes,
 //                      no cache, no texture).
@@ -19,6 +24,7 @@
 
 #include "pixie/input/keyboard/PxKey.h"
 #include "platform/bitmap/BitmapData.h"
+#include "platform/bitmap/PreparedImages.h"
 #include "platform/display/Event.h"
 #include "platform/gl/Renderer.h"
 #include "source/FreeplayState.h"
@@ -32,6 +38,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,6 +103,7 @@ void BM_EnterToFirstPlayFrame(benchmark::State& state) {
         return;
     }
     playfuzz::Game& run = game();
+    const bool prepare = state.range(0) != 0;
     g.renderer->setDiscardDraws(true);
     std::vector<double> longest, toFirst;
     int fadeFrames = 0;
@@ -111,17 +119,24 @@ void BM_EnterToFirstPlayFrame(benchmark::State& state) {
         double frameLongest = 0, seen = 0;
         int frames = 0;
         bool started = false;
+        // Paced as the game is at 60 fps: a frame that ends early waits
+        // for its 1/60 s, so work on other threads gets the fade's real time.
         auto step = [&] {
-            const double start = nowMs();
+            const auto start = std::chrono::steady_clock::now();
+            const double startMs = nowMs();
             run.frame(kStepMs);
             g.renderer->renderStage(run.stage());
-            const double took = nowMs() - start;
+            const double took = nowMs() - startMs;
             frameLongest = std::max(frameLongest, took);
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
             return took;
         };
         platform::KeyboardEvent down(platform::KeyboardEvent::KEY_DOWN, PxKey::ENTER, -1);
         run.stage().dispatchEvent(down);
         seen += std::max(kFrameMs, step());
+        // Without preparing: what Enter handed to the worker is dropped at
+        // once, so create reads every image itself.
+        if (!prepare) platform::images::dropPrepared();
         platform::KeyboardEvent up(platform::KeyboardEvent::KEY_UP, PxKey::ENTER, -1);
         run.stage().dispatchEvent(up);
         for (frames = 1; frames < 600 && !started; ++frames) {
@@ -152,7 +167,7 @@ void BM_EnterToFirstPlayFrame(benchmark::State& state) {
     state.counters["enter_to_first_play_ms"] = median(toFirst);
     state.counters["frames_to_play"] = fadeFrames;
 }
-BENCHMARK(BM_EnterToFirstPlayFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterToFirstPlayFrame)->Arg(1)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeStartImages(benchmark::State& state) {
     const std::vector<std::vector<uint8_t>>& images = startImages();
