@@ -9,9 +9,13 @@
 #include "pixie/util/PxTimer.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Files.h"
+#include "platform/assets/Manifest.h"
+#include "platform/bitmap/PreparedImages.h"
+#include "runtime/Json.h"
 #include "runtime/Error.h"
 #include "runtime/Num.h"
 #include "runtime/Trace.h"
+#include "source/Character.h"
 #include "source/ClientPrefs.h"
 #include "source/Controls.h"
 #include "source/Discord.h"
@@ -42,6 +46,75 @@ std::set<std::string> cachedSounds() {
 LoadingState::LoadingState(rt::Ref<PxState> next, bool stop, std::string dir)
     : target(std::move(next)), stopMusic(stop), directory(std::move(dir)) {}
 
+namespace {
+
+// The file Paths::image would read for `key`: a mod's image first, then the
+// level's or the shared assets'. Empty when there is none. Traces nothing:
+// the real load says what is wrong.
+std::string imageFileFor(const std::string& key) {
+    if (key.empty() || !platform::isContainedRelativePath("images/" + key)) return {};
+    const std::string mod = Paths::modsImages(key);
+    if (platform::files::exists(mod)) return mod;
+    const std::string id = Paths::getPath("images/" + key + ".png", std::string("IMAGE"));
+    return platform::assets::exists(id, "IMAGE") ? platform::assets::getPath(id) : std::string();
+}
+
+// The image and health icon a character file names, read as Character does
+// (the mod's file first); nothing for a file that is missing or unreadable.
+void characterImages(const std::string& name, std::vector<std::string>& keys) {
+    const std::string key = "characters/" + name + ".json";
+    if (name.empty() || !platform::isContainedRelativePath(key)) return;
+    std::string path = Paths::modFolders(key);
+    if (!platform::files::exists(path)) path = "assets/" + key;
+    std::optional<std::string> text = platform::files::readText(path);
+    // A character without a file is shown as the default one.
+    if (!text) text = platform::files::readText("assets/characters/" + Character::DEFAULT_CHARACTER + ".json");
+    if (!text) return;
+    try {
+        rt::Dynamic parsed = rt::Json::parse(*text);
+        const rt::Anon* file = parsed.asAnon();
+        if (!file) return;
+        rt::Dynamic image = file->get("image");
+        if (image.isString()) keys.push_back(image.asString());
+        // The icon as HealthIcon looks for it: the bare name, then "icon-".
+        rt::Dynamic icon = file->get("healthicon");
+        if (icon.isString()) {
+            for (const std::string& iconKey : {"icons/" + icon.asString(), "icons/icon-" + icon.asString()}) {
+                if (!imageFileFor(iconKey).empty()) {
+                    keys.push_back(iconKey);
+                    break;
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        // The character's own load reports the file.
+    }
+}
+
+// Starts decoding, on a worker, the images the play screen's create is about
+// to read for PlayState::SONG, in the order it reads them, so the fade to it
+// does the work. Only a guess of what create loads: an image guessed wrongly
+// is decoded for nothing, one missed is read by create as before.
+void prepareSongImages(const std::string& songKey) {
+    const rt::Ref<Song>& song = PlayState::SONG;
+    if (!song) return;
+    std::vector<std::string> keys;
+    const std::string stage = song->stage && !song->stage->empty() ? *song->stage : StageData::builtInStage(songKey);
+    if (stage == "stage") keys.insert(keys.end(), {"stageback", "stagefront", "stage_light", "stagecurtains"});
+    characterImages(song->gfVersion && !song->gfVersion->empty() ? *song->gfVersion : std::string("gf"), keys);
+    characterImages(song->player2, keys);
+    characterImages(song->player1, keys);
+    keys.insert(keys.end(), {"healthBar", "timeBar"});
+    keys.push_back(song->arrowSkin && !song->arrowSkin->empty() ? *song->arrowSkin : std::string("NOTE_assets"));
+    keys.push_back(song->splashSkin && !song->splashSkin->empty() ? *song->splashSkin : std::string("noteSplashes"));
+    std::vector<std::string> files;
+    for (const std::string& key : keys)
+        if (std::string file = imageFileFor(key); !file.empty()) files.push_back(std::move(file));
+    platform::images::prepare(files);
+}
+
+} // namespace
+
 rt::Ref<PxState> LoadingState::getNextState(const rt::Ref<PxState>& target, bool stopMusic) {
     const std::optional<std::string> stageDirectory = StageData::forceNextDirectory;
     StageData::forceNextDirectory.reset();
@@ -49,6 +122,8 @@ rt::Ref<PxState> LoadingState::getNextState(const rt::Ref<PxState>& target, bool
     Paths::setCurrentLevel(directory);
     PX_TRACE("Setting asset folder to " + directory);
     if (stopMusic) stopTheMusic();
+    if (dynamic_cast<PlayState*>(target.get()) && PlayState::SONG)
+        prepareSongImages(Paths::formatToSongPath(PlayState::SONG->song));
     return target;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/assets/Files.h"
 #include "platform/bitmap/BitmapData.h"
+#include "platform/bitmap/PreparedImages.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/Sound.h"
 #include "runtime/Error.h"
@@ -74,10 +75,20 @@ rt::Ref<rt::Object> AssetLibrary::getBitmap(const std::string& id, bool useCache
         if (cached != bitmaps_.end()) return cached->second;
     }
     if (!exists(id, "IMAGE")) return nullptr;
-    std::optional<std::vector<uint8_t>> bytes = getBytes(id);
-    if (!bytes) return nullptr;
     const BitmapLoader& loader = assets::bitmapLoader();
     rt::Ref<rt::Object> bitmap;
+    // Decoded ahead while the screen before faded out; an installed loader
+    // always sees the bytes.
+    if (!loader) {
+        const std::string file = getPath(id);
+        if (!file.empty()) bitmap = images::takePrepared(file);
+    }
+    if (bitmap) {
+        if (useCache) bitmaps_[id] = bitmap;
+        return bitmap;
+    }
+    std::optional<std::vector<uint8_t>> bytes = getBytes(id);
+    if (!bytes) return nullptr;
     if (loader) {
         bitmap = loader(*bytes, id);
     } else {

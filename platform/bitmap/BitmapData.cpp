@@ -1,4 +1,5 @@
 #include "platform/bitmap/BitmapData.h"
+#include "platform/bitmap/PreparedImages.h"
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Bitmap.h"
@@ -10,6 +11,7 @@
 #include "runtime/Trace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -94,12 +96,13 @@ uint32_t blendOver(uint32_t src, uint32_t dst) {
 }
 
 namespace {
-int g_maxSide = 65536;
+// Set on the main thread when a GL context opens; read by decodes on workers.
+std::atomic<int> g_maxSide{65536};
 
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 } // namespace
 
-int BitmapData::maxSide() { return g_maxSide; }
+int BitmapData::maxSide() { return g_maxSide.load(); }
 void BitmapData::setMaxSide(int side) { g_maxSide = std::max(1, side); }
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
@@ -112,7 +115,7 @@ BitmapData::BitmapData(Unfilled, int width, int height, bool transparent)
     : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {
     if (width_ > g_maxSide || height_ > g_maxSide)
         throw rt::Error("Cannot make a " + sizeText(width_, height_) + " bitmap: the largest side is " +
-                        std::to_string(g_maxSide) + " pixels.");
+                        std::to_string(g_maxSide.load()) + " pixels.");
     if (int64_t{width_} * height_ > kMaxPixels)
         throw rt::Error("Cannot make a " + sizeText(width_, height_) + " bitmap: the most pixels a bitmap holds is " +
                         std::to_string(kMaxPixels) + ".");
@@ -214,10 +217,10 @@ std::string spngReason(int code) {
 
 } // namespace
 
-rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent, std::string* error) {
+bool BitmapData::decode(const uint8_t* data, size_t size, bool transparent, Decoded& result, std::string* error) {
     auto fail = [&](std::string reason) {
         if (error) *error = std::move(reason);
-        return rt::Ref<BitmapData>();
+        return false;
     };
     if (!data || size == 0) return fail("no data");
     if (size > 0x7fffffff) return fail("file too large");
@@ -233,7 +236,7 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool
     if (!ctx) return fail("out of memory");
     spng_set_crc_action(ctx.get(), SPNG_CRC_USE, SPNG_CRC_USE);
     // No side beyond 16384 is decoded, whatever texture size the GPU reports.
-    const auto side = static_cast<uint32_t>(std::min(g_maxSide, 16384));
+    const auto side = static_cast<uint32_t>(std::min(g_maxSide.load(), 16384));
     spng_set_image_limits(ctx.get(), side, side);
     // Ancillary chunks (text, colour profiles) are read but never used:
     // bound what they may take once inflated.
@@ -247,9 +250,9 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool
         return fail("image too large (" + sizeText(w, h) + ")");
 
     const size_t n = static_cast<size_t>(w) * h;
-    auto bmp = rt::make<BitmapData>(Unfilled{}, w, h, transparent);
+    std::vector<uint32_t, DefaultInit<uint32_t>> pixels(n);
     std::vector<uint8_t, DefaultInit<uint8_t>> premultiplied(n * 4);
-    uint8_t* out = reinterpret_cast<uint8_t*>(bmp->pixels_.data());
+    uint8_t* out = reinterpret_cast<uint8_t*>(pixels.data());
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
         // Row by row, each finished while it is in cache.
@@ -258,7 +261,7 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool
         for (int y = 0; y < h; ++y) {
             const int code = spng_decode_row(ctx.get(), out + rowBytes * y, rowBytes);
             if (code != 0 && code != SPNG_EOI) return fail(spngReason(code));
-            finishRows(bmp->pixels_.data() + static_cast<size_t>(w) * y, premultiplied.data() + rowBytes * y,
+            finishRows(pixels.data() + static_cast<size_t>(w) * y, premultiplied.data() + rowBytes * y,
                        static_cast<size_t>(w), transparent);
             if (code == SPNG_EOI && y != h - 1) return fail("the PNG's data ends early");
         }
@@ -266,11 +269,29 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool
         // Interlaced rows arrive pass by pass: the whole picture first.
         if (int code = spng_decode_image(ctx.get(), out, n * 4, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
             return fail(spngReason(code));
-        finishRows(bmp->pixels_.data(), premultiplied.data(), n, transparent);
+        finishRows(pixels.data(), premultiplied.data(), n, transparent);
     }
-    bmp->premultiplied_ = std::move(premultiplied);
+    result.width = w;
+    result.height = h;
+    result.pixels = std::move(pixels);
+    result.premultiplied = std::move(premultiplied);
+    return true;
+}
+
+rt::Ref<BitmapData> BitmapData::fromDecoded(Decoded&& decoded, bool transparent) {
+    auto bmp = rt::make<BitmapData>(Unfilled{}, 0, 0, transparent);
+    bmp->width_ = decoded.width;
+    bmp->height_ = decoded.height;
+    bmp->pixels_ = std::move(decoded.pixels);
+    bmp->premultiplied_ = std::move(decoded.premultiplied);
     bmp->premultipliedVersion_ = bmp->version_;
     return bmp;
+}
+
+rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent, std::string* error) {
+    Decoded decoded;
+    if (!decode(data, size, transparent, decoded, error)) return nullptr;
+    return fromDecoded(std::move(decoded), transparent);
 }
 
 std::vector<uint8_t, BitmapData::DefaultInit<uint8_t>> BitmapData::takePremultiplied() const {
@@ -282,6 +303,10 @@ std::vector<uint8_t, BitmapData::DefaultInit<uint8_t>> BitmapData::takePremultip
 }
 
 rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transparent, std::string* error) {
+    // Decoded ahead (as transparent) while the screen before faded out.
+    if (transparent) {
+        if (rt::Ref<BitmapData> prepared = images::takePrepared(path)) return prepared;
+    }
     std::string reason;
     rt::Ref<BitmapData> bitmap;
     std::ifstream in(path, std::ios::binary);

@@ -79,6 +79,20 @@ public:
         }
     };
 
+    // A PNG decoded into the bitmap's layout as plain data: made by decode
+    // on any thread (it touches no shared object), turned into a bitmap by
+    // fromDecoded on the main thread without copying the pixels.
+    struct Decoded {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t, DefaultInit<uint32_t>> pixels;
+        std::vector<uint8_t, DefaultInit<uint8_t>> premultiplied;
+    };
+    // What fromBytes decodes; false with the reason in *error when given.
+    static bool decode(const uint8_t* data, size_t size, bool transparent, Decoded& out,
+                       std::string* error = nullptr);
+    static rt::Ref<BitmapData> fromDecoded(Decoded&& decoded, bool transparent = true);
+
     // A decoded image comes with its pixels already premultiplied as the
     // GPU holds them (RGBA bytes, made while decoding, off the drawing
     // thread when decoding is). The renderer takes them for the first

@@ -17,6 +17,7 @@
 #include "pixie/tweens/misc/VarTween.h"
 #include "pixie/util/PxTimer.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/bitmap/PreparedImages.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "runtime/Callback.h"
@@ -229,6 +230,8 @@ void PlayState::create() {
     callOnLuas("onCreatePost", rt::make<rt::Array>());
     MusicBeatState::create();
     Paths::clearUnusedMemory();
+    // Images decoded ahead during the fade that create did not ask for.
+    platform::images::dropPrepared();
     CustomFadeTransition::nextCamera = camOther;
 }
 

@@ -103,6 +103,8 @@ public:
 
     PxState* screen() const { return game_->_state.get(); }
     const platform::Stage& stage() const { return *stage_; }
+    // For events dispatched as the window would (keys).
+    platform::Stage& stage() { return *stage_; }
 
 private:
     static void makeFolder(const char* name) {

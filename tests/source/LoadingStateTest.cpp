@@ -5,6 +5,8 @@
 #include "ChartFolder.h"
 #include "pixie/game/GameHarness.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/assets/PngEncoder.h"
+#include "platform/bitmap/PreparedImages.h"
 #include "platform/audio/LoopbackAudio.h"
 
 #include "pixie/system/PxSound.h"
@@ -13,12 +15,15 @@
 #include "source/Discord.h"
 #include "source/MultiCallback.h"
 #include "source/Paths.h"
+#include "source/PlayState.h"
 #include "source/Song.h"
 #include "source/StageData.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace loadingstatetest {
 
@@ -72,6 +77,36 @@ TEST_F(LoadingStep, TheChartsStageFolderOnceThenShared) {
         LoadingState::getNextState(target, false);
         EXPECT_EQ(Paths::currentLevel, "shared") << chart;
     }
+}
+
+// The play screen's images are decoded ahead by the file each one would be
+// read from: a mod's picture over the game's, the character file's sheet.
+TEST_F(LoadingStep, APlayScreensImagesArePreparedFromTheFilesItWouldRead) {
+    auto png = [](uint32_t colour) {
+        const uint32_t px[2] = {colour, colour};
+        const std::vector<uint8_t> bytes = platform::png::encode(2, 1, px);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    writeText("assets/data/duel/duel.json",
+              R"({"song": {"song": "duel", "stage": "stage", "player1": "modder", "bpm": 100, "notes": []}})");
+    writeText("mods/characters/modder.json", R"({"image": "characters/modder_sheet", "healthicon": "nobody"})");
+    writeText("mods/images/characters/modder_sheet.png", png(0xFFFF0000u));
+    writeText("mods/images/healthBar.png", png(0xFF0000FFu));
+    PlayState::SONG = Song::loadFromJson("duel", "duel");
+
+    LoadingState::getNextState(rt::make<Gameplay>(), false);
+    EXPECT_EQ(platform::images::preparedCount(), 0u) << "only the play screen's images";
+
+    LoadingState::getNextState(rt::make<PlayState>(), false);
+    platform::images::finishPrepared();
+    for (const auto& [key, colour] : {std::pair{"characters/modder_sheet", 0xFFFF0000u}, {"healthBar", 0xFF0000FFu}}) {
+        SCOPED_TRACE(key);
+        rt::Ref<platform::BitmapData> prepared = platform::images::takePrepared(Paths::modsImages(std::string(key)));
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(prepared->getPixel32(1, 0), colour);
+    }
+    platform::images::dropPrepared();
+    PlayState::SONG = nullptr;
 }
 
 // A running game whose screen is a menu with music playing.
