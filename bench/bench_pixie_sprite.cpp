@@ -35,10 +35,11 @@
 // frame list asked for a few members ahead and the clip's clock, position
 // and list on one line. As the load fell to 11: direct 0.29-0.33 ms both,
 // animated 1.85-2.85 ms before (6.3-9.7x), 1.60-1.81 ms after (5.5-5.9x),
-// moving 1.03-1.32 ms before, 1.05-1.09 ms after (3.5x). The stall on the first read of the clip (20 % of
-// the frame) fell to 6 %, but the frame stays bound by memory trips: about
-// six times the direct quads on this machine, which is still far above
-// three, and the moving sprites without a clip are 3.6-3.8x on their own.
+// moving 1.03-1.32 ms before, 1.05-1.09 ms after (3.5x). The stall on the
+// first read of the clip (20 % of the frame) fell to 6 %, but the frame
+// stays bound by memory trips: about six times the direct quads on this
+// machine, still far above three, and the moving sprites without a clip
+// are 3.5-3.8x on their own.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"
