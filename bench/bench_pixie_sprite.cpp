@@ -27,6 +27,19 @@
 // (3.6x) before and 0.95-0.97 ms (3.6x) after, animated 1.92 ms (7.1x)
 // before and 1.53-1.62 ms (5.8x) after: a frame change no longer writes two
 // separate point objects.
+//
+// 19 Dec, shared machine at load 24 to 40 (15 cores, others' builds
+// running), old and new binary run in turn, medians of five: direct
+// 0.47-0.49 ms both; animated 2.97-3.38 ms before, 2.77-3.63 ms after (one
+// run in three as slow as before), with each step's controller, clip and
+// frame list asked for a few members ahead and the clip's clock, position
+// and list on one line. As the load fell to 11: direct 0.29-0.33 ms both,
+// animated 1.85-2.85 ms before (6.3-9.7x), 1.60-1.81 ms after (5.5-5.9x),
+// moving 1.03-1.32 ms before, 1.05-1.09 ms after (3.5x). The stall on the
+// first read of the clip (20 % of the frame) fell to 6 %, but the frame
+// stays bound by memory trips: about six times the direct quads on this
+// machine, still far above three, and the moving sprites without a clip
+// are 3.5-3.8x on their own.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"

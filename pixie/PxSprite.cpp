@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
@@ -54,6 +55,10 @@ void PxSprite::setSpriteFrameParts() {
     // The step runs from the motion fields to the sprite's flags; the draw
     // from the screen-position fields to the colour transform.
     setFrameParts(&last, lastByteOf(_frameKept), &pixelPerfectPosition, lastByteOf(colorTransform));
+    const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(_stepAhead) - reinterpret_cast<const char*>(this));
+    // The hints are counted in only once a step with a clip has noted them:
+    // a sprite without one costs its group no extra read.
+    if (at % 8 == 0 && at / 8 <= 255) _aheadAt = static_cast<uint8_t>(at / 8);
 }
 PxSprite::~PxSprite() {
     // A script may still hold the controller: it must not reach this sprite.
@@ -90,7 +95,22 @@ void PxSprite::update(double elapsed) {
 
 void PxSprite::updateAnimation(double elapsed) {
     if (!_animationActive) return;
-    if (rt::Ref<PxAnimationController> controller = animation) controller->update(elapsed);
+    if (rt::Ref<PxAnimationController> controller = animation) {
+        controller->update(elapsed);
+        noteStepAhead(controller.get());
+    }
+}
+
+void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
+    // Read right after the step, while these lines are still in cache.
+    _stepAhead[0] = &controller->frameIndex;
+    _stepAhead[1] = &controller->_curAnim;
+    const PxAnimation* clip = controller->_curAnim.get();
+    const rt::Array* list = clip ? clip->frames.get() : nullptr;
+    _stepAhead[2] = clip ? &clip->_frameTimer : nullptr;
+    _stepAhead[3] = list;
+    _stepAhead[4] = list && !list->items.empty() ? list->items.data() : nullptr;
+    if (_aheadAt) _aheadCount = static_cast<uint8_t>(std::size(_stepAhead));
 }
 
 rt::Ref<PxAnimationController> PxSprite::read_animation() const { return animation; }

@@ -75,6 +75,11 @@ public:
     GraphicRef _frameGraphic;
     rt::Ref<PxMatrix> _matrix;
     rt::Ref<PxAnimationController> animation;
+    // Where the next step will read the controller, its clip and the clip's
+    // list, noted at the end of each step with a clip: a group asks for
+    // these lines a few members ahead (see PxBasic::_aheadAt), since each
+    // is one more trip to memory the step would otherwise wait for.
+    const void* _stepAhead[5] = {};
     // Half the frame size, rewritten by every frame change: inline, like
     // the other points a step writes.
     PxPointField _halfSize;
@@ -147,6 +152,7 @@ public:
     void initVars() override;
     void update(double elapsed) override;
     void updateAnimation(double elapsed);
+    void noteStepAhead(const PxAnimationController* controller) noexcept;
     void draw() override;
     void destroy() override;
 

@@ -9,7 +9,7 @@
 
 PxAnimation::PxAnimation(PxAnimationController* parent, const std::string& name, const FrameList& frames,
                          double frameRate, bool looped, bool flipX, bool flipY)
-    : PxBaseAnimation(parent, name), looped(looped), flipX(flipX), flipY(flipY), frames(frames) {
+    : PxBaseAnimation(parent, name), looped(looped), frames(frames), flipX(flipX), flipY(flipY) {
     set_frameRate(frameRate);
 }
 

@@ -35,19 +35,22 @@ public:
                          bool flipX = false, bool flipY = false);
     explicit PxAnimation(rt::EmptyInit e) : PxBaseAnimation(e) {}
 
-    double frameRate = 0;
-    int32_t curFrame = 0;
+    // What every step reads comes first, side by side: the clock, the
+    // position and the list (scripts list the fields in registration
+    // order, not this one).
+    double _frameTimer = 0;
     // Seconds each frame shows; 0 (or less, written directly) never advances.
     double delay = 0;
     bool finished = true;
     bool paused = true;
     bool looped = true;
-    int32_t loopPoint = 0;
     bool reversed = false;
+    int32_t curFrame = 0;
+    int32_t loopPoint = 0;
+    FrameList frames;
+    double frameRate = 0;
     bool flipX = false;
     bool flipY = false;
-    FrameList frames;
-    double _frameTimer = 0;
 
     // Writes by name: the current clip's sprite keeps its flips (a C++
     // write to the fields must be followed by the controller's

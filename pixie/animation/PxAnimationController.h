@@ -196,8 +196,9 @@ public:
     rt::Callback<void(std::string)> finishCallback;
     PxSprite* _sprite = nullptr;
     AnimRef _curAnim;
-    PxClipTable _animations{this};
+    // Next to _curAnim: every step of the sprite reads both.
     rt::Ref<PxPrerotatedAnimation> _prerotated;
+    PxClipTable _animations{this};
 
     // Tells the sprite whether its step and draw must ask this controller (a
     // clip is current or a prerotated set is made): a sprite without either

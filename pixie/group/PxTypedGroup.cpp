@@ -27,6 +27,10 @@ inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { re
 // without visible effect the optimiser would drop them.
 constexpr size_t kFirstLineAhead = 16;
 constexpr size_t kPartAhead = 8;
+// A step that reads other objects (a sprite's controller and clip) names
+// their addresses in its step part; once that part has come, the group asks
+// for them too, a few members ahead.
+constexpr size_t kLinksAhead = 4;
 
 [[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* items, const rt::Ref<PxBasic>* idle,
                                                  size_t size, size_t i, bool draw) noexcept {
@@ -34,6 +38,12 @@ constexpr size_t kPartAhead = 8;
     const size_t far = i + kFirstLineAhead;
     if (far < size)
         if (PxBasic* b = items[far].get(); b && b != idle[far].get()) __builtin_prefetch(b);
+    if (const size_t linkAt = i + kLinksAhead; !draw && linkAt < size)
+        if (PxBasic* b = items[linkAt].get(); b && b != idle[linkAt].get() && b->_aheadCount) {
+            const auto* links = reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(b) + 8u * b->_aheadAt);
+            for (uint8_t k = 0; k < b->_aheadCount; ++k)
+                if (links[k]) __builtin_prefetch(links[k]);
+        }
     const size_t nearAt = i + kPartAhead;
     if (nearAt >= size) return;
     PxBasic* near = items[nearAt].get();
