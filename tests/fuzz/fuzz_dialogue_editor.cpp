@@ -1,7 +1,7 @@
 // A dialogue file opened in the dialogue editor: whatever its text, the
 // editor takes it or leaves it, walks its lines, edits and types them for a
 // few frames and saves it, never a crash.
-#include "PlayFuzz.h"
+#include "EditorFuzz.h"
 
 #include "pixie/ui/PxUICheckBox.h"
 #include "pixie/ui/PxUIInputText.h"
@@ -16,24 +16,11 @@
 namespace {
 
 playfuzz::Game& game() {
-    static playfuzz::Game* made = [] {
-        auto* g = new playfuzz::Game("dialogue_editor");
-        platform::setFileDialogBackEnd(&platform::runScriptedFileDialog);
-        return g;
-    }();
+    static playfuzz::Game* made = editorfuzz::makeGame("dialogue_editor");
     return *made;
 }
-
-void answer(const std::string& path) {
-    platform::resetScriptedFileDialogs();
-    platform::scriptFileDialogReply({platform::FileDialogReply::Outcome::Chosen, path});
-}
-
-void deliver(playfuzz::Game& g) {
-    platform::waitForFileDialogs();
-    platform::pumpFileDialogs();
-    g.frame();
-}
+using editorfuzz::answer;
+using editorfuzz::deliver;
 
 } // namespace
 

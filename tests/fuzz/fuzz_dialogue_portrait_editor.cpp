@@ -2,7 +2,7 @@
 // text, the editor takes it or leaves it, shows it on both tabs, picks
 // each expression, adds, updates and removes one, moves the side and the
 // position, and saves it, never a crash.
-#include "PlayFuzz.h"
+#include "EditorFuzz.h"
 
 #include "pixie/ui/PxUICheckBox.h"
 #include "pixie/ui/PxUIInputText.h"
@@ -18,24 +18,11 @@
 namespace {
 
 playfuzz::Game& game() {
-    static playfuzz::Game* made = [] {
-        auto* g = new playfuzz::Game("dialogue_portrait_editor");
-        platform::setFileDialogBackEnd(&platform::runScriptedFileDialog);
-        return g;
-    }();
+    static playfuzz::Game* made = editorfuzz::makeGame("dialogue_portrait_editor");
     return *made;
 }
-
-void answer(const std::string& path) {
-    platform::resetScriptedFileDialogs();
-    platform::scriptFileDialogReply({platform::FileDialogReply::Outcome::Chosen, path});
-}
-
-void deliver(playfuzz::Game& g) {
-    platform::waitForFileDialogs();
-    platform::pumpFileDialogs();
-    g.frame();
-}
+using editorfuzz::answer;
+using editorfuzz::deliver;
 
 } // namespace
 

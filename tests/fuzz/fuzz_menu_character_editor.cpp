@@ -1,7 +1,7 @@
 // A menu-character file opened in the menu character editor: whatever its
 // text, the editor takes it or leaves it, shows it for a frame in each
 // character type, moves its offset and saves it, never a crash.
-#include "PlayFuzz.h"
+#include "EditorFuzz.h"
 
 #include "platform/system/FileReference.h"
 #include "source/editors/MenuCharacterEditorState.h"
@@ -13,24 +13,11 @@
 namespace {
 
 playfuzz::Game& game() {
-    static playfuzz::Game* made = [] {
-        auto* g = new playfuzz::Game("menu_character_editor");
-        platform::setFileDialogBackEnd(&platform::runScriptedFileDialog);
-        return g;
-    }();
+    static playfuzz::Game* made = editorfuzz::makeGame("menu_character_editor");
     return *made;
 }
-
-void answer(const std::string& path) {
-    platform::resetScriptedFileDialogs();
-    platform::scriptFileDialogReply({platform::FileDialogReply::Outcome::Chosen, path});
-}
-
-void deliver(playfuzz::Game& g) {
-    platform::waitForFileDialogs();
-    platform::pumpFileDialogs();
-    g.frame();
-}
+using editorfuzz::answer;
+using editorfuzz::deliver;
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // A week file opened in the week editor: whatever its text, the editor takes
 // it or leaves it on the next frame, and then both pages show and edit the
 // week it has (songs, characters, icons, colours) and save it, never a crash.
-#include "PlayFuzz.h"
+#include "EditorFuzz.h"
 
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
@@ -15,24 +15,11 @@
 namespace {
 
 playfuzz::Game& game() {
-    static playfuzz::Game* made = [] {
-        auto* g = new playfuzz::Game("week_editor");
-        platform::setFileDialogBackEnd(&platform::runScriptedFileDialog);
-        return g;
-    }();
+    static playfuzz::Game* made = editorfuzz::makeGame("week_editor");
     return *made;
 }
-
-void answer(const std::string& path) {
-    platform::resetScriptedFileDialogs();
-    platform::scriptFileDialogReply({platform::FileDialogReply::Outcome::Chosen, path});
-}
-
-void deliver(playfuzz::Game& g) {
-    platform::waitForFileDialogs();
-    platform::pumpFileDialogs();
-    g.frame();
-}
+using editorfuzz::answer;
+using editorfuzz::deliver;
 
 void typed(PxUIState& screen, PxUIInputText* field, const std::string& text) {
     field->set_text(text);
