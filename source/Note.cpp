@@ -195,18 +195,17 @@ public:
             if (alive(it->second)) {
                 // Marks the graphic in use by this screen, as loading it does,
                 // so clearing unused memory keeps it.
-                for (const std::string& key : it->second.tracked) Paths::localTrackedAssets.push_back(key);
+                for (const std::string& key : it->second.tracked) Paths::trackAsset(key);
                 return it->second.value;
             }
             kept_.erase(it);
         }
-        const size_t before = Paths::localTrackedAssets.size();
+        Paths::TrackedAssetsRecord record;
         Value value = load();
-        if (graphicOf(value) && Paths::localTrackedAssets.size() > before) {
+        if (graphicOf(value) && !record.keys().empty()) {
             Kept& entry = kept_[name];
             entry.value = value;
-            entry.tracked.assign(Paths::localTrackedAssets.begin() + static_cast<std::ptrdiff_t>(before),
-                                 Paths::localTrackedAssets.end());
+            entry.tracked = record.keys();
         }
         return value;
     }
