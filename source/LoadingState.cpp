@@ -116,6 +116,10 @@ void prepareSongImages(const std::string& songKey) {
     characterImages(song->gfVersion && !song->gfVersion->empty() ? *song->gfVersion : std::string("gf"), keys);
     characterImages(song->player2, keys);
     characterImages(song->player1, keys);
+    prepareImages(keys);
+    // The dialogue box's backdrop: every song makes the box.
+    platform::images::prepareSolid(rt::toInt(PxG::width * 1.3), rt::toInt(PxG::height * 1.3), 0xFFB3DFD8);
+    keys.clear();
     keys.insert(keys.end(), {"healthBar", "timeBar"});
     keys.push_back(song->arrowSkin && !song->arrowSkin->empty() ? *song->arrowSkin : std::string("NOTE_assets"));
     keys.push_back(song->splashSkin && !song->splashSkin->empty() ? *song->splashSkin : std::string("noteSplashes"));
