@@ -473,7 +473,11 @@ void Note::loadPixelNoteAnims() {
 }
 
 void Note::takeShader() {
-    if (rt::Ref<ColorSwap> from = std::move(shaderFrom_)) shader = from->firstShader();
+    // Looked at before it is moved from: every draw asks, and once the
+    // shader is taken, emptying the handle again would dirty its line.
+    if (!shaderFrom_) return;
+    const rt::Ref<ColorSwap> from = std::move(shaderFrom_);
+    shader = from->firstShader();
 }
 
 rt::Ref<PxGraphicsShader> Note::read_shader() {
