@@ -491,7 +491,11 @@ void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
 }
 
 void Note::draw() {
-    takeShader();
+    // Only a note without a shader can still have one to take: taking it
+    // and writing one (write_shader) both let the swap go, and nothing else
+    // sets a note's shader. So a drawn note's own last line, where the
+    // swap's handle lies, is left alone on every later draw.
+    if (!shader) takeShader();
     PxSprite::draw();
 }
 

@@ -102,23 +102,25 @@ void flashWhite(PxCamera* camera) {
     if (camera) camera->flash(0xFFFFFFFF, 1, {}, true);
 }
 
-// How far ahead of the note pass the memory is asked for the next notes.
-constexpr int32_t kNotesAhead = 4;
+// How far ahead of the note pass the memory is asked for the next notes:
+// their first lines (which say whether a note is live) well ahead, the
+// rest once those have had time to come.
+constexpr int32_t kFirstLinesAhead = 16;
+constexpr int32_t kNotesAhead = 8;
 
-// The parts of a note the note pass reads and writes, as offsets from its
-// start: its first line, position, turn and alpha, and the note's own
-// timing, flags and copy settings. Every note has the one layout, so the
-// offsets are taken from the first note seen.
+// The parts of a note the note pass reads and writes beyond its first
+// line, as offsets from its start: position, turn and alpha, and the
+// note's own timing, flags and copy settings. Every note has the one
+// layout, so the offsets are taken from the first note seen.
 struct NotePassLines {
-    std::array<uintptr_t, 8> offsets{};
+    std::array<uintptr_t, 7> offsets{};
     bool known = false;
 
     void learn(Note* note) {
         if (known) return;
         const auto base = reinterpret_cast<uintptr_t>(static_cast<PxBasic*>(note));
         auto at = [&](const void* field) { return reinterpret_cast<uintptr_t>(field) - base; };
-        offsets = {0,
-                   at(&note->x),
+        offsets = {at(&note->x),
                    at(&note->angle),
                    at(&note->alpha),
                    at(&note->mustPress),
@@ -147,6 +149,7 @@ void forEachLiveNote(PxTypedGroup<Note>& group, Step&& step) {
     for (int32_t i = 0; i < group.length; ++i) {
         PxMemberList* list = group.members.get();
         if (!list) continue;
+        if (PxBasic* far = list->at(i + kFirstLinesAhead)) __builtin_prefetch(far);
         if (lines.known)
             if (PxBasic* ahead = list->at(i + kNotesAhead)) lines.ask(ahead);
         rt::Ref<PxBasic> member(list->at(i));
