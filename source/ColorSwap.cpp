@@ -143,7 +143,11 @@ uint64_t ColorSwapShader::lookId() const {
             return look_;
         }
     }
-    std::vector<double> key;
+    // Kept between calls: each note's shader works its id out once, when
+    // it is first drawn, and the key's storage is needed again only when a
+    // new set of values is remembered.
+    static std::vector<double> key;
+    key.clear();
     const bool comparable = appendKey(key, uTime.get()) && appendKey(key, awesomeOutline.get());
     look_ = comparable ? internLook(key) : 0;
     lookTime_ = time;
