@@ -29,6 +29,19 @@
 // met on the quieter runs only (p99 0.91 ms at best): what is left is the
 // notes' and pop-ups' own steps and draws, spread over memory that a loaded
 // machine's caches do not keep.
+//
+// With the note pass asking memory for the notes ahead, a colour shift set
+// to the number it holds no longer moving the write count every note's
+// batching answer rests on (each hit set the receptors' and splashes'
+// colours again), and a drawn note no longer reading its swap's handle:
+// Release, five runs of each build alternated on one core, load 6-7:
+// BM_DenseFrame/333 p50 0.75 -> 0.65 ms, p99 1.43 -> 1.23 ms (0.95 at
+// best), max unchanged (about 4 ms, the machine's); allocations a frame
+// 243 -> 209; /33 and /0 unchanged (p50 0.06 and 0.013 ms). Under load
+// 22-24 on 13 cores: p50 1.71 -> 1.60 ms, p99 3.15 -> 2.63 ms. What is
+// left is the engine's own step and draw of each note and pop-up sprite
+// (the groups' passes, the sprite's draw and its animation step) and the
+// queue of notes to come shifting down whenever notes go live.
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"
