@@ -472,7 +472,11 @@ void Note::loadPixelNoteAnims() {
 }
 
 void Note::takeShader() {
-    if (rt::Ref<ColorSwap> from = std::move(shaderFrom_)) shader = from->firstShader();
+    // Looked at before it is moved from: every draw asks, and once the
+    // shader is taken, emptying the handle again would dirty its line.
+    if (!shaderFrom_) return;
+    const rt::Ref<ColorSwap> from = std::move(shaderFrom_);
+    shader = from->firstShader();
 }
 
 rt::Ref<PxGraphicsShader> Note::read_shader() {
@@ -486,7 +490,11 @@ void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
 }
 
 void Note::draw() {
-    takeShader();
+    // Only a note without a shader can still have one to take: taking it
+    // and writing one (write_shader) both let the swap go, and nothing else
+    // sets a note's shader. So a drawn note's own last line, where the
+    // swap's handle lies, is left alone on every later draw.
+    if (!shader) takeShader();
     PxSprite::draw();
 }
 
