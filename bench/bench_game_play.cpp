@@ -182,23 +182,52 @@ void BM_ChartReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartReadOnly)->Unit(benchmark::kMillisecond);
 
+// The last run's notes are freed outside the timed part (BM_NotesFreed
+// times that on its own); the chart the song holds goes inside it, as in
+// BM_ChartReadOnly.
 void BM_ChartToNotes(benchmark::State& state) {
     if (!content().ready) {
         state.SkipWithError("no generated note skin (run from bin/)");
         return;
     }
     ModChart chart;
+    long allocations = 0;
+    int32_t queued = 0;
     for (auto _ : state) {
+        const long before = bench::allocations.load();
         rt::Ref<Song> song = Song::loadFromJson("Bench Song", "Bench Song");
         rt::Ref<PlayState> screen = screenFor(song);
-        benchmark::DoNotOptimize(screen->unspawnNotes->length());
+        allocations += bench::allocations.load() - before;
+        queued = screen->unspawnNotes->length();
+        benchmark::DoNotOptimize(queued);
         state.PauseTiming();
         screen->destroy();
         screen = nullptr;
         state.ResumeTiming();
     }
+    state.counters["notes"] = queued;
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ChartToNotes)->Unit(benchmark::kMillisecond);
+
+// The other half of a song's notes: the screen holding the chart's queued
+// notes destroyed and released, as when a song ends (built untimed).
+void BM_NotesFreed(benchmark::State& state) {
+    if (!content().ready) {
+        state.SkipWithError("no generated note skin (run from bin/)");
+        return;
+    }
+    ModChart chart;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt::Ref<PlayState> screen = screenFor(Song::loadFromJson("Bench Song", "Bench Song"));
+        state.ResumeTiming();
+        screen->destroy();
+        screen = nullptr;
+    }
+}
+BENCHMARK(BM_NotesFreed)->Unit(benchmark::kMillisecond);
 
 
 // The notes live a minute into the song, as the play screen's spawn window
