@@ -6,12 +6,13 @@
 // freed chunk of that size was, so building them walks memory at random;
 // from slabs, the notes made one after the other lie one after the other,
 // and writing them streams. A slab reuses its own freed blocks, and goes
-// back to the allocator once none of its blocks is in use, so a pool holds
-// no more memory than its live objects and one slab's worth of room.
+// back to the allocator once none of its blocks is in use: a pool keeps the
+// slabs that hold live objects and the one new objects come from.
 //
-// A pool is for objects of the thread that made it (as reference-counted
-// objects are): a block asked for on another thread comes from the general
-// allocator, marked so, and must be freed on the thread that asked for it.
+// A pool serves the thread that made it (reference-counted objects belong
+// to one thread anyway), and its blocks are freed on that thread: a block
+// asked for on another thread comes from the general allocator instead,
+// marked so, and may be freed anywhere.
 // Sanitizer builds go straight to the allocator, so that use-after-free and
 // leaks stay visible.
 #include <cstddef>
@@ -78,6 +79,7 @@ private:
 // through it (delete then passes the object's own size).
 #define RT_SLAB_ALLOCATION(Class, perSlab)                                                      \
     static ::rt::SlabPool& slabPool() {                                                       \
+        static_assert(alignof(Class) <= 16, "slab blocks keep the allocator's 16-byte alignment"); \
         static auto* pool = new ::rt::SlabPool(sizeof(Class), perSlab);                       \
         return *pool;                                                                          \
     }                                                                                          \
