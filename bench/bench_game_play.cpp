@@ -4,7 +4,10 @@
 //   BM_ChartToNotes:   the 10,000-note chart in the older layout read,
 //                      upgraded and turned into queued notes (holds cut
 //                      into pieces, rows grouped, events recorded, both
-//                      sorts). Goal: under 50 ms in all.
+//                      sorts). Goal: under 10 ms in all. The last
+//                      run's notes are freed outside the timed part.
+//   BM_NotesFreed:     those notes freed as the screen ends: its destroy
+//                      and its last handle let go (built untimed).
 //   BM_ChartReadOnly:  baseline: the same chart read and upgraded alone.
 //                      Registered first and warmed up before timing, so
 //                      its figure does not hang on the heap an earlier
@@ -80,6 +83,19 @@
 // cores BM_ChartToNotes 58 ms beside BM_ChartReadOnly 3.6 ms. The 10 ms goal
 // is not met: each note is still its own sprite object with a controller,
 // matrix, pooled rectangle, clip and frame copy from the general allocator.
+//
+// With the notes, their controllers, clips and colour shifts taken from
+// slabs of their own kind (objects made one after the other lie side by
+// side, so building and freeing a chart's notes streams through memory),
+// the chart's rows read in place with the next ones fetched ahead, and the
+// queue sized once: generateSong of one iteration 110 M instructions
+// before, 99 M after (callgrind, three iterations averaged). Under load
+// 30-37 on 15 cores, both builds back to back three times (medians of
+// five): BM_ChartToNotes 42-70 ms before, 26-33 ms after; BM_NotesFreed
+// 18-29 ms before, 10-15 ms after. The 10 ms goal is not met: besides the
+// note, its controller and colour shift, each note still makes its own
+// clip-table entries, clip, frame copy, matrix and rectangle, and runs
+// about 6,600 instructions.
 //
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
@@ -182,23 +198,52 @@ void BM_ChartReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartReadOnly)->Unit(benchmark::kMillisecond);
 
+// The last run's notes are freed outside the timed part (BM_NotesFreed
+// times that on its own); the chart the song holds goes inside it, as in
+// BM_ChartReadOnly.
 void BM_ChartToNotes(benchmark::State& state) {
     if (!content().ready) {
         state.SkipWithError("no generated note skin (run from bin/)");
         return;
     }
     ModChart chart;
+    long allocations = 0;
+    int32_t queued = 0;
     for (auto _ : state) {
+        const long before = bench::allocations.load();
         rt::Ref<Song> song = Song::loadFromJson("Bench Song", "Bench Song");
         rt::Ref<PlayState> screen = screenFor(song);
-        benchmark::DoNotOptimize(screen->unspawnNotes->length());
+        allocations += bench::allocations.load() - before;
+        queued = screen->unspawnNotes->length();
+        benchmark::DoNotOptimize(queued);
         state.PauseTiming();
         screen->destroy();
         screen = nullptr;
         state.ResumeTiming();
     }
+    state.counters["notes"] = queued;
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ChartToNotes)->Unit(benchmark::kMillisecond);
+
+// The other half of a song's notes: the screen holding the chart's queued
+// notes destroyed and released, as when a song ends (built untimed).
+void BM_NotesFreed(benchmark::State& state) {
+    if (!content().ready) {
+        state.SkipWithError("no generated note skin (run from bin/)");
+        return;
+    }
+    ModChart chart;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt::Ref<PlayState> screen = screenFor(Song::loadFromJson("Bench Song", "Bench Song"));
+        state.ResumeTiming();
+        screen->destroy();
+        screen = nullptr;
+    }
+}
+BENCHMARK(BM_NotesFreed)->Unit(benchmark::kMillisecond);
 
 
 // The notes live a minute into the song, as the play screen's spawn window

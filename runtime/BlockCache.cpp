@@ -66,6 +66,10 @@ void* cachedAlloc(std::size_t size) {
         if (FreeBlock* b = cache.head[c]) {
             cache.head[c] = b->next;
             --cache.count[c];
+            // The next block of the class was freed long ago and lies
+            // anywhere: its link is asked for now, so the next request of
+            // the class does not wait on memory to read it.
+            if (b->next) __builtin_prefetch(b->next, 1);
             return b;
         }
     }

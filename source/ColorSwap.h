@@ -6,6 +6,7 @@
 // sprite costs three numbers and no texture work.
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "runtime/Reflect.h"
+#include "runtime/SlabPool.h"
 
 #include <cstdint>
 #include <string>
@@ -59,6 +60,8 @@ public:
     // holds null, so C++ reads it through shaderNow().
     struct Deferred {};
     explicit ColorSwap(Deferred) noexcept;
+    // One per note: kept side by side with the notes made with them.
+    RT_SLAB_ALLOCATION(ColorSwap, 128)
 
     rt::Ref<ColorSwapShader> shader;
     double hue = 0;

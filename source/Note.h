@@ -9,6 +9,7 @@
 // is not stored (it would keep the note alive forever): the storage holds
 // null and get_prevNote() answers the note itself, by name too.
 #include "pixie/PxSprite.h"
+#include "runtime/SlabPool.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,9 @@ public:
     // link back to the start, and releasing them one destructor inside the
     // next would overflow the stack on a long chart.
     ~Note() override;
+    // A chart's notes are made one after the other and go together: slabs
+    // keep them side by side in memory (see rt::SlabPool).
+    RT_SLAB_ALLOCATION(Note, 32)
 
     int32_t row = 0;
     double strumTime = 0;

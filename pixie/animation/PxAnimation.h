@@ -24,6 +24,7 @@
 // list's length, so such a clip keeps cycling through its own frames.
 #include "pixie/animation/PxBaseAnimation.h"
 #include "runtime/Dynamic.h"
+#include "runtime/SlabPool.h"
 
 class PxAnimation : public PxBaseAnimation {
     PX_CLASS(PxAnimation, PxBaseAnimation)
@@ -34,6 +35,8 @@ public:
                          const FrameList& frames = nullptr, double frameRate = 0, bool looped = true,
                          bool flipX = false, bool flipY = false);
     explicit PxAnimation(rt::EmptyInit e) : PxBaseAnimation(e) {}
+    // A chart's notes each make one or two: slabs keep them side by side.
+    RT_SLAB_ALLOCATION(PxAnimation, 128)
 
     // What every step reads comes first, side by side: the clock, the
     // position and the list (scripts list the fields in registration

@@ -26,6 +26,7 @@
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxPrerotatedAnimation.h"
 #include "runtime/Callback.h"
+#include "runtime/SlabPool.h"
 
 #include <climits>
 #include <optional>
@@ -190,6 +191,9 @@ public:
     explicit PxAnimationController(PxSprite* sprite = nullptr);
     explicit PxAnimationController(rt::EmptyInit e) : rt::Object(e) {}
     ~PxAnimationController() override;
+    // One per sprite, made with it: slabs keep those of sprites made one
+    // after the other side by side.
+    RT_SLAB_ALLOCATION(PxAnimationController, 128)
 
     int32_t frameIndex = -1;
     rt::Callback<void(std::optional<std::string>, int32_t, int32_t)> callback;

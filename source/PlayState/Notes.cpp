@@ -54,6 +54,13 @@ std::optional<double> numberIn(const rt::Dynamic& cell) {
     return value;
 }
 
+// A chart row's cell, null past its end (as Array::get gives it), read in
+// place.
+const rt::Dynamic& cellOf(const rt::Array& row, size_t index) {
+    static const rt::Dynamic none;
+    return index < row.items.size() ? row.items[index] : none;
+}
+
 bool isTail(Note* note) {
     PxAnimation* anim = note->animation ? note->animation->get_curAnim() : nullptr;
     return anim && anim->name.ends_with("end");
@@ -209,16 +216,33 @@ void PlayState::generateSong(const std::string&) {
         full = true;
         return false;
     };
+    if (SONG->notes) {
+        // Room for a note a row; only holds grow the queue further.
+        size_t rowsInAll = 0;
+        for (int32_t s = 0; s < SONG->notes->length(); ++s)
+            if (rt::Ref<Section> section = SONG->section(s); section && section->sectionNotes)
+                rowsInAll += section->sectionNotes->items.size();
+        unspawnNotes->items.reserve(unspawnNotes->items.size() + rowsInAll);
+    }
     for (int32_t s = 0; !full && SONG->notes && s < SONG->notes->length(); ++s) {
         rt::Ref<Section> section = SONG->section(s);
         if (!section || !section->sectionNotes) continue;
-        for (int32_t r = 0; !full && r < section->sectionNotes->length(); ++r) {
-            rt::Ref<rt::Array> row(dynamic_cast<rt::Array*>(section->sectionNotes->get(r).asObject()));
-            const std::optional<double> time = row ? numberIn(row->get(0)) : std::nullopt;
-            const std::optional<double> lane = row ? numberIn(row->get(1)) : std::nullopt;
+        // Read in place: no script runs in the loop, so the rows stay as
+        // they are, held by the section.
+        const rt::Ref<rt::Array> rowList = section->sectionNotes;
+        const std::vector<rt::Dynamic>& cells = rowList->items;
+        for (size_t r = 0; !full && r < cells.size(); ++r) {
+            // The rows were made one by one as the chart was read and lie
+            // anywhere in memory: the next ones are asked for ahead of use.
+            if (r + 2 < cells.size()) __builtin_prefetch(cells[r + 2].asObject());
+            if (r + 1 < cells.size())
+                if (const rt::Array* next = cells[r + 1].asArray(); next && !next->items.empty())
+                    __builtin_prefetch(next->items.data());
+            const rt::Array* row = cells[r].asArray();
+            const std::optional<double> time = row ? numberIn(cellOf(*row, 0)) : std::nullopt;
+            const std::optional<double> lane = row ? numberIn(cellOf(*row, 1)) : std::nullopt;
             if (!time || !lane || *lane < 0) {
-                PX_TRACE("chart row skipped in section " + std::to_string(s) + ": " +
-                         (row ? row->toString() : section->sectionNotes->get(r).toString()));
+                PX_TRACE("chart row skipped in section " + std::to_string(s) + ": " + cells[r].toString());
                 continue;
             }
             const int32_t daNoteData = static_cast<int32_t>(std::fmod(*lane, 4));
@@ -229,10 +253,10 @@ void PlayState::generateSong(const std::string&) {
             auto head = rt::make<Note>(*time, daNoteData, lastQueued);
             head->row = Conductor::secsToRow(*time);
             head->mustPress = mustHit;
-            const std::optional<double> hold = numberIn(row->get(2));
+            const std::optional<double> hold = numberIn(cellOf(*row, 2));
             head->sustainLength = hold.value_or(0);
             head->gfNote = gfNote;
-            const rt::Dynamic type = row->get(3);
+            const rt::Dynamic& type = cellOf(*row, 3);
             if (type.isString()) {
                 head->set_noteType(type.toString());
             } else {
