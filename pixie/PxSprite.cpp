@@ -124,6 +124,8 @@ void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
     _stepAhead[2] = clip ? &clip->_frameTimer : nullptr;
     _stepAhead[3] = list;
     _stepAhead[4] = list && !list->items.empty() ? list->items.data() : nullptr;
+    // The clip's first line too: its use count and class, touched first.
+    _stepAhead[5] = clip;
     if (_aheadAt) _aheadCount = static_cast<uint8_t>(std::size(_stepAhead));
 }
 

@@ -79,7 +79,7 @@ public:
     // list, noted at the end of each step with a clip: a group asks for
     // these lines a few members ahead (see PxBasic::_aheadAt), since each
     // is one more trip to memory the step would otherwise wait for.
-    const void* _stepAhead[5] = {};
+    const void* _stepAhead[6] = {};
     // What a frame change reads and writes besides _drawn (a clip changes
     // frames every few steps): kept in the step part, which a group asks
     // for ahead, where further down they were two more lines the step

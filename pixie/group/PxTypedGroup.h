@@ -193,7 +193,7 @@ private:
     // them from here, a few slots ahead, without reading the member itself
     // (that read waited on memory for each member). Made when a member
     // first names any; hints only, so an entry may be stale.
-    static constexpr size_t kAheadSlots = 5;
+    static constexpr size_t kAheadSlots = 6;
     std::vector<const void*> _aheadLinks;
 
     PxBasic* getFirstWith(Filter filter);
