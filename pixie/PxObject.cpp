@@ -496,8 +496,6 @@ bool PxObject::justTouched(int32_t direction) const {
 
 // --- accessors -------------------------------------------------------------------
 
-double PxObject::set_x(double value) { return x = value; }
-double PxObject::set_y(double value) { return y = value; }
 double PxObject::set_width(double value) { return width = value; }
 double PxObject::set_height(double value) { return height = value; }
 double PxObject::get_width() { return width; }
@@ -508,7 +506,6 @@ bool PxObject::set_solid(bool value) {
     return value;
 }
 
-double PxObject::set_angle(double value) { return angle = value; }
 bool PxObject::set_moves(bool value) { return moves = value; }
 bool PxObject::set_immovable(bool value) { return immovable = value; }
 

@@ -176,15 +176,15 @@ public:
     bool justTouched(int32_t direction) const;
 
     // --- accessors -------------------------------------------------------
-    virtual double set_x(double value);
-    virtual double set_y(double value);
+    virtual double set_x(double value) { return x = value; }
+    virtual double set_y(double value) { return y = value; }
     virtual double set_width(double value);
     virtual double set_height(double value);
     virtual double get_width();
     virtual double get_height();
     bool get_solid() const { return (allowCollisions & ANY) != NONE; }
     virtual bool set_solid(bool value);
-    virtual double set_angle(double value);
+    virtual double set_angle(double value) { return angle = value; }
     virtual bool set_moves(bool value);
     virtual bool set_immovable(bool value);
     virtual std::optional<bool> set_pixelPerfectRender(std::optional<bool> value);

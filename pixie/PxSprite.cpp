@@ -26,6 +26,20 @@
 namespace {
 PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
 
+// PxObject::isPixelPerfectRender, in this file so the draw of every sprite
+// need not call out for it two or three times.
+inline bool pixelPerfect(const PxObject& o, PxCamera* camera) {
+    if (o.pixelPerfectRender) return *o.pixelPerfectRender;
+    camera = orDefault(camera);
+    return camera && camera->pixelPerfectRender;
+}
+
+// rt::toInt, without the call for the values a screen position takes
+// (well inside 32 bits: truncated alike); the rest still goes to it.
+inline int32_t toIntNear(double v) noexcept {
+    return v > -2147483648.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : rt::toInt(v);
+}
+
 // The sprite whose set_frames has just shown a collection's first frame and
 // now has its controller show that same frame again: that second time the
 // copy made a moment before stands, as nothing has touched it in between.
@@ -110,6 +124,8 @@ void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
     _stepAhead[2] = clip ? &clip->_frameTimer : nullptr;
     _stepAhead[3] = list;
     _stepAhead[4] = list && !list->items.empty() ? list->items.data() : nullptr;
+    // The clip's first line too: its use count and class, touched first.
+    _stepAhead[5] = clip;
     if (_aheadAt) _aheadCount = static_cast<uint8_t>(std::size(_stepAhead));
 }
 
@@ -137,7 +153,9 @@ void PxSprite::draw() {
     if (alpha == 0 || !_frame) return;
     if (_frameKept ? _drawn.empty : _frame->type == PxFrameKind::EMPTY) return;
     if (dirty) calcFrame(useFramePixels);
-    rt::Ref<PxCameraList> cameras = get_cameras();
+    // get_cameras, without the call: held, as the list may be replaced
+    // while drawing.
+    rt::Ref<PxCameraList> cameras = _cameras ? _cameras : PxCamera::_defaultCameras;
     if (!cameras) return;
     // Re-read each step: a camera list may change while drawing.
     for (int32_t i = 0; i < cameras->length(); ++i) {
@@ -432,15 +450,34 @@ void PxSprite::drawComplex(PxCamera* camera) {
     }
     const double ox = origin.x(), oy = origin.y();
     m.translate(-ox, -oy);
-    m.scale(scale.x(), scale.y());
+    // Matrix::scale and PxMatrix::rotateWithTrig written out (the same
+    // operations in the same order): each is a call for every sprite drawn.
+    const double scx = scale.x(), scy = scale.y();
+    m.a *= scx;
+    m.b *= scy;
+    m.c *= scx;
+    m.d *= scy;
+    m.tx *= scx;
+    m.ty *= scy;
     if (bakedRotationAngle <= 0) {
         updateTrig();
-        if (angle != 0) PxMatrix::rotateWithTrig(m, _cosAngle, _sinAngle);
+        if (angle != 0) {
+            const double cs = _cosAngle, sn = _sinAngle;
+            const double a1 = m.a * cs - m.b * sn;
+            m.b = m.a * sn + m.b * cs;
+            m.a = a1;
+            const double c1 = m.c * cs - m.d * sn;
+            m.d = m.c * sn + m.d * cs;
+            m.c = c1;
+            const double tx1 = m.tx * cs - m.ty * sn;
+            m.ty = m.tx * sn + m.ty * cs;
+            m.tx = tx1;
+        }
     }
     double sx, sy;
     screenPosition(camera, sx, sy);
     m.translate(sx - offset.x() + ox, sy - offset.y() + oy);
-    if (isPixelPerfectRender(camera)) {
+    if (pixelPerfect(*this, camera)) {
         m.tx = std::floor(m.tx);
         m.ty = std::floor(m.ty);
     }
@@ -513,7 +550,7 @@ bool unturnedBounds(PxSprite& s, Box& result, PxCamera* camera, double& pivotX, 
     const double sx = s.scale.x(), sy = s.scale.y(), ox = s.origin.x(), oy = s.origin.y();
     const double sox = ox * sx, soy = oy * sy;
     // Rounded as PxRect.floor rounds.
-    auto floorInt = [](double v) { return static_cast<double>(rt::toInt(std::floor(v))); };
+    auto floorInt = [](double v) { return static_cast<double>(toIntNear(std::floor(v))); };
     result.x = s.x;
     result.y = s.y;
     if (s.pixelPerfectPosition) {
@@ -524,9 +561,9 @@ bool unturnedBounds(PxSprite& s, Box& result, PxCamera* camera, double& pivotX, 
     const double scrollY = camera ? camera->scroll->y() * s.scrollFactor.y() : 0;
     // Negated as a double: a huge, infinite or NaN scroll reads as the
     // lowest integer, which has no negation among the integers.
-    result.x += -static_cast<double>(rt::toInt(scrollX)) - s.offset.x() + ox - sox;
-    result.y += -static_cast<double>(rt::toInt(scrollY)) - s.offset.y() + oy - soy;
-    if (s.isPixelPerfectRender(camera)) {
+    result.x += -static_cast<double>(toIntNear(scrollX)) - s.offset.x() + ox - sox;
+    result.y += -static_cast<double>(toIntNear(scrollY)) - s.offset.y() + oy - soy;
+    if (pixelPerfect(s, camera)) {
         result.x = floorInt(result.x);
         result.y = floorInt(result.y);
     }

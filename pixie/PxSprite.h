@@ -79,7 +79,20 @@ public:
     // list, noted at the end of each step with a clip: a group asks for
     // these lines a few members ahead (see PxBasic::_aheadAt), since each
     // is one more trip to memory the step would otherwise wait for.
-    const void* _stepAhead[5] = {};
+    const void* _stepAhead[6] = {};
+    // What a frame change reads and writes besides _drawn (a clip changes
+    // frames every few steps): kept in the step part, which a group asks
+    // for ahead, where further down they were two more lines the step
+    // waited for. (In their old order among themselves, so they are let go
+    // in it too.)
+    FrameRef frame;
+    int32_t numFrames = 0;
+    // Whether _frame is the shown frame's shared copy (sharedCopy), which
+    // this sprite must neither refill nor destroy.
+    bool _frameShared = false;
+    CollectionRef frames;
+    RectRef clipRect;
+    platform::Rectangle _flashRect;
     // Half the frame size, rewritten by every frame change: inline, like
     // the other points a step writes.
     PxPointField _halfSize;
@@ -127,21 +140,13 @@ public:
     BitmapRef framePixels;
     rt::Ref<PxGraphicsShader> shader;
     platform::ColorTransform colorTransform;
-    FrameRef frame;
-    int32_t numFrames = 0;
-    // Whether _frame is the shown frame's shared copy (sharedCopy), which
-    // this sprite must neither refill nor destroy.
-    bool _frameShared = false;
     int32_t facing = PxDirectionFlags::RIGHT;
-    CollectionRef frames;
     // Tint 0xRRGGBB; an alpha byte counts as a tint too (updateColorTransform).
     uint32_t color = 0xFFFFFF;
     bool useColorTransform = false;
-    RectRef clipRect;
     int32_t _facingHorizontalMult = 1;
     int32_t _facingVerticalMult = 1;
     platform::Point _flashPoint;
-    platform::Rectangle _flashRect;
     platform::Rectangle _flashRect2;
     platform::Point _flashPointZero;
     PxPointField _scaledOrigin;

@@ -28,22 +28,20 @@ inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { re
 constexpr size_t kFirstLineAhead = 16;
 constexpr size_t kPartAhead = 8;
 // A step that reads other objects (a sprite's controller and clip) names
-// their addresses in its step part; once that part has come, the group asks
-// for them too, a few members ahead.
-constexpr size_t kLinksAhead = 4;
+// their addresses in its step part; the group keeps a copy of them by slot
+// (its own memory, read in order) and asks for them a few members ahead.
+constexpr size_t kLinksAhead = 6;
 
 [[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* items, const rt::Ref<PxBasic>* idle,
-                                                 size_t size, size_t i, bool draw) noexcept {
+                                                 size_t size, size_t i, bool draw, const void* const* links,
+                                                 size_t linkSlots, size_t perSlot) noexcept {
     // Members the idle record passes over are never read: no hint for them.
     const size_t far = i + kFirstLineAhead;
     if (far < size)
         if (PxBasic* b = items[far].get(); b && b != idle[far].get()) __builtin_prefetch(b);
-    if (const size_t linkAt = i + kLinksAhead; !draw && linkAt < size)
-        if (PxBasic* b = items[linkAt].get(); b && b != idle[linkAt].get() && b->_aheadCount) {
-            const auto* links = reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(b) + 8u * b->_aheadAt);
-            for (uint8_t k = 0; k < b->_aheadCount; ++k)
-                if (links[k]) __builtin_prefetch(links[k]);
-        }
+    if (const size_t linkAt = i + kLinksAhead; !draw && linkAt < linkSlots)
+        for (const void* const* l = links + linkAt * perSlot, * const e = l + perSlot; l < e; ++l)
+            if (*l) __builtin_prefetch(*l);
     const size_t nearAt = i + kPartAhead;
     if (nearAt >= size) return;
     PxBasic* near = items[nearAt].get();
@@ -470,6 +468,22 @@ bool PxTypedGroupBase::overlaps(const OverlapCallback& callback, PxTypedGroupBas
 
 void PxTypedGroupBase::update(double elapsed) { visitMembers<false>(elapsed); }
 
+void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
+    const size_t count = std::min<size_t>(b->_aheadCount, kAheadSlots);
+    if (count == 0 && _aheadLinks.empty()) return;
+    if (_aheadLinks.size() <= at * kAheadSlots) {
+        // Room for every slot the list has now, so that a pass grows it once.
+        const size_t slots = std::max(at + 1, members ? members->items.size() : 0);
+        _aheadLinks.resize(slots * kAheadSlots, nullptr);
+    }
+    const auto* from =
+        reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(b) + 8u * b->_aheadAt);
+    const void** to = _aheadLinks.data() + at * kAheadSlots;
+    // Copied as they are (the pass leaves out null entries), the rest null.
+    std::copy_n(from, count, to);
+    std::fill(to + count, to + kAheadSlots, nullptr);
+}
+
 void PxTypedGroupBase::draw() {
     struct RestoreDefaults {
         rt::Ref<PxCameraList> saved = PxCamera::_defaultCameras;
@@ -495,11 +509,13 @@ void PxTypedGroupBase::visitMembers(double elapsed) {
         if (static_cast<size_t>(i) >= end) break;
         if (_idle.size() < end) _idle.resize(end);
         const rt::Ref<PxBasic>* idle = _idle.data();
+        const void* const* links = _aheadLinks.data();
+        const size_t linkSlots = std::min(end, _aheadLinks.size() / kAheadSlots);
         // Slots that still show what the record holds are passed over
         // without a look at the member: nothing runs, so nothing changes.
         size_t at = static_cast<size_t>(i);
         while (at < end) {
-            prefetchAhead(items, idle, end, at, Draw);
+            prefetchAhead(items, idle, end, at, Draw, links, linkSlots, kAheadSlots);
             if (items[at].get() != idle[at].get()) break;
             ++at;
         }
@@ -520,7 +536,10 @@ void PxTypedGroupBase::visitMembers(double elapsed) {
         if (b->exists && (Draw ? b->visible : b->active)) {
             rt::Ref<PxBasic> keep(b);
             if constexpr (Draw) b->draw();
-            else b->update(elapsed);
+            else {
+                b->update(elapsed);
+                noteLinks(b, at);
+            }
         }
         ++i;
     }
@@ -551,6 +570,7 @@ void PxTypedGroupBase::destroy() {
     _memberAdded = PxDestroyUtil::destroy(_memberAdded);
     _memberRemoved = PxDestroyUtil::destroy(_memberRemoved);
     _idle.clear();
+    std::vector<const void*>().swap(_aheadLinks);
     if (rt::Ref<PxMemberList> list = members) {
         for (int32_t i = 0; i < length; ++i) {
             rt::Ref<PxBasic> b = slot(list, i);

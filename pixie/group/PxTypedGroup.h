@@ -176,6 +176,9 @@ private:
     // One update (Draw false) or draw pass over the members.
     template <bool Draw>
     void visitMembers(double elapsed);
+    // Copies what the member just updated at `at` named for its next step
+    // into _aheadLinks.
+    void noteLinks(const PxBasic* b, size_t at);
 
     // Members seen to be plain PxBasic objects (which step and draw
     // nothing, a class fixed for an object's life), by slot: a pass skips a
@@ -184,6 +187,14 @@ private:
     // another object in the same slot; the group's own removals clear them
     // and a pass drops those past the slots it visits.
     std::vector<rt::Ref<PxBasic>> _idle;
+    // The addresses each member's last step named beyond its step part
+    // (PxBasic::_aheadAt), kAheadSlots a slot, copied right after its update
+    // while they are still in cache: the next update pass asks memory for
+    // them from here, a few slots ahead, without reading the member itself
+    // (that read waited on memory for each member). Made when a member
+    // first names any; hints only, so an entry may be stale.
+    static constexpr size_t kAheadSlots = 6;
+    std::vector<const void*> _aheadLinks;
 
     PxBasic* getFirstWith(Filter filter);
     int32_t countWith(Filter filter);
