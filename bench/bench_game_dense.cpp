@@ -17,8 +17,8 @@
 //
 // Every benchmark is one run of 2,000 frames (8 s of the song, from 6 s
 // in); the counters give the frame CPU time's median, p99 and worst, the
-// mean camera draw items and GL batches a frame, and the notes live at the
-// end.
+// mean camera draw items and GL batches a frame, the allocations a frame
+// makes, and the notes live at the end.
 //
 // With fades that only count their clock while their start delay lasts
 // (a dense song keeps over a thousand pop-up fades waiting at once) and
@@ -29,6 +29,20 @@
 // met on the quieter runs only (p99 0.91 ms at best): what is left is the
 // notes' and pop-ups' own steps and draws, spread over memory that a loaded
 // machine's caches do not keep.
+//
+// With the note pass asking memory for the notes ahead, a colour shift set
+// to the number it holds no longer moving the write count every note's
+// batching answer rests on (each hit set the receptors' and splashes'
+// colours again), and a drawn note no longer reading its swap's handle:
+// Release, five runs of each build alternated on one core, load 6-7:
+// BM_DenseFrame/333 p50 0.75 -> 0.65 ms, p99 1.43 -> 1.23 ms (0.95 at
+// best), max unchanged (about 4 ms, the machine's); allocations a frame
+// 243 -> 209; /33 and /0 unchanged (p50 0.06 and 0.013 ms). Under load
+// 22-24 on 13 cores: p50 1.71 -> 1.60 ms, p99 3.15 -> 2.63 ms. What is
+// left is the engine's own step and draw of each note and pop-up sprite
+// (the groups' passes, the sprite's draw and its animation step) and the
+// queue of notes to come shifting down whenever notes go live.
+#include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"
 
@@ -127,6 +141,7 @@ void BM_DenseFrame(benchmark::State& state) {
 
     std::vector<double> frameMs;
     double items = 0, batches = 0;
+    long allocs = 0;
     int live = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -142,6 +157,7 @@ void BM_DenseFrame(benchmark::State& state) {
         }
         frameMs.clear();
         items = batches = 0;
+        const long allocsBefore = bench::allocations.load();
         state.ResumeTiming();
         for (int f = 0; f < kFrames; ++f) {
             const double start = threadCpuMs();
@@ -151,6 +167,7 @@ void BM_DenseFrame(benchmark::State& state) {
             items += PxDrawBaseItem::drawCalls;
             batches += g.renderer->drawCalls();
         }
+        allocs = bench::allocations.load() - allocsBefore;
         state.PauseTiming();
         live = screen->notes ? screen->notes->length : 0;
         run.show(rt::make<MusicBeatState>());
@@ -165,6 +182,7 @@ void BM_DenseFrame(benchmark::State& state) {
     state.counters["draw_items"] = items / kFrames;
     state.counters["gl_batches"] = batches / kFrames;
     state.counters["live_notes"] = live;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / kFrames;
     state.counters["player_hits_per_s"] = rate;
 }
 BENCHMARK(BM_DenseFrame)->Arg(333)->Arg(33)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);

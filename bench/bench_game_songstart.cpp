@@ -6,7 +6,9 @@
 // the game paces them, so the fade lasts its real 0.6 s.
 //
 //   BM_EnterToFirstPlayFrame/1: as the game runs, the song's images
-//                      decoded on a worker while the fade runs. Counters:
+//                      decoded (and its large backdrops filled) on a worker
+//                      while the fade runs, and the images' textures
+//                      uploaded in parts over the fade's frames. Counters:
 //                      the longest frame's wall time (median of the runs,
 //                      and the worst run's; goal: at most 17 ms, one frame
 //                      at 60 fps) and the time from Enter to the end of the
@@ -15,7 +17,8 @@
 //                      one frame).
 //   BM_EnterToFirstPlayFrame/0: baseline: the same with the worker's list
 //                      dropped right after Enter, so create decodes every
-//                      image on the main thread.
+//                      image on the main thread and the first play frame
+//                      uploads every texture.
 //   BM_DecodeStartImages: baseline: the bare PNG decode of the images the
 //                      play screen holds once it started (the same bytes,
 //                      no cache, no texture).

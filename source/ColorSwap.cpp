@@ -3,6 +3,8 @@
 #include "runtime/Num.h"
 #include "source/ClientPrefs.h"
 
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <typeinfo>
 #include <vector>
@@ -141,7 +143,11 @@ uint64_t ColorSwapShader::lookId() const {
             return look_;
         }
     }
-    std::vector<double> key;
+    // Kept between calls: each note's shader works its id out once, when
+    // it is first drawn, and the key's storage is needed again only when a
+    // new set of values is remembered.
+    static std::vector<double> key;
+    key.clear();
     const bool comparable = appendKey(key, uTime.get()) && appendKey(key, awesomeOutline.get());
     look_ = comparable ? internLook(key) : 0;
     lookTime_ = time;
@@ -200,9 +206,15 @@ void ColorSwap::write_shader(const rt::Ref<ColorSwapShader>& value) {
 void ColorSwap::store(size_t component, double value) {
     // A deferred shader takes the fields' values when it is made.
     if (deferred_ || !shader || !shader->uTime) return;
+    auto& v = shader->uTime->value;
+    // The very number it holds changes nothing drawn, so the parameter's
+    // count stays where it is: a receptor or a splash set to the colour it
+    // has (as every hit does) leaves what every note's shader worked out
+    // from its values standing. Compared as bits: -0 over 0 is written.
+    if (v && component < v->size() && std::bit_cast<uint64_t>((*v)[component]) == std::bit_cast<uint64_t>(value))
+        return;
     // Written in place: every shader drawing with this parameter sees it.
     shader->uTime->touch();
-    auto& v = shader->uTime->value;
     if (!v) v.emplace();
     if (v->size() <= component) v->resize(component + 1, 0.0);
     (*v)[component] = value;

@@ -38,13 +38,16 @@ private:
     // two parameter objects at these versions.
     uint64_t lookId() const;
 
+    // In the order lookId reads them while nothing was written, next to
+    // the parameters: a frame asks every note's shader, so the answer
+    // should cost as few cache lines as it can.
     uint64_t stockVersion_ = 0; // sourceVersion() while the program is the stock one
-    mutable uint64_t look_ = 0;
-    mutable uint64_t lookTimeVersion_ = 0;
-    mutable uint64_t lookOutlineVersion_ = 0;
     mutable const void* lookTime_ = nullptr;
     mutable const void* lookOutline_ = nullptr;
+    mutable uint64_t look_ = 0;
     mutable uint64_t lookTouches_ = 0; // ShaderParameterBase::touches() when the look was last confirmed
+    mutable uint64_t lookTimeVersion_ = 0;
+    mutable uint64_t lookOutlineVersion_ = 0;
 };
 
 class ColorSwap : public rt::Object {

@@ -91,6 +91,13 @@ void characterImages(const std::string& name, std::vector<std::string>& keys) {
     }
 }
 
+void prepareImages(const std::vector<std::string>& keys) {
+    std::vector<std::string> files;
+    for (const std::string& key : keys)
+        if (std::string file = imageFileFor(key); !file.empty()) files.push_back(std::move(file));
+    platform::images::prepare(files);
+}
+
 // Starts decoding, on a worker, the images the play screen's create is about
 // to read for PlayState::SONG, in the order it reads them, so the fade to it
 // does the work. Only a guess of what create loads: an image guessed wrongly
@@ -101,16 +108,22 @@ void prepareSongImages(const std::string& songKey) {
     std::vector<std::string> keys;
     const std::string stage = song->stage && !song->stage->empty() ? *song->stage : StageData::builtInStage(songKey);
     if (stage == "stage") keys.insert(keys.end(), {"stageback", "stagefront", "stage_light", "stagecurtains"});
+    prepareImages(keys);
+    // The black backdrop of the lights event, made after the stage: twice
+    // the game's size, filling it is as costly as decoding a large image.
+    platform::images::prepareSolid(PxG::width * 2, PxG::height * 2, 0xFF000000);
+    keys.clear();
     characterImages(song->gfVersion && !song->gfVersion->empty() ? *song->gfVersion : std::string("gf"), keys);
     characterImages(song->player2, keys);
     characterImages(song->player1, keys);
+    prepareImages(keys);
+    // The dialogue box's backdrop: every song makes the box.
+    platform::images::prepareSolid(rt::toInt(PxG::width * 1.3), rt::toInt(PxG::height * 1.3), 0xFFB3DFD8);
+    keys.clear();
     keys.insert(keys.end(), {"healthBar", "timeBar"});
     keys.push_back(song->arrowSkin && !song->arrowSkin->empty() ? *song->arrowSkin : std::string("NOTE_assets"));
     keys.push_back(song->splashSkin && !song->splashSkin->empty() ? *song->splashSkin : std::string("noteSplashes"));
-    std::vector<std::string> files;
-    for (const std::string& key : keys)
-        if (std::string file = imageFileFor(key); !file.empty()) files.push_back(std::move(file));
-    platform::images::prepare(files);
+    prepareImages(keys);
 }
 
 } // namespace

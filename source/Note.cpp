@@ -195,18 +195,17 @@ public:
             if (alive(it->second)) {
                 // Marks the graphic in use by this screen, as loading it does,
                 // so clearing unused memory keeps it.
-                for (const std::string& key : it->second.tracked) Paths::localTrackedAssets.push_back(key);
+                for (const std::string& key : it->second.tracked) Paths::trackAsset(key);
                 return it->second.value;
             }
             kept_.erase(it);
         }
-        const size_t before = Paths::localTrackedAssets.size();
+        Paths::TrackedAssetsRecord record;
         Value value = load();
-        if (graphicOf(value) && Paths::localTrackedAssets.size() > before) {
+        if (graphicOf(value) && !record.keys().empty()) {
             Kept& entry = kept_[name];
             entry.value = value;
-            entry.tracked.assign(Paths::localTrackedAssets.begin() + static_cast<std::ptrdiff_t>(before),
-                                 Paths::localTrackedAssets.end());
+            entry.tracked = record.keys();
         }
         return value;
     }
@@ -473,7 +472,11 @@ void Note::loadPixelNoteAnims() {
 }
 
 void Note::takeShader() {
-    if (rt::Ref<ColorSwap> from = std::move(shaderFrom_)) shader = from->firstShader();
+    // Looked at before it is moved from: every draw asks, and once the
+    // shader is taken, emptying the handle again would dirty its line.
+    if (!shaderFrom_) return;
+    const rt::Ref<ColorSwap> from = std::move(shaderFrom_);
+    shader = from->firstShader();
 }
 
 rt::Ref<PxGraphicsShader> Note::read_shader() {
@@ -487,7 +490,11 @@ void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
 }
 
 void Note::draw() {
-    takeShader();
+    // Only a note without a shader can still have one to take: taking it
+    // and writing one (write_shader) both let the swap go, and nothing else
+    // sets a note's shader. So a drawn note's own last line, where the
+    // swap's handle lies, is left alone on every later draw.
+    if (!shader) takeShader();
     PxSprite::draw();
 }
 

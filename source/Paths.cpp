@@ -309,14 +309,14 @@ Paths::GraphicRef Paths::returnGraphic(const Text& key, const Text& library) {
             auto bitmap = platform::BitmapData::fromFile(modKey);
             currentTrackedAssets[modKey] = bitmap ? PxGraphic::fromBitmapData(bitmap, false, modKey) : nullptr;
         }
-        localTrackedAssets.push_back(modKey);
+        trackAsset(modKey);
         return currentTrackedAssets[modKey];
     }
     std::string path = getPath("images/" + str(key) + ".png", std::string("IMAGE"), library);
     if (platform::assets::exists(path, "IMAGE")) {
         if (!currentTrackedAssets.count(path) || !currentTrackedAssets[path] || !currentTrackedAssets[path]->bitmap)
             currentTrackedAssets[path] = BitmapFrontEnd::current().add(rt::Dynamic(path), false, path);
-        localTrackedAssets.push_back(path);
+        trackAsset(path);
         return currentTrackedAssets[path];
     }
     PX_TRACE("oh no its returning null NOOOO");
@@ -327,7 +327,7 @@ Paths::SoundRef Paths::returnSound(const Text& path, const Text& key, const Text
     std::string file = modsSounds(path, key);
     if (onDisk(file)) {
         if (!currentTrackedSounds.count(file)) currentTrackedSounds[file] = soundFromFile(file);
-        localTrackedAssets.push_back(file);
+        trackAsset(file);
         return currentTrackedSounds[file];
     }
     const std::string name = str(path) + "/" + str(key) + "." + SOUND_EXT;
@@ -341,8 +341,28 @@ Paths::SoundRef Paths::returnSound(const Text& path, const Text& key, const Text
     if (size_t colon = gottenPath.find(':'); colon != std::string::npos) gottenPath = gottenPath.substr(colon + 1);
     // Asset-folder sounds are read from disk, never through the registry.
     if (!currentTrackedSounds.count(gottenPath)) currentTrackedSounds[gottenPath] = soundFromFile("./" + gottenPath);
-    localTrackedAssets.push_back(gottenPath);
+    trackAsset(gottenPath);
     return currentTrackedSounds[gottenPath];
+}
+
+namespace {
+Paths::TrackedAssetsRecord* g_records = nullptr;
+} // namespace
+
+Paths::TrackedAssetsRecord::TrackedAssetsRecord() : outer_(g_records) { g_records = this; }
+Paths::TrackedAssetsRecord::~TrackedAssetsRecord() { g_records = outer_; }
+
+void Paths::trackAsset(const std::string& key) {
+    for (TrackedAssetsRecord* record = g_records; record; record = record->outer_)
+        if (!contains(record->keys_, key)) record->keys_.push_back(key);
+    // Every note of a chart being edited asks for its skin: the list must
+    // not grow with them. The loading screen reads the back for the sound
+    // it just asked for, so a key used again moves there.
+    std::vector<std::string>& list = localTrackedAssets;
+    if (!list.empty() && list.back() == key) return;
+    auto found = std::find(list.begin(), list.end(), key);
+    if (found == list.end()) list.push_back(key);
+    else std::rotate(found, found + 1, list.end());
 }
 
 void Paths::excludeAsset(const std::string& key) {

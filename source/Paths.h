@@ -38,6 +38,8 @@ public:
     static Text currentLevel;
 
     static std::vector<std::string> dumpExclusions;
+    // The assets the current screen used (kept when memory is cleared),
+    // each once, the one used last at the back.
     static std::vector<std::string> localTrackedAssets;
     static std::unordered_map<std::string, GraphicRef> currentTrackedAssets;
     static std::unordered_map<std::string, SoundRef> currentTrackedSounds;
@@ -122,6 +124,25 @@ public:
     static GraphicRef returnGraphic(const Text& key, const Text& library = std::nullopt);
     static SoundRef returnSound(const Text& path, const Text& key, const Text& library = std::nullopt);
     static void excludeAsset(const std::string& key);
+    // Marks an asset used by the current screen: added to
+    // localTrackedAssets, or moved to its back when it is there already.
+    static void trackAsset(const std::string& key);
+    // While one is open, the keys trackAsset is given, in order, each once:
+    // for callers that keep what a load used and mark it again when they
+    // answer from what they kept. Nested ones each see every key.
+    class TrackedAssetsRecord {
+    public:
+        TrackedAssetsRecord();
+        ~TrackedAssetsRecord();
+        TrackedAssetsRecord(const TrackedAssetsRecord&) = delete;
+        TrackedAssetsRecord& operator=(const TrackedAssetsRecord&) = delete;
+        const std::vector<std::string>& keys() const { return keys_; }
+
+    private:
+        friend class Paths;
+        std::vector<std::string> keys_;
+        TrackedAssetsRecord* outer_;
+    };
     // The argument is accepted for callers that pass one; it changes nothing.
     static void clearStoredMemory(bool cleanUnused = false);
     static void clearUnusedMemory();

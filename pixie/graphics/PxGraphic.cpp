@@ -8,6 +8,7 @@
 #include "pixie/util/PxDestroyUtil.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/bitmap/BitmapData.h"
+#include "platform/bitmap/PreparedImages.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "runtime/Callback.h"
 #include "runtime/Num.h"
@@ -117,7 +118,10 @@ PxGraphic::GraphicRef PxGraphic::fromRectangle(int32_t width, int32_t height, ui
     if (PxGraphic* cached = cache().get(k)) return GraphicRef(cached);
     // The key is already unique and the bitmap new, so the graphic is not
     // marked unique.
-    return createGraphic(rt::make<platform::BitmapData>(width, height, true, color), k, false, true);
+    // A large one the screen was known to make may have been filled ahead.
+    rt::Ref<platform::BitmapData> bitmap = platform::images::takeSolid(width, height, color);
+    if (!bitmap) bitmap = rt::make<platform::BitmapData>(width, height, true, color);
+    return createGraphic(bitmap, k, false, true);
 }
 
 PxGraphic::BitmapRef PxGraphic::getBitmap(const BitmapRef& bitmap, bool unique) {

@@ -99,6 +99,13 @@ public:
     // upload; empty when the pixels changed since, or taken already.
     std::vector<uint8_t, DefaultInit<uint8_t>> takePremultiplied() const;
     bool hasPremultiplied() const { return !premultiplied_.empty() && premultipliedVersion_ == version_; }
+    // Those bytes left in place (for an upload in parts), null when there
+    // are none for the current pixels.
+    const uint8_t* premultipliedBytes() const {
+        return premultipliedVersion_ == version_ && premultiplied_.size() == pixels_.size() * 4 && !premultiplied_.empty()
+                   ? premultiplied_.data()
+                   : nullptr;
+    }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -192,6 +199,10 @@ public:
         std::vector<uint64_t> tileVersions;
         // The trace that such a bitmap cannot be drawn as one texture.
         bool tooLargeTraced = false;
+        // An upload made ahead in parts: the rows of pixels of aheadVersion
+        // sent so far. The texture counts as current only once all are in.
+        int aheadRows = 0;
+        uint64_t aheadVersion = 0;
     };
     mutable Texture texture;
 

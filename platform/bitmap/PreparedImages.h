@@ -25,6 +25,17 @@ void prepare(const std::vector<std::string>& files);
 // The bitmap decoded for `file` (null when none was prepared, its decode
 // failed or the file changed since), taken out of the store. Main thread.
 rt::Ref<BitmapData> takePrepared(const std::string& file);
+// Starts filling a width x height bitmap (transparent) with one colour
+// (0xAARRGGBB, kept as given) on the worker, for a large one the coming
+// screen makes (a backdrop). Sizes a bitmap cannot have are not prepared.
+void prepareSolid(int width, int height, uint32_t argb);
+// That bitmap, taken out of the store, when one was prepared; else null.
+rt::Ref<BitmapData> takeSolid(int width, int height, uint32_t argb);
+// Makes the bitmaps of results the worker has finished since the last call
+// (main thread: bitmaps are made there) and returns them, each once, so the
+// renderer can make their textures before a screen takes them. The store
+// keeps them until taken or dropped; a later take still checks the file.
+std::vector<rt::Ref<BitmapData>> adoptFinished();
 // Waits for the worker and frees every result not taken.
 void dropPrepared();
 // Waits until every file handed over is decoded (tests: the loaders never

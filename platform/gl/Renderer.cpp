@@ -1,6 +1,7 @@
 #include "platform/gl/Renderer.h"
 
 #include "platform/bitmap/BitmapData.h"
+#include "platform/bitmap/PreparedImages.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Shader.h"
@@ -141,6 +142,21 @@ void Renderer::Impl::beginDraw() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
+void Renderer::Impl::uploadQueued() {
+    size_t spent = 0;
+    while (!uploads.empty() && spent < uploadBudget) {
+        // A freed or disposed bitmap is passed over, as is one with nothing
+        // to send (empty, current already, drawn in tiles); a large one
+        // stays in front until its last part is sent.
+        if (const rt::Ref<BitmapData> bitmap = uploads.front().lock(); bitmap && !bitmap->disposed()) {
+            const size_t sent = textures.uploadPart(*bitmap, uploadBudget - spent);
+            spent += sent;
+            if (sent && bitmap->texture.aheadRows > 0) return;
+        }
+        uploads.pop_front();
+    }
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     const GLubyte* version = glGetString(GL_VERSION);
     if (!version) throw rt::Error("No OpenGL context is current.");
@@ -184,6 +200,10 @@ void Renderer::setMaxTextureSize(int size) {
 void Renderer::renderStage(const Stage& stage) {
     auto& I = *impl_;
     I.beginDraw();
+    // Images decoded ahead for the coming screen get their textures over
+    // the frames before it.
+    for (const rt::Ref<BitmapData>& prepared : images::adoptFinished()) I.uploads.emplace_back(prepared);
+    I.uploadQueued();
     const int w = std::max(1, stage.stageWidth()), h = std::max(1, stage.stageHeight());
     I.lastStageW = w;
     I.lastStageH = h;
@@ -217,6 +237,15 @@ void Renderer::drawBitmap(const BitmapData& bitmap, bool smoothing, const Render
 }
 
 void Renderer::flush() { impl_->flush(); }
+
+void Renderer::prepareTexture(const BitmapData& bitmap) {
+    // Held weakly (a weak link needs the object itself); only read.
+    impl_->uploads.emplace_back(const_cast<BitmapData*>(&bitmap));
+}
+
+void Renderer::uploadQueued() { impl_->uploadQueued(); }
+size_t Renderer::queuedUploads() const { return impl_->uploads.size(); }
+void Renderer::setUploadBudget(size_t bytes) { impl_->uploadBudget = bytes; }
 
 void Renderer::setDiscardDraws(bool discard) {
     impl_->flush();

@@ -93,6 +93,23 @@ public:
     // Ends the frame's batching (sends what is pending) without finishing GL.
     void flush();
 
+    // --- textures made ahead of their first draw ---
+    // Queues the bitmap's texture to be uploaded by the coming frames, so a
+    // screen about to show has its textures made over the frames before it
+    // rather than all in its first. Each renderStage uploads from the front
+    // of the queue up to the frame's budget of pixel bytes (at least a row),
+    // a large bitmap in parts over several frames. A queued bitmap drawn
+    // before its texture is whole is uploaded whole by that draw, as any
+    // bitmap is; one freed or disposed before its turn is skipped. Images decoded ahead (platform/bitmap/PreparedImages) are
+    // queued by renderStage itself as their decoding ends. Main thread.
+    void prepareTexture(const BitmapData& bitmap);
+    // Uploads from the queue as renderStage does at its start.
+    void uploadQueued();
+    // Bitmaps in the queue, including freed ones not yet skipped.
+    size_t queuedUploads() const;
+    // Pixel bytes renderStage uploads ahead per frame (4 MB unless set).
+    void setUploadBudget(size_t bytes);
+
     struct Impl;
 
 private:

@@ -15,7 +15,9 @@
 #include "platform/gl/Textures.h"
 #include "platform/gl/VertexWriter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 
 namespace platform {
 
@@ -28,6 +30,9 @@ struct Renderer::Impl {
     gl::VertexWriter writer{programs, textures, batch};
     rt::Ref<Graphics> scratch;
     int lastStageW = 0, lastStageH = 0;
+    // Textures to make ahead of their first draw (Renderer::prepareTexture).
+    std::deque<rt::Weak<BitmapData>> uploads;
+    size_t uploadBudget = size_t{4} << 20;
 
     void flush() { batch.flush(); }
 
@@ -62,6 +67,7 @@ struct Renderer::Impl {
     void renderObject(Renderer& r, const DisplayObject& o, const RenderState& parent);
     void processReleases();
     void beginDraw();
+    void uploadQueued();
 
     // --- shader filters (Filters.cpp) ---
     void drawTextureQuad(GLuint tex, int w, int h, bool smooth, const rt::Ref<Shader>& shader, const RenderState& st,

@@ -90,8 +90,64 @@ GLuint TextureCache::upload(const BitmapData& b) {
             return 0;
         }
         t.version = b.version();
+        t.aheadRows = 0;
     }
     return t.id;
+}
+
+size_t TextureCache::uploadPart(const BitmapData& b, size_t budget) {
+    auto& t = b.texture;
+    if (t.context != context) {
+        t = BitmapData::Texture();
+        t.context = context;
+    }
+    const int w = b.width(), h = b.height();
+    if (t.failed || w <= 0 || h <= 0 || tooLarge(b) || upToDate(b)) return 0;
+    if (t.aheadVersion != b.version()) {
+        t.aheadRows = 0;
+        t.aheadVersion = b.version();
+    }
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    const int rows = static_cast<int>(std::clamp<size_t>(budget / rowBytes, 1, static_cast<size_t>(h - t.aheadRows)));
+    for (int k = 0; k < 8 && glGetError() != GL_NO_ERROR; ++k) {
+    }
+    if (!t.id) glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (t.aheadRows == 0 && (t.width != w || t.height != h)) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        t.width = w;
+        t.height = h;
+    }
+    const size_t first = static_cast<size_t>(t.aheadRows) * static_cast<size_t>(w);
+    const uint8_t* bytes = b.premultipliedBytes();
+    if (bytes) {
+        bytes += first * 4;
+    } else {
+        scratchBytes_.resize(rowBytes * static_cast<size_t>(rows));
+        toPremultipliedRgba(b.pixels() + first, static_cast<size_t>(w) * static_cast<size_t>(rows), scratchBytes_.data());
+        bytes = scratchBytes_.data();
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.aheadRows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04X", error);
+        PX_TRACE("Could not upload a " + std::to_string(w) + "x" + std::to_string(h) +
+                 " bitmap to the GPU (GL error " + code + "); it is not drawn.");
+        glDeleteTextures(1, &t.id);
+        t.id = 0;
+        t.failed = true;
+        t.aheadRows = 0;
+        return 0;
+    }
+    t.aheadRows += rows;
+    if (t.aheadRows == h) {
+        t.version = b.version();
+        t.aheadRows = 0;
+        // The GPU holds them now.
+        b.takePremultiplied();
+    }
+    return rowBytes * static_cast<size_t>(rows);
 }
 
 GLuint TextureCache::tile(const BitmapData& b, int column, int row) {

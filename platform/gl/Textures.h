@@ -35,12 +35,21 @@ public:
     // nowhere: sampling a missing texture would show a black box).
     GLuint texture(const BitmapData& b) {
         // Every draw asks: a texture already up to date answers inline.
-        const auto& t = b.texture;
-        if (t.context == context && !t.failed && t.id && t.version == b.version() && b.width() <= maxTextureSize &&
-            b.height() <= maxTextureSize)
-            return t.id;
+        if (upToDate(b)) return b.texture.id;
         return upload(b);
     }
+    // Whether the bitmap's texture here holds its current pixels.
+    bool upToDate(const BitmapData& b) const {
+        const auto& t = b.texture;
+        return t.context == context && !t.failed && t.id && t.version == b.version() &&
+               b.width() <= maxTextureSize && b.height() <= maxTextureSize;
+    }
+
+    // Sends up to `budget` more bytes of the bitmap's texture (whole rows,
+    // at least one, from where the last call stopped) and returns the bytes
+    // sent; 0 when there is nothing to send. The texture becomes current
+    // with its last row, so a draw before then uploads it whole, as always.
+    size_t uploadPart(const BitmapData& b, size_t budget);
 
     // Whether the bitmap is beyond one texture of this context: drawn as
     // quads it goes in tiles (tile()), elsewhere it is not drawn.

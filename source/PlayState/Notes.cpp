@@ -31,7 +31,9 @@
 #include "source/editors/ChartingState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -101,6 +103,22 @@ void sortByKey(std::vector<rt::Dynamic>& items, Key&& keyOf) {
     for (const auto& entry : order) sorted.push_back(std::move(items[entry.second]));
     items.swap(sorted);
 }
+
+// The cosine and sine of a receptor's direction: every note of a lane
+// asks for the same turn each frame, so the last one asked is kept. Only
+// the very same bits match (not -0 for 0), so the answers are the numbers
+// the functions would give.
+struct Turn {
+    uint64_t bits = 0;
+    double cos = 1, sin = 0;
+
+    void of(double angle) {
+        if (std::bit_cast<uint64_t>(angle) == bits) return;
+        bits = std::bit_cast<uint64_t>(angle);
+        cos = std::cos(angle);
+        sin = std::sin(angle);
+    }
+};
 
 } // namespace
 
@@ -421,13 +439,14 @@ void PlayState::updateNote(Note* daNote, double beatLength) {
 
     const double travelled = 0.45 * (Conductor::songPosition - daNote->strumTime) * songSpeed;
     daNote->distance = strumScroll ? travelled : -travelled;
-    const double angleDir = strumDirection * std::numbers::pi / 180;
+    static Turn turn;
+    turn.of(strumDirection * std::numbers::pi / 180);
 
     if (daNote->copyAngle) daNote->set_angle(strumDirection - 90 + strumAngle);
     if (daNote->copyAlpha) daNote->set_alpha(strumAlpha);
-    if (daNote->copyX) daNote->set_x(strumX + std::cos(angleDir) * daNote->distance);
+    if (daNote->copyX) daNote->set_x(strumX + turn.cos * daNote->distance);
     if (daNote->copyY) {
-        double y = strumY + std::sin(angleDir) * daNote->distance;
+        double y = strumY + turn.sin * daNote->distance;
         if (strumScroll && daNote->isSustainNote) {
             if (isTail(daNote)) {
                 y += 10.5 * (beatLength / 400) * 1.5 * songSpeed + 46 * (songSpeed - 1);

@@ -46,7 +46,9 @@
 #include "source/editors/CharacterEditorState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <iterator>
 #include <vector>
@@ -98,6 +100,69 @@ void setAlpha(const rt::Ref<BGSprite>& sprite, double alpha) {
 
 void flashWhite(PxCamera* camera) {
     if (camera) camera->flash(0xFFFFFFFF, 1, {}, true);
+}
+
+// How far ahead of the note pass the memory is asked for the next notes:
+// their first lines (which say whether a note is live) well ahead, the
+// rest once those have had time to come.
+constexpr int32_t kFirstLinesAhead = 16;
+constexpr int32_t kNotesAhead = 8;
+
+// The parts of a note the note pass reads and writes beyond its first
+// line, as offsets from its start: position, turn and alpha, and the
+// note's own timing, flags and copy settings. Every note has the one
+// layout, so the offsets are taken from the first note seen.
+struct NotePassLines {
+    std::array<uintptr_t, 7> offsets{};
+    bool known = false;
+
+    void learn(Note* note) {
+        if (known) return;
+        const auto base = reinterpret_cast<uintptr_t>(static_cast<PxBasic*>(note));
+        auto at = [&](const void* field) { return reinterpret_cast<uintptr_t>(field) - base; };
+        offsets = {at(&note->x),
+                   at(&note->angle),
+                   at(&note->alpha),
+                   at(&note->mustPress),
+                   at(&note->isSustainNote),
+                   at(&note->copyX),
+                   at(&note->distance)};
+        known = true;
+    }
+
+    // Hints only: nothing is read, and an address is worked out as an
+    // integer, so a member that is no note costs a wasted hint at most.
+    [[gnu::always_inline]] void ask(const PxBasic* member) const noexcept {
+        const auto base = reinterpret_cast<uintptr_t>(member);
+        for (uintptr_t offset : offsets) __builtin_prefetch(reinterpret_cast<const void*>(base + offset), 1);
+    }
+};
+
+// Every live note in turn, as forEachAlive visits them: each slot is read
+// again after a note's step, which may add or take out notes or replace
+// the list. The notes are separate objects that miss the cache one after
+// another on a dense chart, so the lines the pass needs of the notes a few
+// slots on are asked for while this one is worked on.
+template <class Step>
+void forEachLiveNote(PxTypedGroup<Note>& group, Step&& step) {
+    static NotePassLines lines;
+    for (int32_t i = 0; i < group.length; ++i) {
+        PxMemberList* list = group.members.get();
+        if (!list) continue;
+        if (PxBasic* far = list->at(i + kFirstLinesAhead)) __builtin_prefetch(far);
+        if (lines.known)
+            if (PxBasic* ahead = list->at(i + kNotesAhead)) lines.ask(ahead);
+        rt::Ref<PxBasic> member(list->at(i));
+        if (!member || !member->exists || !member->alive) continue;
+        if (Note* note = dynamic_cast<Note*>(member.get())) {
+            if (!lines.known) {
+                lines.learn(note);
+                for (int32_t k = 1; k <= kNotesAhead; ++k)
+                    if (PxBasic* ahead = list->at(i + k)) lines.ask(ahead);
+            }
+            step(note);
+        }
+    }
 }
 
 } // namespace
@@ -333,7 +398,8 @@ void PlayState::update(double elapsed) {
             }
         }
         const double beatLength = (60 / (SONG ? SONG->bpm : 100)) * 1000;
-        if (notes) notes->forEachAlive([&](Note* note) { updateNote(note, beatLength); });
+        if (rt::Ref<PxTypedGroup<Note>> live = notes)
+            forEachLiveNote(*live, [&](Note* note) { updateNote(note, beatLength); });
     }
 
     checkEventNote();

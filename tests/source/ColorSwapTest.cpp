@@ -85,6 +85,49 @@ TEST_F(ColorSwapTest, SettersWriteTheUniform) {
     EXPECT_DOUBLE_EQ(swap.hue, 0.25);
 }
 
+// A setter that writes the number already there leaves the parameter's
+// write count, which every shader's batching answer rests on; any other
+// write moves it, a -0 over a 0 and an array that had to grow included.
+TEST_F(ColorSwapTest, OnlyAChangedNumberCountsAsAWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(ColorSwap&)> write;
+        bool counted;
+        std::vector<double> after;
+    };
+    const Case cases[] = {
+        {"the hue it has", [](ColorSwap& s) { s.set_hue(0); }, false, {0, 0, 0}},
+        {"all three as they are", [](ColorSwap& s) { applyLaneColor(s, -1); }, false, {0, 0, 0}},
+        {"a new hue", [](ColorSwap& s) { s.set_hue(0.25); }, true, {0.25, 0, 0}},
+        {"minus zero over zero", [](ColorSwap& s) { s.set_brightness(-0.0); }, true, {0, 0, -0.0}},
+        {"a shortened array grown back",
+         [](ColorSwap& s) {
+             s.shader->uTime->value = std::vector<double>{0};
+             s.set_saturation(0);
+         },
+         true, {0, 0}},
+        {"a cleared array made again",
+         [](ColorSwap& s) {
+             s.shader->uTime->value.reset();
+             s.set_hue(0);
+         },
+         true, {0}},
+    };
+    for (const Case& c : cases) {
+        ColorSwap swap;
+        const uint64_t version = swap.shader->uTime->version();
+        const uint64_t touches = platform::ShaderParameterBase::touches();
+        c.write(swap);
+        EXPECT_EQ(swap.shader->uTime->version() != version, c.counted) << c.what;
+        EXPECT_EQ(platform::ShaderParameterBase::touches() != touches, c.counted) << c.what;
+        ASSERT_TRUE(swap.shader->uTime->value) << c.what;
+        EXPECT_EQ(*swap.shader->uTime->value, c.after) << c.what;
+        if (c.after.size() == 3) {
+            EXPECT_EQ(std::signbit(swap.shader->uTime->value->at(2)), std::signbit(c.after[2])) << c.what;
+        }
+    }
+}
+
 TEST_F(ColorSwapTest, ShiftsHueSaturationAndBrightness) {
     struct Case {
         const char* what;

@@ -213,8 +213,7 @@ TEST_F(PathsTest, GraphicsAreCachedAndTracked) {
     auto second = Paths::image("menuBG");
     ASSERT_TRUE(first);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(Paths::localTrackedAssets,
-              (std::vector<std::string>{"assets/images/menuBG.png", "assets/images/menuBG.png"}));
+    EXPECT_EQ(Paths::localTrackedAssets, (std::vector<std::string>{"assets/images/menuBG.png"}));
     EXPECT_EQ(PxG::bitmap->get("assets/images/menuBG.png"), first.get());
 
     // A mod image wins and is cached under its disk path.
@@ -231,6 +230,42 @@ TEST_F(PathsTest, GraphicsAreCachedAndTracked) {
     EXPECT_EQ(Paths::returnGraphic("missing"), nullptr);
     ASSERT_EQ(g_traces.size(), 2u);
     EXPECT_NE(g_traces[0].find("oh no its returning null NOOOO"), std::string::npos);
+    EXPECT_EQ(Paths::localTrackedAssets.size(), 2u);
+}
+
+// A screen that asks for the same assets again and again (the chart editor
+// looks up a skin per note) lists each once; the one asked for last is at
+// the back, where the loading screen looks for the sound it just loaded;
+// and a record sees what was asked for while it was open, even when the
+// list held it already.
+TEST_F(PathsTest, TrackedAssetsAreListedOnceWithTheLastUsedAtTheBack) {
+    writePng("assets/images/skin.png", 0xFFFF0000);
+    writePng("assets/images/splash.png", 0xFF00FF00);
+    writeOgg("assets/sounds/hit.ogg");
+    library("default", {"assets/images/skin.png", "assets/images/splash.png"});
+
+    std::vector<std::string> recorded;
+    for (int note = 0; note < 50; ++note) {
+        Paths::TrackedAssetsRecord record;
+        Paths::image("skin");
+        Paths::image("splash");
+        if (note == 0) {
+            Paths::TrackedAssetsRecord inner;
+            Paths::image("skin");
+            EXPECT_EQ(inner.keys(), std::vector<std::string>{"assets/images/skin.png"});
+        }
+        recorded = record.keys();
+    }
+    EXPECT_EQ(recorded, (std::vector<std::string>{"assets/images/skin.png", "assets/images/splash.png"}));
+    EXPECT_EQ(Paths::localTrackedAssets,
+              (std::vector<std::string>{"assets/images/skin.png", "assets/images/splash.png"}));
+
+    Paths::sound("hit");
+    Paths::image("skin");
+    EXPECT_EQ(Paths::localTrackedAssets, (std::vector<std::string>{"assets/images/splash.png",
+                                                                   "assets/sounds/hit.ogg", "assets/images/skin.png"}));
+    Paths::sound("hit");
+    EXPECT_EQ(Paths::localTrackedAssets.back(), "assets/sounds/hit.ogg");
     EXPECT_EQ(Paths::localTrackedAssets.size(), 3u);
 }
 

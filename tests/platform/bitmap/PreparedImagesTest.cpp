@@ -110,4 +110,47 @@ TEST_F(PreparedImagesTest, DroppedOrNeverPreparedFilesAreNotServed) {
     EXPECT_EQ(loaded->getPixel32(1, 0), 0xFF102030u);
 }
 
+// The frame loop makes the bitmaps of finished decodes ahead (for their
+// textures); the loader then takes that very bitmap, and dropping the rest
+// frees them.
+TEST_F(PreparedImagesTest, FinishedDecodesAreMadeIntoBitmapsOnceAndTakenAsMade) {
+    const std::string a = write("a.png", 0xFF102030u);
+    const std::string b = write("b.png", 0x80405060u);
+    images::prepare({a, b});
+    images::finishPrepared();
+    std::vector<rt::Ref<platform::BitmapData>> made = images::adoptFinished();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(images::adoptFinished().empty()) << "each is handed out once";
+
+    rt::Ref<platform::BitmapData> taken = platform::BitmapData::fromFile(a);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(taken == made[0] || taken == made[1]);
+    EXPECT_EQ(taken->getPixel32(1, 0), 0xFF102030u);
+
+    rt::Weak<platform::BitmapData> other(taken == made[0] ? made[1] : made[0]);
+    made.clear();
+    images::dropPrepared();
+    EXPECT_FALSE(other.get()) << "what was not taken goes with the drop";
+}
+
+// A large solid bitmap filled ahead is the one its maker would make, and is
+// served only for its own size and colour.
+TEST_F(PreparedImagesTest, ASolidFilledAheadIsServedOnceForItsSizeAndColour) {
+    images::prepareSolid(5, 3, 0x80FF0000u);
+    images::prepareSolid(0, 3, 0xFF000000u);
+    images::prepareSolid(platform::BitmapData::maxSide() + 1, 1, 0xFF000000u);
+    EXPECT_EQ(images::preparedCount(), 1u) << "sizes no bitmap can have are left to the maker";
+    images::finishPrepared();
+    EXPECT_TRUE(images::adoptFinished().empty()) << "its texture waits for a draw";
+
+    EXPECT_FALSE(images::takeSolid(5, 3, 0xFF0000FFu));
+    EXPECT_FALSE(images::takeSolid(3, 5, 0x80FF0000u));
+    rt::Ref<platform::BitmapData> solid = images::takeSolid(5, 3, 0x80FF0000u);
+    ASSERT_TRUE(solid);
+    const platform::BitmapData made(5, 3, true, 0x80FF0000u);
+    EXPECT_EQ(solid->getPixels(solid->rect()), made.getPixels(made.rect()));
+    EXPECT_TRUE(solid->transparent());
+    EXPECT_FALSE(images::takeSolid(5, 3, 0x80FF0000u)) << "taken once";
+}
+
 } // namespace prepared_images_test
