@@ -40,6 +40,19 @@
 // stays bound by memory trips: about six times the direct quads on this
 // machine, still far above three, and the moving sprites without a clip
 // are 3.5-3.8x on their own.
+//
+// 19 Dec, later (Release, one core, load 18 to 36, old and new binary in
+// turn, eight rounds of three, medians): direct 0.38 ms and 0.46 ms (the
+// same code: the spread of this machine), moving 1.60 ms (3.8x) before,
+// 1.51 ms (3.6x) after, animated 2.53 ms (5.8x) before, 2.24 ms (5.5x)
+// after. What changed: the group copies each member's named addresses
+// into a list of its own after the member's step, so the pass no longer
+// waits on the member to learn what to ask for; the clip's first line is
+// among them; what a frame change reads sits in the step part; the draw
+// works out its matrix and rounding without calls. Still bound by memory
+// trips (the clip, its list and the controller are objects of their own,
+// and the on-screen test and the draw read some ten lines of the sprite),
+// so the goal of three is not met.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"

@@ -73,8 +73,9 @@ public:
     uint8_t _drawEnd = 0;
     // Addresses a step reads beyond this object (a sprite's controller and
     // clip), kept in _aheadCount pointers from unit _aheadAt (inside the
-    // step part): a group asks for them once the step part has come. Hints
-    // only, never read through; one may be stale.
+    // step part): a group copies them right after the member's update and
+    // asks for them ahead of its next one. Hints only, never read through;
+    // one may be stale.
     uint8_t _aheadAt = 0;
     uint8_t _aheadCount = 0;
     rt::Ref<PxCameraList> _cameras;
