@@ -199,8 +199,29 @@ void TestScript::beforeFrame(int64_t frame) {
 }
 
 void TestScript::drawn(int64_t frame) {
+    // A step waiting on a state is done only in a frame that still shows it
+    // once drawn: what the frame did can end the state it began in (a video
+    // that finishes during the frame), and its picture would show the next.
+    std::string now;
+    bool known = false;
     for (; nextAfter_ < afterDrawing_.size() && afterDrawing_[nextAfter_].frame <= frame; ++nextAfter_) {
-        const ScriptStep& step = afterDrawing_[nextAfter_];
+        ScriptStep& step = afterDrawing_[nextAfter_];
+        if (!step.on.empty() && describe) {
+            if (!known) {
+                now = describe();
+                known = true;
+            }
+            if (now != step.on) {
+                if (now != shown_) {
+                    shown_ = now;
+                    std::fprintf(report, "frame %lld state %s\n", static_cast<long long>(frame), now.c_str());
+                    std::fflush(report);
+                }
+                step.frame = 0;
+                waiting_.push_back(std::move(step));
+                continue;
+            }
+        }
         if (step.kind == ScriptStep::Kind::Quit) {
             app_->quit(0);
             continue;

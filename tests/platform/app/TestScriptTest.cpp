@@ -1,9 +1,16 @@
 #include "platform/app/TestScript.h"
 
+#include "platform/app/Application.h"
+#include "platform/app/Clock.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
 #include "runtime/Error.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +67,43 @@ TEST(TestScript, KeysGoBySdlsNames) {
 TEST(TestScript, AClickNeedsItsPixel) {
     for (const char* script : {"5 click\n", "5 click 10\n", "5 click a b\n", "5 click 1 2 3\n", "on X click 1 2\n"})
         EXPECT_THROW(platform::parseTestScript(script), rt::Error) << script;
+}
+
+// A shot waiting on a state is taken in a frame that still shows that state
+// once drawn: here the state begins at frame 3 but the frame's own work ends
+// it (as a video finishing during a frame does); it holds again from frame 6.
+TEST(TestScript, AShotOnAStateWaitsForAFrameThatEndsInIt) {
+    platform::setClock(std::make_shared<platform::ManualClock>());
+    auto app = std::make_unique<platform::Application>();
+    app->windowAttributes.width = 64;
+    app->windowAttributes.height = 48;
+    app->createWindow();
+    std::FILE* report = std::tmpfile();
+    ASSERT_NE(report, nullptr);
+    {
+        platform::TestScript script(platform::parseTestScript("on Play+video shot picture.png\n"));
+        std::string state = "Play";
+        script.describe = [&] { return state; };
+        script.report = report;
+        script.attach(*app);
+        app->stage()->addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
+            const int64_t frame = app->frameCount();
+            if (frame == 2) state = "Play+video";     // seen before frame 3 begins
+            else if (frame == 3) state = "Play";      // ended by frame 3's own work
+            else if (frame == 5) state = "Play+video";
+        });
+        for (int i = 0; i < 8; ++i) app->stepFrame();
+    }
+    std::rewind(report);
+    std::string lines;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, report)) lines += buffer;
+    std::fclose(report);
+    app.reset();
+    platform::setClock(nullptr);
+    EXPECT_EQ(lines.find("frame 3 shot"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("frame 6 shot picture.png"), std::string::npos) << lines;
+    EXPECT_TRUE(std::filesystem::exists("picture.png"));
 }
 
 } // namespace
