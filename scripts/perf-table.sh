@@ -29,10 +29,12 @@ for program in ./bench_*; do
   fi
 done
 after=$(uptime)
-python3 - "$tmp" "$out" "$before" "$after" "${MIN_TIME:-0.2}" <<'PY'
+# Which build the programs came from: the figures mean most on Release.
+kind=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+python3 - "$tmp" "$out" "$before" "$after" "${MIN_TIME:-0.2}" "${kind:-unknown}" <<'PY'
 import json, os, sys
 
-folder, out, before, after, min_time = sys.argv[1:6]
+folder, out, before, after, min_time, kind = sys.argv[1:7]
 standard = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
             "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "label",
             "aggregate_name", "aggregate_unit", "error_occurred", "error_message"}
@@ -68,8 +70,8 @@ with open(out, "w") as f:
             "call or direct loop it is measured against) are in the header of its `bench/` file: read a row "
             "beside its baseline row from the same run, as a loaded machine moves every figure together.\n\n")
     if context:
-        f.write(f"Run of {context.get('date', '?')} on {context.get('num_cpus', '?')} CPUs "
-                f"({context.get('library_build_type', '?')} benchmark library), "
+        f.write(f"Run of {context.get('date', '?')} on {context.get('num_cpus', '?')} CPUs, "
+                f"{kind} build ({context.get('library_build_type', '?')} benchmark library), "
                 f"{min_time} s a benchmark.\n\n")
     f.write(f"- Load before: `{before.strip()}`\n- Load after: `{after.strip()}`\n\n")
     f.write("| Program | Benchmark | CPU | Wall | Counters |\n|---|---|---|---|---|\n")
