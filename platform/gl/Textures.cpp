@@ -27,6 +27,42 @@ uint32_t fromPremultipliedRgba(const uint8_t* p) {
     return (a << 24) | (un(p[0]) << 16) | (un(p[1]) << 8) | un(p[2]);
 }
 
+namespace {
+
+// Errors of earlier calls must not be taken for an upload's.
+void clearGlErrors() {
+    for (int k = 0; k < 8 && glGetError() != GL_NO_ERROR; ++k) {
+    }
+}
+
+// After sending a w x h bitmap's pixels: false when GL refused them, and
+// then the texture is gone, marked failed and traced (it is not drawn).
+bool uploadTook(BitmapData::Texture& t, int w, int h) {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return true;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", error);
+    PX_TRACE("Could not upload a " + std::to_string(w) + "x" + std::to_string(h) + " bitmap to the GPU (GL error " +
+             code + "); it is not drawn.");
+    glDeleteTextures(1, &t.id);
+    t.id = 0;
+    t.failed = true;
+    t.aheadRows = 0;
+    return false;
+}
+
+} // namespace
+
+BitmapData::Texture& TextureCache::textureOf(const BitmapData& b) const {
+    auto& t = b.texture;
+    // A texture of another context means nothing here.
+    if (t.context != context) {
+        t = BitmapData::Texture();
+        t.context = context;
+    }
+    return t;
+}
+
 void setSampling(GLuint tex, bool smooth, bool repeat) {
     glBindTexture(GL_TEXTURE_2D, tex);
     const GLint f = smooth ? GL_LINEAR : GL_NEAREST;
@@ -38,11 +74,7 @@ void setSampling(GLuint tex, bool smooth, bool repeat) {
 }
 
 GLuint TextureCache::upload(const BitmapData& b) {
-    auto& t = b.texture;
-    if (t.context != context) {
-        t = BitmapData::Texture();
-        t.context = context;
-    }
+    auto& t = textureOf(b);
     if (t.failed) return 0;
     if (tooLarge(b)) {
         // Quads draw it in tiles; what else asks for it as one texture
@@ -56,9 +88,7 @@ GLuint TextureCache::upload(const BitmapData& b) {
     }
     if (!t.id) glGenTextures(1, &t.id);
     if (t.version != b.version()) {
-        // Errors of earlier calls must not be taken for the upload's.
-        for (int k = 0; k < 8 && glGetError() != GL_NO_ERROR; ++k) {
-        }
+        clearGlErrors();
         const int w = b.width(), h = b.height();
         const size_t n = static_cast<size_t>(w) * h;
         // A freshly decoded image brings its premultiplied bytes along.
@@ -79,16 +109,7 @@ GLuint TextureCache::upload(const BitmapData& b) {
         } else if (n) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
         }
-        if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-            char code[16];
-            std::snprintf(code, sizeof code, "0x%04X", error);
-            PX_TRACE("Could not upload a " + std::to_string(w) + "x" + std::to_string(h) +
-                     " bitmap to the GPU (GL error " + code + "); it is not drawn.");
-            glDeleteTextures(1, &t.id);
-            t.id = 0;
-            t.failed = true;
-            return 0;
-        }
+        if (!uploadTook(t, w, h)) return 0;
         t.version = b.version();
         t.aheadRows = 0;
     }
@@ -96,11 +117,7 @@ GLuint TextureCache::upload(const BitmapData& b) {
 }
 
 size_t TextureCache::uploadPart(const BitmapData& b, size_t budget) {
-    auto& t = b.texture;
-    if (t.context != context) {
-        t = BitmapData::Texture();
-        t.context = context;
-    }
+    auto& t = textureOf(b);
     const int w = b.width(), h = b.height();
     if (t.failed || w <= 0 || h <= 0 || tooLarge(b) || upToDate(b)) return 0;
     if (t.aheadVersion != b.version()) {
@@ -109,8 +126,7 @@ size_t TextureCache::uploadPart(const BitmapData& b, size_t budget) {
     }
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const int rows = static_cast<int>(std::clamp<size_t>(budget / rowBytes, 1, static_cast<size_t>(h - t.aheadRows)));
-    for (int k = 0; k < 8 && glGetError() != GL_NO_ERROR; ++k) {
-    }
+    clearGlErrors();
     if (!t.id) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -129,17 +145,7 @@ size_t TextureCache::uploadPart(const BitmapData& b, size_t budget) {
         bytes = scratchBytes_.data();
     }
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.aheadRows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%04X", error);
-        PX_TRACE("Could not upload a " + std::to_string(w) + "x" + std::to_string(h) +
-                 " bitmap to the GPU (GL error " + code + "); it is not drawn.");
-        glDeleteTextures(1, &t.id);
-        t.id = 0;
-        t.failed = true;
-        t.aheadRows = 0;
-        return 0;
-    }
+    if (!uploadTook(t, w, h)) return 0;
     t.aheadRows += rows;
     if (t.aheadRows == h) {
         t.version = b.version();
@@ -151,11 +157,7 @@ size_t TextureCache::uploadPart(const BitmapData& b, size_t budget) {
 }
 
 GLuint TextureCache::tile(const BitmapData& b, int column, int row) {
-    auto& t = b.texture;
-    if (t.context != context) {
-        t = BitmapData::Texture();
-        t.context = context;
-    }
+    auto& t = textureOf(b);
     const int side = std::max(1, maxTextureSize);
     const int columns = (b.width() + side - 1) / side, rows = (b.height() + side - 1) / side;
     if (column < 0 || row < 0 || column >= columns || row >= rows) return 0;
@@ -171,8 +173,7 @@ GLuint TextureCache::tile(const BitmapData& b, int column, int row) {
     const size_t at = static_cast<size_t>(row) * columns + column;
     GLuint& id = t.tiles[at];
     if (id && t.tileVersions[at] == b.version()) return id;
-    for (int k = 0; k < 8 && glGetError() != GL_NO_ERROR; ++k) {
-    }
+    clearGlErrors();
     const int x0 = column * side, y0 = row * side;
     const int w = std::min(side, b.width() - x0), h = std::min(side, b.height() - y0);
     scratchBytes_.resize(static_cast<size_t>(w) * h * 4);

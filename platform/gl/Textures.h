@@ -71,6 +71,8 @@ public:
 
 private:
     GLuint upload(const BitmapData& b);
+    // The bitmap's texture record, emptied first when it was another context's.
+    BitmapData::Texture& textureOf(const BitmapData& b) const;
     static void destroy(const RenderTexture& r);
 
     std::vector<RenderTexture> freeTextures_;
