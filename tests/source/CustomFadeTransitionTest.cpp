@@ -40,6 +40,10 @@ FADE_TEST_SCREEN(Beta)
 FADE_TEST_SCREEN(Gamma)
 #undef FADE_TEST_SCREEN
 
+} // namespace
+
+namespace customfadetransitiontest {
+
 // A screen that runs a hook in its update, as a menu acts on a key press.
 class Acting : public MusicBeatState {
     PX_CLASS(Acting, MusicBeatState)
@@ -51,15 +55,17 @@ public:
     }
 };
 
-} // namespace
-
 PX_REGISTER(Acting, "test.fade.Acting") {}
+
+} // namespace customfadetransitiontest
+
 PX_REGISTER(Alpha, "test.fade.Alpha") {}
 PX_REGISTER(Beta, "test.fade.Beta") {}
 PX_REGISTER(Gamma, "test.fade.Gamma") {}
 
 namespace {
 
+using customfadetransitiontest::Acting;
 using T = PxTransitionableState;
 
 // A game on a variable time step: frame(100) is exactly a tenth of a second.
