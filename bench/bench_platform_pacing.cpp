@@ -91,8 +91,8 @@ double percentile99(std::vector<double> v) {
 
 // Lateness counts from where the frames would have started at the budget:
 // within a stretch, frame k is due k budgets after the stretch's earliest
-// such start. A frame a whole budget late starts the count afresh, as the
-// loop itself does after a stall.
+// such start. A frame a whole budget late counts as that late and starts
+// the count afresh, as the loop itself does after a stall.
 std::vector<double> lateness(const Starts& s, double budget) {
     std::vector<double> late;
     size_t from = 0;
@@ -101,7 +101,8 @@ std::vector<double> lateness(const Starts& s, double budget) {
         while (to < s.size() && s[to] - s[from] - static_cast<double>(to - from) * budget < budget) ++to;
         double origin = s[from];
         for (size_t k = from; k < to; ++k) origin = std::min(origin, s[k] - static_cast<double>(k - from) * budget);
-        for (size_t k = from + 1; k < to; ++k) late.push_back(s[k] - origin - static_cast<double>(k - from) * budget);
+        for (size_t k = from + 1; k <= to && k < s.size(); ++k)
+            late.push_back(s[k] - origin - static_cast<double>(k - from) * budget);
         from = to;
     }
     return late;
