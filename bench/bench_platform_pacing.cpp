@@ -14,12 +14,14 @@
 //                        nothing else, run alone.
 //
 // Besides the intervals, late_p99_ms is the 99th percentile of how late a
-// frame started behind its due time, and steal_pct the share of the run the
+// frame started behind its due time; steal_pct is the share of the run the
 // host kept the process's cores from this machine (a virtual machine's
-// stolen time; 0 elsewhere). A late frame with the core stolen or busy with
-// another process says nothing about the loop: the machine is shared, so
-// read the loop's figures beside the bare loop's of the same turns, and a
-// run with a high steal_pct as a noisy one. On one core:
+// stolen time; 0 elsewhere) and others_pct the share those cores spent on
+// other processes and the kernel's own threads. A late frame with the core
+// stolen or busy with something else says nothing about the loop: the
+// machine is shared, so read the loop's figures beside the bare loop's of
+// the same turns, and a run with a high steal_pct or others_pct as a noisy
+// one. On one core (others often land on an idle one):
 //   taskset -c 1 bench_platform_pacing --benchmark_repetitions=5
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
@@ -30,6 +32,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,15 +49,22 @@ constexpr double kRunMs = 2000;
 // BM_LoopPacing's turns: each loop runs kTurns stretches of kRunMs / kTurns.
 constexpr int kTurns = 4;
 
-// Stolen and total time (clock ticks) of the cores this thread may run on,
-// from /proc/stat; zeros where there is no such file.
+// Stolen, busy and total time (ms) of the cores this thread may run on,
+// from /proc/stat (zeros where there is no such file), and this process's
+// own CPU time.
 struct CpuTicks {
     double steal = 0;
+    double busy = 0;
     double total = 0;
+    double own = 0;
 };
 
 CpuTicks cpuTicks() {
     CpuTicks t;
+    timespec own{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+    t.own = static_cast<double>(own.tv_sec) * 1000.0 + static_cast<double>(own.tv_nsec) / 1e6;
+    const double msPerTick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return t;
@@ -68,8 +79,9 @@ CpuTicks cpuTicks() {
         // user nice system idle iowait irq softirq steal
         double v[8] = {};
         for (double& x : v) fields >> x;
-        for (double x : v) t.total += x;
-        t.steal += v[7];
+        for (double x : v) t.total += x * msPerTick;
+        t.busy += (v[0] + v[1] + v[2] + v[5] + v[6]) * msPerTick;
+        t.steal += v[7] * msPerTick;
     }
     return t;
 }
@@ -141,6 +153,8 @@ void report(benchmark::State& state, const Figures& f, double rate, const CpuTic
         const CpuTicks after = cpuTicks();
         const double total = after.total - before.total;
         state.counters["steal_pct"] = total > 0 ? 100.0 * (after.steal - before.steal) / total : 0;
+        const double others = std::max(0.0, (after.busy - before.busy) - (after.own - before.own));
+        state.counters["others_pct"] = total > 0 ? 100.0 * others / total : 0;
     }
 }
 
