@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -159,7 +160,11 @@ void report(benchmark::State& state, const Figures& f, double rate, const CpuTic
 }
 
 // The bare loop: sleeps to each frame's absolute due time, nothing else.
+// It asks for the least timer slack, as the real clock's waits do: the
+// floor is then the best a sleeping loop gets, and it does not depend on
+// whether the application's loop ran on this thread before it.
 Starts sleepUntilFrames(double rate, double ms) {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     using Clock = std::chrono::steady_clock;
     Starts starts;
     const int frames = static_cast<int>(rate * ms / 1000);
