@@ -190,6 +190,17 @@ void PlayState::generateSong(const std::string&) {
         }
     }
 
+    // A chart's notes come row after row, mostly in time order: the row list
+    // each side filled last is kept at hand, so a row shared by notes in a
+    // row is looked up once. The maps hold the lists, and nothing else
+    // touches them while the loop runs (no script does).
+    struct LastRow {
+        int32_t row = 0;
+        rt::Array* list = nullptr;
+    } lastRows[3];
+    // Likewise the type last put in noteTypeMap: most notes share it.
+    Note::Text lastTypeMarked;
+
     const double stepCrochet = Conductor::stepCrochet;
     const double pieceLead = stepCrochet / speedDivisor(PxMath::roundDecimal(songSpeed, 2));
     // The note queued last: each new one links to it. Nothing else queues
@@ -268,14 +279,19 @@ void PlayState::generateSong(const std::string&) {
                                        : std::nullopt);
             }
 
-            const rt::Ref<rt::Map>& rows = rowMaps[head->gfNote ? 2 : mustHit ? 0 : 1];
-            const rt::Dynamic rowKey(head->row);
-            rt::Ref<rt::Array> together(dynamic_cast<rt::Array*>(rows->get(rowKey).asObject()));
-            if (!together) {
-                together = rt::make<rt::Array>();
-                rows->set(rowKey, rt::Dynamic(together));
+            const int side = head->gfNote ? 2 : mustHit ? 0 : 1;
+            LastRow& last = lastRows[side];
+            if (!last.list || last.row != head->row) {
+                const rt::Dynamic rowKey(head->row);
+                rt::Ref<rt::Array> together(dynamic_cast<rt::Array*>(rowMaps[side]->get(rowKey).asObject()));
+                if (!together) {
+                    together = rt::make<rt::Array>();
+                    rowMaps[side]->set(rowKey, rt::Dynamic(together));
+                }
+                last.row = head->row;
+                last.list = together.get();
             }
-            together->push(rt::Dynamic(head));
+            last.list->push(rt::Dynamic(head));
 
             head->scrollFactor.set(0, 0);
             unspawnNotes->push(rt::Dynamic(head));
@@ -305,8 +321,11 @@ void PlayState::generateSong(const std::string&) {
                 }
             }
             sideOffset(head.get());
-            if (noteTypeMap && head->noteType && !noteTypeMap->exists(rt::Dynamic(*head->noteType)))
-                noteTypeMap->set(rt::Dynamic(*head->noteType), rt::Dynamic(true));
+            if (noteTypeMap && head->noteType && head->noteType != lastTypeMarked) {
+                if (!noteTypeMap->exists(rt::Dynamic(*head->noteType)))
+                    noteTypeMap->set(rt::Dynamic(*head->noteType), rt::Dynamic(true));
+                lastTypeMarked = head->noteType;
+            }
         }
     }
 
