@@ -197,7 +197,12 @@ void PlayState::generateSong(const std::string&) {
     struct LastRow {
         int32_t row = 0;
         rt::Array* list = nullptr;
+        // Whether the side's map was empty when the loop began, and the
+        // highest row put in it since.
+        bool fromEmpty = false;
+        int32_t highest = 0;
     } lastRows[3];
+    for (int side = 0; side < 3; ++side) lastRows[side].fromEmpty = rowMaps[side]->size() == 0;
     // Likewise the type last put in noteTypeMap: most notes share it.
     Note::Text lastTypeMarked;
 
@@ -283,11 +288,16 @@ void PlayState::generateSong(const std::string&) {
             LastRow& last = lastRows[side];
             if (!last.list || last.row != head->row) {
                 const rt::Dynamic rowKey(head->row);
-                rt::Ref<rt::Array> together(dynamic_cast<rt::Array*>(rowMaps[side]->get(rowKey).asObject()));
+                // Past the highest row of a map this loop filled from empty:
+                // surely a new row, no lookup needed.
+                const bool fresh = last.fromEmpty && (!last.list || head->row > last.highest);
+                rt::Ref<rt::Array> together(
+                    fresh ? nullptr : dynamic_cast<rt::Array*>(rowMaps[side]->get(rowKey).asObject()));
                 if (!together) {
                     together = rt::make<rt::Array>();
                     rowMaps[side]->set(rowKey, rt::Dynamic(together));
                 }
+                if (!last.list || head->row > last.highest) last.highest = head->row;
                 last.row = head->row;
                 last.list = together.get();
             }
