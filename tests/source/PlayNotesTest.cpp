@@ -158,6 +158,29 @@ TEST_F(PlayNotes, RowListsAndTypesHoldForChartsInAnyOrder) {
         EXPECT_TRUE(s->noteTypeMap->exists(rt::Dynamic(std::string(type)))) << type;
 }
 
+// A script asked about the chart's events may change a queued note; the
+// queue is still sorted by the times the notes have once the events are in.
+TEST_F(PlayNotes, TheQueueSortsByTheTimesScriptsLeaveDuringTheEvents) {
+    rt::Ref<PlayState> s = playChart(chartOf("[]"));
+    rt::Ref<ScriptTestHost> host = ScriptTestHost::attach(*s);
+    host->reply["eventEarlyTrigger"] = [&s](const rt::Ref<rt::Array>&) {
+        for (const rt::Dynamic& item : s->unspawnNotes->items)
+            if (auto* note = dynamic_cast<Note*>(item.asObject()); note && note->strumTime < 1500)
+                rt::setField(note, "strumTime", rt::Dynamic(9000));
+        return rt::Dynamic(0);
+    };
+    s->unspawnNotes = rt::make<rt::Array>();
+    PlayState::SONG = chartOf(R"([{"sectionNotes": [[1000, 0, 0], [2000, 1, 0], [3000, 2, 0]]}])", 120, 1,
+                              R"([[500, [["Custom", "", ""]]]])");
+    s->generateSong("Test");
+    std::vector<Note*> q = queued(*s);
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0]->noteData, 1);
+    EXPECT_EQ(q[1]->noteData, 2);
+    EXPECT_EQ(q[2]->noteData, 0);
+    EXPECT_EQ(q[2]->strumTime, 9000);
+}
+
 TEST_F(PlayNotes, HoldsBecomePiecesOneStepApart) {
     struct Case {
         double speed, sustainSteps;
