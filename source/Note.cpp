@@ -347,6 +347,13 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
 }
 
 Note::~Note() {
+    // The parts the sprite's destructor lets go of next lie elsewhere in
+    // memory, each a wait of its own when reached: asked for now, they
+    // arrive while this note's own fields go.
+    __builtin_prefetch(_matrix.get(), 1);
+    __builtin_prefetch(animation.get(), 1);
+    __builtin_prefetch(colorSwap.get(), 1);
+    __builtin_prefetch(_frame.get(), 1);
     // Each note this one alone keeps alive is unlinked before it goes, so
     // its own destructor finds nothing left to release down the chain.
     rt::Ref<Note> next = std::move(prevNote);
