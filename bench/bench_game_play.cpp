@@ -97,6 +97,19 @@
 // clip-table entries, clip, frame copy, matrix and rectangle, and runs
 // about 6,600 instructions.
 //
+// With an object's scratch rectangle taken only when first needed, a
+// chart's row lists and types looked up once per run of equal ones, the
+// queue sorted by the times noted as the notes were made, slabs asking for
+// the next block ahead of its first writes, and a note asking for its
+// sprite's parts as it starts going: allocations per iteration 36.5 k
+// before, 21.5 k after. Both builds alternating, four runs of three each
+// (Release, one core, load 5-8 on 15 cores): BM_ChartToNotes 37.9 ms median
+// before, 32.1 ms after; BM_NotesFreed 13.2 ms and 12.1 ms; BM_ChartReadOnly
+// 2.9 ms both. The 10 ms goal is not met: per note the clip table's entries
+// (about a quarter of the building), the controller and its clip, the
+// matrix from the block cache and first writes to 1.6 kB of note remain;
+// freeing walks the chain of notes one link after the other.
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.

@@ -28,8 +28,8 @@ PxObject::RectRef& PxObject::_secondSeparatePxRect() {
     return *rect;
 }
 
-PxObject::PxObject(double newX, double newY, double newWidth, double newHeight)
-    : _rect(PxRect::get(0, 0, 0, 0)) {
+PxObject::PxObject(double newX, double newY, double newWidth, double newHeight) {
+    _rectOwed = true;
     _point.takeNew(0, 0);
     set_x(newX);
     set_y(newY);
@@ -113,8 +113,20 @@ void PxObject::destroy() {
     PxBasic::destroy();
     for (PxPointField* point : {&velocity, &acceleration, &drag, &maxVelocity, &scrollFactor, &last}) point->put();
     _point.put();
+    // A box never taken has nothing to give back.
+    _rectOwed = false;
     if (_rect) _rect->put();
     _rect = nullptr;
+}
+
+void PxObject::takeRect() {
+    _rectOwed = false;
+    _rect = PxRect::get(0, 0, 0, 0);
+}
+
+void PxObject::write__rect(const RectRef& value) {
+    _rectOwed = false;
+    _rect = value;
 }
 
 void PxObject::reset(double newX, double newY) {
@@ -454,7 +466,7 @@ PxObject::RectRef PxObject::getHitbox(RectArg rect) {
 
 PxObject::RectRef PxObject::getBoundingBox(PxCamera* camera) {
     if (!camera) throw rt::Error("getBoundingBox needs a camera");
-    if (!_rect) throw rt::Error("getBoundingBox of a destroyed object");
+    if (!read__rect()) throw rt::Error("getBoundingBox of a destroyed object");
     getScreenPosition(_point, camera);
     _rect->set(_point->x(), _point->y(), get_width(), get_height());
     _rect = camera->transformRect(_rect);
@@ -581,7 +593,7 @@ PX_REGISTER(PxObject, "pixie.PxObject") {
     r.field("collisionYDrag", &O::collisionYDrag);
     r.property("path", &O::path, nullptr, &O::set_path);
     r.field("_point", &O::_point);
-    r.field("_rect", &O::_rect);
+    r.storedProperty("_rect", &O::read__rect, &O::write__rect);
 
     r.staticField("defaultPixelPerfectPosition", &O::defaultPixelPerfectPosition);
     r.staticField("SEPARATE_BIAS", &O::SEPARATE_BIAS);

@@ -78,10 +78,16 @@ public:
     CollisionDragMode collisionXDrag = CollisionDragMode::DRAG_BY_IMMOVABLE;
     CollisionDragMode collisionYDrag = CollisionDragMode::NO_DRAG;
     bool immovable = false;
+    // Whether _rect is still owed: an object of its own is given one from
+    // the pool only when something first needs it (read__rect).
+    bool _rectOwed = false;
     double mass = 1;
     double elasticity = 0;
     double health = 1;
     // Scratch values of the screen queries: getBoundingBox returns _rect.
+    // _rect is taken from the pool on first use: most objects (a chart's
+    // thousands of notes) never ask for their box. Read it through
+    // read__rect, as scripts do; null once destroyed.
     PxPointField _point;
     RectRef _rect;
 
@@ -194,10 +200,17 @@ public:
     bool get_collisonXDrag() const { return collisionXDrag == CollisionDragMode::DRAG_BY_IMMOVABLE; }
     bool set_collisonXDrag(bool value);
     rt::Ref<PxPath> set_path(const rt::Ref<PxPath>& value);
+    // _rect, taken from the pool first if still owed.
+    const RectRef& read__rect() {
+        if (_rectOwed) takeRect();
+        return _rect;
+    }
+    void write__rect(const RectRef& value);
 
     std::string toString() const override;
 
 private:
+    void takeRect();
     static PxBaseTilemap* asTilemap(PxBasic* basic);
     static double computeOverlap(PxObject* object1, PxObject* object2, bool checkMaxOverlap, bool horizontal);
     static bool separateAxis(PxObject* object1, PxObject* object2, bool horizontal);

@@ -73,6 +73,14 @@ void* SlabPool::fromSlab(Slab& slab) noexcept {
     } else {
         at = reinterpret_cast<char*>(&slab) + slabHead() + stride_ * static_cast<std::size_t>(slab.carved++);
         reinterpret_cast<Header*>(at)->slab = &slab;
+        // The next block is asked for, to be written, while this one is
+        // filled in: blocks carved in a row are objects made in a row (a
+        // chart's notes), and memory never written yet costs a wait on
+        // every one of its lines when the constructor first writes it.
+        if (slab.carved < perSlab_) {
+            const char* next = at + stride_;
+            for (std::size_t line = 0; line < stride_; line += 64) __builtin_prefetch(next + line, 1, 3);
+        }
         at += sizeof(Header);
     }
     ++slab.live;

@@ -53,7 +53,12 @@ const std::array<ClipNames, 4>& clipNames() {
 }
 const ClipNames& clipNamesOf(int32_t lane) { return clipNames()[static_cast<size_t>(rt::imod(lane, 4) + 4) % 4]; }
 
-std::string str(const Note::Text& t) { return t.value_or(std::string()); }
+// The text of t (empty when unset), without a copy: every note of a chart
+// passes through here several times.
+const std::string& textOf(const Note::Text& t) {
+    static const std::string empty;
+    return t ? *t : empty;
+}
 
 // The skin file name: prefix and suffix wrap the last part of the path, so
 // a skin in a folder keeps its folder ("HURT" + "NOTE_assets").
@@ -347,6 +352,13 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
 }
 
 Note::~Note() {
+    // The parts the sprite's destructor lets go of next lie elsewhere in
+    // memory, each a wait of its own when reached: asked for now, they
+    // arrive while this note's own fields go.
+    __builtin_prefetch(_matrix.get(), 1);
+    __builtin_prefetch(animation.get(), 1);
+    __builtin_prefetch(colorSwap.get(), 1);
+    __builtin_prefetch(_frame.get(), 1);
     // Each note this one alone keeps alive is unlinked before it goes, so
     // its own destructor finds nothing left to release down the chain.
     rt::Ref<Note> next = std::move(prevNote);
@@ -370,13 +382,14 @@ Note::Text Note::set_texture(const Text& value) {
 Note::Text Note::set_noteType(const Text& value) {
     // An empty splash skin in the chart means the default splash, as it
     // does for the splash itself.
-    const Text& chartSplash = PlayState::SONG ? PlayState::SONG->splashSkin : std::nullopt;
+    static const Text unset;
+    const Text& chartSplash = PlayState::SONG ? PlayState::SONG->splashSkin : unset;
     noteSplashTexture = chartSplash && !chartSplash->empty() ? chartSplash : std::nullopt;
     // A negative lane (an event row) has no colour shift to set.
     if (colorSwap) applyLaneColor(*colorSwap, noteData);
 
     if (noteData >= 0 && value != noteType) {
-        const std::string name = str(value);
+        const std::string& name = textOf(value);
         if (name == "Hurt Note") {
             ignoreNote = mustPress;
             reloadNote(std::string("HURT"));
@@ -404,16 +417,19 @@ Note::Text Note::set_noteType(const Text& value) {
 }
 
 void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& suffix) {
-    std::string skin = str(textureName);
-    if (skin.empty()) {
-        if (PlayState::SONG && PlayState::SONG->arrowSkin) skin = *PlayState::SONG->arrowSkin;
-        if (skin.empty()) skin = "NOTE_assets";
-    }
+    // The skin's file name, copied once (the chart's skin may change while
+    // the atlas loads, and textureName may be this note's own field).
+    static const std::string defaultSkin = "NOTE_assets";
+    const std::string* skin = &textOf(textureName);
+    if (skin->empty() && PlayState::SONG && PlayState::SONG->arrowSkin) skin = &*PlayState::SONG->arrowSkin;
+    if (skin->empty()) skin = &defaultSkin;
+    const std::string& before = textOf(prefix);
+    const std::string& after = textOf(suffix);
+    const std::string name = before.empty() && after.empty() ? *skin : wrapSkinName(*skin, before, after);
 
     std::optional<std::string> playing;
     if (animation && animation->get_curAnim()) playing = animation->get_name();
     const double lastScaleY = scale.y();
-    const std::string name = wrapSkinName(skin, str(prefix), str(suffix));
 
     if (PlayState::isPixelStage) {
         const std::string sheetName = "pixelUI/" + name + (isSustainNote ? "ENDS" : "");

@@ -91,17 +91,25 @@ rt::Dynamic eventRecord(double time, const rt::Dynamic& name, const rt::Dynamic&
     return rt::Dynamic(record);
 }
 
-// Sorts items by key, stably: the key of each is worked out once.
-template <class Key>
-void sortByKey(std::vector<rt::Dynamic>& items, Key&& keyOf) {
-    std::vector<std::pair<double, uint32_t>> order;
-    order.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) order.emplace_back(keyOf(items[i]), static_cast<uint32_t>(i));
+// Each item's key beside its place, as sortByKey sorts them.
+using SortKeys = std::vector<std::pair<double, uint32_t>>;
+
+// Sorts items by the keys given for them in order (one per item), stably.
+void sortByKeys(std::vector<rt::Dynamic>& items, SortKeys& order) {
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<rt::Dynamic> sorted;
     sorted.reserve(items.size());
     for (const auto& entry : order) sorted.push_back(std::move(items[entry.second]));
     items.swap(sorted);
+}
+
+// Sorts items by key, stably: the key of each is worked out once.
+template <class Key>
+void sortByKey(std::vector<rt::Dynamic>& items, Key&& keyOf) {
+    SortKeys order;
+    order.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) order.emplace_back(keyOf(items[i]), static_cast<uint32_t>(i));
+    sortByKeys(items, order);
 }
 
 // The cosine and sine of a receptor's direction: every note of a lane
@@ -190,6 +198,22 @@ void PlayState::generateSong(const std::string&) {
         }
     }
 
+    // A chart's notes come row after row, mostly in time order: the row list
+    // each side filled last is kept at hand, so a row shared by notes in a
+    // row is looked up once. The maps hold the lists, and nothing else
+    // touches them while the loop runs (no script does).
+    struct LastRow {
+        int32_t row = 0;
+        rt::Array* list = nullptr;
+        // Whether the side's map was empty when the loop began, and the
+        // highest row put in it since.
+        bool fromEmpty = false;
+        int32_t highest = 0;
+    } lastRows[3];
+    for (int side = 0; side < 3; ++side) lastRows[side].fromEmpty = rowMaps[side]->size() == 0;
+    // Likewise the type last put in noteTypeMap: most notes share it.
+    Note::Text lastTypeMarked;
+
     const double stepCrochet = Conductor::stepCrochet;
     const double pieceLead = stepCrochet / speedDivisor(PxMath::roundDecimal(songSpeed, 2));
     // The note queued last: each new one links to it. Nothing else queues
@@ -197,6 +221,22 @@ void PlayState::generateSong(const std::string&) {
     rt::Ref<Note> lastQueued;
     if (!unspawnNotes->items.empty())
         lastQueued = rt::Ref<Note>(dynamic_cast<Note*>(unspawnNotes->items.back().asObject()));
+
+    // The queue's sort keys, noted as each note is queued while its time is
+    // at hand: read back from fifteen thousand notes after the loop, each
+    // would be one more trip to memory. They stand only while no script can
+    // have changed a note or the queue: the events below ask the screen's
+    // scripts (and may start character scripts), so with any script about
+    // the times are read again.
+    SortKeys queueOrder;
+    auto noteTime = [](const rt::Dynamic& item) {
+        const Note* note = dynamic_cast<Note*>(item.asObject());
+        return note ? note->strumTime : 0.0;
+    };
+    auto queue = [&](const rt::Ref<Note>& note) {
+        queueOrder.emplace_back(note->strumTime, static_cast<uint32_t>(unspawnNotes->items.size()));
+        unspawnNotes->push(rt::Dynamic(note));
+    };
 
     // Every note looks up the same skin files: the disk is asked once each.
     Paths::RememberFiles skinFiles;
@@ -224,6 +264,9 @@ void PlayState::generateSong(const std::string&) {
                 rowsInAll += section->sectionNotes->items.size();
         unspawnNotes->items.reserve(unspawnNotes->items.size() + rowsInAll);
     }
+    queueOrder.reserve(unspawnNotes->items.capacity());
+    for (size_t i = 0; i < unspawnNotes->items.size(); ++i)
+        queueOrder.emplace_back(noteTime(unspawnNotes->items[i]), static_cast<uint32_t>(i));
     for (int32_t s = 0; !full && SONG->notes && s < SONG->notes->length(); ++s) {
         rt::Ref<Section> section = SONG->section(s);
         if (!section || !section->sectionNotes) continue;
@@ -268,17 +311,27 @@ void PlayState::generateSong(const std::string&) {
                                        : std::nullopt);
             }
 
-            const rt::Ref<rt::Map>& rows = rowMaps[head->gfNote ? 2 : mustHit ? 0 : 1];
-            const rt::Dynamic rowKey(head->row);
-            rt::Ref<rt::Array> together(dynamic_cast<rt::Array*>(rows->get(rowKey).asObject()));
-            if (!together) {
-                together = rt::make<rt::Array>();
-                rows->set(rowKey, rt::Dynamic(together));
+            const int side = head->gfNote ? 2 : mustHit ? 0 : 1;
+            LastRow& last = lastRows[side];
+            if (!last.list || last.row != head->row) {
+                const rt::Dynamic rowKey(head->row);
+                // Past the highest row of a map this loop filled from empty:
+                // surely a new row, no lookup needed.
+                const bool fresh = last.fromEmpty && (!last.list || head->row > last.highest);
+                rt::Ref<rt::Array> together(
+                    fresh ? nullptr : dynamic_cast<rt::Array*>(rowMaps[side]->get(rowKey).asObject()));
+                if (!together) {
+                    together = rt::make<rt::Array>();
+                    rowMaps[side]->set(rowKey, rt::Dynamic(together));
+                }
+                if (!last.list || head->row > last.highest) last.highest = head->row;
+                last.row = head->row;
+                last.list = together.get();
             }
-            together->push(rt::Dynamic(head));
+            last.list->push(rt::Dynamic(head));
 
             head->scrollFactor.set(0, 0);
-            unspawnNotes->push(rt::Dynamic(head));
+            queue(head);
             lastQueued = head;
 
             auto sideOffset = [&](Note* note) {
@@ -299,14 +352,17 @@ void PlayState::generateSong(const std::string&) {
                     piece->gfNote = gfNote;
                     piece->set_noteType(head->noteType);
                     piece->scrollFactor.set(0, 0);
-                    unspawnNotes->push(rt::Dynamic(piece));
+                    queue(piece);
                     lastQueued = piece;
                     sideOffset(piece.get());
                 }
             }
             sideOffset(head.get());
-            if (noteTypeMap && head->noteType && !noteTypeMap->exists(rt::Dynamic(*head->noteType)))
-                noteTypeMap->set(rt::Dynamic(*head->noteType), rt::Dynamic(true));
+            if (noteTypeMap && head->noteType && head->noteType != lastTypeMarked) {
+                if (!noteTypeMap->exists(rt::Dynamic(*head->noteType)))
+                    noteTypeMap->set(rt::Dynamic(*head->noteType), rt::Dynamic(true));
+                lastTypeMarked = head->noteType;
+            }
         }
     }
 
@@ -333,15 +389,16 @@ void PlayState::generateSong(const std::string&) {
             }
         }
     };
+    auto noScripts = [this] { return !luaArray || luaArray->items.empty(); };
+    const bool keysKept = noScripts();
     expand(fileEvents);
     expand(SONG->events);
 
     // The order sortByShit and sortByTime give, equal times kept in queue
     // order, with each time read once rather than at every comparison.
-    sortByKey(unspawnNotes->items, [](const rt::Dynamic& item) {
-        const Note* note = dynamic_cast<Note*>(item.asObject());
-        return note ? note->strumTime : 0.0;
-    });
+    if (keysKept && noScripts() && queueOrder.size() == unspawnNotes->items.size())
+        sortByKeys(unspawnNotes->items, queueOrder);
+    else sortByKey(unspawnNotes->items, noteTime);
     if (eventNotes->items.size() > 1)
         sortByKey(eventNotes->items,
                   [](const rt::Dynamic& item) { return rt::getProperty(item, "strumTime").asNumber(0); });

@@ -409,7 +409,7 @@ TEST(PxObject, APathMayDetachItselfWhileUpdating) {
 TEST(PxObject, DestroyGivesThePointsBackAndLeavesAHarmlessObject) {
     auto o = rt::make<PxObject>();
     rt::Ref<PxPoint> velocity = o->velocity;
-    rt::Ref<PxRect> rect = o->_rect;
+    rt::Ref<PxRect> rect = o->read__rect();
     auto path = rt::make<PxPath>();
     o->set_path(path);
     o->destroy();
@@ -422,6 +422,46 @@ TEST(PxObject, DestroyGivesThePointsBackAndLeavesAHarmlessObject) {
     o->update(1); // a script may still call it
     o->destroy();
     EXPECT_FALSE(o->isOnScreen());
+}
+
+// The scratch box is taken from the pool on first use only; every way of
+// reaching it still finds the same zeroed box, and one given before that is
+// the one kept.
+TEST_F(PxObjectOnCamera, ScratchBoxIsMadeWhenFirstReached) {
+    auto byCode = rt::make<PxObject>(1, 2, 3, 4);
+    EXPECT_FALSE(byCode->_rect); // nothing taken by construction
+    PxRect* first = byCode->read__rect().get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->equals(PxRect::weak(0, 0, 0, 0)));
+    EXPECT_FALSE(first->_inPool);
+    EXPECT_EQ(byCode->read__rect().get(), first);
+    EXPECT_EQ(byCode->getBoundingBox(camera.get()).get(), first);
+
+    auto byName = rt::make<PxObject>();
+    Dynamic seen = rt::getField(byName.get(), "_rect");
+    ASSERT_NE(seen.asObject(), nullptr);
+    EXPECT_EQ(rt::getField(byName.get(), "_rect").asObject(), seen.asObject());
+    EXPECT_EQ(byName->read__rect().get(), seen.asObject());
+    EXPECT_TRUE(static_cast<PxRect*>(seen.asObject())->equals(PxRect::weak(0, 0, 0, 0)));
+
+    // Written before anything read it: the written box stays, also for
+    // the bounding box, and nothing else is taken from the pool.
+    auto given = rt::make<PxRect>(7, 7, 7, 7);
+    auto written = rt::make<PxObject>(1, 2, 3, 4);
+    rt::setField(written.get(), "_rect", Dynamic(given));
+    EXPECT_EQ(written->read__rect(), given);
+    EXPECT_EQ(written->getBoundingBox(camera.get()).get(), given.get());
+    EXPECT_TRUE(given->equals(PxRect::weak(1, 2, 3, 4)));
+    auto cleared = rt::make<PxObject>();
+    rt::setField(cleared.get(), "_rect", Dynamic());
+    EXPECT_TRUE(rt::getField(cleared.get(), "_rect").isNull());
+    EXPECT_THROW(cleared->getBoundingBox(camera.get()), rt::Error);
+
+    // Destroyed before it was ever taken: none is made afterwards.
+    auto untouched = rt::make<PxObject>();
+    untouched->destroy();
+    EXPECT_TRUE(rt::getField(untouched.get(), "_rect").isNull());
+    EXPECT_THROW(untouched->getBoundingBox(camera.get()), rt::Error);
 }
 
 // Scripts keep handles on destroyed objects; screen queries on them give an

@@ -113,6 +113,74 @@ TEST_F(PlayNotes, ChartRowsBecomeQueuedNotesSidesAndRows) {
     ASSERT_TRUE(s->vocals);
 }
 
+// Rows of one side out of time order, the sides taking turns, types that
+// come back after another: every note still lands in its row's one list
+// and every type in the type map. A second chart onto the same screen adds
+// to the lists already there.
+TEST_F(PlayNotes, RowListsAndTypesHoldForChartsInAnyOrder) {
+    rt::Ref<PlayState> s = playChart(chartOf(R"([
+        {"sectionNotes": [[2000, 4, 0], [1000, 0, 0, "Hey!"], [2000, 5, 0], [1000, 4, 0],
+                          [3000, 1, 0, "No Animation"], [1000, 1, 0, "Hey!"], [2000, 6, 0]],
+         "mustHitSection": false}])"));
+    std::vector<Note*> q = queued(*s);
+    ASSERT_EQ(q.size(), 7u);
+    const int32_t r1 = Conductor::secsToRow(1000), r2 = Conductor::secsToRow(2000), r3 = Conductor::secsToRow(3000);
+    struct Expect {
+        int side;
+        int32_t row;
+        int length;
+    };
+    for (const Expect e : {Expect{0, r2, 3}, Expect{0, r1, 1}, Expect{1, r1, 2}, Expect{1, r3, 1}}) {
+        SCOPED_TRACE(std::to_string(e.side) + " " + std::to_string(e.row));
+        rt::Ref<rt::Array> list = rowList(*s, e.side, e.row);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->length(), e.length);
+        for (int32_t i = 0; i < list->length(); ++i) {
+            auto* note = dynamic_cast<Note*>(list->get(i).asObject());
+            ASSERT_TRUE(note);
+            EXPECT_EQ(note->row, e.row);
+            EXPECT_EQ(note->mustPress, e.side == 0);
+        }
+    }
+    EXPECT_FALSE(rowList(*s, 0, r3));
+
+    // The screen lets go of its type map once made; a map given here hears
+    // of every type met.
+    s->noteTypeMap = rt::make<rt::Map>();
+    PlayState::SONG = chartOf(R"([{"sectionNotes": [[2000, 4, 0, "Hey!"], [500, 4, 0, "No Animation"],
+                                                    [600, 4, 0, "Hey!"], [700, 4, 0]], "mustHitSection": false}])");
+    s->generateSong("Test");
+    EXPECT_EQ(rowList(*s, 0, r2)->length(), 4);
+    ASSERT_TRUE(rowList(*s, 0, Conductor::secsToRow(500)));
+    EXPECT_EQ(rowList(*s, 0, Conductor::secsToRow(500))->length(), 1);
+    EXPECT_EQ(s->noteTypeMap->size(), 3u);
+    for (const char* type : {"", "Hey!", "No Animation"})
+        EXPECT_TRUE(s->noteTypeMap->exists(rt::Dynamic(std::string(type)))) << type;
+}
+
+// A script asked about the chart's events may change a queued note; the
+// queue is still sorted by the times the notes have once the events are in.
+TEST_F(PlayNotes, TheQueueSortsByTheTimesScriptsLeaveDuringTheEvents) {
+    rt::Ref<PlayState> s = playChart(chartOf("[]"));
+    rt::Ref<ScriptTestHost> host = ScriptTestHost::attach(*s);
+    host->reply["eventEarlyTrigger"] = [&s](const rt::Ref<rt::Array>&) {
+        for (const rt::Dynamic& item : s->unspawnNotes->items)
+            if (auto* note = dynamic_cast<Note*>(item.asObject()); note && note->strumTime < 1500)
+                rt::setField(note, "strumTime", rt::Dynamic(9000));
+        return rt::Dynamic(0);
+    };
+    s->unspawnNotes = rt::make<rt::Array>();
+    PlayState::SONG = chartOf(R"([{"sectionNotes": [[1000, 0, 0], [2000, 1, 0], [3000, 2, 0]]}])", 120, 1,
+                              R"([[500, [["Custom", "", ""]]]])");
+    s->generateSong("Test");
+    std::vector<Note*> q = queued(*s);
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0]->noteData, 1);
+    EXPECT_EQ(q[1]->noteData, 2);
+    EXPECT_EQ(q[2]->noteData, 0);
+    EXPECT_EQ(q[2]->strumTime, 9000);
+}
+
 TEST_F(PlayNotes, HoldsBecomePiecesOneStepApart) {
     struct Case {
         double speed, sustainSteps;

@@ -618,3 +618,17 @@ TEST_F(ScriptObjects, MidpointsAndScreenPositions) {
     for (const Case& c : cases) EXPECT_EQ(eval(c.code), rt::Dynamic(c.want)) << c.code;
     PxG::camera->scroll->set(0, 0);
 }
+
+// An object's scratch box is made when first reached: by name it reads as
+// the zeroed box it always was, and a script's write through it before
+// anything else read it is kept.
+TEST_F(ScriptObjects, AnObjectsScratchBoxIsThereWhenAScriptReachesIt) {
+    tagSprite("read", 10, 20);
+    rt::Ref<ModchartSprite> written = tagSprite("written", 10, 20);
+    EXPECT_EQ(eval("getProperty('read._rect.width')"), rt::Dynamic(0));
+    EXPECT_EQ(eval("type(getProperty('read._rect'))"), rt::Dynamic("nil")); // objects do not cross as values
+    exec("setProperty('written._rect.x', 5)");
+    EXPECT_EQ(eval("getProperty('written._rect.x')"), rt::Dynamic(5));
+    ASSERT_TRUE(written->read__rect());
+    EXPECT_EQ(written->read__rect()->x, 5);
+}
