@@ -155,6 +155,14 @@ struct NotePassLines {
     }
 };
 
+// The member as a note, or null. Nearly every member is a plain note,
+// known by its class alone without the general cast's walk.
+[[gnu::always_inline]] inline Note* asNote(PxBasic* member) {
+    static const rt::ClassInfo* const noteClass = &Note::staticClass();
+    if (&member->getClass() == noteClass) return static_cast<Note*>(member);
+    return dynamic_cast<Note*>(member);
+}
+
 // Every live note in turn, as forEachAlive visits them: each slot is read
 // again after a note's step, which may add or take out notes or replace
 // the list. The notes are separate objects that miss the cache one after
@@ -171,7 +179,7 @@ void forEachLiveNote(PxTypedGroup<Note>& group, Step&& step) {
             if (PxBasic* ahead = list->at(i + kNotesAhead)) lines.ask(ahead);
         rt::Ref<PxBasic> member(list->at(i));
         if (!member || !member->exists || !member->alive) continue;
-        if (Note* note = dynamic_cast<Note*>(member.get())) {
+        if (Note* note = asNote(member.get())) {
             if (!lines.known) {
                 lines.learn(note);
                 for (int32_t k = 1; k <= kNotesAhead; ++k)
