@@ -150,8 +150,9 @@ void BM_EnterToFirstPlayFrame(benchmark::State& state) {
             state.SkipWithError("Enter started no song");
             break;
         }
-        // The frame that made the play screen ran its create; the next one
-        // is the first the play screen shows by itself.
+        // The frame that made the play screen ran its create and its first
+        // update and drew it; the next one, the first the play screen has
+        // to itself, is counted too.
         seen += std::max(kFrameMs, step());
         for (int i = 0; i < kAfterFrames; ++i) step();
 

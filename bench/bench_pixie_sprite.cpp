@@ -53,6 +53,20 @@
 // trips (the clip, its list and the controller are objects of their own,
 // and the on-screen test and the draw read some ten lines of the sprite),
 // so the goal of three is not met.
+//
+// 19 Dec, last (Release, one core, load 5 to 32, old and new binary in
+// turn): direct 0.34-0.49 ms, moving 1.37-1.84 ms (3.2-4.5x), animated
+// 2.2-3.2 ms (5-6.5x), unchanged within the machine's spread. A cache
+// simulation of the frame (1 MB last level, no read-ahead) counts some 27
+// lines brought in per animated sprite and frame: about 20 of the sprite
+// itself over its two passes (some ten each: the step from the motion
+// fields through the frame fields, the draw from the screen-position
+// fields through the colour transform, with the step's hints and frame
+// fields in between), five of its controller, clip and list, one of the
+// camera's batch. Hints naming every line of the controller and clip
+// (eight a member instead of six) changed nothing measurable; what is left
+// is the sprite's own width: its point fields take 32 bytes for 16 of
+// coordinates, and fields only the step reads lie inside the draw's span.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"

@@ -23,6 +23,7 @@
 #include "runtime/EntryGuard.h"
 
 #include <algorithm>
+#include <utility>
 
 PxGame::PxGame(int gameWidth, int gameHeight, const rt::ClassInfo* initialState, int updateFramerate,
                int drawFramerate, bool skipSplash, bool startFullscreen)
@@ -140,6 +141,11 @@ void PxGame::onEnterFrame() {
     } else {
         step();
     }
+
+    // The state asked for within this frame begins now, with the step that
+    // would have begun the next frame; only the request still pending.
+    if (rt::Ref<PxState> next = std::exchange(switchWithinFrame_, nullptr))
+        if (next == _requestedState && _state != _requestedState && !_resetGame) step();
 
     draw();
 }
@@ -289,6 +295,10 @@ void PxGame::resizeGame(int width, int height) {
 void PxGame::setFilters(std::vector<rt::Ref<platform::BitmapFilter>> filters) { _filters = std::move(filters); }
 
 int PxGame::getTicks() { return getTimer() - _startTime; }
+
+void PxGame::switchWithinFrame() {
+    switchWithinFrame_ = _state != _requestedState ? _requestedState : nullptr;
+}
 
 PX_REGISTER(PxGame, "pixie.PxGame") {
     r.field("focusLostFramerate", &PxGame::focusLostFramerate);

@@ -76,6 +76,14 @@ public:
     void resizeGame(int width, int height);
     void setFilters(std::vector<rt::Ref<platform::BitmapFilter>> filters);
     int getTicks();
+    // Asks that the switch now pending be done within this frame: once the
+    // frame's steps have run, one more step performs it and runs the new
+    // state's first update, and the frame draws that. The step the next
+    // frame would have begun with comes one frame early; every later step
+    // keeps its frame. For a switch whose last frame would show nothing new
+    // (a screen fully covered); every other request waits for the next
+    // step. Dropped when another state is requested first.
+    void switchWithinFrame();
 
 private:
     platform::ListenerId addedListener_ = 0;
@@ -88,4 +96,6 @@ private:
     // stand still; this game's part in that (0: none).
     int modalHold_ = 0;
     int heldAt_ = 0;
+    // The request switchWithinFrame was asked for (null: none).
+    rt::Ref<PxState> switchWithinFrame_;
 };

@@ -2,10 +2,12 @@
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
+#include "pixie/PxGame.h"
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/tweens/PxTween.h"
+#include "pixie/tweens/PxTweenManager.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "pixie/util/PxGradient.h"
 #include "platform/bitmap/BitmapData.h"
@@ -107,7 +109,12 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
 void CustomFadeTransition::fadeInDone(PxTween*) { close(); }
 
 void CustomFadeTransition::fadeOutDone(PxTween*) {
+    PxGame* game = PxG::game.get();
+    const PxState* pending = game ? game->_requestedState.get() : nullptr;
     if (rt::Callback<void()> callback = finishCallback) callback();
+    // Only a switch this callback asked for: a script's own callback may
+    // ask for none.
+    if (handOverWithinFrame && game && game->_requestedState.get() != pending) game->switchWithinFrame();
 }
 
 void CustomFadeTransition::hangCurtain() {
@@ -116,6 +123,17 @@ void CustomFadeTransition::hangCurtain() {
 }
 
 void CustomFadeTransition::update(double elapsed) {
+    if (!updatedOnce_) {
+        updatedOnce_ = true;
+        // A fade-out asked for in a screen's update (a key press) is made
+        // after this step's tweens have moved: its first move is made here,
+        // so the wipe starts in the frame it was asked in, as one made
+        // before the tweens (from a timer, between frames) does.
+        if (PxTween* tween = leTween.get(); tween && tween->active && tween->_secondsSinceStart == 0) {
+            rt::Ref<PxTweenManager> manager = tween->get_manager();
+            if (manager && manager->active && manager->exists) tween->update(elapsed);
+        }
+    }
     hangCurtain();
     MusicBeatSubstate::update(elapsed);
     hangCurtain();

@@ -26,6 +26,11 @@ public:
     bool isTransIn = false;
     rt::Ref<PxSprite> transBlack;
     rt::Ref<PxSprite> transGradient;
+    // A fade-out whose switch begins the new screen within the frame the
+    // screen is covered (PxGame::switchWithinFrame), instead of that frame
+    // showing the old screen covered once more: the new screen's first
+    // frame comes one frame early and nothing is skipped but the repeat.
+    bool handOverWithinFrame = false;
 
     void update(double elapsed) override;
     void destroy() override;
@@ -34,4 +39,6 @@ private:
     void hangCurtain();
     void fadeInDone(PxTween*);
     void fadeOutDone(PxTween*);
+
+    bool updatedOnce_ = false;
 };

@@ -141,7 +141,9 @@ rt::Ref<PxState> LoadingState::getNextState(const rt::Ref<PxState>& target, bool
 }
 
 void LoadingState::loadAndSwitchState(const rt::Ref<PxState>& target, bool stopMusic) {
-    MusicBeatState::switchState(getNextState(target, stopMusic));
+    // The level's screen has had the fade to get ready (its images decoded
+    // meanwhile): it begins in the frame the fade covers the screen.
+    MusicBeatState::switchStateWithinFrame(getNextState(target, stopMusic));
 }
 
 rt::Ref<platform::Sound> LoadingState::getSongPath() {

@@ -39,6 +39,8 @@ public:
     // "shared" when it is null or empty, becomes the current level. Stops
     // the music when asked. Returns target.
     static rt::Ref<PxState> getNextState(const rt::Ref<PxState>& target, bool stopMusic);
+    // getNextState, then the fade to target, which begins within the frame
+    // the fade covers the screen (MusicBeatState::switchStateWithinFrame).
     static void loadAndSwitchState(const rt::Ref<PxState>& target, bool stopMusic = false);
     // The chart's instrumental and vocals (PlayState::SONG).
     static rt::Ref<platform::Sound> getSongPath();

@@ -67,7 +67,11 @@ void MusicBeatState::onFocusLost() { PxVideo::onFocusLost(); }
 
 void MusicBeatState::onFocus() { PxVideo::onFocus(); }
 
-void MusicBeatState::switchState(const rt::Ref<PxState>& nextState) {
+void MusicBeatState::switchState(const rt::Ref<PxState>& nextState) { fadeToState(nextState, false); }
+
+void MusicBeatState::switchStateWithinFrame(const rt::Ref<PxState>& nextState) { fadeToState(nextState, true); }
+
+void MusicBeatState::fadeToState(const rt::Ref<PxState>& nextState, bool withinFrame) {
     PxState* current = PxG::get_state();
     if (skipNextTransIn || !current) {
         skipNextTransIn = false;
@@ -82,7 +86,9 @@ void MusicBeatState::switchState(const rt::Ref<PxState>& nextState) {
     } else {
         CustomFadeTransition::finishCallback = [nextState] { PxG::switchState(nextState); };
     }
-    current->openSubState(rt::make<CustomFadeTransition>(kFadeOutSeconds, false));
+    auto fade = rt::make<CustomFadeTransition>(kFadeOutSeconds, false);
+    fade->handOverWithinFrame = withinFrame;
+    current->openSubState(fade);
 }
 
 void MusicBeatState::resetState() {

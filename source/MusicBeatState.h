@@ -39,6 +39,9 @@ public:
     // Fades the screen out, then switches to nextState; the current screen
     // itself starts a fresh instance of its class.
     static void switchState(const rt::Ref<PxState>& nextState);
+    // The same, with the new screen begun within the frame the fade-out
+    // covers the screen (CustomFadeTransition::handOverWithinFrame).
+    static void switchStateWithinFrame(const rt::Ref<PxState>& nextState);
     static void resetState();
     static MusicBeatState* getState();
 
@@ -47,4 +50,7 @@ public:
     static int32_t stepOfClock(double shift);
     // Whole beats, rounded down (step -1 is beat -1).
     static int32_t beatOfStep(int32_t step);
+
+private:
+    static void fadeToState(const rt::Ref<PxState>& nextState, bool withinFrame);
 };

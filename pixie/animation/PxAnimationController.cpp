@@ -18,12 +18,50 @@ void pushAll(const rt::Ref<rt::Array>& target, const std::vector<int32_t>& indic
 }
 } // namespace
 
-void PxClipTable::make(Entry& e) {
+PxClipTable::AnimRef PxClipTable::makeFrom(const Entry& e) const {
     const PxAnimation& p = *e.second;
     auto anim = rt::make<PxAnimation>(owner_, e.first, nullptr, p.frameRate, p.looped, p.flipX, p.flipY);
     anim->shareFrames(p.frames);
-    e.second = std::move(anim);
+    return anim;
+}
+
+void PxClipTable::make(Entry& e) {
+    e.second = makeFrom(e);
     --patterns_;
+}
+
+PxAnimation* PxClipTable::lookup(std::string_view name) {
+    if (!shared_) {
+        auto it = find(name);
+        return it == entries_.end() ? nullptr : it->second.get();
+    }
+    const std::vector<Entry>& set = shared_->entries;
+    for (size_t i = 0; i < set.size(); ++i) {
+        if (set[i].first != name) continue;
+        for (Made& m : made_)
+            if (m.clip && m.index == i) return m.clip.get();
+        for (Made& m : made_) {
+            if (m.clip) continue;
+            m.index = i;
+            m.clip = makeFrom(set[i]);
+            return m.clip.get();
+        }
+        // Out of slots: the table takes entries of its own.
+        detach();
+        return lookup(name);
+    }
+    return nullptr;
+}
+
+void PxClipTable::detach() {
+    rt::Ref<PxClipSet> set = std::move(shared_);
+    entries_ = set->entries;
+    patterns_ = entries_.size();
+    for (Made& m : made_) {
+        if (!m.clip) continue;
+        entries_[m.index].second = std::move(m.clip);
+        --patterns_;
+    }
 }
 
 PxAnimationController::PxAnimationController(PxSprite* sprite) : _sprite(sprite) {}
@@ -155,13 +193,20 @@ void PxClipPatterns::add(const std::string& name, const rt::Ref<PxAnimation>& pa
     // Skipped as addPattern skips it.
     if (!pattern || !pattern->isPattern() || !pattern->frames || pattern->frames->length() == 0) return;
     for (const rt::Dynamic& index : pattern->frames->items) highest_ = std::max(highest_, index.asInt());
-    for (auto& entry : entries_) {
+    // Tables given the set so far keep it as it was.
+    if (!set_) set_ = rt::Ref<PxClipSet>(new PxClipSet);
+    else if (set_->sharedWithOthers()) {
+        auto copy = rt::Ref<PxClipSet>(new PxClipSet);
+        copy->entries = set_->entries;
+        set_ = copy;
+    }
+    for (auto& entry : set_->entries) {
         if (entry.first == name) {
             entry.second = pattern;
             return;
         }
     }
-    entries_.emplace_back(name, pattern);
+    set_->entries.emplace_back(name, pattern);
 }
 
 void PxAnimationController::addPatterns(const PxClipPatterns& set) {
@@ -169,10 +214,10 @@ void PxAnimationController::addPatterns(const PxClipPatterns& set) {
     const int32_t numFrames = _sprite ? _sprite->numFrames : 0;
     if (set.highest_ >= numFrames) {
         // Some list loses an index here: each clip as addPattern makes it.
-        for (const auto& [name, pattern] : set.entries_) addPattern(name, pattern);
+        for (const auto& [name, pattern] : set.set_->entries) addPattern(name, pattern);
         return;
     }
-    _animations.setPatterns(set.entries_);
+    _animations.setPatterns(set.set_);
 }
 
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
@@ -322,8 +367,8 @@ void PxAnimationController::play(const std::optional<std::string>& name, bool fo
         noteActivity();
         return;
     }
-    auto it = _animations.find(*name);
-    if (it == _animations.end() || !it->second) return;
+    PxAnimation* found = _animations.lookup(*name);
+    if (!found) return;
     bool oldFlipX = false, oldFlipY = false;
     if (_curAnim && _curAnim->name != *name) {
         oldFlipX = _curAnim->flipX;
@@ -331,7 +376,7 @@ void PxAnimationController::play(const std::optional<std::string>& name, bool fo
         _curAnim->stop();
     }
     // Held here: a callback run by play may replace or remove the clip.
-    AnimRef anim = it->second;
+    AnimRef anim(found);
     _curAnim = anim;
     noteActivity();
     anim->play(force, reversed, frame);
@@ -447,8 +492,7 @@ int32_t PxAnimationController::get_frames() const { return _sprite ? _sprite->nu
 // --- lookup and housekeeping ----------------------------------------------------------
 
 PxAnimation* PxAnimationController::getByName(const std::string& name) const {
-    auto it = _animations.find(name);
-    return it == _animations.end() ? nullptr : it->second.get();
+    return const_cast<PxClipTable&>(_animations).lookup(name);
 }
 
 std::vector<std::string> PxAnimationController::getNameList() const {

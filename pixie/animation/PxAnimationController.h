@@ -28,6 +28,7 @@
 #include "runtime/Callback.h"
 #include "runtime/SlabPool.h"
 
+#include <array>
 #include <climits>
 #include <optional>
 #include <string>
@@ -39,6 +40,25 @@ class PxSprite;
 class PxFrame;
 class PxFramesCollection;
 
+// Clip patterns under their names, held by every table given them at once
+// (PxClipPatterns, PxClipTable::setPatterns) and never changed while a
+// table holds them. Main thread only, like the tables.
+class PxClipSet {
+public:
+    using Entry = std::pair<std::string, rt::Ref<PxAnimation>>;
+
+    std::vector<Entry> entries;
+
+    void retain() const noexcept { ++refs_; }
+    void release() const noexcept {
+        if (--refs_ == 0) delete this;
+    }
+    bool sharedWithOthers() const noexcept { return refs_ > 1; }
+
+private:
+    mutable int32_t refs_ = 0;
+};
+
 // The clips by name, in the order they were first added. A sprite holds a
 // handful, so a scan of short names is cheaper than hashing them, and one
 // growing array replaces a node allocation per clip.
@@ -49,10 +69,19 @@ class PxFramesCollection;
 // are given many clips and play one or two (a chart's notes) then make only
 // those. A pattern never leaves the table; end() and the name-only reads
 // make nothing.
+//
+// A table given a set of patterns while empty holds the set itself rather
+// than a copy of its entries: the names and patterns stay the set's, and
+// the clips made from them (each with its own play state) are kept beside
+// it in a few slots of the table's own. Anything that changes which names
+// the table holds or what stands under one (operator[], setPattern, erase,
+// iteration, which hands out every slot, or a third clip made) first copies
+// the set into the table's own entries, so no other holder of the set sees
+// a change.
 class PxClipTable {
 public:
     using AnimRef = rt::Ref<PxAnimation>;
-    using Entry = std::pair<std::string, AnimRef>;
+    using Entry = PxClipSet::Entry;
     using iterator = std::vector<Entry>::iterator;
     using const_iterator = std::vector<Entry>::const_iterator;
 
@@ -61,29 +90,43 @@ public:
     PxClipTable& operator=(const PxClipTable&) = delete;
 
     iterator begin() {
+        ownEntries();
         makeAll();
         return entries_.begin();
     }
-    iterator end() noexcept { return entries_.end(); }
+    iterator end() {
+        ownEntries();
+        return entries_.end();
+    }
     const_iterator begin() const { return const_cast<PxClipTable*>(this)->begin(); }
-    const_iterator end() const noexcept { return entries_.end(); }
-    size_t size() const noexcept { return entries_.size(); }
-    bool empty() const noexcept { return entries_.empty(); }
+    const_iterator end() const { return const_cast<PxClipTable*>(this)->end(); }
+    size_t size() const noexcept { return names().size(); }
+    bool empty() const noexcept { return names().empty(); }
 
     iterator find(std::string_view name) {
+        ownEntries();
         auto it = at(name);
         if (it != entries_.end()) made(*it);
         return it;
     }
     const_iterator find(std::string_view name) const { return const_cast<PxClipTable*>(this)->find(name); }
+    // The clip under name, made when it was a pattern; null when there is
+    // none. Unlike find it leaves a shared set shared.
+    PxAnimation* lookup(std::string_view name);
     size_t count(std::string_view name) const noexcept {
-        return const_cast<PxClipTable*>(this)->at(name) != entries_.end() ? 1 : 0;
+        for (const Entry& e : names())
+            if (e.first == name) return 1;
+        return 0;
     }
     // Room for n clips in all, for a caller about to add a known set.
-    void reserve(size_t n) { entries_.reserve(n); }
+    void reserve(size_t n) {
+        ownEntries();
+        entries_.reserve(n);
+    }
     // The clip slot of name, made empty at the end when there is none. A
     // pattern there is dropped unmade: the caller is about to fill the slot.
     AnimRef& operator[](const std::string& name) {
+        ownEntries();
         auto it = at(name);
         if (it != entries_.end()) {
             if (isPattern(it->second)) {
@@ -101,19 +144,23 @@ public:
         (*this)[name] = pattern;
         ++patterns_;
     }
-    // setPattern for each, names distinct; into an empty table without a
-    // search.
-    void setPatterns(const std::vector<Entry>& set) {
-        if (!entries_.empty()) {
-            entries_.reserve(entries_.size() + set.size());
-            for (const Entry& e : set) setPattern(e.first, e.second);
+    // setPattern for each, names distinct; an empty table holds the set
+    // itself (see above).
+    void setPatterns(const rt::Ref<PxClipSet>& set) {
+        if (!set || set->entries.empty()) return;
+        if (!empty()) {
+            ownEntries();
+            entries_.reserve(entries_.size() + set->entries.size());
+            for (const Entry& e : set->entries) setPattern(e.first, e.second);
             return;
         }
-        entries_ = set;
-        patterns_ = set.size();
+        entries_.clear();
+        patterns_ = 0;
+        shared_ = set;
     }
     iterator erase(iterator it) { return entries_.erase(it); }
     size_t erase(std::string_view name) {
+        ownEntries();
         auto it = at(name);
         if (it == entries_.end()) return 0;
         if (isPattern(it->second)) --patterns_;
@@ -123,26 +170,44 @@ public:
     void clear() noexcept {
         entries_.clear();
         patterns_ = 0;
+        shared_ = nullptr;
+        for (auto& m : made_) m = {};
     }
     // The entries change hands; each table keeps its owner.
     void swap(PxClipTable& other) noexcept {
         entries_.swap(other.entries_);
         std::swap(patterns_, other.patterns_);
+        std::swap(shared_, other.shared_);
+        made_.swap(other.made_);
     }
+    // Whether the names and patterns are still a set other tables may hold.
+    bool holdsSharedSet() const noexcept { return bool(shared_); }
 
     // Every name, in order, without making a clip.
     template <class F>
     void forEachName(F&& f) const {
-        for (const Entry& e : entries_) f(e.first);
+        for (const Entry& e : names()) f(e.first);
     }
     // Every clip already made (patterns skipped), without making one.
     template <class F>
     void forEachMade(F&& f) const {
+        if (shared_) {
+            for (const Made& m : made_)
+                if (m.clip) f(m.clip);
+            return;
+        }
         for (const Entry& e : entries_)
             if (!isPattern(e.second)) f(e.second);
     }
 
 private:
+    // A clip made from the shared set's entry at index.
+    struct Made {
+        AnimRef clip;
+        size_t index = 0;
+    };
+
+    const std::vector<Entry>& names() const noexcept { return shared_ ? shared_->entries : entries_; }
     iterator at(std::string_view name) noexcept {
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
             if (it->first == name) return it;
@@ -152,6 +217,7 @@ private:
     void made(Entry& e) {
         if (patterns_ > 0 && isPattern(e.second)) make(e);
     }
+    AnimRef makeFrom(const Entry& e) const;
     void make(Entry& e);
     void makeAll() {
         for (Entry& e : entries_) {
@@ -159,24 +225,34 @@ private:
             made(e);
         }
     }
+    // Copies a shared set into entries_, with the clips made so far in
+    // their places.
+    void ownEntries() {
+        if (shared_) detach();
+    }
+    void detach();
 
     std::vector<Entry> entries_;
     size_t patterns_ = 0;
     PxAnimationController* owner_ = nullptr;
+    rt::Ref<PxClipSet> shared_;
+    // A note makes one clip, a sustain piece two at most.
+    std::array<Made, 2> made_;
 };
 
 // Clip patterns to give sprites in one step (PxAnimationController::
 // addPatterns), as one addPattern each in the order added: a name added
 // again keeps its first place and takes the later pattern. The patterns'
-// lists must not change once added.
+// lists must not change once added. Sprites given the set hold it without
+// a copy (see PxClipTable); an add after that leaves them their own.
 class PxClipPatterns {
 public:
     void add(const std::string& name, const rt::Ref<PxAnimation>& pattern);
-    bool empty() const noexcept { return entries_.empty(); }
+    bool empty() const noexcept { return !set_ || set_->entries.empty(); }
 
 private:
     friend class PxAnimationController;
-    std::vector<PxClipTable::Entry> entries_;
+    rt::Ref<PxClipSet> set_;
     // The highest frame index in any list: a sprite with more frames keeps
     // every list whole.
     int32_t highest_ = INT32_MIN;

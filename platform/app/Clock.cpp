@@ -8,6 +8,10 @@
 #include <limits>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace platform {
 
 class SystemClockAccess {
@@ -31,16 +35,30 @@ void Wakeup::notify() {
 
 namespace {
 
+// The real clock's waits are the frame loop's: short ones, each ending at a
+// frame's due time or the next look for events. Linux lets a sleeping
+// thread's timer fire up to its slack late (50 us unless asked), which
+// every frame then starts behind its due time; so a thread that waits on
+// this clock asks once for the least slack there is.
+void leastTimerSlack() {
+#ifdef __linux__
+    thread_local const bool asked = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)asked;
+#endif
+}
+
 class SystemClock : public Clock {
 public:
     double now() override {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
     }
     void waitUntil(double t) override {
+        leastTimerSlack();
         double left = t - now();
         if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
     }
     bool waitUntilWoken(double t, Wakeup& wakeup) override {
+        leastTimerSlack();
         // Beyond a day, a wait is as good as endless (and stays clear of the
         // time point's range).
         t = std::min(t, now() + 86400000.0);

@@ -17,6 +17,8 @@
 #include "source/MusicBeatState.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -40,12 +42,30 @@ FADE_TEST_SCREEN(Gamma)
 
 } // namespace
 
+namespace customfadetransitiontest {
+
+// A screen that runs a hook in its update, as a menu acts on a key press.
+class Acting : public MusicBeatState {
+    PX_CLASS(Acting, MusicBeatState)
+public:
+    std::function<void()> onUpdate;
+    void update(double elapsed) override {
+        if (auto hook = std::exchange(onUpdate, nullptr)) hook();
+        MusicBeatState::update(elapsed);
+    }
+};
+
+PX_REGISTER(Acting, "test.fade.Acting") {}
+
+} // namespace customfadetransitiontest
+
 PX_REGISTER(Alpha, "test.fade.Alpha") {}
 PX_REGISTER(Beta, "test.fade.Beta") {}
 PX_REGISTER(Gamma, "test.fade.Gamma") {}
 
 namespace {
 
+using customfadetransitiontest::Acting;
 using T = PxTransitionableState;
 
 // A game on a variable time step: frame(100) is exactly a tenth of a second.
@@ -165,6 +185,49 @@ TEST_F(FadeSwitch, AFadeOutCoversTheScreenAndOnlyThenSwitches) {
     ASSERT_NE(fade(), nullptr);
     EXPECT_TRUE(fade()->isTransIn);
     EXPECT_FALSE(fade()->leTween);
+}
+
+// A fade-out asked for in a screen's update starts moving in that frame;
+// the switch its end asks for begins the next screen in the frame after
+// (the rule) or, handed over within the frame, in the frame it completes.
+TEST_F(FadeSwitch, AFadeOutAskedInAnUpdateMovesAtOnceAndItsEndSwitchesByItsHandOver) {
+    struct Case {
+        const char* name;
+        void (*ask)(const rt::Ref<PxState>&);
+        int createdInFrame;
+    };
+    const Case cases[] = {
+        {"switchState", &MusicBeatState::switchState, 7},
+        {"switchStateWithinFrame", &MusicBeatState::switchStateWithinFrame, 6},
+    };
+    begin<Acting>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!state<Acting>()) { // back to a screen that acts, without a fade-in
+            T::skipNextTransOut = true;
+            PxG::switchState(rt::make<Acting>());
+            frame(100);
+        }
+        Beta::created = 0;
+        Acting* acting = state<Acting>();
+        ASSERT_NE(acting, nullptr);
+        acting->onUpdate = [&c] { c.ask(rt::make<Beta>()); };
+        frame(100);
+        CustomFadeTransition* out = fade();
+        ASSERT_NE(out, nullptr);
+        ASSERT_FALSE(out->isTransIn);
+        EXPECT_NEAR(out->transGradient->y, -720 + 1490 / 6.0, 1e-6) << "moved in the frame it was asked in";
+        int frameNo = 1;
+        while (frameNo < 8 && Beta::created == 0) {
+            frame(100);
+            ++frameNo;
+        }
+        EXPECT_EQ(frameNo, c.createdInFrame);
+        ASSERT_NE(state<Beta>(), nullptr);
+        ASSERT_NE(fade(), nullptr);
+        EXPECT_TRUE(fade()->isTransIn);
+        EXPECT_EQ(game->_state->subState.get(), fade()) << "its fade-in is open in the frame it was created";
+    }
 }
 
 TEST_F(FadeSwitch, AFadeInUncoversTheScreenAndClosesAfterItsTime) {

@@ -12,6 +12,7 @@
 #include "pixie/input/keyboard/PxKeyboard.h"
 #include "pixie/input/PxBaseKeyList.h"
 #include "pixie/system/PxSound.h"
+#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
 #include "pixie/util/PxSharedObject.h"
@@ -23,6 +24,7 @@
 #include "source/HealthIcon.h"
 #include "source/Highscore.h"
 #include "source/MainMenuState.h"
+#include "source/PlayState.h"
 #include "source/PlayerSettings.h"
 #include "source/ResetScoreSubState.h"
 #include "source/StoryMenuState.h"
@@ -358,6 +360,49 @@ TEST_F(FreeplayTest, ChartsWithoutAPlayableTempoAreRefusedAndTheMenuStaysLive) {
         for (int i = 0; i < 30; ++i) step();
         EXPECT_EQ(screen<FreeplayState>(), menu.get());
         tap(PxKey::DOWN);
+    }
+}
+
+// --- starting a song -----------------------------------------------------------------------
+
+// ENTER fades free play out from the frame of the press; the song's screen
+// begins in the frame the fade has covered the screen (0.6 s: 36 frames,
+// the press's included) and is what that frame draws, after its first
+// update. Every frame updates the play screen once.
+TEST_F(FreeplayTest, EnterShowsThePlayScreenInTheFrameTheFadeCovers) {
+    week("alpha", row("Tutorial"));
+    open();
+    PxTransitionableState::skipNextTransIn = false; // leaving fades as in the game
+    std::vector<std::vector<std::string>> updated(1);
+    std::vector<std::string> drawn(1);
+    auto name = [] { return PxG::get_state() ? PxG::get_state()->getClass().name() : std::string("none"); };
+    const rt::Ref<rt::Function> onUpdate = rt::Callback<void()>([&] { updated.back().push_back(name()); }).function();
+    const rt::Ref<rt::Function> onDraw = rt::Callback<void()>([&] { drawn.back() = name(); }).function();
+    PxG::signals->postUpdate->add(onUpdate);
+    PxG::signals->postDraw->add(onDraw);
+    world.game->_accumulator = 1; // one step in each frame of 17, 17 and 16 ms
+    const int pace[] = {17, 17, 16};
+    key(PxKey::ENTER, true);
+    for (int frame = 1; frame <= 38; ++frame) {
+        updated.emplace_back();
+        drawn.emplace_back();
+        step(pace[frame % 3]);
+        if (frame == 1) key(PxKey::ENTER, false);
+    }
+    PxG::signals->postUpdate->remove(onUpdate);
+    PxG::signals->postDraw->remove(onDraw);
+    const std::string menu = FreeplayState::staticClass().name(), play = PlayState::staticClass().name();
+    for (int frame = 1; frame <= 35; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(updated[frame], std::vector<std::string>{menu});
+        EXPECT_EQ(drawn[frame], menu);
+    }
+    EXPECT_EQ(updated[36], (std::vector<std::string>{menu, play})) << "the fade's last step, then the song's first";
+    EXPECT_EQ(drawn[36], play);
+    for (int frame = 37; frame <= 38; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(updated[frame], std::vector<std::string>{play});
+        EXPECT_EQ(drawn[frame], play);
     }
 }
 

@@ -381,6 +381,124 @@ TEST_F(ControllerTest, APatternSetIsAddedAsOneAddPatternEach) {
     EXPECT_EQ(framesOf(*small, "b"), "[1]");
 }
 
+// Sprites given one pattern set hold it together; whatever one of them
+// changes, by any path, leaves the other's names, clips and frames as they
+// were, and the clip it was playing plays on.
+TEST_F(ControllerTest, SpritesSharingAPatternSetChangeOnlyTheirOwnClips) {
+    struct Case {
+        const char* change;
+        std::function<void(PxAnimationController&)> apply;
+        std::vector<std::string> names;
+    };
+    const std::vector<std::string> abc{"a", "b", "c"};
+    const std::vector<Case> cases{
+        {"a clip added", [](PxAnimationController& c) { c.add("d", ints({5})); }, {"a", "b", "c", "d"}},
+        {"a clip replaced", [](PxAnimationController& c) { c.add("b", ints({0})); }, abc},
+        {"a clip removed", [](PxAnimationController& c) { c.remove("b"); }, {"a", "c"}},
+        {"a clip renamed", [](PxAnimationController& c) { c.rename("b", "z"); }, {"a", "c", "z"}},
+        {"a pattern put over one", [](PxAnimationController& c) { c.addPattern("c", PxAnimation::pattern("c", ints({4}))); }, abc},
+        {"frames appended", [](PxAnimationController& c) { c.append("b", ints({3})); }, abc},
+        {"fields written by name",
+         [](PxAnimationController& c) {
+             rt::setProperty(c.getByName("b"), "frameRate", rt::Dynamic(2));
+             rt::setProperty(c.getByName("b"), "looped", rt::Dynamic(false));
+             rt::setProperty(c.getByName("b"), "flipX", rt::Dynamic(true));
+         },
+         abc},
+        {"every clip listed", [](PxAnimationController& c) { rt::getProperty(&c, "_animations"); }, abc},
+        {"every clip played", [](PxAnimationController& c) { for (const char* n : {"b", "c", "a"}) c.play(n); }, abc},
+    };
+    for (const Case& k : cases) {
+        PxClipPatterns set;
+        set.add("a", PxAnimation::pattern("a", ints({0, 1, 2}), 10));
+        set.add("b", PxAnimation::pattern("b", ints({1, 2})));
+        set.add("c", PxAnimation::pattern("c", ints({3})));
+        auto one = pixietest::spriteWithFrames(6), two = pixietest::spriteWithFrames(6);
+        one->animation->addPatterns(set);
+        two->animation->addPatterns(set);
+        one->animation->play("a");
+        two->animation->play("b");
+        PxAnimation* playing = one->animation->get_curAnim();
+        one->update(0.15);
+        k.apply(*one->animation);
+
+        EXPECT_EQ(one->animation->getNameList(), k.names) << k.change;
+        if (k.change != std::string("every clip played")) {
+            EXPECT_EQ(one->animation->get_curAnim(), playing) << k.change;
+            one->update(0.1);
+            EXPECT_EQ(one->animation->frameIndex, 2) << k.change << ": the current clip plays on";
+        }
+        PxAnimationController& other = *two->animation;
+        EXPECT_TRUE(other._animations.holdsSharedSet()) << k.change;
+        EXPECT_EQ(other.getNameList(), abc) << k.change;
+        PxAnimation* b = other.getByName("b");
+        ASSERT_TRUE(b) << k.change;
+        EXPECT_EQ(b->frames->toString(), "[1,2]") << k.change;
+        EXPECT_EQ(b->frameRate, 30) << k.change;
+        EXPECT_TRUE(b->looped && !b->flipX) << k.change;
+        EXPECT_EQ(other.getByName("c")->frames->toString(), "[3]") << k.change;
+        EXPECT_EQ(other.getByName("a")->parent, &other) << k.change;
+        EXPECT_NE(other.getByName("a"), one->animation->getByName("a")) << k.change;
+    }
+}
+
+// Clips made from one shared set are each their sprite's: each plays,
+// pauses and reports to its own callbacks, a set grown after it was given
+// leaves the sprites holding it as they were, and the sprites (and a clip
+// a script kept) may go in either order.
+TEST_F(ControllerTest, ClipsOfASharedSetPlayAndGoIndependently) {
+    PxClipPatterns set;
+    set.add("spin", PxAnimation::pattern("spin", ints({0, 1, 2, 3}), 10));
+    set.add("once", PxAnimation::pattern("once", ints({4, 5}), 10, false));
+    auto one = pixietest::spriteWithFrames(6), two = pixietest::spriteWithFrames(6);
+    one->animation->addPatterns(set);
+    two->animation->addPatterns(set);
+    set.add("late", PxAnimation::pattern("late", ints({0})));
+    EXPECT_FALSE(one->animation->exists("late"));
+    auto third = pixietest::spriteWithFrames(6);
+    third->animation->addPatterns(set);
+    EXPECT_TRUE(third->animation->exists("late"));
+
+    std::vector<std::string> heard;
+    one->animation->finishCallback = [&](std::string name) { heard.push_back("one " + name); };
+    two->animation->finishCallback = [&](std::string name) { heard.push_back("two " + name); };
+    one->animation->play("spin");
+    two->animation->play("spin");
+    two->update(0.15);
+    EXPECT_EQ(one->animation->frameIndex, 0);
+    EXPECT_EQ(two->animation->frameIndex, 1);
+    one->animation->pause();
+    two->update(0.1);
+    EXPECT_TRUE(one->animation->get_paused());
+    EXPECT_FALSE(two->animation->get_paused());
+    one->animation->play("once");
+    one->update(0.25);
+    EXPECT_EQ(heard, (std::vector<std::string>{"one once"}));
+    EXPECT_EQ(two->animation->get_name(), "spin");
+
+    for (bool firstGoesFirst : {true, false}) {
+        auto a = pixietest::spriteWithFrames(6), b = pixietest::spriteWithFrames(6);
+        a->animation->addPatterns(set);
+        b->animation->addPatterns(set);
+        a->animation->play("spin");
+        b->animation->play("spin");
+        rt::Ref<PxAnimation> kept = a->animation->getByName("spin");
+        rt::Ref<PxSprite>& gone = firstGoesFirst ? a : b;
+        rt::Ref<PxSprite>& left = firstGoesFirst ? b : a;
+        gone->destroy();
+        gone = nullptr;
+        left->update(0.15);
+        EXPECT_EQ(left->animation->frameIndex, 1) << firstGoesFirst;
+        left->destroy();
+        left = nullptr;
+        EXPECT_EQ(kept->parent, nullptr) << firstGoesFirst;
+    }
+    auto after = pixietest::spriteWithFrames(6);
+    after->animation->addPatterns(set);
+    after->animation->play("once");
+    EXPECT_EQ(after->animation->frameIndex, 4);
+}
+
 TEST_F(ControllerTest, CopyFromSharesListsAndShowsTheOtherFrameUntilTheNextStep) {
     auto a = pixietest::spriteWithFrames(10);
     a->animation->add("idle", ints({0, 1, 2}), 4);

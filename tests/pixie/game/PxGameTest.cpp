@@ -5,6 +5,7 @@
 #include "pixie/util/PxTimer.h"
 
 #include <cmath>
+#include <utility>
 
 using gametest::journal;
 using gametest::note;
@@ -217,6 +218,57 @@ TEST_F(PxGameTest, SwitchRequestedInOneStepHappensInTheNextStepOfTheSameFrame) {
     frame(34);
     EXPECT_EQ(next->creates, 1);
     EXPECT_EQ(next->updates, 1);
+}
+
+// A switch asked to happen within the frame: the new state is created and
+// updated once after the frame's own step and is what the frame draws; the
+// frame after runs its one step as usual.
+TEST_F(PxGameTest, SwitchWithinFrameBeginsTheNewStateBeforeTheDraw) {
+    start<CountingState>();
+    game->_accumulator = 1; // one step in each frame of 17 ms
+    auto* old = state<CountingState>();
+    auto next = labelled("next");
+    bool asked = false;
+    old->onUpdate = [&](CountingState*) {
+        if (std::exchange(asked, true)) return;
+        PxG::switchState(next);
+        game->switchWithinFrame();
+    };
+    const int oldDraws = old->draws;
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), next.get());
+    EXPECT_EQ(next->creates, 1);
+    EXPECT_EQ(next->updates, 1);
+    EXPECT_EQ(next->draws, 1);
+    EXPECT_EQ(old->draws, oldDraws) << "the old state is not drawn again";
+    frame(17);
+    EXPECT_EQ(next->updates, 2);
+    EXPECT_EQ(next->draws, 2);
+}
+
+// A later request before the frame ends takes the switch back to the rule:
+// the last state requested begins at the next step.
+TEST_F(PxGameTest, ALaterRequestTakesASwitchWithinFrameBackToTheNextStep) {
+    start<CountingState>();
+    game->_accumulator = 1;
+    auto* old = state<CountingState>();
+    auto next = labelled("next");
+    auto later = labelled("later");
+    bool asked = false;
+    old->onUpdate = [&](CountingState*) {
+        if (std::exchange(asked, true)) return;
+        PxG::switchState(next);
+        game->switchWithinFrame();
+        PxG::switchState(later);
+    };
+    const int oldDraws = old->draws;
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), old);
+    EXPECT_EQ(old->draws, oldDraws + 1);
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), later.get());
+    EXPECT_EQ(later->updates, 1);
+    EXPECT_EQ(next->creates, 0);
 }
 
 TEST_F(PxGameTest, RefusedSwitchIsIgnored) {
