@@ -42,6 +42,22 @@
 // left is the engine's own step and draw of each note and pop-up sprite
 // (the groups' passes, the sprite's draw and its animation step) and the
 // queue of notes to come shifting down whenever notes go live.
+//
+// With a note's per-frame fields side by side (asked for at three places
+// instead of seven), the queue of notes to come (about 14,000 entries here)
+// moved down as one block copy instead of one assignment per entry, the
+// receptor's turn into radians worked out only when its direction changes,
+// and a plain note known by its class without the general cast: Release,
+// old and new alternated on one core. Load 13-19: BM_DenseFrame/333 p50
+// 0.63 -> 0.60 ms, p99 1.02 -> 1.04 ms (the runs' p99 spread 0.86-1.10 in
+// both). Load 5-12 (a slower hour): p50 1.26 -> 1.02 ms, p99 2.22 -> 2.10
+// ms; /33 p50 0.102 -> 0.100 ms, /0 unchanged (0.015 ms); allocations a
+// frame 188 -> 186. The slowest frames of a run are no different in what
+// they do (notes going live, hits, beats, sections, pop-ups made) from the
+// rest: they come in runs of neighbouring frames, as the machine's other
+// work takes the caches. What is left is each note's and pop-up's own step
+// and draw in the engine, and the lists of the play screen and its notes
+// shifting each time a faded pop-up or a hit note leaves them.
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"

@@ -39,41 +39,47 @@ public:
     // keep them side by side in memory (see rt::SlabPool).
     RT_SLAB_ALLOCATION(Note, 32)
 
-    int32_t row = 0;
+    // What the note pass and a note's draw read or write every frame, side
+    // by side: a dense chart has thousands of live notes, and each field
+    // elsewhere in the object would be one more line to fetch per note.
     double strumTime = 0;
-    bool mustPress = false;
+    double distance = 2000;
+    double offsetX = 0;
+    double offsetY = 0;
+    double offsetAngle = 0;
+    double multAlpha = 1;
+    double earlyHitMult = 0.5;
+    rt::Ref<Note> prevNote; // null: the note itself (see get_prevNote)
     int32_t noteData = 0;
+    bool mustPress = false;
     bool canBeHit = false;
     bool tooLate = false;
     bool wasGoodHit = false;
     bool ignoreNote = false;
     bool hitByOpponent = false;
-    bool noteWasHit = false;
-    rt::Ref<Note> prevNote; // null: the note itself (see get_prevNote)
-    double sustainLength = 0;
     bool isSustainNote = false;
+    bool inEditor = false;
+    bool copyX = true;
+    bool copyY = true;
+    bool copyAngle = true;
+    bool copyAlpha = true;
+    double originalHeightForCalcs = 6;
+
+    int32_t row = 0;
+    bool noteWasHit = false;
+    double sustainLength = 0;
     Text noteType;
     std::string eventName;
     int32_t eventLength = 0;
     std::string eventVal1;
     std::string eventVal2;
     rt::Ref<ColorSwap> colorSwap;
-    bool inEditor = false;
     bool gfNote = false;
-    double earlyHitMult = 0.5;
     bool noteSplashDisabled = false;
     Text noteSplashTexture;
     double noteSplashHue = 0;
     double noteSplashSat = 0;
     double noteSplashBrt = 0;
-    double offsetX = 0;
-    double offsetY = 0;
-    double offsetAngle = 0;
-    double multAlpha = 1;
-    bool copyX = true;
-    bool copyY = true;
-    bool copyAngle = true;
-    bool copyAlpha = true;
     double hitHealth = 0.023;
     double missHealth = 0.0475;
     std::string rating = "unknown";
@@ -82,11 +88,9 @@ public:
     Text texture;
     bool noAnimation = false;
     bool hitCausesMiss = false;
-    double distance = 2000;
     bool hitsoundDisabled = false;
     double lastNoteOffsetXForPixelAutoAdjusting = 0;
     double lastNoteScaleToo = 1;
-    double originalHeightForCalcs = 6;
 
     Note* get_prevNote() { return prevNote ? prevNote.get() : this; }
     rt::Ref<Note> read_prevNote() { return rt::Ref<Note>(get_prevNote()); }

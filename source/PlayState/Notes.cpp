@@ -112,17 +112,19 @@ void sortByKey(std::vector<rt::Dynamic>& items, Key&& keyOf) {
     sortByKeys(items, order);
 }
 
-// The cosine and sine of a receptor's direction: every note of a lane
-// asks for the same turn each frame, so the last one asked is kept. Only
-// the very same bits match (not -0 for 0), so the answers are the numbers
-// the functions would give.
+// The cosine and sine of a receptor's direction (in degrees): every note
+// of a lane asks for the same turn each frame, so the last one asked is
+// kept, and the turn into radians is worked out only for a new direction.
+// Only the very same bits match (not -0 for 0), so the answers are the
+// numbers the functions would give.
 struct Turn {
     uint64_t bits = 0;
     double cos = 1, sin = 0;
 
-    void of(double angle) {
-        if (std::bit_cast<uint64_t>(angle) == bits) return;
-        bits = std::bit_cast<uint64_t>(angle);
+    void ofDegrees(double direction) {
+        if (std::bit_cast<uint64_t>(direction) == bits) return;
+        bits = std::bit_cast<uint64_t>(direction);
+        const double angle = direction * std::numbers::pi / 180;
         cos = std::cos(angle);
         sin = std::sin(angle);
     }
@@ -497,7 +499,7 @@ void PlayState::updateNote(Note* daNote, double beatLength) {
     const double travelled = 0.45 * (Conductor::songPosition - daNote->strumTime) * songSpeed;
     daNote->distance = strumScroll ? travelled : -travelled;
     static Turn turn;
-    turn.of(strumDirection * std::numbers::pi / 180);
+    turn.ofDegrees(strumDirection);
 
     if (daNote->copyAngle) daNote->set_angle(strumDirection - 90 + strumAngle);
     if (daNote->copyAlpha) daNote->set_alpha(strumAlpha);

@@ -49,8 +49,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <iterator>
+#include <new>
 #include <vector>
 
 namespace {
@@ -102,6 +104,24 @@ void flashWhite(PxCamera* camera) {
     if (camera) camera->flash(0xFFFFFFFF, 1, {}, true);
 }
 
+// Takes the first `count` entries off the front of a list of values. The
+// rest move down as bytes: a value is only its kind and its payload (an
+// object's handle counts the same wherever it lies), so the thousands of
+// notes still to come shift in one copy rather than one assignment each,
+// on every frame that notes go live.
+void takeFront(std::vector<rt::Dynamic>& list, size_t count) {
+    count = std::min(count, list.size());
+    if (count == 0) return;
+    rt::Dynamic* data = list.data();
+    for (size_t i = 0; i < count; ++i) data[i] = rt::Dynamic();
+    const size_t rest = list.size() - count;
+    std::memmove(static_cast<void*>(data), static_cast<const void*>(data + count), rest * sizeof(rt::Dynamic));
+    // The last `count` slots' bytes now live on lower down: they become
+    // nulls without letting go of what they held.
+    for (size_t i = rest; i < list.size(); ++i) new (data + i) rt::Dynamic();
+    list.resize(rest);
+}
+
 // How far ahead of the note pass the memory is asked for the next notes:
 // their first lines (which say whether a note is live) well ahead, the
 // rest once those have had time to come.
@@ -110,23 +130,20 @@ constexpr int32_t kNotesAhead = 8;
 
 // The parts of a note the note pass reads and writes beyond its first
 // line, as offsets from its start: position, turn and alpha, and the
-// note's own timing, flags and copy settings. Every note has the one
-// layout, so the offsets are taken from the first note seen.
+// note's own timing, flags and copy settings (one block, from its timing
+// to its last per-frame field, asked for at its start, middle and end:
+// less than a line apart, so every line it lies on). Every note has the
+// one layout, so the offsets are taken from the first note seen.
 struct NotePassLines {
-    std::array<uintptr_t, 7> offsets{};
+    std::array<uintptr_t, 6> offsets{};
     bool known = false;
 
     void learn(Note* note) {
         if (known) return;
         const auto base = reinterpret_cast<uintptr_t>(static_cast<PxBasic*>(note));
         auto at = [&](const void* field) { return reinterpret_cast<uintptr_t>(field) - base; };
-        offsets = {at(&note->x),
-                   at(&note->angle),
-                   at(&note->alpha),
-                   at(&note->mustPress),
-                   at(&note->isSustainNote),
-                   at(&note->copyX),
-                   at(&note->distance)};
+        offsets = {at(&note->x), at(&note->angle), at(&note->alpha), at(&note->strumTime),
+                   at(&note->prevNote), at(&note->originalHeightForCalcs)};
         known = true;
     }
 
@@ -137,6 +154,14 @@ struct NotePassLines {
         for (uintptr_t offset : offsets) __builtin_prefetch(reinterpret_cast<const void*>(base + offset), 1);
     }
 };
+
+// The member as a note, or null. Nearly every member is a plain note,
+// known by its class alone without the general cast's walk.
+[[gnu::always_inline]] inline Note* asNote(PxBasic* member) {
+    static const rt::ClassInfo* const noteClass = &Note::staticClass();
+    if (&member->getClass() == noteClass) return static_cast<Note*>(member);
+    return dynamic_cast<Note*>(member);
+}
 
 // Every live note in turn, as forEachAlive visits them: each slot is read
 // again after a note's step, which may add or take out notes or replace
@@ -154,7 +179,7 @@ void forEachLiveNote(PxTypedGroup<Note>& group, Step&& step) {
             if (PxBasic* ahead = list->at(i + kNotesAhead)) lines.ask(ahead);
         rt::Ref<PxBasic> member(list->at(i));
         if (!member || !member->exists || !member->alive) continue;
-        if (Note* note = dynamic_cast<Note*>(member.get())) {
+        if (Note* note = asNote(member.get())) {
             if (!lines.known) {
                 lines.learn(note);
                 for (int32_t k = 1; k <= kNotesAhead; ++k)
@@ -370,18 +395,19 @@ void PlayState::update(double elapsed) {
             // All notes due now move at once: a chart with thousands at one
             // instant costs one shift of each list, not one per note. The
             // live list gets them newest first, as one insert at a time did.
+            // No listener: nothing runs until both lists are done, so the
+            // queue keeps the notes alive while the live list takes them.
             auto& queue = unspawnNotes->items;
-            std::vector<PxBasic*> due;
+            static std::vector<PxBasic*> due;
+            due.clear();
             for (const rt::Dynamic& item : queue) {
                 Note* next = dynamic_cast<Note*>(item.asObject());
                 if (!next || next->strumTime - Conductor::songPosition >= window) break;
                 due.push_back(next);
             }
             if (!due.empty()) {
-                std::vector<rt::Dynamic> moving(std::make_move_iterator(queue.begin()),
-                                                std::make_move_iterator(queue.begin() + due.size()));
-                queue.erase(queue.begin(), queue.begin() + due.size());
                 notes->insertAllAtFront(due);
+                takeFront(queue, due.size());
             }
         }
     }

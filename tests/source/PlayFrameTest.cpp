@@ -90,6 +90,39 @@ TEST_F(PlayFrame, NotesSpawnNewestFirstWithinTheWindow) {
     EXPECT_EQ(Conductor::songPosition, 0);
 }
 
+// The queue gives up its front as notes go live, a few a frame and many at
+// once: what is left is the rest of the chart in order, each note held
+// once by the list it is in (a handle lost or kept twice in the move shows
+// in the holders' count), and read by name it is the same list.
+TEST_F(PlayFrame, TheQueueKeepsTheRestOfTheChartInOrderAsNotesGoLive) {
+    std::vector<double> times;
+    for (int i = 0; i < 40; ++i) times.push_back(3000 + 100 * i);
+    rt::Ref<PlayState> s = playChart(chartAt(times));
+    std::vector<rt::Ref<Note>> chart;
+    for (const rt::Dynamic& v : s->unspawnNotes->items) chart.emplace_back(v.as<Note>());
+    ASSERT_EQ(chart.size(), times.size());
+    // Each note's holders while it waits: the queue and the rest of the
+    // screen. Going live swaps the queue for the live group.
+    std::vector<int32_t> held;
+    for (const rt::Ref<Note>& n : chart) held.push_back(n->refCount());
+
+    // Clock positions: one note due, none, three, then a long jump.
+    for (double at : {50.0, 90.0, 350.0, 355.0, 2500.0}) {
+        Conductor::songPosition = at;
+        world.frame(17);
+        const size_t live = static_cast<size_t>(std::count_if(
+            chart.begin(), chart.end(), [&](const rt::Ref<Note>& n) { return n->strumTime - at < 3000; }));
+        ASSERT_EQ(s->notes->length, static_cast<int32_t>(live)) << at;
+        const rt::Array* queue = rt::getField(s.get(), "unspawnNotes").asArray();
+        ASSERT_EQ(queue, s->unspawnNotes.get());
+        ASSERT_EQ(queue->items.size(), chart.size() - live) << at;
+        for (size_t i = 0; i < queue->items.size(); ++i)
+            EXPECT_EQ(queue->items[i].asObject(), chart[live + i].get()) << at << " slot " << i;
+        for (size_t i = 0; i < chart.size(); ++i)
+            EXPECT_EQ(chart[i]->refCount(), held[i]) << at << " note " << i;
+    }
+}
+
 TEST_F(PlayFrame, HealthIsCappedBeforeTheIconsFacesAndPlaces) {
     rt::Ref<PlayState> s = playChart(chartAt({}));
     world.frame(17);
