@@ -108,7 +108,12 @@
 // 2.9 ms both. The 10 ms goal is not met: per note the clip table's entries
 // (about a quarter of the building), the controller and its clip, the
 // matrix from the block cache and first writes to 1.6 kB of note remain;
-// freeing walks the chain of notes one link after the other.
+// freeing walks the chain of notes one link after the other. With the
+// clip tables shared copy-on-write as well (both merged), three runs of
+// five each, alternating with the two builds before (load 8-26 on 15
+// cores): BM_ChartToNotes 34.6 ms (before this round), 26.2 ms (shared
+// clip tables alone), 23.0 ms (both); BM_NotesFreed 12.7, 9.4 and 7.7 ms;
+// BM_ChartReadOnly 2.2-2.5 ms beside each; 6.5 k allocations an iteration.
 //
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
