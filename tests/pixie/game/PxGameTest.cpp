@@ -226,7 +226,8 @@ TEST_F(PxGameTest, SwitchRequestedInOneStepHappensInTheNextStepOfTheSameFrame) {
 TEST_F(PxGameTest, SwitchWithinFrameBeginsTheNewStateBeforeTheDraw) {
     start<CountingState>();
     game->_accumulator = 1; // one step in each frame of 17 ms
-    auto* old = state<CountingState>();
+    // Held, so its draw count can still be read once the switch let go of it.
+    rt::Ref<CountingState> old(state<CountingState>());
     auto next = labelled("next");
     bool asked = false;
     old->onUpdate = [&](CountingState*) {
