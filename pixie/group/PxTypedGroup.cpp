@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -77,6 +79,23 @@ bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
 int32_t magnitude(int32_t size) noexcept {
     const int64_t abs = std::llabs(static_cast<int64_t>(size));
     return abs > INT32_MAX ? INT32_MAX : static_cast<int32_t>(abs);
+}
+
+// Takes the handle at `at` out of the list into `out` (which must hold the
+// same object or be left for the caller to release) and closes the gap
+// with one move of the tail. A handle is one pointer whose count does not
+// depend on where it lies, so its bytes move as they are; the last slot's
+// bytes then live on lower down and become a null without a release.
+void takeOut(std::vector<rt::Ref<PxBasic>>& list, size_t at, rt::Ref<PxBasic>& out) {
+    static_assert(sizeof(rt::Ref<PxBasic>) == sizeof(PxBasic*), "a handle is one pointer");
+    rt::Ref<PxBasic> taken = std::move(list[at]);
+    rt::Ref<PxBasic>* data = list.data();
+    const size_t rest = list.size() - at - 1;
+    std::memmove(static_cast<void*>(data + at), static_cast<const void*>(data + at + 1),
+                 rest * sizeof(rt::Ref<PxBasic>));
+    new (data + list.size() - 1) rt::Ref<PxBasic>();
+    list.pop_back();
+    out = std::move(taken);
 }
 
 } // namespace
@@ -219,8 +238,17 @@ rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {
     // The idle record lets go of the member with the list, so a removed
     // member lives exactly as long as it did without the record.
     if (splice) {
-        members->items.erase(members->items.begin() + index);
-        if (static_cast<size_t>(index) < _idle.size()) _idle.erase(_idle.begin() + index);
+        const size_t at = static_cast<size_t>(index);
+        // Let go of once the lists agree again: the idle record may hold
+        // another (stale) object whose end runs code.
+        rt::Ref<PxBasic> staleIdle;
+        takeOut(members->items, at, keep);
+        if (at < _idle.size()) takeOut(_idle, at, staleIdle);
+        if (at * kAheadSlots < _aheadLinks.size()) {
+            const auto from = _aheadLinks.begin() + static_cast<std::ptrdiff_t>(at * kAheadSlots);
+            _aheadLinks.erase(from, from + static_cast<std::ptrdiff_t>(
+                                              std::min(kAheadSlots, _aheadLinks.size() - at * kAheadSlots)));
+        }
         --length;
     } else {
         members->items[static_cast<size_t>(index)] = nullptr;

@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// Reads a group's parallel lists: its record of plain members and the
+// addresses each member named for its next step.
+struct PxTypedGroupInspector {
+    static const std::vector<rt::Ref<PxBasic>>& idle(const PxTypedGroupBase& g) { return g._idle; }
+    static const std::vector<const void*>& links(const PxTypedGroupBase& g) { return g._aheadLinks; }
+    static constexpr size_t kSlots = PxTypedGroupBase::kAheadSlots;
+};
+
 namespace pxtypedgrouptest {
 
 using rt::Dynamic;
@@ -76,8 +84,24 @@ public:
     void draw() override { ++gSameSizeDraws; }
 };
 
+// Names two addresses of its own for its next step, as a sprite names its
+// clip: the group's copy of them tells which member a slot's entry came from.
+class Linker : public PxBasic {
+    PX_CLASS(Linker, PxBasic)
+public:
+    Linker() {
+        names[0] = &names[0];
+        names[1] = &names[1];
+        _aheadAt = static_cast<uint8_t>((reinterpret_cast<char*>(&names[0]) - reinterpret_cast<char*>(this)) / 8);
+        _aheadCount = 2;
+    }
+    void update(double) override {}
+    const void* names[2];
+};
+
 } // namespace
 
+PX_REGISTER(Linker, "test.group.Linker") {}
 PX_REGISTER(SameSize, "test.group.SameSize") {}
 PX_REGISTER(Probe, "test.group.Probe") { r.field("y", &Probe::y); }
 PX_REGISTER(SubProbe, "test.group.SubProbe") {}
@@ -712,6 +736,62 @@ TEST_F(GroupFixture, PlainMembersLetGoAreFreed) {
         ASSERT_TRUE(second);
         change(*g, second.get());
         EXPECT_FALSE(second);
+    }
+}
+
+// Splicing a member out closes the gap in the list and in every list kept
+// beside it: slot by slot, the idle record and the named addresses still
+// belong to the member now in the slot, and only the removed member is let go.
+TEST_F(GroupFixture, SplicingKeepsTheParallelListsInStep) {
+    for (const int at : {0, 2, 4}) {
+        SCOPED_TRACE(at);
+        auto g = rt::make<PxGroup>();
+        std::vector<rt::Weak<PxBasic>> made;
+        for (int i = 0; i < 5; ++i) {
+            // Plain members (recorded idle) and linkers alternate.
+            rt::Ref<PxBasic> m = i % 2 ? rt::Ref<PxBasic>(rt::make<PxBasic>()) : rt::Ref<PxBasic>(rt::make<Linker>());
+            g->add(m.get());
+            made.push_back(m);
+        }
+        g->update(0.1);
+        const auto& idle = PxTypedGroupInspector::idle(*g);
+        const auto& links = PxTypedGroupInspector::links(*g);
+        const size_t k = PxTypedGroupInspector::kSlots;
+        ASSERT_EQ(idle.size(), 5u);
+        ASSERT_EQ(links.size(), 5u * k);
+
+        rt::Weak<PxBasic> gone = made[static_cast<size_t>(at)];
+        {
+            rt::Ref<PxBasic> out = g->remove(gone.get(), true);
+            EXPECT_EQ(out.get(), gone.get());
+        }
+        EXPECT_FALSE(gone);
+        made.erase(made.begin() + at);
+
+        ASSERT_EQ(g->length, 4);
+        ASSERT_EQ(g->members->items.size(), 4u);
+        ASSERT_EQ(idle.size(), 4u);
+        ASSERT_EQ(links.size(), 4u * k);
+        for (size_t i = 0; i < 4; ++i) {
+            PxBasic* m = g->members->items[i].get();
+            ASSERT_TRUE(made[i]);
+            EXPECT_EQ(m, made[i].get());
+            if (auto* linker = dynamic_cast<Linker*>(m)) {
+                EXPECT_FALSE(idle[i]);
+                EXPECT_EQ(links[i * k], &linker->names[0]);
+                EXPECT_EQ(links[i * k + 1], &linker->names[1]);
+            } else {
+                EXPECT_EQ(idle[i].get(), m);
+                EXPECT_EQ(links[i * k], nullptr);
+            }
+        }
+        // The next pass still passes over the plain members and steps the rest.
+        g->update(0.1);
+        EXPECT_EQ(idle.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(idle[i].get() != nullptr, !dynamic_cast<Linker*>(made[i].get()));
+        // Every other member is let go with the group and nothing twice.
+        g = nullptr;
+        for (const auto& w : made) EXPECT_FALSE(w);
     }
 }
 
