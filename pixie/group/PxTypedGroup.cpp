@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <typeinfo>
-#include <unordered_set>
 
 using rt::Dynamic;
 
@@ -193,14 +193,41 @@ PxBasic* PxTypedGroupBase::insert(int32_t position, PxBasic* member) {
 void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
     if (!members || batch.empty()) return;
     // Members already in the group are passed over, as insert does, found
-    // with one walk of the list instead of one per member.
-    std::unordered_set<const PxBasic*> skip;
+    // with one walk of the list instead of one per member: the batch is
+    // few beside the list, so each slot is looked up in the batch's sorted
+    // addresses (no table to build, nothing per slot but a short search).
+    std::vector<const PxBasic*> wanted;
+    wanted.reserve(batch.size());
     for (PxBasic* member : batch)
-        if (member) skip.insert(member);
-    std::unordered_set<const PxBasic*> present;
-    for (const rt::Ref<PxBasic>& slot : members->items)
-        if (slot && skip.count(slot.get())) present.insert(slot.get());
-    skip = std::move(present);
+        if (member) wanted.push_back(member);
+    std::sort(wanted.begin(), wanted.end(), std::less<const PxBasic*>());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    // By sorted place: in the group already, or taken by an earlier entry
+    // of the batch.
+    std::vector<char> skip(wanted.size(), 0);
+    const std::less<const PxBasic*> before;
+    if (!wanted.empty()) {
+        const PxBasic* lowest = wanted.front();
+        const PxBasic* highest = wanted.back();
+        size_t found = 0;
+        for (const rt::Ref<PxBasic>& slot : members->items) {
+            const PxBasic* b = slot.get();
+            if (before(b, lowest) || before(highest, b)) continue;
+            const auto at = std::lower_bound(wanted.begin(), wanted.end(), b, before);
+            if (at == wanted.end() || *at != b) continue;
+            char& seen = skip[static_cast<size_t>(at - wanted.begin())];
+            if (!seen) {
+                seen = 1;
+                if (++found == wanted.size()) break;
+            }
+        }
+    }
+    auto takeFirstTime = [&](const PxBasic* member) {
+        char& seen = skip[static_cast<size_t>(std::lower_bound(wanted.begin(), wanted.end(), member, before) - wanted.begin())];
+        if (seen) return false;
+        seen = 1;
+        return true;
+    };
 
     // Only the first member to go in can fill an empty front slot; every
     // later one finds the front taken.
@@ -208,7 +235,7 @@ void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
     std::vector<PxBasic*> added;
     bool fillFront = length > 0 && members->length() > 0 && !members->at(0);
     for (PxBasic* member : batch) {
-        if (!member || !accepts(member) || !skip.insert(member).second) continue;
+        if (!member || !accepts(member) || !takeFirstTime(member)) continue;
         if (fillFront) {
             members->items[0] = member;
             fillFront = false;

@@ -223,6 +223,9 @@ TEST_F(GroupFixture, InsertAllAtFrontMatchesOneInsertAtATime) {
          {a.get(), nullptr, a.get(), other.get(), b.get()}},
         {"a bounded group fills up", {m0.get()}, 3, {a.get(), b.get(), c.get(), d.get()}},
         {"a full group takes a member into its front hole", {nullptr, m0.get()}, 2, {a.get(), b.get()}},
+        {"members deep in a long list and repeats of them stay put", {m0.get(), c.get(), nullptr, b.get()},
+         0, {d.get(), b.get(), a.get(), c.get(), d.get(), b.get(), m1.get()}},
+        {"a batch wholly in the group adds nothing", {m0.get(), a.get(), b.get()}, 0, {b.get(), a.get(), b.get()}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -236,10 +239,14 @@ TEST_F(GroupFixture, InsertAllAtFrontMatchesOneInsertAtATime) {
         };
         auto oneByOne = make();
         auto atOnce = make();
+        std::vector<std::string> oneByOneAdded, atOnceAdded;
+        oneByOne->memberAdded().add([&](Probe* p) { oneByOneAdded.push_back(p->name); });
+        atOnce->memberAdded().add([&](Probe* p) { atOnceAdded.push_back(p->name); });
         for (PxBasic* p : k.batch) oneByOne->PxTypedGroupBase::insert(0, p);
         atOnce->insertAllAtFront(k.batch);
         EXPECT_EQ(slots(*atOnce), slots(*oneByOne));
         EXPECT_EQ(atOnce->length, oneByOne->length);
+        EXPECT_EQ(atOnceAdded, oneByOneAdded);
     }
 }
 
