@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
 #include <typeinfo>
-#include <unordered_set>
 
 using rt::Dynamic;
 
@@ -77,6 +79,23 @@ bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
 int32_t magnitude(int32_t size) noexcept {
     const int64_t abs = std::llabs(static_cast<int64_t>(size));
     return abs > INT32_MAX ? INT32_MAX : static_cast<int32_t>(abs);
+}
+
+// Takes the handle at `at` out of the list into `out` (which must hold the
+// same object or be left for the caller to release) and closes the gap
+// with one move of the tail. A handle is one pointer whose count does not
+// depend on where it lies, so its bytes move as they are; the last slot's
+// bytes then live on lower down and become a null without a release.
+void takeOut(std::vector<rt::Ref<PxBasic>>& list, size_t at, rt::Ref<PxBasic>& out) {
+    static_assert(sizeof(rt::Ref<PxBasic>) == sizeof(PxBasic*), "a handle is one pointer");
+    rt::Ref<PxBasic> taken = std::move(list[at]);
+    rt::Ref<PxBasic>* data = list.data();
+    const size_t rest = list.size() - at - 1;
+    std::memmove(static_cast<void*>(data + at), static_cast<const void*>(data + at + 1),
+                 rest * sizeof(rt::Ref<PxBasic>));
+    new (data + list.size() - 1) rt::Ref<PxBasic>();
+    list.pop_back();
+    out = std::move(taken);
 }
 
 } // namespace
@@ -174,14 +193,41 @@ PxBasic* PxTypedGroupBase::insert(int32_t position, PxBasic* member) {
 void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
     if (!members || batch.empty()) return;
     // Members already in the group are passed over, as insert does, found
-    // with one walk of the list instead of one per member.
-    std::unordered_set<const PxBasic*> skip;
+    // with one walk of the list instead of one per member: the batch is
+    // few beside the list, so each slot is looked up in the batch's sorted
+    // addresses (no table to build, nothing per slot but a short search).
+    std::vector<const PxBasic*> wanted;
+    wanted.reserve(batch.size());
     for (PxBasic* member : batch)
-        if (member) skip.insert(member);
-    std::unordered_set<const PxBasic*> present;
-    for (const rt::Ref<PxBasic>& slot : members->items)
-        if (slot && skip.count(slot.get())) present.insert(slot.get());
-    skip = std::move(present);
+        if (member) wanted.push_back(member);
+    std::sort(wanted.begin(), wanted.end(), std::less<const PxBasic*>());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    // By sorted place: in the group already, or taken by an earlier entry
+    // of the batch.
+    std::vector<char> skip(wanted.size(), 0);
+    const std::less<const PxBasic*> before;
+    if (!wanted.empty()) {
+        const PxBasic* lowest = wanted.front();
+        const PxBasic* highest = wanted.back();
+        size_t found = 0;
+        for (const rt::Ref<PxBasic>& slot : members->items) {
+            const PxBasic* b = slot.get();
+            if (before(b, lowest) || before(highest, b)) continue;
+            const auto at = std::lower_bound(wanted.begin(), wanted.end(), b, before);
+            if (at == wanted.end() || *at != b) continue;
+            char& seen = skip[static_cast<size_t>(at - wanted.begin())];
+            if (!seen) {
+                seen = 1;
+                if (++found == wanted.size()) break;
+            }
+        }
+    }
+    auto takeFirstTime = [&](const PxBasic* member) {
+        char& seen = skip[static_cast<size_t>(std::lower_bound(wanted.begin(), wanted.end(), member, before) - wanted.begin())];
+        if (seen) return false;
+        seen = 1;
+        return true;
+    };
 
     // Only the first member to go in can fill an empty front slot; every
     // later one finds the front taken.
@@ -189,7 +235,7 @@ void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
     std::vector<PxBasic*> added;
     bool fillFront = length > 0 && members->length() > 0 && !members->at(0);
     for (PxBasic* member : batch) {
-        if (!member || !accepts(member) || !skip.insert(member).second) continue;
+        if (!member || !accepts(member) || !takeFirstTime(member)) continue;
         if (fillFront) {
             members->items[0] = member;
             fillFront = false;
@@ -219,8 +265,17 @@ rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {
     // The idle record lets go of the member with the list, so a removed
     // member lives exactly as long as it did without the record.
     if (splice) {
-        members->items.erase(members->items.begin() + index);
-        if (static_cast<size_t>(index) < _idle.size()) _idle.erase(_idle.begin() + index);
+        const size_t at = static_cast<size_t>(index);
+        // Let go of once the lists agree again: the idle record may hold
+        // another (stale) object whose end runs code.
+        rt::Ref<PxBasic> staleIdle;
+        takeOut(members->items, at, keep);
+        if (at < _idle.size()) takeOut(_idle, at, staleIdle);
+        if (at * kAheadSlots < _aheadLinks.size()) {
+            const auto from = _aheadLinks.begin() + static_cast<std::ptrdiff_t>(at * kAheadSlots);
+            _aheadLinks.erase(from, from + static_cast<std::ptrdiff_t>(
+                                              std::min(kAheadSlots, _aheadLinks.size() - at * kAheadSlots)));
+        }
         --length;
     } else {
         members->items[static_cast<size_t>(index)] = nullptr;

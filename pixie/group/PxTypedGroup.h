@@ -173,6 +173,8 @@ protected:
     }
 
 private:
+    // Tests read the parallel lists through it.
+    friend struct PxTypedGroupInspector;
     // One update (Draw false) or draw pass over the members.
     template <bool Draw>
     void visitMembers(double elapsed);

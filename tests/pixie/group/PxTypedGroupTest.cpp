@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// Reads a group's parallel lists: its record of plain members and the
+// addresses each member named for its next step.
+struct PxTypedGroupInspector {
+    static const std::vector<rt::Ref<PxBasic>>& idle(const PxTypedGroupBase& g) { return g._idle; }
+    static const std::vector<const void*>& links(const PxTypedGroupBase& g) { return g._aheadLinks; }
+    static constexpr size_t kSlots = PxTypedGroupBase::kAheadSlots;
+};
+
 namespace pxtypedgrouptest {
 
 using rt::Dynamic;
@@ -76,8 +84,24 @@ public:
     void draw() override { ++gSameSizeDraws; }
 };
 
+// Names two addresses of its own for its next step, as a sprite names its
+// clip: the group's copy of them tells which member a slot's entry came from.
+class Linker : public PxBasic {
+    PX_CLASS(Linker, PxBasic)
+public:
+    Linker() {
+        names[0] = &names[0];
+        names[1] = &names[1];
+        _aheadAt = static_cast<uint8_t>((reinterpret_cast<char*>(&names[0]) - reinterpret_cast<char*>(this)) / 8);
+        _aheadCount = 2;
+    }
+    void update(double) override {}
+    const void* names[2];
+};
+
 } // namespace
 
+PX_REGISTER(Linker, "test.group.Linker") {}
 PX_REGISTER(SameSize, "test.group.SameSize") {}
 PX_REGISTER(Probe, "test.group.Probe") { r.field("y", &Probe::y); }
 PX_REGISTER(SubProbe, "test.group.SubProbe") {}
@@ -199,6 +223,9 @@ TEST_F(GroupFixture, InsertAllAtFrontMatchesOneInsertAtATime) {
          {a.get(), nullptr, a.get(), other.get(), b.get()}},
         {"a bounded group fills up", {m0.get()}, 3, {a.get(), b.get(), c.get(), d.get()}},
         {"a full group takes a member into its front hole", {nullptr, m0.get()}, 2, {a.get(), b.get()}},
+        {"members deep in a long list and repeats of them stay put", {m0.get(), c.get(), nullptr, b.get()},
+         0, {d.get(), b.get(), a.get(), c.get(), d.get(), b.get(), m1.get()}},
+        {"a batch wholly in the group adds nothing", {m0.get(), a.get(), b.get()}, 0, {b.get(), a.get(), b.get()}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -212,10 +239,14 @@ TEST_F(GroupFixture, InsertAllAtFrontMatchesOneInsertAtATime) {
         };
         auto oneByOne = make();
         auto atOnce = make();
+        std::vector<std::string> oneByOneAdded, atOnceAdded;
+        oneByOne->memberAdded().add([&](Probe* p) { oneByOneAdded.push_back(p->name); });
+        atOnce->memberAdded().add([&](Probe* p) { atOnceAdded.push_back(p->name); });
         for (PxBasic* p : k.batch) oneByOne->PxTypedGroupBase::insert(0, p);
         atOnce->insertAllAtFront(k.batch);
         EXPECT_EQ(slots(*atOnce), slots(*oneByOne));
         EXPECT_EQ(atOnce->length, oneByOne->length);
+        EXPECT_EQ(atOnceAdded, oneByOneAdded);
     }
 }
 
@@ -712,6 +743,62 @@ TEST_F(GroupFixture, PlainMembersLetGoAreFreed) {
         ASSERT_TRUE(second);
         change(*g, second.get());
         EXPECT_FALSE(second);
+    }
+}
+
+// Splicing a member out closes the gap in the list and in every list kept
+// beside it: slot by slot, the idle record and the named addresses still
+// belong to the member now in the slot, and only the removed member is let go.
+TEST_F(GroupFixture, SplicingKeepsTheParallelListsInStep) {
+    for (const int at : {0, 2, 4}) {
+        SCOPED_TRACE(at);
+        auto g = rt::make<PxGroup>();
+        std::vector<rt::Weak<PxBasic>> made;
+        for (int i = 0; i < 5; ++i) {
+            // Plain members (recorded idle) and linkers alternate.
+            rt::Ref<PxBasic> m = i % 2 ? rt::Ref<PxBasic>(rt::make<PxBasic>()) : rt::Ref<PxBasic>(rt::make<Linker>());
+            g->add(m.get());
+            made.push_back(m);
+        }
+        g->update(0.1);
+        const auto& idle = PxTypedGroupInspector::idle(*g);
+        const auto& links = PxTypedGroupInspector::links(*g);
+        const size_t k = PxTypedGroupInspector::kSlots;
+        ASSERT_EQ(idle.size(), 5u);
+        ASSERT_EQ(links.size(), 5u * k);
+
+        rt::Weak<PxBasic> gone = made[static_cast<size_t>(at)];
+        {
+            rt::Ref<PxBasic> out = g->remove(gone.get(), true);
+            EXPECT_EQ(out.get(), gone.get());
+        }
+        EXPECT_FALSE(gone);
+        made.erase(made.begin() + at);
+
+        ASSERT_EQ(g->length, 4);
+        ASSERT_EQ(g->members->items.size(), 4u);
+        ASSERT_EQ(idle.size(), 4u);
+        ASSERT_EQ(links.size(), 4u * k);
+        for (size_t i = 0; i < 4; ++i) {
+            PxBasic* m = g->members->items[i].get();
+            ASSERT_TRUE(made[i]);
+            EXPECT_EQ(m, made[i].get());
+            if (auto* linker = dynamic_cast<Linker*>(m)) {
+                EXPECT_FALSE(idle[i]);
+                EXPECT_EQ(links[i * k], &linker->names[0]);
+                EXPECT_EQ(links[i * k + 1], &linker->names[1]);
+            } else {
+                EXPECT_EQ(idle[i].get(), m);
+                EXPECT_EQ(links[i * k], nullptr);
+            }
+        }
+        // The next pass still passes over the plain members and steps the rest.
+        g->update(0.1);
+        EXPECT_EQ(idle.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(idle[i].get() != nullptr, !dynamic_cast<Linker*>(made[i].get()));
+        // Every other member is let go with the group and nothing twice.
+        g = nullptr;
+        for (const auto& w : made) EXPECT_FALSE(w);
     }
 }
 
