@@ -4,13 +4,12 @@
 #include "pixie/PxG.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/util/PxDestroyUtil.h"
+#include "runtime/Relocate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <new>
 #include <typeinfo>
 
 using rt::Dynamic;
@@ -79,23 +78,6 @@ bool passes(PxTypedGroupBase::Filter filter, const PxBasic* b) noexcept {
 int32_t magnitude(int32_t size) noexcept {
     const int64_t abs = std::llabs(static_cast<int64_t>(size));
     return abs > INT32_MAX ? INT32_MAX : static_cast<int32_t>(abs);
-}
-
-// Takes the handle at `at` out of the list into `out` (which must hold the
-// same object or be left for the caller to release) and closes the gap
-// with one move of the tail. A handle is one pointer whose count does not
-// depend on where it lies, so its bytes move as they are; the last slot's
-// bytes then live on lower down and become a null without a release.
-void takeOut(std::vector<rt::Ref<PxBasic>>& list, size_t at, rt::Ref<PxBasic>& out) {
-    static_assert(sizeof(rt::Ref<PxBasic>) == sizeof(PxBasic*), "a handle is one pointer");
-    rt::Ref<PxBasic> taken = std::move(list[at]);
-    rt::Ref<PxBasic>* data = list.data();
-    const size_t rest = list.size() - at - 1;
-    std::memmove(static_cast<void*>(data + at), static_cast<const void*>(data + at + 1),
-                 rest * sizeof(rt::Ref<PxBasic>));
-    new (data + list.size() - 1) rt::Ref<PxBasic>();
-    list.pop_back();
-    out = std::move(taken);
 }
 
 } // namespace
@@ -269,8 +251,12 @@ rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {
         // Let go of once the lists agree again: the idle record may hold
         // another (stale) object whose end runs code.
         rt::Ref<PxBasic> staleIdle;
-        takeOut(members->items, at, keep);
-        if (at < _idle.size()) takeOut(_idle, at, staleIdle);
+        keep = std::move(members->items[at]);
+        rt::eraseRelocating(members->items, at, 1);
+        if (at < _idle.size()) {
+            staleIdle = std::move(_idle[at]);
+            rt::eraseRelocating(_idle, at, 1);
+        }
         if (at * kAheadSlots < _aheadLinks.size()) {
             const auto from = _aheadLinks.begin() + static_cast<std::ptrdiff_t>(at * kAheadSlots);
             _aheadLinks.erase(from, from + static_cast<std::ptrdiff_t>(

@@ -23,6 +23,7 @@
 #include "pixie/tweens/misc/VarTween.h"
 #include "platform/audio/Sound.h"
 #include "runtime/Num.h"
+#include "runtime/Relocate.h"
 #include "pixie/ui/PxBar.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/Callback.h"
@@ -49,10 +50,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <numbers>
 #include <iterator>
-#include <new>
 #include <vector>
 
 namespace {
@@ -102,24 +101,6 @@ void setAlpha(const rt::Ref<BGSprite>& sprite, double alpha) {
 
 void flashWhite(PxCamera* camera) {
     if (camera) camera->flash(0xFFFFFFFF, 1, {}, true);
-}
-
-// Takes the first `count` entries off the front of a list of values. The
-// rest move down as bytes: a value is only its kind and its payload (an
-// object's handle counts the same wherever it lies), so the thousands of
-// notes still to come shift in one copy rather than one assignment each,
-// on every frame that notes go live.
-void takeFront(std::vector<rt::Dynamic>& list, size_t count) {
-    count = std::min(count, list.size());
-    if (count == 0) return;
-    rt::Dynamic* data = list.data();
-    for (size_t i = 0; i < count; ++i) data[i] = rt::Dynamic();
-    const size_t rest = list.size() - count;
-    std::memmove(static_cast<void*>(data), static_cast<const void*>(data + count), rest * sizeof(rt::Dynamic));
-    // The last `count` slots' bytes now live on lower down: they become
-    // nulls without letting go of what they held.
-    for (size_t i = rest; i < list.size(); ++i) new (data + i) rt::Dynamic();
-    list.resize(rest);
 }
 
 // How far ahead of the note pass the memory is asked for the next notes:
@@ -407,7 +388,7 @@ void PlayState::update(double elapsed) {
             }
             if (!due.empty()) {
                 notes->insertAllAtFront(due);
-                takeFront(queue, due.size());
+                rt::eraseRelocating(queue, 0, due.size());
             }
         }
     }
