@@ -104,6 +104,11 @@ public:
     double _delayToUse = 0;
     rt::Ref<TweenList> _chainedTweens;
     rt::Ref<PxTween> _nextTweenInChain;
+    // Where the tween last stood in its manager's list, so that taking it
+    // out need not search a long list; checked before use. kNoSlot once it
+    // has been listed twice: then only a search finds the right entry.
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    size_t _listSlot = kNoSlot;
 
     void destroy() override;
     virtual void update(double elapsed);

@@ -35,6 +35,10 @@ PxTweenManager::~PxTweenManager() = default;
 
 PxTween* PxTweenManager::addTween(PxTween* tween, std::optional<bool> start) {
     if (!tween) return nullptr;
+    auto& items = _tweens->items;
+    const size_t slot = tween->_listSlot;
+    const bool listed = slot < items.size() && items[slot].get() == tween;
+    tween->_listSlot = listed ? PxTween::kNoSlot : items.size();
     _tweens->push(tween);
     if (start.value_or(false)) tween->start();
     return tween;
@@ -46,7 +50,20 @@ rt::Ref<PxTween> PxTweenManager::remove(PxTween* tween, std::optional<bool> dest
     tween->set_active(false);
     if (destroy.value_or(true)) tween->destroy();
     if (walking_ > 0) leaveDuringWalk(keep);
-    PxArrayUtil::fastSplice(_tweens->items, tween);
+    // The first entry of the tween, as a search finds it; the last one
+    // takes its place. A dense song keeps thousands of tweens listed and
+    // ends several each frame.
+    auto& items = _tweens->items;
+    const size_t slot = tween->_listSlot;
+    if (slot < items.size() && items[slot].get() == tween) {
+        if (slot + 1 < items.size()) {
+            items[slot] = std::move(items.back());
+            if (items[slot]->_listSlot != PxTween::kNoSlot) items[slot]->_listSlot = slot;
+        }
+        items.pop_back();
+    } else {
+        PxArrayUtil::fastSplice(items, tween);
+    }
     return keep;
 }
 
@@ -78,8 +95,9 @@ void PxTweenManager::update(double elapsed) {
     // The walk keeps what is taken out during it in this manager, which a
     // callback may let go of: held until the walk is over.
     const rt::Ref<PxTweenManager> self(refCount() > 0 ? this : nullptr);
-    // Storage is taken only in frames in which a tween finishes.
-    std::vector<rt::Ref<PxTween>> finished;
+    // The list of the frame's finished tweens keeps its storage from frame
+    // to frame; a walk started from a callback takes a list of its own.
+    std::vector<rt::Ref<PxTween>> finished = std::exchange(finishedScratch_, {});
     {
         // The list is changed only by remove and clear, which hand what they
         // take out to this walk to hold: a tween a callback removes outlives
@@ -105,6 +123,8 @@ void PxTweenManager::update(double elapsed) {
         }
     }
     for (const rt::Ref<PxTween>& tween : finished) tween->finish();
+    finished.clear();
+    if (finished.capacity() > finishedScratch_.capacity()) finishedScratch_ = std::move(finished);
 }
 
 void PxTweenManager::clear() {

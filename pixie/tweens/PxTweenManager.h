@@ -120,4 +120,6 @@ private:
     // meanwhile (see leaveDuringWalk).
     int32_t walking_ = 0;
     std::vector<rt::Ref<PxTween>> leftDuringWalk_;
+    // Storage for update's list of finished tweens, kept between frames.
+    std::vector<rt::Ref<PxTween>> finishedScratch_;
 };

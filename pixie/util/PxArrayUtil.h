@@ -45,6 +45,7 @@ public:
     void release() const noexcept {
         if (--refs_ == 0) delete this;
     }
+    int32_t refCount() const noexcept { return refs_; }
 
     std::vector<rt::Ref<T>> items;
 

@@ -141,6 +141,30 @@ public:
         if (sprite && current(screen) && finished_.size() < kKept) finished_.push_back(sprite);
     }
 
+    // The camera list of a pop-up: one that a finished pop-up had, when
+    // nothing else holds it, emptied and given the camera, or a new one.
+    rt::Ref<PxCameraList> cameras(const rt::Ref<PxCamera>& camera) {
+        rt::Ref<PxCameraList> list;
+        while (!lists_.empty() && !list) {
+            rt::Ref<PxCameraList> kept = std::move(lists_.back());
+            lists_.pop_back();
+            if (kept->refCount() == 1) list = std::move(kept);
+        }
+        if (!list) list = rt::make<PxCameraList>();
+        list->items.clear();
+        list->push(camera);
+        return list;
+    }
+
+    // A finished pop-up's camera list, kept when it was the pop-up's alone
+    // (whoever else holds one goes on seeing it as it was). It holds no
+    // camera while it waits.
+    void retireCameras(rt::Ref<PxCameraList> list) {
+        if (!list || list->refCount() != 1 || lists_.size() >= kKept) return;
+        list->items.clear();
+        lists_.push_back(std::move(list));
+    }
+
 private:
     // Enough for the pop-ups of a few seconds of the densest songs; the
     // rest go as before.
@@ -169,6 +193,7 @@ private:
 
     rt::Weak<PlayState> screen_;
     std::vector<rt::Ref<PxSprite>> finished_;
+    std::vector<rt::Ref<PxCameraList>> lists_;
 };
 
 PopUpPool& popUpPool() {
@@ -181,26 +206,47 @@ rt::Ref<PxSprite> popUpSprite(const PlayState* screen, const std::string& name, 
     rt::Ref<PxSprite> sprite = popUpPool().take(screen);
     if (rt::Ref<PxFramesCollection> frames = popUpFrames().of(screen, key)) sprite->set_frames(frames);
     else if (Paths::GraphicRef graphic = Paths::image(key)) sprite->loadGraphic(rt::Dynamic(graphic.get()));
-    if (camera) {
-        auto cameras = rt::make<PxCameraList>();
-        cameras->push(camera);
-        sprite->set_cameras(cameras);
-    }
+    if (camera) sprite->set_cameras(popUpPool().cameras(camera));
     sprite->screenCenter();
     return sprite;
 }
 
+// What every pop-up's fade moves: read by the tweens, written by none, so
+// one record serves them all.
+const rt::Ref<rt::Anon>& fadedValues() {
+    // Never freed: tweens may still hold it while the program ends.
+    static const rt::Ref<rt::Anon>* values = [] {
+        auto made = rt::make<rt::Anon>();
+        made->set("alpha", rt::Dynamic(0));
+        return new rt::Ref<rt::Anon>(std::move(made));
+    }();
+    return *values;
+}
+
 // Fades a picture out over 0.2 s after `delay` seconds.
 void fadeOut(PxSprite* sprite, double delay, rt::Callback<void(PxTween*)> done) {
-    auto values = rt::make<rt::Anon>();
-    values->set("alpha", rt::Dynamic(0));
+    const rt::Ref<rt::Anon>& values = fadedValues();
     auto options = rt::make<rt::Anon>();
+    // Room for the delay, the callback and the type the tween writes in.
+    options->reserve(3);
     options->set("startDelay", rt::Dynamic(delay));
     if (done) options->set("onComplete", rt::Dynamic(done.function()));
     PxTween::tween(rt::Dynamic(sprite), rt::Dynamic(values), 0.2, rt::Dynamic(options));
 }
 
 rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
+
+// Where the receptor group stands in the screen's list. Every pop-up goes
+// in just before it, and the faded ones leave from before it, so it has
+// moved by one place at most since the last pop-up: looked at there first,
+// and searched for from the start only when it is not found there (a
+// dense song keeps well over a thousand pop-ups ahead of it).
+int32_t receptorsIndex(const PxMemberList& members, const PxBasic* receptors) {
+    static int32_t last = -1;
+    for (const int32_t guess : {last + 1, last, last - 1})
+        if (guess >= 0 && guess < members.length() && members.at(guess) == receptors) return last = guess;
+    return last = members.indexOf(receptors);
+}
 
 // A faded pop-up leaves the play screen's list: every hit adds some, and a
 // dense song would otherwise leave thousands of dead entries for each frame
@@ -212,8 +258,12 @@ void leave(const rt::Weak<PlayState>& screen, PxSprite* sprite) {
 // A faded pop-up is destroyed as it always was; the sprite then waits in
 // the pool for a later hit.
 void finish(const rt::Weak<PlayState>& screen, const rt::Ref<PxSprite>& sprite) {
+    rt::Ref<PxCameraList> cameras = sprite->get_cameras();
     sprite->destroy();
-    if (rt::Ref<PlayState> play = screen.lock()) popUpPool().retire(play.get(), sprite);
+    if (rt::Ref<PlayState> play = screen.lock()) {
+        popUpPool().retire(play.get(), sprite);
+        popUpPool().retireCameras(std::move(cameras));
+    }
 }
 
 } // namespace
@@ -258,7 +308,7 @@ void PlayState::popUpScoreAt(Note* note, double position) {
 
     // Under the receptors and notes: at the place of the receptor group.
     auto underNotes = [this](PxSprite* sprite) {
-        const int32_t at = members && strumLineNotes ? members->indexOf(strumLineNotes.get()) : -1;
+        const int32_t at = members && strumLineNotes ? receptorsIndex(*members, strumLineNotes.get()) : -1;
         if (at >= 0) insert(at, sprite);
         else add(sprite);
     };
@@ -297,12 +347,13 @@ void PlayState::popUpScoreAt(Note* note, double position) {
         sprite->updateHitbox();
     }
 
-    std::vector<int32_t> digits;
-    if (combo >= 1000) digits.push_back((combo / 1000) % 10);
-    digits.push_back((combo / 100) % 10);
-    digits.push_back((combo / 10) % 10);
-    digits.push_back(combo % 10);
-    for (size_t k = 0; k < digits.size(); ++k) {
+    int32_t digits[4];
+    size_t digitCount = 0;
+    if (combo >= 1000) digits[digitCount++] = (combo / 1000) % 10;
+    digits[digitCount++] = (combo / 100) % 10;
+    digits[digitCount++] = (combo / 10) % 10;
+    digits[digitCount++] = combo % 10;
+    for (size_t k = 0; k < digitCount; ++k) {
         rt::Ref<PxSprite> num = popUpSprite(this, "num" + std::to_string(digits[k]), camHUD);
         num->set_x(anchor + 43.0 * static_cast<double>(k) - 90);
         num->set_y(num->y + 80);

@@ -563,6 +563,54 @@ TEST_F(PlayInput, FadedPopUpsAreMadeAfreshForLaterHitsUnlessSomethingStillHoldsT
     EXPECT_FALSE(kept->exists);
 }
 
+// A later hit's pop-ups, on reused sprites and camera lists, show that
+// hit's rating and are drawn by the HUD camera alone; a camera list that
+// something else still holds is left to its holder as it was.
+TEST_F(PlayInput, ReusedPopUpsShowTheNewHitOnTheHudCameraOnly) {
+    ASSERT_TRUE(s->camHUD);
+    std::set<PxBasic*> before = membersOf(*s);
+    Conductor::songPosition = 0;
+    for (int hit = 0; hit < 3; ++hit) {
+        rt::Ref<Note> n = note(0, 0);
+        s->popUpScore(n.get());
+    }
+    const std::vector<PxSprite*> first = newPopUps(*s, before);
+    ASSERT_EQ(first.size(), 3u * 4);
+    std::set<PxCameraList*> firstLists;
+    for (PxSprite* sprite : first) firstLists.insert(sprite->get_cameras().get());
+    const rt::Ref<PxCameraList> held = first[0]->get_cameras();
+    auto extra = rt::make<PxCamera>();
+    held->push(extra);
+
+    for (int i = 0; i < 40 && membersOf(*s).size() > before.size(); ++i) PxTween::globalManager->update(0.25);
+    ASSERT_EQ(membersOf(*s).size(), before.size());
+
+    before = membersOf(*s);
+    for (int hit = 0; hit < 3; ++hit) {
+        rt::Ref<Note> n = note(100, 0); // 100 ms off: a "bad"
+        s->popUpScore(n.get());
+    }
+    const std::vector<PxSprite*> second = newPopUps(*s, before);
+    ASSERT_EQ(second.size(), 3u * 4);
+    int ratings = 0, reusedLists = 0;
+    for (PxSprite* sprite : second) {
+        const std::string name = textureName(sprite);
+        EXPECT_NE(name, "sick");
+        ratings += name == "bad" ? 1 : 0;
+        const rt::Ref<PxCameraList> cameras = sprite->get_cameras();
+        ASSERT_TRUE(cameras);
+        EXPECT_NE(cameras, held);
+        ASSERT_EQ(cameras->length(), 1);
+        EXPECT_EQ(cameras->at(0), s->camHUD.get());
+        reusedLists += firstLists.count(cameras.get()) ? 1 : 0;
+    }
+    EXPECT_EQ(ratings, 3);
+    EXPECT_GT(reusedLists, 0) << "finished pop-ups' camera lists are used again";
+    ASSERT_EQ(held->length(), 2);
+    EXPECT_EQ(held->at(0), s->camHUD.get());
+    EXPECT_EQ(held->at(1), extra.get());
+}
+
 // However many hits are on screen, their pictures come from one texture
 // (the HUD draws them together), each frame the very picture it stands for:
 // same size, same pixels, placed where the picture alone would be.

@@ -9,10 +9,8 @@
 namespace {
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// The names of a values record, in its order: an anonymous object's fields,
-// or an instance's stored fields.
+// The names of an instance's stored fields, in their order.
 std::vector<std::string> recordFields(const rt::Dynamic& record) {
-    if (rt::Anon* a = record.asAnon()) return a->keys();
     std::vector<std::string> names;
     if (!record.isInstance()) return names;
     const rt::ClassInfo& cls = record.asObject()->getClass();
@@ -43,7 +41,15 @@ void VarTween::initializeVars() {
         throw rt::Error("Unsupported properties container - use an object containing key/value pairs.");
     // The list grows in place: the kept writers no longer cover it.
     staleKept();
-    for (const std::string& name : recordFields(_properties)) {
+    // An anonymous record's names are read in place, one at a time (a copy
+    // of the list was one more allocation for every tween made); anything
+    // else lists its stored fields.
+    const rt::Dynamic properties = _properties;
+    rt::Anon* anon = properties.asAnon();
+    const std::vector<std::string> listed = anon ? std::vector<std::string>() : recordFields(properties);
+    const size_t count = anon ? anon->size() : listed.size();
+    for (size_t i = 0; i < count && (!anon || i < anon->size()); ++i) {
+        const std::string name = anon ? anon->fields()[i].first : listed[i];
         PxTweenPath path = pxTweenResolvePath(_object, name);
         if (!path.resolved)
             throw rt::Error("The object does not have the property " + quoted(path.broken) + " in " + quoted(name));

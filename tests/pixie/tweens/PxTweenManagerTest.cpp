@@ -96,6 +96,37 @@ TEST_F(TweenTest, AManagerLetGoByACallbackMidWalkLastsToTheWalksEnd) {
     EXPECT_EQ(weak.lock(), nullptr);
 }
 
+// Taking tweens out, in any order, leaves the list as a search from the
+// front would: the tween's first entry goes and the last entry takes its
+// place, also for a tween listed twice and for entries put in the list
+// directly.
+TEST_F(TweenTest, TakingTweensOutLeavesTheListAsASearchFromTheFrontWould) {
+    std::vector<rt::Ref<NumTween>> made;
+    for (int i = 0; i < 8; ++i) made.push_back(manager->num(0, 1, 1.0));
+    manager->addTween(made[2].get()); // listed twice
+    manager->_tweens->push(made[5]); // put in directly, twice listed too
+    manager->addTween(made[5].get()); // and a third time
+    std::vector<PxTween*> expected;
+    for (const rt::Ref<PxTween>& t : manager->_tweens->items) expected.push_back(t.get());
+
+    const int order[] = {0, 2, 5, 7, 2, 5, 3, 1, 5, 6, 4, 0};
+    for (int which : order) {
+        SCOPED_TRACE(which);
+        PxTween* tween = made[static_cast<size_t>(which)].get();
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (expected[i] != tween) continue;
+            expected[i] = expected.back();
+            expected.pop_back();
+            break;
+        }
+        manager->remove(tween, false);
+        std::vector<PxTween*> listedNow;
+        for (const rt::Ref<PxTween>& t : manager->_tweens->items) listedNow.push_back(t.get());
+        ASSERT_EQ(listedNow, expected);
+    }
+    EXPECT_EQ(manager->count(), 0);
+}
+
 TEST_F(TweenTest, RemoveWithoutDestroyKeepsATweenReadyToRunAgain) {
     auto t = timed(1, rt::newAnon({{"onComplete", note("complete")}}));
     manager->update(0.5);
