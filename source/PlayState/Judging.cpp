@@ -211,10 +211,11 @@ rt::Ref<PxSprite> popUpSprite(const PlayState* screen, const std::string& name, 
     return sprite;
 }
 
-// What every pop-up's fade moves: read by the tweens, written by none, so
-// one record serves them all.
+// What every pop-up's fade moves, and its options: read by the tweens,
+// written by none (the type is there, so no tween writes it in), so one
+// record of each serves them all. Never freed: tweens may still hold them
+// while the program ends.
 const rt::Ref<rt::Anon>& fadedValues() {
-    // Never freed: tweens may still hold it while the program ends.
     static const rt::Ref<rt::Anon>* values = [] {
         auto made = rt::make<rt::Anon>();
         made->set("alpha", rt::Dynamic(0));
@@ -223,15 +224,24 @@ const rt::Ref<rt::Anon>& fadedValues() {
     return *values;
 }
 
-// Fades a picture out over 0.2 s after `delay` seconds.
+const rt::Ref<rt::Anon>& fadeOptions() {
+    static const rt::Ref<rt::Anon>* options = [] {
+        auto made = rt::make<rt::Anon>();
+        made->set("type", rt::Dynamic(PxTween::ONESHOT));
+        return new rt::Ref<rt::Anon>(std::move(made));
+    }();
+    return *options;
+}
+
+// Fades a picture out over 0.2 s after `delay` seconds. The delay and the
+// callback are given to the tween as it is made, before anything runs it,
+// rather than through a record of its own for every pop-up: the tween ends
+// up the same.
 void fadeOut(PxSprite* sprite, double delay, rt::Callback<void(PxTween*)> done) {
-    const rt::Ref<rt::Anon>& values = fadedValues();
-    auto options = rt::make<rt::Anon>();
-    // Room for the delay, the callback and the type the tween writes in.
-    options->reserve(3);
-    options->set("startDelay", rt::Dynamic(delay));
-    if (done) options->set("onComplete", rt::Dynamic(done.function()));
-    PxTween::tween(rt::Dynamic(sprite), rt::Dynamic(values), 0.2, rt::Dynamic(options));
+    rt::Ref<VarTween> tween =
+        PxTween::tween(rt::Dynamic(sprite), rt::Dynamic(fadedValues()), 0.2, rt::Dynamic(fadeOptions()));
+    tween->set_startDelay(std::isnan(delay) ? 0 : delay); // as an options record's delay reads
+    if (done) tween->onComplete = std::move(done);
 }
 
 rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
