@@ -563,6 +563,44 @@ TEST_F(PlayInput, FadedPopUpsAreMadeAfreshForLaterHitsUnlessSomethingStillHoldsT
     EXPECT_FALSE(kept->exists);
 }
 
+// The judgement stays a beat and the digits two beats, each fading out
+// over the 0.2 s after.
+TEST_F(PlayInput, PopUpsWaitTheirBeatsThenFadeOverAFifthOfASecond) {
+    const std::set<PxBasic*> before = membersOf(*s);
+    Conductor::songPosition = 0;
+    rt::Ref<Note> n = note(0, 0);
+    s->popUpScore(n.get());
+    std::vector<rt::Ref<PxSprite>> judgement, digits;
+    for (PxSprite* sprite : newPopUps(*s, before))
+        (textureName(sprite).starts_with("num") ? digits : judgement).emplace_back(sprite);
+    ASSERT_EQ(judgement.size(), 1u);
+    ASSERT_EQ(digits.size(), 3u);
+    const double beat = Conductor::crochet / 1000;
+    // Alphas expected after each step; NaN: not looked at (the step that
+    // ends a delay leaves the picture as it is), -1: faded and taken off.
+    const double skip = std::nan("");
+    struct Step {
+        double to; // seconds since the hit
+        double judgementAlpha, digitAlpha;
+    };
+    double now = 0;
+    for (const Step& step : {Step{beat - 0.01, 1, 1}, Step{beat + 0.05, skip, 1}, Step{beat + 0.1, 0.5, 1},
+                             Step{2 * beat - 0.01, -1, 1}, Step{2 * beat + 0.05, -1, skip},
+                             Step{2 * beat + 0.1, -1, 0.5}}) {
+        SCOPED_TRACE(step.to);
+        PxTween::globalManager->update(step.to - now);
+        now = step.to;
+        if (step.judgementAlpha < 0) {
+            EXPECT_FALSE(judgement[0]->exists) << "faded and taken off";
+        } else if (!std::isnan(step.judgementAlpha)) {
+            EXPECT_NEAR(judgement[0]->alpha, step.judgementAlpha, 1e-6);
+        }
+        if (!std::isnan(step.digitAlpha)) {
+            for (const rt::Ref<PxSprite>& digit : digits) EXPECT_NEAR(digit->alpha, step.digitAlpha, 1e-6);
+        }
+    }
+}
+
 // A later hit's pop-ups, on reused sprites and camera lists, show that
 // hit's rating and are drawn by the HUD camera alone; a camera list that
 // something else still holds is left to its holder as it was.
