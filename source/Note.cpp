@@ -505,12 +505,25 @@ void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
     shader = value;
 }
 
+void Note::pickShader() {
+    if (ColorSwapShader* shared = shaderFrom_->sharedShader()) {
+        if (shader.get() != shared) shader = rt::Ref<PxGraphicsShader>(shared);
+        sharedShader_ = shared;
+        return;
+    }
+    sharedShader_ = nullptr;
+    takeShader();
+}
+
 void Note::draw() {
-    // Only a note without a shader can still have one to take: taking it
-    // and writing one (write_shader) both let the swap go, and nothing else
-    // sets a note's shader. So a drawn note's own last line, where the
-    // swap's handle lies, is left alone on every later draw.
-    if (!shader) takeShader();
+    // A note still drawing with a shared shader looks at its swap again
+    // each time: the values may have changed, or the swap made its own.
+    // The shared shader, unlike the note's own, is in no other note's
+    // memory and the same object for all of them, so a camera sees notes
+    // of one colour batch together without comparing their shaders.
+    // Taking the swap's shader or writing one (write_shader) both let the
+    // swap go, so a note past that reads nothing more here.
+    if (shaderFrom_ && (!shader || shader.get() == sharedShader_)) pickShader();
     PxSprite::draw();
 }
 

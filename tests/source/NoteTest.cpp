@@ -262,9 +262,10 @@ TEST_F(NoteTest, SkinFramesAreTrustedOnlyWhileNotesAreBuilt) {
     for (auto& [frame, name] : renamed) frame->name = name;
 }
 
-// A note's colour shader is made when it is first drawn or asked for; it is
-// still the note's own, the one its colour swap holds, with the values set
-// before it was made, and a shader a script put in its place stays.
+// A note's colour shader is made when it is first asked for; it is still
+// the note's own, the one its colour swap holds, with the values set before
+// it was made, and a shader a script put in its place stays. Until asked
+// for, a note draws with a shared shader of its swap's values.
 TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
     notetest::setLaneHSV(2, 90, 50, -20);
     auto uTimeOf = [](const rt::Dynamic& shader) {
@@ -284,12 +285,32 @@ TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
     a->colorSwap->set_hue(0.5);
     EXPECT_EQ(uTimeOf(shaderA), (std::vector<double>{0.5, 0.5, -0.2})) << "later values reach the made shader";
 
-    // Drawn without being asked: the same kind of shader, not a's.
+    // Drawn without being asked: a stock shader of the lane's values, not
+    // a's, and the one every such note draws with, following the swap's
+    // values; asked for by name, it is the note's own, its swap's.
     b->draw();
     ASSERT_TRUE(b->shader);
     EXPECT_NE(b->shader.get(), shaderA.asObject());
-    EXPECT_EQ(b->shader.get(), b->colorSwap->shaderNow().get());
     EXPECT_EQ(uTimeOf(rt::Dynamic(b->shader)), lane);
+    auto twin = note(0, 2);
+    twin->set_noteType(std::nullopt);
+    twin->draw();
+    EXPECT_EQ(twin->shader.get(), b->shader.get()) << "equal values, one shader";
+    b->colorSwap->set_brightness(0.3);
+    b->draw();
+    EXPECT_EQ(uTimeOf(rt::Dynamic(b->shader)), (std::vector<double>{0.25, 0.5, 0.3})) << "a value set after a draw";
+    EXPECT_EQ(uTimeOf(rt::Dynamic(twin->shader)), lane) << "the other note keeps its values";
+    const PxGraphicsShader* drawn = b->shader.get();
+    const rt::Dynamic shaderB = rt::getProperty(b.get(), "shader");
+    ASSERT_TRUE(shaderB.asObject());
+    EXPECT_NE(shaderB.asObject(), drawn);
+    EXPECT_EQ(shaderB.asObject(), b->colorSwap->shaderNow().get());
+    EXPECT_EQ(uTimeOf(shaderB), (std::vector<double>{0.25, 0.5, 0.3}));
+    b->draw();
+    EXPECT_EQ(b->shader.get(), shaderB.asObject()) << "the own shader, once asked for, is drawn with";
+    b->colorSwap->set_hue(0);
+    EXPECT_EQ(uTimeOf(rt::Dynamic(b->shader)), (std::vector<double>{0, 0.5, 0.3}));
+    EXPECT_EQ(uTimeOf(rt::Dynamic(twin->shader)), lane) << "b's own shader is no one else's";
 
     // Asked through the swap first, or the swap given another shader: the
     // note draws with the one its swap made for it.
