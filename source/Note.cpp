@@ -1,5 +1,6 @@
 #include "source/Note.h"
 
+#include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
 #include "pixie/animation/PxAnimationController.h"
@@ -505,6 +506,28 @@ void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
     shader = value;
 }
 
+namespace {
+// Whether the sprite draw would neither draw the note on any camera nor
+// change anything on the way: the same tests in the same order, with the
+// camera test asked straight away. About half the live notes of a dense
+// chart wait below the screen (or have passed above it), and each one's
+// draw would otherwise reach the lines of its colour, frame and shader,
+// and its swap, only to be dropped by every camera. Whatever may have a
+// side effect (a frame still to load or to bake, a transparent note, which
+// the draw leaves before any camera) is left to the draw itself.
+bool drawsOnNoCamera(Note& note) {
+    if (!note._matrix || !note._frame || note.alpha == 0) return false;
+    if (note.dirty && (note.useFramePixels || !PxG::renderTile)) return false;
+    const PxCameraList* cameras = note._cameras ? note._cameras.get() : PxCamera::_defaultCameras.get();
+    if (!cameras) return false;
+    for (int32_t i = 0; i < cameras->length(); ++i) {
+        PxCamera* camera = cameras->at(i);
+        if (camera && camera->visible && camera->exists && note.isOnScreen(camera)) return false;
+    }
+    return true;
+}
+} // namespace
+
 void Note::pickShader() {
     if (ColorSwapShader* shared = shaderFrom_->sharedShader()) {
         if (shader.get() != shared) shader = rt::Ref<PxGraphicsShader>(shared);
@@ -523,6 +546,7 @@ void Note::draw() {
     // of one colour batch together without comparing their shaders.
     // Taking the swap's shader or writing one (write_shader) both let the
     // swap go, so a note past that reads nothing more here.
+    if (drawsOnNoCamera(*this)) return;
     if (shaderFrom_ && (!shader || shader.get() == sharedShader_)) pickShader();
     PxSprite::draw();
 }
