@@ -515,6 +515,10 @@ namespace {
 // and its swap, only to be dropped by every camera. Whatever may have a
 // side effect (a frame still to load or to bake, a transparent note, which
 // the draw leaves before any camera) is left to the draw itself.
+// How many draws a note some camera took goes straight to the sprite draw
+// before it is asked again.
+constexpr uint8_t kCameraRecheckEvery = 7;
+
 bool drawsOnNoCamera(Note& note) {
     if (!note._matrix || !note._frame || note.alpha == 0) return false;
     if (note.dirty && (note.useFramePixels || !PxG::renderTile)) return false;
@@ -546,7 +550,13 @@ void Note::draw() {
     // of one colour batch together without comparing their shaders.
     // Taking the swap's shader or writing one (write_shader) both let the
     // swap go, so a note past that reads nothing more here.
-    if (drawsOnNoCamera(*this)) return;
+    if (cameraRecheckIn_ > 0) {
+        --cameraRecheckIn_;
+    } else if (drawsOnNoCamera(*this)) {
+        return;
+    } else {
+        cameraRecheckIn_ = kCameraRecheckEvery;
+    }
     if (shaderFrom_ && (!shader || shader.get() == sharedShader_)) pickShader();
     PxSprite::draw();
 }

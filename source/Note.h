@@ -72,6 +72,11 @@ private:
     // here, so that a shader put there by anything else is left alone.
     rt::Ref<ColorSwap> shaderFrom_;
     const PxGraphicsShader* sharedShader_ = nullptr;
+    // Draws left until a note the cameras last took is asked again whether
+    // any of them still would before its draw (a hint only: the draw
+    // itself asks each camera in any case). A note seen once mostly stays
+    // in view until it is hit or missed.
+    uint8_t cameraRecheckIn_ = 0;
 
 public:
     double originalHeightForCalcs = 6;
