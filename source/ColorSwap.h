@@ -63,9 +63,9 @@ public:
     // One per note: kept side by side with the notes made with them.
     RT_SLAB_ALLOCATION(ColorSwap, 128)
 
-    // What a drawn note reads of its swap while the swap is deferred (see
-    // sharedShader): the flag and the values side by side.
 private:
+    // First, beside the values: what a drawn note reads of its swap while
+    // the swap is deferred (see sharedShader).
     bool deferred_ = false;
 
 public:

@@ -507,6 +507,10 @@ void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
 }
 
 namespace {
+// How many draws a note some camera took goes straight to the sprite draw
+// before it is asked again.
+constexpr uint8_t kCameraRecheckEvery = 7;
+
 // Whether the sprite draw would neither draw the note on any camera nor
 // change anything on the way: the same tests in the same order, with the
 // camera test asked straight away. About half the live notes of a dense
@@ -515,10 +519,6 @@ namespace {
 // and its swap, only to be dropped by every camera. Whatever may have a
 // side effect (a frame still to load or to bake, a transparent note, which
 // the draw leaves before any camera) is left to the draw itself.
-// How many draws a note some camera took goes straight to the sprite draw
-// before it is asked again.
-constexpr uint8_t kCameraRecheckEvery = 7;
-
 bool drawsOnNoCamera(Note& note) {
     if (!note._matrix || !note._frame || note.alpha == 0) return false;
     if (note.dirty && (note.useFramePixels || !PxG::renderTile)) return false;
@@ -543,13 +543,12 @@ void Note::pickShader() {
 }
 
 void Note::draw() {
-    // A note still drawing with a shared shader looks at its swap again
-    // each time: the values may have changed, or the swap made its own.
-    // The shared shader, unlike the note's own, is in no other note's
-    // memory and the same object for all of them, so a camera sees notes
-    // of one colour batch together without comparing their shaders.
-    // Taking the swap's shader or writing one (write_shader) both let the
-    // swap go, so a note past that reads nothing more here.
+    // A note no camera would take is left there. One drawn with a shared
+    // shader looks at its swap again each time: the values may have
+    // changed, or the swap made its own. Notes of one colour then hand the
+    // camera one shader object, which it batches without comparing their
+    // values. Taking the swap's shader or writing one (write_shader) both
+    // let the swap go, so a note past that reads nothing more here.
     if (cameraRecheckIn_ > 0) {
         --cameraRecheckIn_;
     } else if (drawsOnNoCamera(*this)) {
