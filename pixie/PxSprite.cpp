@@ -66,8 +66,9 @@ PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY
 PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) { setSpriteFrameParts(); }
 
 void PxSprite::setSpriteFrameParts() {
-    // The step runs from the motion fields to the sprite's flags; the draw
-    // from the screen-position fields to the colour transform.
+    // The step runs from the motion fields to the fields it shares with the
+    // draw; the draw from the screen-position fields to the colour
+    // transform.
     setFrameParts(&last, lastByteOf(_frameKept), &pixelPerfectPosition, lastByteOf(colorTransform));
     const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(_stepAhead) - reinterpret_cast<const char*>(this));
     // The hints are counted in only once a step with a clip has noted them:
