@@ -83,9 +83,9 @@ public:
     // these lines a few members ahead (see PxBasic::_aheadAt), since each
     // is one more trip to memory the step would otherwise wait for.
     const void* _stepAhead[6] = {};
-    // What a frame change reads and writes besides _drawn (a clip changes
-    // frames every few steps). (In their old order among themselves, so
-    // they are let go in it too.)
+    // What a frame change reads and writes (a clip changes frames every
+    // few steps), in their old order among themselves, so they are let go
+    // in it too.
     FrameRef frame;
     CollectionRef frames;
     RectRef clipRect;
@@ -104,31 +104,24 @@ public:
     // The step's and the draw's.
     FrameRef _frame;
     GraphicRef _frameGraphic;
-    // What a draw needs of _frame, kept here whenever _frame is set or
-    // refilled: following the frame to its matrix list and its rectangle is
-    // a chain of dependent memory reads for every sprite drawn. (_frame is
-    // the sprite's own copy: change what is shown through `frame`.)
-    struct DrawnFrame {
-        PxGraphic* graphic = nullptr;
-        double matrix[6] = {1, 0, 0, 1, 0, 0};
-        double rect[4] = {0, 0, 0, 0};
-        bool flipX = false;
-        bool flipY = false;
-        bool empty = false;
-        // The current clip's mirroring, kept by the sprite's own controller
-        // whenever its clip or that clip's flips change (clipKept): the draw
-        // then reaches neither the controller nor the clip. A controller set
-        // from outside may be shared, so it is always asked.
-        bool clipKept = false;
-        bool clipFlipX = false;
-        bool clipFlipY = false;
-    } _drawn;
+    // What a draw needs of _frame (while _frameKept), brought up to date
+    // whenever _frame is set or refilled: the shared copy's own block, or
+    // _ownDrawn for a copy of the sprite's own. (_frame is the sprite's
+    // copy: change what is shown through `frame`.)
+    const PxFrameDrawn* _drawnAt = nullptr;
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
     bool _angleChanged = true;
     bool dirty = true;
-    // Whether _drawn holds what a draw needs of _frame.
+    // Whether _drawnAt holds what a draw needs of _frame.
     bool _frameKept = false;
+    // The current clip's mirroring, kept by the sprite's own controller
+    // whenever its clip or that clip's flips change (_clipKept): the draw
+    // then reaches neither the controller nor the clip. A controller set
+    // from outside may be shared, so it is always asked.
+    bool _clipKept = false;
+    bool _clipFlipX = false;
+    bool _clipFlipY = false;
 
     // The draw's own.
     bool useFramePixels = false;
@@ -163,6 +156,8 @@ public:
     PxPointField _scaledOrigin;
     // Flips (x, y) per facing direction.
     std::unordered_map<int32_t, std::pair<bool, bool>> _facingFlip;
+    // The draw block of a frame copy of the sprite's own (see _drawnAt).
+    PxFrameDrawn _ownDrawn;
 
     // --- life cycle ------------------------------------------------------------
     void initVars() override;
@@ -268,7 +263,7 @@ public:
     void write__frame(const FrameRef& value);
     void write_animation(const rt::Ref<PxAnimationController>& controller);
     // Run by a controller after its current clip or that clip's flips
-    // changed: refreshes what _drawn keeps of them.
+    // changed: refreshes what the sprite keeps of them.
     void noteClip();
 
     // Script view of _facingFlip: direction → {x, y}.
