@@ -73,6 +73,10 @@ public:
     FrameRef _frame;
     GraphicRef graphic;
     GraphicRef _frameGraphic;
+    // Scratch matrix of the draws that build one in place (bars, texts,
+    // stamps): made on first use, as most sprites (a chart's thousands of
+    // notes) never need it. Read it through read__matrix, as scripts do;
+    // null once destroyed.
     rt::Ref<PxMatrix> _matrix;
     rt::Ref<PxAnimationController> animation;
     // Where the next step will read the controller, its clip and the clip's
@@ -90,6 +94,9 @@ public:
     // Whether _frame is the shown frame's shared copy (sharedCopy), which
     // this sprite must neither refill nor destroy.
     bool _frameShared = false;
+    // Whether _matrix is still owed: a sprite's scratch matrix is made only
+    // when something first needs it (read__matrix).
+    bool _matrixOwed = false;
     CollectionRef frames;
     RectRef clipRect;
     platform::Rectangle _flashRect;
@@ -256,6 +263,15 @@ public:
     FrameRef read__frame();
     void write__frame(const FrameRef& value);
     void write_animation(const rt::Ref<PxAnimationController>& controller);
+    // _matrix, made first if still owed.
+    const rt::Ref<PxMatrix>& read__matrix() {
+        if (_matrixOwed) takeMatrix();
+        return _matrix;
+    }
+    void write__matrix(const rt::Ref<PxMatrix>& value);
+    // Whether the sprite was destroyed: it has no matrix and is owed none.
+    // (A scratch matrix cleared by hand has always stopped the draws too.)
+    bool destroyed() const noexcept { return !_matrix && !_matrixOwed; }
     // Run by a controller after its current clip or that clip's flips
     // changed: refreshes what _drawn keeps of them.
     void noteClip();
@@ -271,6 +287,7 @@ protected:
     PxSprite(double x, double y, NoSpriteVars);
 
 private:
+    void takeMatrix();
     void initSpriteVars();
     void setSpriteFrameParts();
     // The clip whose mirroring drawing adds: the controller's current one.

@@ -355,7 +355,6 @@ Note::~Note() {
     // The parts the sprite's destructor lets go of next lie elsewhere in
     // memory, each a wait of its own when reached: asked for now, they
     // arrive while this note's own fields go.
-    __builtin_prefetch(_matrix.get(), 1);
     __builtin_prefetch(animation.get(), 1);
     __builtin_prefetch(colorSwap.get(), 1);
     __builtin_prefetch(_frame.get(), 1);
