@@ -50,7 +50,7 @@ bool PxSprite::defaultAntialiasing = false;
 
 PxSprite::PxSprite(double newX, double newY, const rt::Dynamic& simpleGraphic) : PxObject(newX, newY) {
     // The base constructor reached only PxObject's initVars.
-    initSpriteVars();
+    initSpriteVars(true);
     set_useFramePixels(PxG::renderBlit);
     antialiasing = defaultAntialiasing;
     if (!simpleGraphic.isNull()) loadGraphic(simpleGraphic);
@@ -84,20 +84,24 @@ void PxSprite::initVars() {
     initSpriteVars();
 }
 
-void PxSprite::initSpriteVars() {
+void PxSprite::initSpriteVars(bool fresh) {
     animation = rt::make<PxAnimationController>(this);
-    _flashPoint = {};
-    _flashRect = {};
-    _flashRect2 = {};
-    _flashPointZero = {};
+    // A new sprite's scratch geometry and colour transform are already
+    // their initial values: only a sprite set up again is reset.
+    if (!fresh) {
+        _flashPoint = {};
+        _flashRect = {};
+        _flashRect2 = {};
+        _flashPointZero = {};
+        colorTransform = platform::ColorTransform();
+        _matrix = nullptr;
+    }
     offset.takeNew(0, 0);
     origin.takeNew(0, 0);
     scale.takeNew(1, 1);
     _halfSize.takeNew(0, 0);
     // Made when first asked for (read__matrix), as a new identity matrix.
-    _matrix = nullptr;
     _matrixOwed = true;
-    colorTransform = platform::ColorTransform();
     _scaledOrigin.takeNew(0, 0);
     noteClip();
 }

@@ -288,7 +288,9 @@ protected:
 
 private:
     void takeMatrix();
-    void initSpriteVars();
+    // fresh: run by the constructor, whose members still hold their
+    // initial values, so only what has none is set.
+    void initSpriteVars(bool fresh = false);
     void setSpriteFrameParts();
     // The clip whose mirroring drawing adds: the controller's current one.
     const PxAnimation* currentClip() const;
