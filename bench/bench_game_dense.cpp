@@ -58,6 +58,19 @@
 // work takes the caches. What is left is each note's and pop-up's own step
 // and draw in the engine, and the lists of the play screen and its notes
 // shifting each time a faded pop-up or a hit note leaves them.
+//
+// With notes drawing through one shared colour shader per set of values
+// until something asks for their own (no shader made per note, no shader
+// of another note compared per quad), and a note no camera would take
+// passed over before its draw reaches its colour, frame, shader or swap:
+// Release, five runs of each build alternated on one core, load 12-21:
+// BM_DenseFrame/333 p50 1.86 -> 1.26 ms, p99 2.88 -> 2.68 ms, max 3.6 ->
+// 3.2 ms (medians of the runs); allocations a frame 180.5 -> 122.5; draw
+// items and GL batches unchanged (24.1 and 26.1); /33 p50 0.116 -> 0.115
+// ms, allocations 20.3 -> 11.6; /0 unchanged (p50 0.028 ms). What is left
+// in the notes is the sprite draw of those on screen. Most of the sprite
+// draw's waits, as profiled, now fall on reading the camera list, of which
+// every pop-up holds one of its own (notes read the group's shared one).
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"

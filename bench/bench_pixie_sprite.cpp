@@ -67,6 +67,20 @@
 // (eight a member instead of six) changed nothing measurable; what is left
 // is the sprite's own width: its point fields take 32 bytes for 16 of
 // coordinates, and fields only the step reads lie inside the draw's span.
+//
+// 20 Dec (Release, one core, load 11 to 30, old and new binary in turn,
+// six rounds of five, medians of the rounds): a point field now takes 24
+// bytes; the sprite declares what only its step reads, what both passes
+// read, then what only its draw reads (the step part now spans 7 lines
+// from the motion fields, the draw part 7 from the screen-position
+// fields, against 11 and 10); a sprite showing a shared frame copy reads
+// the copy's draw block instead of keeping a 96-byte one of its own.
+// Direct 0.297 ms before, 0.292 ms after; moving 1.02 ms (3.4x) before,
+// 1.00 ms (3.4x) after; animated 1.41 ms (4.7x) before, 1.32 ms (4.6x)
+// after. This machine's last level holds 320 MB, so the sprites' lines
+// come from there rather than from memory, and the frame is now mostly
+// work: the on-screen test (a fifth of the frame), the sine and cosine
+// (a tenth, which the direct quads pay too), the step's calls.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"

@@ -66,8 +66,9 @@ PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY
 PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) { setSpriteFrameParts(); }
 
 void PxSprite::setSpriteFrameParts() {
-    // The step runs from the motion fields to the sprite's flags; the draw
-    // from the screen-position fields to the colour transform.
+    // The step runs from the motion fields to the fields it shares with the
+    // draw; the draw from the screen-position fields to the colour
+    // transform.
     setFrameParts(&last, lastByteOf(_frameKept), &pixelPerfectPosition, lastByteOf(colorTransform));
     const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(_stepAhead) - reinterpret_cast<const char*>(this));
     // The hints are counted in only once a step with a clip has noted them:
@@ -150,16 +151,16 @@ void PxSprite::write__matrix(const rt::Ref<PxMatrix>& value) {
 void PxSprite::write_animation(const rt::Ref<PxAnimationController>& controller) {
     animation = controller;
     _animationActive = true;
-    _drawn.clipKept = false;
+    _clipKept = false;
 }
 
 void PxSprite::noteClip() {
     // Only a controller that reports to this sprite keeps it up to date.
     const bool own = !animation || animation->_sprite == this;
     const PxAnimation* clip = currentClip();
-    _drawn.clipKept = own;
-    _drawn.clipFlipX = clip && clip->flipX;
-    _drawn.clipFlipY = clip && clip->flipY;
+    _clipKept = own;
+    _clipFlipX = clip && clip->flipX;
+    _clipFlipY = clip && clip->flipY;
 }
 
 void PxSprite::draw() {
@@ -167,7 +168,7 @@ void PxSprite::draw() {
     if (destroyed()) return;
     if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
     if (alpha == 0 || !_frame) return;
-    if (_frameKept ? _drawn.empty : _frame->type == PxFrameKind::EMPTY) return;
+    if (_frameKept ? _drawnAt->empty : _frame->type == PxFrameKind::EMPTY) return;
     if (dirty) calcFrame(useFramePixels);
     // get_cameras, without the call: held, as the list may be replaced
     // while drawing.
@@ -430,28 +431,27 @@ void PxSprite::write__frame(const FrameRef& value) {
 
 void PxSprite::keepDrawnFrame() {
     PxFrame* f = _frame.get();
-    _frameKept = f && f->frame && f->tileMatrix.size() >= 6;
-    if (!_frameKept) return;
-    _drawn.graphic = f->get_parent();
-    std::copy_n(f->tileMatrix.begin(), 6, _drawn.matrix);
-    const PxRect& r = *f->frame;
-    _drawn.rect[0] = r.x;
-    _drawn.rect[1] = r.y;
-    _drawn.rect[2] = r.width;
-    _drawn.rect[3] = r.height;
-    _drawn.flipX = f->flipX;
-    _drawn.flipY = f->flipY;
-    _drawn.empty = f->type == PxFrameKind::EMPTY;
+    const PxFrameDrawn* shared = f && _frameShared ? f->sharedDrawn() : nullptr;
+    if (shared) {
+        _drawnAt = shared;
+    } else if (f) {
+        _ownDrawn.keep(*f);
+        _drawnAt = &_ownDrawn;
+    } else {
+        _drawnAt = nullptr;
+    }
+    _frameKept = _drawnAt && _drawnAt->kept;
 }
 
 void PxSprite::drawComplex(PxCamera* camera) {
     if (!camera || !_frame || destroyed()) return;
     // The kept copy serves while its graphic is one this sprite holds (so
     // it is alive).
-    const bool kept = _frameKept && _drawn.graphic &&
-                      (_drawn.graphic == graphic.get() || _drawn.graphic == _frameGraphic.get());
-    bool clipFlipX = _drawn.clipFlipX, clipFlipY = _drawn.clipFlipY;
-    if (!_drawn.clipKept) {
+    const PxFrameDrawn* drawn = _frameKept ? _drawnAt : nullptr;
+    const bool kept = drawn && drawn->graphic &&
+                      (drawn->graphic == graphic.get() || drawn->graphic == _frameGraphic.get());
+    bool clipFlipX = _clipFlipX, clipFlipY = _clipFlipY;
+    if (!_clipKept) {
         const PxAnimation* clip = currentClip();
         clipFlipX = clip && clip->flipX;
         clipFlipY = clip && clip->flipY;
@@ -460,7 +460,7 @@ void PxSprite::drawComplex(PxCamera* camera) {
     platform::Matrix m;
     // Mirrored only where the sprite's and the animation's flips differ.
     if (kept && !PxG::renderBlit && flipX == clipFlipX && flipY == clipFlipY) {
-        const double* t = _drawn.matrix;
+        const double* t = drawn->matrix;
         m.setTo(t[0], t[1], t[2], t[3], t[4], t[5]);
     } else {
         const rt::Ref<PxMatrix>& own = read__matrix();
@@ -501,7 +501,7 @@ void PxSprite::drawComplex(PxCamera* camera) {
         m.ty = std::floor(m.ty);
     }
     const platform::BlendMode mode = blend.value_or(platform::BlendMode::NORMAL);
-    if (kept) camera->drawQuad(_drawn.graphic, _drawn.rect, m, &colorTransform, mode, antialiasing, shader.get());
+    if (kept) camera->drawQuad(drawn->graphic, drawn->rect, m, &colorTransform, mode, antialiasing, shader.get());
     else camera->drawPixels(_frame.get(), framePixels.get(), m, &colorTransform, mode, antialiasing, shader.get());
 }
 
@@ -684,7 +684,10 @@ PxSprite::BitmapRef PxSprite::updateFramePixels() {
     if (PxG::renderTile && useFramePixels) {
         PxDestroyUtil::destroy(_frameGraphic);
         _frameGraphic = PxGraphic::fromBitmapData(framePixels, false, {}, false);
-        _frame = _frameGraphic->get_imageFrame()->get_frame()->copyTo(_frame);
+        // Into a copy of the sprite's own: a shared copy is shown by other
+        // sprites too, and must not change under them.
+        _frame = _frameGraphic->get_imageFrame()->get_frame()->copyTo(_frameShared ? FrameRef() : _frame);
+        _frameShared = false;
         keepDrawnFrame();
     }
     dirty = false;

@@ -69,84 +69,88 @@ public:
     ~PxSprite() override;
 
     // --- fields (scripts list them in registration order) ---------------------
-    // What every draw reads first (see PxObject), then the rest.
-    FrameRef _frame;
-    GraphicRef graphic;
-    GraphicRef _frameGraphic;
-    // Scratch matrix of the draws that build one in place (bars, texts,
-    // stamps): made on first use, as most sprites (a chart's thousands of
-    // notes) never need it. Read it through read__matrix, as scripts do;
-    // null once destroyed.
-    rt::Ref<PxMatrix> _matrix;
+    // Declared by when a frame touches them, after PxObject's own: first
+    // what only the step reads and writes (the controller and a frame
+    // change), then what both the step and the draw read, then what only
+    // the draw reads, then what neither does. The step part then ends, and
+    // the draw part begins, where PxObject's do (see setSpriteFrameParts):
+    // each pass brings in as few of a sprite's lines as it can.
+
+    // The step's own.
     rt::Ref<PxAnimationController> animation;
     // Where the next step will read the controller, its clip and the clip's
     // list, noted at the end of each step with a clip: a group asks for
     // these lines a few members ahead (see PxBasic::_aheadAt), since each
     // is one more trip to memory the step would otherwise wait for.
     const void* _stepAhead[6] = {};
-    // What a frame change reads and writes besides _drawn (a clip changes
-    // frames every few steps): kept in the step part, which a group asks
-    // for ahead, where further down they were two more lines the step
-    // waited for. (In their old order among themselves, so they are let go
-    // in it too.)
+    // What a frame change reads and writes (a clip changes frames every
+    // few steps), in their old order among themselves, so they are let go
+    // in it too.
     FrameRef frame;
+    CollectionRef frames;
+    RectRef clipRect;
     int32_t numFrames = 0;
     // Whether _frame is the shown frame's shared copy (sharedCopy), which
     // this sprite must neither refill nor destroy.
     bool _frameShared = false;
-    // Whether _matrix is still owed: a sprite's scratch matrix is made only
-    // when something first needs it (read__matrix).
-    bool _matrixOwed = false;
-    CollectionRef frames;
-    RectRef clipRect;
-    platform::Rectangle _flashRect;
-    // Half the frame size, rewritten by every frame change: inline, like
-    // the other points a step writes.
-    PxPointField _halfSize;
-    bool _angleChanged = true;
     // Whether animation has a clip or a prerotated set to run (kept by the
     // controller): without one, steps and draws leave it untouched.
     bool _animationActive = false;
+    // Half the frame size, rewritten by every frame change: inline, like
+    // the other points a step writes.
+    PxPointField _halfSize;
+    platform::Rectangle _flashRect;
+
+    // The step's and the draw's.
+    FrameRef _frame;
+    GraphicRef _frameGraphic;
+    // What a draw needs of _frame (while _frameKept), brought up to date
+    // whenever _frame is set or refilled: the shared copy's own block, or
+    // _ownDrawn for a copy of the sprite's own. (_frame is the sprite's
+    // copy: change what is shown through `frame`.)
+    const PxFrameDrawn* _drawnAt = nullptr;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    bool _angleChanged = true;
     bool dirty = true;
+    // Whether _drawnAt holds what a draw needs of _frame.
+    bool _frameKept = false;
+    // The current clip's mirroring, kept by the sprite's own controller
+    // whenever its clip or that clip's flips change (_clipKept): the draw
+    // then reaches neither the controller nor the clip. A controller set
+    // from outside may be shared, so it is always asked.
+    bool _clipKept = false;
+    bool _clipFlipX = false;
+    bool _clipFlipY = false;
+
+    // The draw's own.
     bool useFramePixels = false;
     bool antialiasing = false;
     bool flipX = false;
     bool flipY = false;
-    // Whether _drawn holds what a draw needs of _frame.
-    bool _frameKept = false;
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
-    PxPointField scale;
-    PxPointField origin;
-    PxPointField offset;
-    // What a draw needs of _frame, kept here whenever _frame is set or
-    // refilled: following the frame to its matrix list and its rectangle is
-    // a chain of dependent memory reads for every sprite drawn. (_frame is
-    // the sprite's own copy: change what is shown through `frame`.)
-    struct DrawnFrame {
-        PxGraphic* graphic = nullptr;
-        double matrix[6] = {1, 0, 0, 1, 0, 0};
-        double rect[4] = {0, 0, 0, 0};
-        bool flipX = false;
-        bool flipY = false;
-        bool empty = false;
-        // The current clip's mirroring, kept by the sprite's own controller
-        // whenever its clip or that clip's flips change (clipKept): the draw
-        // then reaches neither the controller nor the clip. A controller set
-        // from outside may be shared, so it is always asked.
-        bool clipKept = false;
-        bool clipFlipX = false;
-        bool clipFlipY = false;
-    } _drawn;
+    // Whether _matrix is still owed: a sprite's scratch matrix is made only
+    // when something first needs it (read__matrix).
+    bool _matrixOwed = false;
+    GraphicRef graphic;
+    // Scratch matrix of the draws that build one in place (bars, texts,
+    // stamps): made on first use, as most sprites (a chart's thousands of
+    // notes) never need it. Read it through read__matrix, as scripts do;
+    // null once destroyed.
+    rt::Ref<PxMatrix> _matrix;
     double alpha = 1;
     double bakedRotationAngle = 0;
     double _sinAngle = 0;
     double _cosAngle = 1;
     // Unset: drawn normally.
     std::optional<platform::BlendMode> blend;
-    BitmapRef framePixels;
     rt::Ref<PxGraphicsShader> shader;
+    PxPointField scale;
+    PxPointField origin;
+    PxPointField offset;
     platform::ColorTransform colorTransform;
+
+    // Neither's.
+    BitmapRef framePixels;
     int32_t facing = PxDirectionFlags::RIGHT;
     // Tint 0xRRGGBB; an alpha byte counts as a tint too (updateColorTransform).
     uint32_t color = 0xFFFFFF;
@@ -159,6 +163,8 @@ public:
     PxPointField _scaledOrigin;
     // Flips (x, y) per facing direction.
     std::unordered_map<int32_t, std::pair<bool, bool>> _facingFlip;
+    // The draw block of a frame copy of the sprite's own (see _drawnAt).
+    PxFrameDrawn _ownDrawn;
 
     // --- life cycle ------------------------------------------------------------
     void initVars() override;
@@ -273,7 +279,7 @@ public:
     // (A scratch matrix cleared by hand has always stopped the draws too.)
     bool destroyed() const noexcept { return !_matrix && !_matrixOwed; }
     // Run by a controller after its current clip or that clip's flips
-    // changed: refreshes what _drawn keeps of them.
+    // changed: refreshes what the sprite keeps of them.
     void noteClip();
 
     // Script view of _facingFlip: direction → {x, y}.

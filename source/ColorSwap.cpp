@@ -3,8 +3,11 @@
 #include "runtime/Num.h"
 #include "source/ClientPrefs.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <typeinfo>
 #include <vector>
@@ -170,6 +173,36 @@ PX_REGISTER(ColorSwapShader, "ColorSwapShader") {
     r.field("awesomeOutline", &ColorSwapShader::awesomeOutline);
 }
 
+namespace {
+// A stock colour shift with these values, as a deferred swap makes its
+// own: what the shared shaders are made as.
+rt::Ref<ColorSwapShader> stockShaderOf(double hue, double saturation, double brightness) {
+    auto made = rt::make<ColorSwapShader>();
+    if (made->uTime) made->uTime->value = std::vector<double>{hue, saturation, brightness};
+    if (made->awesomeOutline) made->awesomeOutline->value = std::vector<bool>{false};
+    return made;
+}
+
+// The shared shaders of the last few sets of values: a chart has one per
+// lane colour or two. Values are matched by their bits, so -0 and 0 keep
+// shaders of their own (which still batch together through drawsLike).
+struct SharedLook {
+    uint64_t bits[3] = {0, 0, 0};
+    rt::Ref<ColorSwapShader> shader;
+};
+constexpr size_t kSharedLooks = 8;
+struct SharedLooks {
+    std::array<SharedLook, kSharedLooks> looks;
+    size_t last = 0;
+    size_t next = 0;
+};
+// Never destroyed: its shaders must not outlive the graphics at exit.
+SharedLooks& sharedLooks() {
+    static auto* looks = new SharedLooks();
+    return *looks;
+}
+} // namespace
+
 ColorSwap::ColorSwap() : shader(rt::make<ColorSwapShader>()) {
     if (shader->uTime) shader->uTime->value = std::vector<double>{0, 0, 0};
     if (shader->awesomeOutline) shader->awesomeOutline->value = std::vector<bool>{false};
@@ -179,11 +212,9 @@ ColorSwap::ColorSwap(Deferred) noexcept : deferred_(true) {}
 
 void ColorSwap::makeShader() {
     deferred_ = false;
-    shader = rt::make<ColorSwapShader>();
-    first_ = shader;
     // The values the setters would have written into it one by one.
-    if (shader->uTime) shader->uTime->value = std::vector<double>{hue, saturation, brightness};
-    if (shader->awesomeOutline) shader->awesomeOutline->value = std::vector<bool>{false};
+    shader = stockShaderOf(hue, saturation, brightness);
+    first_ = shader;
 }
 
 const rt::Ref<ColorSwapShader>& ColorSwap::shaderNow() {
@@ -194,6 +225,32 @@ const rt::Ref<ColorSwapShader>& ColorSwap::shaderNow() {
 rt::Ref<ColorSwapShader> ColorSwap::firstShader() {
     if (deferred_) makeShader();
     return first_ ? first_ : shader;
+}
+
+ColorSwapShader* ColorSwap::sharedShader() const {
+    if (!deferred_) return nullptr;
+    // NaN equals nothing, itself included: each such shift stays alone.
+    if (hue != hue || saturation != saturation || brightness != brightness) return nullptr;
+    const uint64_t bits[3] = {std::bit_cast<uint64_t>(hue), std::bit_cast<uint64_t>(saturation),
+                              std::bit_cast<uint64_t>(brightness)};
+    SharedLooks& shared = sharedLooks();
+    auto holds = [&](const SharedLook& look) {
+        return look.shader && look.bits[0] == bits[0] && look.bits[1] == bits[1] && look.bits[2] == bits[2];
+    };
+    if (holds(shared.looks[shared.last])) return shared.looks[shared.last].shader.get();
+    for (size_t i = 0; i < kSharedLooks; ++i) {
+        if (!holds(shared.looks[i])) continue;
+        shared.last = i;
+        return shared.looks[i].shader.get();
+    }
+    // A slot given over to new values: sprites drawing with its old shader
+    // keep it alive.
+    SharedLook& slot = shared.looks[shared.next];
+    shared.last = shared.next;
+    shared.next = (shared.next + 1) % kSharedLooks;
+    std::copy(std::begin(bits), std::end(bits), std::begin(slot.bits));
+    slot.shader = stockShaderOf(hue, saturation, brightness);
+    return slot.shader.get();
 }
 
 void ColorSwap::write_shader(const rt::Ref<ColorSwapShader>& value) {

@@ -63,10 +63,16 @@ public:
     // One per note: kept side by side with the notes made with them.
     RT_SLAB_ALLOCATION(ColorSwap, 128)
 
-    rt::Ref<ColorSwapShader> shader;
+private:
+    // First, beside the values: what a drawn note reads of its swap while
+    // the swap is deferred (see sharedShader).
+    bool deferred_ = false;
+
+public:
     double hue = 0;
     double saturation = 0;
     double brightness = 0;
+    rt::Ref<ColorSwapShader> shader;
 
     double set_hue(double value);
     double set_saturation(double value);
@@ -78,6 +84,14 @@ public:
     // since: what a sprite made with it draws with.
     rt::Ref<ColorSwapShader> firstShader();
 
+    // While the swap is deferred: a stock colour shift with its values now,
+    // one object for every deferred swap of equal values, which a sprite
+    // made with the swap may draw with until something asks for the swap's
+    // own (it draws the same pixels, and no one can reach it to change it).
+    // Null once the swap made its shader, and for a NaN value (a shift
+    // that batches with no other).
+    ColorSwapShader* sharedShader() const;
+
     rt::Ref<ColorSwapShader> read_shader() { return shaderNow(); }
     void write_shader(const rt::Ref<ColorSwapShader>& value);
 
@@ -85,7 +99,6 @@ private:
     void store(size_t component, double value);
     void makeShader();
 
-    bool deferred_ = false;
     rt::Ref<ColorSwapShader> first_; // kept only for a deferred swap
 };
 

@@ -1,5 +1,6 @@
 #include "source/Note.h"
 
+#include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
 #include "pixie/animation/PxAnimationController.h"
@@ -512,12 +513,57 @@ void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
     shader = value;
 }
 
+namespace {
+// How many draws a note some camera took goes straight to the sprite draw
+// before it is asked again.
+constexpr uint8_t kCameraRecheckEvery = 7;
+
+// Whether the sprite draw would neither draw the note on any camera nor
+// change anything on the way: the same tests in the same order, with the
+// camera test asked straight away. About half the live notes of a dense
+// chart wait below the screen (or have passed above it), and each one's
+// draw would otherwise reach the lines of its colour, frame and shader,
+// and its swap, only to be dropped by every camera. Whatever may have a
+// side effect (a frame still to load or to bake, a transparent note, which
+// the draw leaves before any camera) is left to the draw itself.
+bool drawsOnNoCamera(Note& note) {
+    if (note.destroyed() || !note._frame || note.alpha == 0) return false;
+    if (note.dirty && (note.useFramePixels || !PxG::renderTile)) return false;
+    const PxCameraList* cameras = note._cameras ? note._cameras.get() : PxCamera::_defaultCameras.get();
+    if (!cameras) return false;
+    for (int32_t i = 0; i < cameras->length(); ++i) {
+        PxCamera* camera = cameras->at(i);
+        if (camera && camera->visible && camera->exists && note.isOnScreen(camera)) return false;
+    }
+    return true;
+}
+} // namespace
+
+void Note::pickShader() {
+    if (ColorSwapShader* shared = shaderFrom_->sharedShader()) {
+        if (shader.get() != shared) shader = rt::Ref<PxGraphicsShader>(shared);
+        sharedShader_ = shared;
+        return;
+    }
+    sharedShader_ = nullptr;
+    takeShader();
+}
+
 void Note::draw() {
-    // Only a note without a shader can still have one to take: taking it
-    // and writing one (write_shader) both let the swap go, and nothing else
-    // sets a note's shader. So a drawn note's own last line, where the
-    // swap's handle lies, is left alone on every later draw.
-    if (!shader) takeShader();
+    // A note no camera would take is left there. One drawn with a shared
+    // shader looks at its swap again each time: the values may have
+    // changed, or the swap made its own. Notes of one colour then hand the
+    // camera one shader object, which it batches without comparing their
+    // values. Taking the swap's shader or writing one (write_shader) both
+    // let the swap go, so a note past that reads nothing more here.
+    if (cameraRecheckIn_ > 0) {
+        --cameraRecheckIn_;
+    } else if (drawsOnNoCamera(*this)) {
+        return;
+    } else {
+        cameraRecheckIn_ = kCameraRecheckEvery;
+    }
+    if (shaderFrom_ && (!shader || shader.get() == sharedShader_)) pickShader();
     PxSprite::draw();
 }
 

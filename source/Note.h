@@ -63,6 +63,22 @@ public:
     bool copyY = true;
     bool copyAngle = true;
     bool copyAlpha = true;
+
+private:
+    // The swap whose first shader `shader` still has to take; null once it
+    // has (or once something else was put there). Until then a drawn note
+    // draws with the stock shader of its swap's values that every such
+    // note shares (ColorSwap::sharedShader), placed in `shader` and noted
+    // here, so that a shader put there by anything else is left alone.
+    rt::Ref<ColorSwap> shaderFrom_;
+    const PxGraphicsShader* sharedShader_ = nullptr;
+    // Draws left until a note the cameras last took is asked again whether
+    // any of them still would before its draw (a hint only: the draw
+    // itself asks each camera in any case). A note seen once mostly stays
+    // in view until it is hit or missed.
+    uint8_t cameraRecheckIn_ = 0;
+
+public:
     double originalHeightForCalcs = 6;
 
     int32_t row = 0;
@@ -135,8 +151,8 @@ public:
     static const char* colorOf(int32_t lane);
 
 private:
-    // The swap whose first shader `shader` still has to take; null once it
-    // has (or once something else was put there).
-    rt::Ref<ColorSwap> shaderFrom_;
     void takeShader();
+    // The shader a draw uses while the swap's own is not taken: the shared
+    // one for its values, else the swap's own.
+    void pickShader();
 };

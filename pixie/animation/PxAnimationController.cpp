@@ -129,9 +129,9 @@ void PxAnimationController::noteActivity() {
 void PxAnimationController::write_sprite(PxSprite* sprite) {
     // Neither the sprite let go of nor the one taken keeps this
     // controller's clip past here: each asks again until its own reports.
-    if (_sprite) _sprite->_drawn.clipKept = false;
+    if (_sprite) _sprite->_clipKept = false;
     _sprite = sprite;
-    if (_sprite) _sprite->_drawn.clipKept = false;
+    if (_sprite) _sprite->_clipKept = false;
 }
 
 void PxAnimationController::write_curAnim(const AnimRef& anim) {

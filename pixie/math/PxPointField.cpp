@@ -1,42 +1,54 @@
 #include "pixie/math/PxPointField.h"
 
-void PxPointField::assign(const PointRef& point) {
-    if (point && point.get() == point_.get()) return;
-    PointRef held = point; // the old point may be the only holder of the new
+namespace {
+// A subclass's setters must hear every write, and a point already living in
+// another field stays there.
+bool canLiveHere(const PxBasePoint& point) {
+    return &point.getClass() == &PxBasePoint::staticClass() && !point.isHosted();
+}
+} // namespace
+
+void PxPointField::assign(const PointRef& newPoint) {
+    if (newPoint && newPoint.get() == point()) return;
+    PointRef held = newPoint; // the old point may be the only holder of the new
     release();
-    point_ = std::move(held);
-    // A subclass's setters must hear every write, and a point already living
-    // in another field stays there.
-    if (point_ && &point_->getClass() == &PxBasePoint::staticClass() && !point_->isHosted()) {
-        point_->hostIn(xy_);
-        local_ = true;
+    if (!held) return;
+    PxBasePoint* p = held.detach(); // the field keeps the handle's use
+    bits_ = reinterpret_cast<uintptr_t>(p);
+    if (canLiveHere(*p)) {
+        p->hostIn(xy_);
+        bits_ |= kLocal;
     }
 }
 
 void PxPointField::release() noexcept {
-    if (local_ && point_) point_->unhost();
-    local_ = false;
-    point_ = nullptr;
+    PxBasePoint* p = point();
+    const bool hosted = local();
+    bits_ = 0;
+    if (!p) return;
+    if (hosted) p->unhost();
+    PointRef::releaseOf(p);
 }
 
 void PxPointField::materialize() const {
-    PointRef point = PxBasePoint::get(xy_[0], xy_[1]);
-    point_ = point;
-    if (&point->getClass() == &PxBasePoint::staticClass() && !point->isHosted()) {
-        point->hostIn(xy_);
+    PointRef made = PxBasePoint::get(xy_[0], xy_[1]);
+    PxBasePoint* p = made.detach();
+    if (canLiveHere(*p)) {
+        bits_ = reinterpret_cast<uintptr_t>(p) | kLocal;
+        p->hostIn(xy_);
     } else {
         // A pool told by a script to make another class: the point keeps
         // its own coordinates, and hears every write.
-        local_ = false;
+        bits_ = reinterpret_cast<uintptr_t>(p);
     }
 }
 
 void PxPointField::put() {
-    if (local_ && !point_) {
-        local_ = false;
+    if (bits_ == kLocal) {
+        bits_ = 0;
         return;
     }
-    PointRef point = point_;
+    PointRef held(point());
     release();
-    if (point) point->put();
+    if (held) held->put();
 }

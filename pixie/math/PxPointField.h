@@ -21,10 +21,18 @@
 // go of its point (reassigned, cleared, destroyed with its object), the
 // coordinates move back into the point, which stays valid for whoever
 // still holds it.
+//
+// 24 bytes: the coordinates, then the point's address with the "lives
+// here" flag in its lowest bit (a point is at least 8-byte aligned). A
+// sprite holds a dozen of these among its per-frame values, and every
+// byte saved is a byte fewer brought in for each of thousands of sprites
+// drawn. The handle is handed out by value for that reason: no counted
+// handle is stored to lend a reference to.
 #include "pixie/math/PxBasePoint.h"
 #include "runtime/Convert.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class PxPointField {
 public:
@@ -43,13 +51,13 @@ public:
     // Taking over a temporary field's point (it may live here then).
     PxPointField& operator=(PxPointField&& o) {
         if (this == &o) return *this;
-        if (o.local_ && !o.point_) {
+        if (o.bits_ == kLocal) {
             const double ox = o.xy_[0], oy = o.xy_[1];
             o.release();
             takeNew(ox, oy);
             return *this;
         }
-        PointRef point = o.point_;
+        PointRef point(o.point());
         o.release();
         assign(point);
         return *this;
@@ -69,34 +77,34 @@ public:
         release();
         xy_[0] = newX;
         xy_[1] = newY;
-        local_ = true;
+        bits_ = kLocal;
     }
 
     // --- the handle (made here on first request) -------------------------------
-    PxBasePoint* get() const { return ref().get(); }
+    PxBasePoint* get() const {
+        if (bits_ == kLocal) materialize();
+        return point();
+    }
     PxBasePoint* operator->() const { return get(); }
     PxBasePoint& operator*() const { return *get(); }
-    const PointRef& ref() const {
-        if (local_ && !point_) materialize();
-        return point_;
-    }
-    operator const PointRef&() const { return ref(); }
+    PointRef ref() const { return PointRef(get()); }
+    operator PointRef() const { return ref(); }
     // Whether the field holds a point (made or not yet made).
-    explicit operator bool() const noexcept { return local_ || point_ != nullptr; }
-    bool operator==(std::nullptr_t) const noexcept { return !static_cast<bool>(*this); }
+    explicit operator bool() const noexcept { return bits_ != 0; }
+    bool operator==(std::nullptr_t) const noexcept { return bits_ == 0; }
     bool operator==(const PxPointField& o) const { return this == &o || get() == o.get(); }
 
     // --- the coordinates (the field must hold a point) -------------------------
-    double x() const noexcept { return local_ ? xy_[0] : point_->x(); }
-    double y() const noexcept { return local_ ? xy_[1] : point_->y(); }
+    double x() const noexcept { return local() ? xy_[0] : point()->x(); }
+    double y() const noexcept { return local() ? xy_[1] : point()->y(); }
     // As the point's own setters: x first, then y.
     void set_x(double value) {
-        if (local_) xy_[0] = value;
-        else point_->set_x(value);
+        if (local()) xy_[0] = value;
+        else point()->set_x(value);
     }
     void set_y(double value) {
-        if (local_) xy_[1] = value;
-        else point_->set_y(value);
+        if (local()) xy_[1] = value;
+        else point()->set_y(value);
     }
     void set(double newX, double newY) {
         set_x(newX);
@@ -108,17 +116,24 @@ public:
     void put();
 
 private:
+    // The flag in bits_: the coordinates are the ones in xy_ (a point of
+    // the field's own, made or not). kLocal alone: not made yet.
+    static constexpr uintptr_t kLocal = 1;
+
+    bool local() const noexcept { return (bits_ & kLocal) != 0; }
+    PxBasePoint* point() const noexcept { return reinterpret_cast<PxBasePoint*>(bits_ & ~kLocal); }
     void assign(const PointRef& point);
     void release() noexcept;
     // The handle for a point not made yet: a pooled point hosted here.
     void materialize() const;
 
-    // The flag beside the coordinates: a read touches the first 24 bytes.
-    // local_ with no point_: a point of the field's own not made yet.
-    mutable bool local_ = false;
+    // First, so a read touches the coordinates and the flag in 24 bytes.
     mutable double xy_[2] = {0, 0};
-    mutable PointRef point_;
+    // The held point's address (one use counted) | kLocal.
+    mutable uintptr_t bits_ = 0;
 };
+
+static_assert(sizeof(PxPointField) == 24);
 
 namespace rt {
 // Scripts and reflection see the point handle.

@@ -732,4 +732,35 @@ TEST_F(SpriteOnCameraTest, OwedMatricesDrawAndDestroyedObjectsDrawNothing) {
     }
 }
 
+// A sprite drawn from its baked frame pixels shows them through a frame of
+// its own: the shared frame copy it showed before stays as it was for the
+// others, and each draws its own picture.
+TEST_F(SpriteOnCameraTest, FramePixelsAreShownThroughACopyOfTheSpritesOwn) {
+    auto atlas = makeAtlas({"a", "b"});
+    auto baked = rt::make<PxSprite>();
+    auto plain = rt::make<PxSprite>();
+    baked->set_frames(atlas);
+    plain->set_frames(atlas);
+    ASSERT_EQ(baked->_frame, plain->_frame);
+    PxGraphic* atlasGraphic = plain->_frame->get_parent();
+
+    baked->set_useFramePixels(true);
+    baked->set_color(0x00FF00);
+    baked->draw();
+    plain->draw();
+    ASSERT_TRUE(baked->_frameGraphic);
+    EXPECT_NE(baked->_frame, plain->_frame);
+    EXPECT_EQ(baked->_frame->get_parent(), baked->_frameGraphic.get());
+    EXPECT_EQ(plain->_frame->get_parent(), atlasGraphic);
+    std::vector<PxGraphic*> drawn;
+    for (PxDrawBaseItem* item = camera->_headOfDrawStack.get(); item; item = item->next.get())
+        drawn.push_back(item->graphics.get());
+    EXPECT_EQ(drawn, (std::vector<PxGraphic*>{baked->_frameGraphic.get(), atlasGraphic}));
+
+    // A third sprite still shares the untouched copy.
+    auto later = rt::make<PxSprite>();
+    later->set_frames(atlas);
+    EXPECT_EQ(later->_frame, plain->_frame);
+}
+
 } // namespace

@@ -231,6 +231,55 @@ TEST_F(ColorSwapTest, BatchesFollowValuesHoweverTheyChange) {
     EXPECT_EQ(PxDrawBaseItem::drawCalls, 4);
 }
 
+// Deferred swaps of equal values lend their sprites one stock shader, which
+// draws their pixels and batches with a made shader of those values as the
+// swaps' own would; a swap past deferral, or holding NaN, lends none, and
+// the lent shader keeps its values whatever the swaps do later.
+TEST_F(ColorSwapTest, DeferredSwapsOfEqualValuesLendOneShader) {
+    auto pic = solid(0xFFFF0000);
+    auto deferred = [](double hue) {
+        auto swap = rt::make<ColorSwap>(ColorSwap::Deferred{});
+        swap->set_hue(hue);
+        return swap;
+    };
+    auto lent = [&](const rt::Ref<ColorSwap>& swap, double x) {
+        auto s = rt::make<PxSprite>(x, 0);
+        s->loadGraphic(rt::Dynamic(pic));
+        s->shader = swap->sharedShader();
+        return s;
+    };
+    std::vector<rt::Ref<ColorSwap>> swaps = {deferred(0.5), deferred(0.5), deferred(0.5), deferred(0)};
+    ASSERT_TRUE(swaps[0]->sharedShader());
+    EXPECT_EQ(swaps[0]->sharedShader(), swaps[1]->sharedShader());
+    EXPECT_NE(swaps[0]->sharedShader(), swaps[3]->sharedShader());
+    EXPECT_FALSE(swaps[0]->shader) << "lending makes no shader of the swap's own";
+
+    auto made = rt::make<ColorSwap>();
+    made->set_hue(0.5);
+    const std::vector<rt::Ref<PxSprite>> sprites = {lent(swaps[0], 0), lent(swaps[1], 8), sprite(pic, made, 16),
+                                                    lent(swaps[2], 24), lent(swaps[3], 32)};
+    auto px = draw(sprites);
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 2);
+    EXPECT_EQ(renderer()->drawCalls(), 2);
+    EXPECT_EQ(px[0], 0xFF00FFFFu);
+    EXPECT_EQ(px[24], 0xFF00FFFFu);
+    EXPECT_EQ(px[32], 0xFFFF0000u);
+
+    // Minus zero lends a shader of its own, which still batches with zero's.
+    draw({lent(deferred(0), 0), lent(deferred(-0.0), 8)});
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 1);
+
+    EXPECT_EQ(deferred(std::nan(""))->sharedShader(), nullptr);
+    PxGraphicsShader* shared = swaps[0]->sharedShader();
+    ASSERT_TRUE(swaps[0]->shaderNow());
+    EXPECT_NE(swaps[0]->shaderNow().get(), shared);
+    EXPECT_EQ(swaps[0]->sharedShader(), nullptr) << "past deferral";
+    swaps[0]->set_hue(0.25);
+    swaps[1]->set_hue(0.25);
+    EXPECT_EQ(*static_cast<ColorSwapShader*>(shared)->uTime->value, (std::vector<double>{0.5, 0, 0}));
+    EXPECT_NE(swaps[1]->sharedShader(), shared) << "new values, another shader";
+}
+
 } // namespace
 
 } // namespace colorswaptest

@@ -3,13 +3,17 @@
 #include "source/Note.h"
 
 #include "NoteWorld.h"
+#include "pixie/PxCamera.h"
 #include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/graphics/tile/PxDrawQuadsItem.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "source/ColorSwap.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+
+#include <functional>
 
 
 namespace {
@@ -25,6 +29,22 @@ rt::Ref<Note> note(double time, int lane, const rt::Ref<Note>& prev = nullptr, b
     n->mustPress = mustPress;
     return n;
 }
+
+// For its life, the cameras a sprite without cameras of its own draws to.
+class DefaultCameras {
+public:
+    explicit DefaultCameras(std::initializer_list<rt::Ref<PxCamera>> cameras) : saved_(PxCamera::_defaultCameras) {
+        auto list = rt::make<PxCameraList>();
+        for (const auto& camera : cameras) list->push(camera);
+        PxCamera::_defaultCameras = list;
+    }
+    ~DefaultCameras() { PxCamera::_defaultCameras = saved_; }
+    DefaultCameras(const DefaultCameras&) = delete;
+    DefaultCameras& operator=(const DefaultCameras&) = delete;
+
+private:
+    rt::Ref<PxCameraList> saved_;
+};
 
 // Renames the purple scroll frames of a skin (as a script could), giving
 // back each frame with its old name so the test can restore them.
@@ -262,9 +282,10 @@ TEST_F(NoteTest, SkinFramesAreTrustedOnlyWhileNotesAreBuilt) {
     for (auto& [frame, name] : renamed) frame->name = name;
 }
 
-// A note's colour shader is made when it is first drawn or asked for; it is
-// still the note's own, the one its colour swap holds, with the values set
-// before it was made, and a shader a script put in its place stays.
+// A note's colour shader is made when it is first asked for; it is still
+// the note's own, the one its colour swap holds, with the values set before
+// it was made, and a shader a script put in its place stays. Until asked
+// for, a note draws with a shared shader of its swap's values.
 TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
     notetest::setLaneHSV(2, 90, 50, -20);
     auto uTimeOf = [](const rt::Dynamic& shader) {
@@ -272,6 +293,7 @@ TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
         return s && s->uTime && s->uTime->value ? *s->uTime->value : std::vector<double>{};
     };
     const std::vector<double> lane = {0.25, 0.5, -0.2};
+    const DefaultCameras view({rt::make<PxCamera>(0, 0, 1280, 720)});
 
     auto a = note(0, 2), b = note(0, 2);
     a->set_noteType(std::nullopt);
@@ -284,18 +306,41 @@ TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
     a->colorSwap->set_hue(0.5);
     EXPECT_EQ(uTimeOf(shaderA), (std::vector<double>{0.5, 0.5, -0.2})) << "later values reach the made shader";
 
-    // Drawn without being asked: the same kind of shader, not a's.
+    // Drawn without being asked: a stock shader of the lane's values, not
+    // a's, and the one every such note draws with, following the swap's
+    // values; asked for by name, it is the note's own, its swap's.
+    b->set_y(100);
     b->draw();
     ASSERT_TRUE(b->shader);
     EXPECT_NE(b->shader.get(), shaderA.asObject());
-    EXPECT_EQ(b->shader.get(), b->colorSwap->shaderNow().get());
     EXPECT_EQ(uTimeOf(rt::Dynamic(b->shader)), lane);
+    auto twin = note(0, 2);
+    twin->set_noteType(std::nullopt);
+    twin->set_y(100);
+    twin->draw();
+    EXPECT_EQ(twin->shader.get(), b->shader.get()) << "equal values, one shader";
+    b->colorSwap->set_brightness(0.3);
+    b->draw();
+    EXPECT_EQ(uTimeOf(rt::Dynamic(b->shader)), (std::vector<double>{0.25, 0.5, 0.3})) << "a value set after a draw";
+    EXPECT_EQ(uTimeOf(rt::Dynamic(twin->shader)), lane) << "the other note keeps its values";
+    const PxGraphicsShader* drawn = b->shader.get();
+    const rt::Dynamic shaderB = rt::getProperty(b.get(), "shader");
+    ASSERT_TRUE(shaderB.asObject());
+    EXPECT_NE(shaderB.asObject(), drawn);
+    EXPECT_EQ(shaderB.asObject(), b->colorSwap->shaderNow().get());
+    EXPECT_EQ(uTimeOf(shaderB), (std::vector<double>{0.25, 0.5, 0.3}));
+    b->draw();
+    EXPECT_EQ(b->shader.get(), shaderB.asObject()) << "the own shader, once asked for, is drawn with";
+    b->colorSwap->set_hue(0);
+    EXPECT_EQ(uTimeOf(rt::Dynamic(b->shader)), (std::vector<double>{0, 0.5, 0.3}));
+    EXPECT_EQ(uTimeOf(rt::Dynamic(twin->shader)), lane) << "b's own shader is no one else's";
 
     // Asked through the swap first, or the swap given another shader: the
     // note draws with the one its swap made for it.
     auto c = note(0, 2);
     auto other = rt::make<ColorSwapShader>();
     ASSERT_TRUE(rt::setProperty(rt::Dynamic(c->colorSwap), "shader", rt::Dynamic(other)));
+    c->set_y(100);
     c->draw();
     ASSERT_TRUE(c->shader);
     EXPECT_NE(c->shader.get(), other.get());
@@ -305,9 +350,75 @@ TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
     for (const rt::Dynamic& choice : {rt::Dynamic(), rt::Dynamic(rt::make<PxGraphicsShader>())}) {
         auto d = note(0, 2);
         ASSERT_TRUE(rt::setProperty(rt::Dynamic(d), "shader", choice));
+        d->set_y(100);
         d->draw();
         EXPECT_EQ(d->shader.get(), choice.asObject());
         EXPECT_EQ(rt::getProperty(d.get(), "shader").asObject(), choice.asObject());
+    }
+}
+
+// A note every camera leaves out is not drawn, and is drawn as soon as
+// anything brings its box into a view: moving, scaling or turning it, an
+// offset, a scrolled camera, another camera; a scroll factor or a hidden
+// camera keeps it out.
+TEST_F(NoteTest, ANoteOffEveryCameraIsDrawnOnceAnythingBringsItIntoView) {
+    auto near = rt::make<PxCamera>(0, 0, 1280, 720);
+    auto far = rt::make<PxCamera>(0, 0, 1280, 720);
+    far->scroll->set(0, 5000);
+    struct Case {
+        const char* what;
+        std::function<void(Note&, PxCamera&)> change;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"moved on", [](Note& n, PxCamera&) { n.set_y(100); }, true},
+        {"camera scrolled to it", [](Note&, PxCamera& c) { c.scroll->set(0, -2050); }, true},
+        {"scroll factor 0 under that scroll",
+         [](Note& n, PxCamera& c) {
+             c.scroll->set(0, -2050);
+             n.scrollFactor.set(0, 0);
+         },
+         false},
+        {"offset into view", [](Note& n, PxCamera&) { n.offset.set_y(-2100); }, true},
+        {"scaled from just above",
+         [](Note& n, PxCamera&) {
+             n.set_y(-n.frameHeight * n.scale.y() - 40);
+             n.scale.set_y(n.scale.y() * 4);
+         },
+         true},
+        {"turned from just left",
+         [](Note& n, PxCamera&) {
+             n.scale.set(n.scale.x() * 0.25, n.scale.y() * 4);
+             n.set_y(300);
+             auto box = n.getScreenBounds();
+             n.set_x(n.x - (box->x + box->width) - 1);
+             n.set_angle(90);
+         },
+         true},
+        {"hidden camera", [](Note& n, PxCamera& c) {
+             n.set_y(100);
+             c.visible = false;
+         },
+         false},
+    };
+    auto quadsOn = [](PxCamera& camera) {
+        return camera._headTiles ? camera._headTiles->rects.size() / 4 : size_t(0);
+    };
+    for (const Case& c : cases) {
+        for (bool second : {false, true}) {
+            const DefaultCameras view = second ? DefaultCameras({far, near}) : DefaultCameras({near});
+            near->scroll->set(0, 0);
+            near->visible = true;
+            auto n = note(0, 1);
+            near->clearDrawStack();
+            n->draw();
+            EXPECT_EQ(quadsOn(*near), 0u) << c.what << ": far above the screen";
+            EXPECT_FALSE(n->shader) << c.what << ": an undrawn note picks no shader";
+            c.change(*n, *near);
+            n->draw();
+            EXPECT_EQ(quadsOn(*near), c.drawn ? 1u : 0u) << c.what << (second ? ", behind another camera" : "");
+            EXPECT_EQ(quadsOn(*far), 0u) << c.what;
+        }
     }
 }
 

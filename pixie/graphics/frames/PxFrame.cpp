@@ -420,8 +420,26 @@ bool PxFrame::copiedInto(const PxFrame& copy) const {
 }
 
 PxFrame::FrameRef PxFrame::sharedCopy() {
-    if (!sharedCopy_ || !copiedInto(*sharedCopy_)) sharedCopy_ = copyTo();
+    if (!sharedCopy_ || !copiedInto(*sharedCopy_)) {
+        sharedCopy_ = copyTo();
+        sharedCopy_->sharedDrawn_.keep(*sharedCopy_);
+    }
     return sharedCopy_;
+}
+
+void PxFrameDrawn::keep(const PxFrame& f) {
+    kept = f.frame && f.tileMatrix.size() >= 6;
+    if (!kept) return;
+    graphic = f.get_parent();
+    std::copy_n(f.tileMatrix.begin(), 6, matrix);
+    const PxRect& r = *f.frame;
+    rect[0] = r.x;
+    rect[1] = r.y;
+    rect[2] = r.width;
+    rect[3] = r.height;
+    flipX = f.flipX;
+    flipY = f.flipY;
+    empty = f.type == PxFrameKind::EMPTY;
 }
 
 void PxFrame::destroy() {

@@ -50,6 +50,27 @@ private:
     PxFrameKind() = default;
 };
 
+class PxFrame;
+
+// What a sprite's draw needs of the frame it shows, in one block: following
+// the frame to its matrix list and its rectangle would be a chain of
+// dependent memory reads for every sprite drawn. A sprite keeps the block
+// of its own frame copy; one showing a shared copy points at the copy's.
+struct PxFrameDrawn {
+    PxGraphic* graphic = nullptr;
+    double matrix[6] = {1, 0, 0, 1, 0, 0};
+    double rect[4] = {0, 0, 0, 0};
+    bool flipX = false;
+    bool flipY = false;
+    bool empty = false;
+    // Whether the frame had a rectangle and a tile matrix to keep; the
+    // other fields mean nothing without.
+    bool kept = false;
+
+    // This block as `frame` is now.
+    void keep(const PxFrame& frame);
+};
+
 class PxFrame : public rt::Object, public IPxDestroyable {
     PX_CLASS(PxFrame, rt::Object)
 public:
@@ -133,6 +154,9 @@ public:
     // made again only when this frame has changed since (the sprites
     // holding the older copy keep it as it was). Holders must not change it.
     FrameRef sharedCopy();
+    // For a shared copy, its draw block as it was made (holders do not
+    // change the copy); null for any other frame.
+    const PxFrameDrawn* sharedDrawn() const noexcept { return sharedDrawn_.kept ? &sharedDrawn_ : nullptr; }
 
     void destroy() override;
     std::string toString() const override;
@@ -162,4 +186,6 @@ private:
     bool copiedInto(const PxFrame& copy) const;
 
     FrameRef sharedCopy_;
+    // Filled once, when this frame is made another's shared copy.
+    PxFrameDrawn sharedDrawn_;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -148,6 +150,61 @@ TEST(PxPointField, ACopyOfAPointHasItsOwnCoordinates) {
     o->last.set(4, 4);
     EXPECT_EQ(copy.x(), 3);
     EXPECT_FALSE(copy.isHosted());
+}
+
+// A field counts exactly one use of the point it holds, whatever way it took
+// the point and however it lets go: the held handle is the last one left,
+// with the point's last coordinates in its own storage.
+TEST(PxPointField, AFieldHoldsOneUseOfItsPointAndGivesItBack) {
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<PxPointField>&, const PointRef&)> letGo;
+        bool pooled;
+    };
+    const std::vector<Case> cases = {
+        {"cleared", [](auto& f, auto&) { *f = nullptr; }, false},
+        {"replaced", [](auto& f, auto&) { *f = PxPoint::get(0, 0); }, false},
+        {"given the same point first", [](auto& f, auto& p) { *f = p; *f = nullptr; }, false},
+        {"taken over by another field", [](auto& f, auto& p) {
+             PxPointField other;
+             other = std::move(*f);
+             EXPECT_FALSE(*f);
+             EXPECT_EQ(p->refCount(), 2);
+             EXPECT_EQ(other.x(), 1);
+             other.set_x(7);
+             EXPECT_EQ(p->x(), 7) << "the point lives in the new field";
+         }, false},
+        {"given a new point of its own", [](auto& f, auto&) { f->takeNew(5, 5); }, false},
+        {"put", [](auto& f, auto&) { f->put(); }, true},
+        {"destroyed", [](auto& f, auto&) { f.reset(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = rt::make<PxPoint>(1, 2);
+        auto field = std::make_unique<PxPointField>();
+        *field = p;
+        ASSERT_EQ(p->refCount(), 2);
+        ASSERT_TRUE(p->isHosted());
+        c.letGo(field, p);
+        // The pool keeps a use of a point given back.
+        EXPECT_EQ(p->refCount(), c.pooled ? 2 : 1);
+        EXPECT_FALSE(p->isHosted());
+        EXPECT_EQ(p->_inPool, c.pooled);
+        if (!c.pooled) {
+            EXPECT_EQ(p->y(), 2);
+        }
+    }
+    // A point made on request (from the pool, which may keep a use of its
+    // own) is counted the same way.
+    PxPointField unmade;
+    unmade.takeNew(3, 4);
+    PointRef made = unmade;
+    const int32_t uses = made->refCount();
+    EXPECT_EQ(PointRef(unmade)->refCount(), uses + 1) << "a handle handed out is one use more";
+    unmade = nullptr;
+    EXPECT_EQ(made->refCount(), uses - 1);
+    EXPECT_EQ(made->x(), 3);
+    EXPECT_FALSE(made->isHosted());
 }
 
 } // namespace
