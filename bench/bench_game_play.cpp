@@ -115,6 +115,20 @@
 // clip tables alone), 23.0 ms (both); BM_NotesFreed 12.7, 9.4 and 7.7 ms;
 // BM_ChartReadOnly 2.2-2.5 ms beside each; 6.5 k allocations an iteration.
 //
+// With a sprite's scratch matrix made only when first used (a note's draw
+// never needs it) and the small-block cache keeping its freed blocks as a
+// stack of addresses instead of a list linked through them (a run of
+// requests no longer waits on each freed block to find the next one):
+// allocations per iteration 6.5 k before, 4.5 k after; instructions
+// (callgrind) for building 101.8 M before, about 100 M after, and for
+// freeing 16.2 M before, 11.1 M after. Both builds alternating, five
+// rounds of five each (Release, one core, load 13-20 on 15 cores):
+// BM_ChartToNotes CPU 27.5-31.2 ms before, 26.1-27.9 ms after;
+// BM_NotesFreed 8.6-10.0 ms before, 8.0-8.7 ms after. The 10 ms goal is
+// not met: per note the 1.6 kB of sprite first written, its controller,
+// clip and colour shift, two frame shows (the first frame, then the
+// clip's) and the chart's row lists remain.
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.

@@ -50,7 +50,7 @@ bool PxSprite::defaultAntialiasing = false;
 
 PxSprite::PxSprite(double newX, double newY, const rt::Dynamic& simpleGraphic) : PxObject(newX, newY) {
     // The base constructor reached only PxObject's initVars.
-    initSpriteVars();
+    initSpriteVars(true);
     set_useFramePixels(PxG::renderBlit);
     antialiasing = defaultAntialiasing;
     if (!simpleGraphic.isNull()) loadGraphic(simpleGraphic);
@@ -85,18 +85,24 @@ void PxSprite::initVars() {
     initSpriteVars();
 }
 
-void PxSprite::initSpriteVars() {
+void PxSprite::initSpriteVars(bool fresh) {
     animation = rt::make<PxAnimationController>(this);
-    _flashPoint = {};
-    _flashRect = {};
-    _flashRect2 = {};
-    _flashPointZero = {};
+    // A new sprite's scratch geometry and colour transform are already
+    // their initial values: only a sprite set up again is reset.
+    if (!fresh) {
+        _flashPoint = {};
+        _flashRect = {};
+        _flashRect2 = {};
+        _flashPointZero = {};
+        colorTransform = platform::ColorTransform();
+        _matrix = nullptr;
+    }
     offset.takeNew(0, 0);
     origin.takeNew(0, 0);
     scale.takeNew(1, 1);
     _halfSize.takeNew(0, 0);
-    _matrix = rt::make<PxMatrix>();
-    colorTransform = platform::ColorTransform();
+    // Made when first asked for (read__matrix), as a new identity matrix.
+    _matrixOwed = true;
     _scaledOrigin.takeNew(0, 0);
     noteClip();
 }
@@ -132,6 +138,16 @@ void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
 
 rt::Ref<PxAnimationController> PxSprite::read_animation() const { return animation; }
 
+void PxSprite::takeMatrix() {
+    _matrixOwed = false;
+    _matrix = rt::make<PxMatrix>();
+}
+
+void PxSprite::write__matrix(const rt::Ref<PxMatrix>& value) {
+    _matrixOwed = false;
+    _matrix = value;
+}
+
 void PxSprite::write_animation(const rt::Ref<PxAnimationController>& controller) {
     animation = controller;
     _animationActive = true;
@@ -149,7 +165,7 @@ void PxSprite::noteClip() {
 
 void PxSprite::draw() {
     // Destroyed: nothing left to draw with.
-    if (!_matrix) return;
+    if (destroyed()) return;
     if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
     if (alpha == 0 || !_frame) return;
     if (_frameKept ? _drawnAt->empty : _frame->type == PxFrameKind::EMPTY) return;
@@ -174,6 +190,8 @@ void PxSprite::destroy() {
     _halfSize.put();
     _scaledOrigin.put();
     framePixels = PxDestroyUtil::dispose(framePixels.get());
+    // A matrix never made has nothing to give back, and none is made later.
+    _matrixOwed = false;
     _matrix = nullptr;
     colorTransform = platform::ColorTransform();
     set_blend(std::nullopt);
@@ -426,7 +444,7 @@ void PxSprite::keepDrawnFrame() {
 }
 
 void PxSprite::drawComplex(PxCamera* camera) {
-    if (!camera || !_frame || !_matrix) return;
+    if (!camera || !_frame || destroyed()) return;
     // The kept copy serves while its graphic is one this sprite holds (so
     // it is alive).
     const PxFrameDrawn* drawn = _frameKept ? _drawnAt : nullptr;
@@ -445,8 +463,9 @@ void PxSprite::drawComplex(PxCamera* camera) {
         const double* t = drawn->matrix;
         m.setTo(t[0], t[1], t[2], t[3], t[4], t[5]);
     } else {
-        _frame->prepareMatrix(_matrix, 0, checkFlipX(), checkFlipY());
-        m = *_matrix;
+        const rt::Ref<PxMatrix>& own = read__matrix();
+        _frame->prepareMatrix(own, 0, checkFlipX(), checkFlipY());
+        m = *own;
     }
     const double ox = origin.x(), oy = origin.y();
     m.translate(-ox, -oy);
@@ -770,12 +789,16 @@ void PxSprite::stamp(const SpriteRef& brush, int32_t bx, int32_t by) {
         _flashRect2.width = graphic->bitmap->width();
         _flashRect2.height = graphic->bitmap->height();
     } else {
-        _matrix->identity();
-        _matrix->translate(-brush->origin->x(), -brush->origin->y());
-        _matrix->scale(brush->scale->x(), brush->scale->y());
-        if (brush->angle != 0) _matrix->rotate(PxAngle::asRadians(brush->angle));
-        _matrix->translate(bx + fx + brush->origin->x(), by + fy + brush->origin->y());
-        graphic->bitmap->draw(source, _matrix.get(), nullptr, brush->blend.value_or(platform::BlendMode::NORMAL),
+        // The sprite's scratch matrix, or one for this stamp if a script
+        // cleared it.
+        rt::Ref<PxMatrix> matrix = read__matrix();
+        if (!matrix) matrix = rt::make<PxMatrix>();
+        matrix->identity();
+        matrix->translate(-brush->origin->x(), -brush->origin->y());
+        matrix->scale(brush->scale->x(), brush->scale->y());
+        if (brush->angle != 0) matrix->rotate(PxAngle::asRadians(brush->angle));
+        matrix->translate(bx + fx + brush->origin->x(), by + fy + brush->origin->y());
+        graphic->bitmap->draw(source, matrix.get(), nullptr, brush->blend.value_or(platform::BlendMode::NORMAL),
                               nullptr, brush->antialiasing);
     }
 }
@@ -978,7 +1001,7 @@ PX_REGISTER(PxSprite, "pixie.PxSprite") {
     r.field("_frameGraphic", &S::_frameGraphic);
     r.field("_facingHorizontalMult", &S::_facingHorizontalMult);
     r.field("_facingVerticalMult", &S::_facingVerticalMult);
-    r.field("_matrix", &S::_matrix);
+    r.storedProperty("_matrix", &S::read__matrix, &S::write__matrix);
     r.field("_halfSize", &S::_halfSize);
     r.field("_scaledOrigin", &S::_scaledOrigin);
     r.field("_sinAngle", &S::_sinAngle);

@@ -128,7 +128,14 @@ public:
     bool antialiasing = false;
     bool flipX = false;
     bool flipY = false;
+    // Whether _matrix is still owed: a sprite's scratch matrix is made only
+    // when something first needs it (read__matrix).
+    bool _matrixOwed = false;
     GraphicRef graphic;
+    // Scratch matrix of the draws that build one in place (bars, texts,
+    // stamps): made on first use, as most sprites (a chart's thousands of
+    // notes) never need it. Read it through read__matrix, as scripts do;
+    // null once destroyed.
     rt::Ref<PxMatrix> _matrix;
     double alpha = 1;
     double bakedRotationAngle = 0;
@@ -262,6 +269,15 @@ public:
     FrameRef read__frame();
     void write__frame(const FrameRef& value);
     void write_animation(const rt::Ref<PxAnimationController>& controller);
+    // _matrix, made first if still owed.
+    const rt::Ref<PxMatrix>& read__matrix() {
+        if (_matrixOwed) takeMatrix();
+        return _matrix;
+    }
+    void write__matrix(const rt::Ref<PxMatrix>& value);
+    // Whether the sprite was destroyed: it has no matrix and is owed none.
+    // (A scratch matrix cleared by hand has always stopped the draws too.)
+    bool destroyed() const noexcept { return !_matrix && !_matrixOwed; }
     // Run by a controller after its current clip or that clip's flips
     // changed: refreshes what the sprite keeps of them.
     void noteClip();
@@ -277,7 +293,10 @@ protected:
     PxSprite(double x, double y, NoSpriteVars);
 
 private:
-    void initSpriteVars();
+    void takeMatrix();
+    // fresh: run by the constructor, whose members still hold their
+    // initial values, so only what has none is set.
+    void initSpriteVars(bool fresh = false);
     void setSpriteFrameParts();
     // The clip whose mirroring drawing adds: the controller's current one.
     const PxAnimation* currentClip() const;

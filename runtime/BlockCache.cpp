@@ -1,6 +1,7 @@
 #include "runtime/BlockCache.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,13 +29,34 @@ constexpr std::size_t kClasses = 8;      // blocks up to 128 bytes
 // time one loads, while small classes keep more blocks than large ones.
 constexpr std::size_t kKeptBytes = std::size_t(1) << 20;
 
-struct FreeBlock {
-    FreeBlock* next;
+// The blocks a class keeps, as a stack of addresses beside each other
+// rather than a list linked through the blocks: a block freed long ago lies
+// anywhere, and popping a linked list reads the block to find the next
+// one, so a run of requests (a chart's rows) waited on memory one block
+// after the other. Here a request reads only the stack, and the block is
+// first reached by its new owner's writes. The stack grows as blocks come
+// back (at most a pointer per kept block, 1.4 MB for all classes full).
+struct ClassStack {
+    void** slots = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t capacity = 0;
+
+    // Room for one more, up to limit; false when none can be had.
+    bool roomForOne(std::uint32_t limit) noexcept {
+        if (count < capacity) return true;
+        if (capacity >= limit) return false;
+        std::uint32_t grown = capacity ? capacity * 2 : 64;
+        if (grown > limit) grown = limit;
+        void* moved = std::realloc(slots, grown * sizeof(void*));
+        if (!moved) return false;
+        slots = static_cast<void**>(moved);
+        capacity = grown;
+        return true;
+    }
 };
 
 struct ThreadCache {
-    FreeBlock* head[kClasses] = {};
-    std::uint32_t count[kClasses] = {};
+    ClassStack stacks[kClasses];
     ~ThreadCache();
 };
 
@@ -45,32 +67,31 @@ thread_local ThreadCache tlCache;
 
 ThreadCache::~ThreadCache() {
     tlCacheGone = true;
-    for (std::size_t c = 0; c < kClasses; ++c) {
-        while (FreeBlock* b = head[c]) {
-            head[c] = b->next;
-            ::operator delete(b);
-        }
+    for (ClassStack& stack : stacks) {
+        while (stack.count > 0) ::operator delete(stack.slots[--stack.count]);
+        std::free(stack.slots);
+        stack.slots = nullptr;
+        stack.capacity = 0;
     }
 }
 
 // Every block of a class is allocated at the class's full size, so any
-// block of the list fits any request of that class.
+// block of the stack fits any request of that class.
 std::size_t classOf(std::size_t size) noexcept { return size == 0 ? 0 : (size - 1) / kGranule; }
+std::uint32_t keptOf(std::size_t c) noexcept { return static_cast<std::uint32_t>(kKeptBytes / ((c + 1) * kGranule)); }
 } // namespace
 
 void* cachedAlloc(std::size_t size) {
     const std::size_t c = classOf(size);
     if (c >= kClasses) return ::operator new(size);
     if (!tlCacheGone) {
-        ThreadCache& cache = tlCache;
-        if (FreeBlock* b = cache.head[c]) {
-            cache.head[c] = b->next;
-            --cache.count[c];
-            // The next block of the class was freed long ago and lies
-            // anywhere: its link is asked for now, so the next request of
-            // the class does not wait on memory to read it.
-            if (b->next) __builtin_prefetch(b->next, 1);
-            return b;
+        ClassStack& stack = tlCache.stacks[c];
+        if (stack.count > 0) {
+            void* block = stack.slots[--stack.count];
+            // The block after it is asked for, to be written: the next
+            // request of the class (the next row of a chart) finds it near.
+            if (stack.count > 0) __builtin_prefetch(stack.slots[stack.count - 1], 1);
+            return block;
         }
     }
     return ::operator new((c + 1) * kGranule);
@@ -80,12 +101,9 @@ void cachedFree(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t c = classOf(size);
     if (c < kClasses && !tlCacheGone) {
-        ThreadCache& cache = tlCache;
-        if (cache.count[c] < kKeptBytes / ((c + 1) * kGranule)) {
-            auto* b = static_cast<FreeBlock*>(block);
-            b->next = cache.head[c];
-            cache.head[c] = b;
-            ++cache.count[c];
+        ClassStack& stack = tlCache.stacks[c];
+        if (stack.roomForOne(keptOf(c))) {
+            stack.slots[stack.count++] = block;
             return;
         }
     }

@@ -36,17 +36,23 @@ constexpr std::array<const char*, 4> kColors = {"purple", "blue", "green", "red"
 constexpr std::array<const char*, 4> kHoldEndPrefixes = {"pruple end hold", "blue hold end", "green hold end",
                                                          "red hold end"};
 
-// The clips' names and atlas prefixes, built once for every note.
+// The clips' names and atlas prefixes, built once for every note. The
+// names are kept as play() takes them too, so playing one copies no text.
 struct ClipNames {
     std::string scroll, scrollPrefix, holdEnd, holdEndPrefix, hold, holdPrefix;
+    Note::Text playScroll, playHoldEnd, playHold;
 };
 const std::array<ClipNames, 4>& clipNames() {
     static const std::array<ClipNames, 4> names = [] {
         std::array<ClipNames, 4> all;
         for (size_t i = 0; i < 4; ++i) {
             const std::string color = kColors[i];
-            all[i] = {color + "Scroll", color + "0", color + "holdend", kHoldEndPrefixes[i],
-                      color + "hold", color + " hold piece"};
+            ClipNames& lane = all[i];
+            lane = {color + "Scroll", color + "0", color + "holdend", kHoldEndPrefixes[i],
+                    color + "hold", color + " hold piece", {}, {}, {}};
+            lane.playScroll = lane.scroll;
+            lane.playHoldEnd = lane.holdEnd;
+            lane.playHold = lane.hold;
         }
         return all;
     }();
@@ -314,7 +320,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         colorSwap = rt::make<ColorSwap>(ColorSwap::Deferred{});
         shaderFrom_ = colorSwap;
         set_x(x + swagWidth * rt::imod(noteData, 4));
-        if (!isSustainNote) animation->play(clipNamesOf(noteData).scroll);
+        if (!isSustainNote) animation->play(clipNamesOf(noteData).playScroll);
     }
 
     if (!isSustainNote) {
@@ -328,7 +334,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         // Centres the piece under the arrow.
         offsetX += get_width() / 2;
         copyAngle = false;
-        animation->play(clipNamesOf(noteData).holdEnd);
+        animation->play(clipNamesOf(noteData).playHoldEnd);
         updateHitbox();
         offsetX -= get_width() / 2;
         if (PlayState::isPixelStage) offsetX += 30;
@@ -337,7 +343,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         if (prev != this && prev->isSustainNote) {
             // The piece before becomes a middle piece, one step long at the
             // current tempo and scroll speed.
-            prev->animation->play(clipNamesOf(prev->noteData).hold);
+            prev->animation->play(clipNamesOf(prev->noteData).playHold);
             double stretch = Conductor::stepCrochet / 100 * 1.05;
             if (PlayState::instance) stretch *= PlayState::instance->songSpeed;
             if (PlayState::isPixelStage) stretch *= 1.19 * (6 / get_height());
@@ -356,7 +362,6 @@ Note::~Note() {
     // The parts the sprite's destructor lets go of next lie elsewhere in
     // memory, each a wait of its own when reached: asked for now, they
     // arrive while this note's own fields go.
-    __builtin_prefetch(_matrix.get(), 1);
     __builtin_prefetch(animation.get(), 1);
     __builtin_prefetch(colorSwap.get(), 1);
     __builtin_prefetch(_frame.get(), 1);
@@ -456,8 +461,10 @@ void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& s
         antialiasing = ClientPrefs::globalAntialiasing;
     }
 
+    // A plain note's box was just fitted by loadNoteAnims, on the scale and
+    // frame it still has: fitting it again would give the same values.
     if (isSustainNote) scale.set_y(lastScaleY);
-    updateHitbox();
+    if (isSustainNote || PlayState::isPixelStage) updateHitbox();
     if (playing) animation->play(playing, true);
 
     if (inEditor) {
@@ -520,7 +527,7 @@ constexpr uint8_t kCameraRecheckEvery = 7;
 // side effect (a frame still to load or to bake, a transparent note, which
 // the draw leaves before any camera) is left to the draw itself.
 bool drawsOnNoCamera(Note& note) {
-    if (!note._matrix || !note._frame || note.alpha == 0) return false;
+    if (note.destroyed() || !note._frame || note.alpha == 0) return false;
     if (note.dirty && (note.useFramePixels || !PxG::renderTile)) return false;
     const PxCameraList* cameras = note._cameras ? note._cameras.get() : PxCamera::_defaultCameras.get();
     if (!cameras) return false;

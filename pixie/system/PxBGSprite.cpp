@@ -14,18 +14,19 @@ PxBGSprite::PxBGSprite() : PxSprite(0, 0) {
 PxBGSprite::~PxBGSprite() = default;
 
 void PxBGSprite::draw() {
-    if (!_frame || !_matrix) return;
+    if (!_frame || destroyed()) return;
     rt::Ref<PxCameraList> cameras = get_cameras();
     if (!cameras) return;
     for (int32_t i = 0; i < cameras->length(); ++i) {
         PxCamera* camera = cameras->at(i);
         if (!camera || !camera->visible || !camera->exists) continue;
-        _matrix->identity();
-        _matrix->scale(camera->viewWidth, camera->viewHeight);
+        PxMatrix& matrix = *read__matrix();
+        matrix.identity();
+        matrix.scale(camera->viewWidth, camera->viewHeight);
         // The view starts at the view offset, not at 0, once the camera is
         // zoomed: without this a zoomed camera is only partly covered.
-        _matrix->translate(camera->viewOffsetX, camera->viewOffsetY);
-        camera->drawPixels(_frame.get(), framePixels.get(), *_matrix, &colorTransform);
+        matrix.translate(camera->viewOffsetX, camera->viewOffsetY);
+        camera->drawPixels(_frame.get(), framePixels.get(), matrix, &colorTransform);
     }
 }
 

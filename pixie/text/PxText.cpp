@@ -177,7 +177,7 @@ void PxText::regenGraphic() {
 
     if (!textField->text().empty() && graphic && graphic->bitmap) {
         copyTextFormat(_defaultFormat, _formatAdjusted, true);
-        _matrix->identity();
+        read__matrix()->identity();
         applyBorderStyle();
         if (_hasBorderAlpha) applyBorderTransparency();
         applyFormats(_formatAdjusted, false);
@@ -196,15 +196,16 @@ void PxText::updateDefaultFormat() {
 }
 
 void PxText::drawTextFieldTo(const BitmapRef& target) {
-    if (!textField || !target || !_matrix) return;
-    _matrix->translate(-1, -1);
-    textField->drawTo(*target, *_matrix);
-    _matrix->translate(1, 1);
+    if (!textField || !target || destroyed()) return;
+    PxMatrix& matrix = *read__matrix();
+    matrix.translate(-1, -1);
+    textField->drawTo(*target, matrix);
+    matrix.translate(1, 1);
 }
 
 void PxText::copyTextWithOffset(double dx, double dy) {
-    if (!_matrix) return;
-    _matrix->translate(dx, dy);
+    if (destroyed()) return;
+    read__matrix()->translate(dx, dy);
     drawTextFieldTo(_hasBorderAlpha ? _borderPixels : get_pixels());
 }
 
@@ -231,7 +232,7 @@ void PxText::applyBorderStyle() {
         const double ox = shadowOffset ? shadowOffset->x() : 1, oy = shadowOffset ? shadowOffset->y() : 1;
         const double sx = rest - ox * borderSize, sy = rest - oy * borderSize;
         // A size that is not a number leaves the text where it is.
-        if (std::isfinite(sx) && std::isfinite(sy)) _matrix->translate(sx, sy);
+        if (std::isfinite(sx) && std::isfinite(sy)) read__matrix()->translate(sx, sy);
         break;
     }
     case PxTextBorderStyle::OUTLINE: {
@@ -248,7 +249,7 @@ void PxText::applyBorderStyle() {
             copyTextWithOffset(-c, 0);
             copyTextWithOffset(-c, 0);
             copyTextWithOffset(0, -c);
-            _matrix->translate(c, 0);
+            read__matrix()->translate(c, 0);
             c += delta;
         }
         break;
@@ -261,7 +262,7 @@ void PxText::applyBorderStyle() {
             copyTextWithOffset(2 * c, 0);
             copyTextWithOffset(0, 2 * c);
             copyTextWithOffset(-2 * c, 0);
-            _matrix->translate(c, -c);
+            read__matrix()->translate(c, -c);
             c += delta;
         }
         break;

@@ -325,7 +325,7 @@ void PxBar::update(double elapsed) {
 
 void PxBar::draw() {
     PxSprite::draw();
-    if (!_matrix || !PxG::renderTile) return;
+    if (destroyed() || !PxG::renderTile) return;
     if (alpha == 0 || get_percent() <= 0 || !_frontFrame || _frontFrame->type == PxFrameKind::EMPTY) return;
     rt::Ref<PxCameraList> cameras = get_cameras();
     if (!cameras) return;
@@ -333,17 +333,18 @@ void PxBar::draw() {
         PxCamera* camera = cameras->at(i);
         if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
         getScreenPosition(_point, camera)->subtract(offset->x(), offset->y());
-        _frontFrame->prepareMatrix(_matrix, 0, flipX, flipY);
-        _matrix->translate(-origin->x(), -origin->y());
-        _matrix->scale(scale->x(), scale->y());
+        const rt::Ref<PxMatrix>& matrix = read__matrix();
+        _frontFrame->prepareMatrix(matrix, 0, flipX, flipY);
+        matrix->translate(-origin->x(), -origin->y());
+        matrix->scale(scale->x(), scale->y());
         if (angle != 0) {
             updateTrig();
-            _matrix->rotateWithTrig(_cosAngle, _sinAngle);
+            matrix->rotateWithTrig(_cosAngle, _sinAngle);
         }
         _point->add(origin->x(), origin->y());
         if (isPixelPerfectRender(camera)) _point->set(std::floor(_point->x()), std::floor(_point->y()));
-        _matrix->translate(_point->x(), _point->y());
-        camera->drawPixels(_frontFrame.get(), nullptr, *_matrix, &colorTransform,
+        matrix->translate(_point->x(), _point->y());
+        camera->drawPixels(_frontFrame.get(), nullptr, *matrix, &colorTransform,
                            blend.value_or(platform::BlendMode::NORMAL), antialiasing, shader.get());
     }
 }

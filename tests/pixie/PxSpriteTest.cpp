@@ -3,12 +3,17 @@
 // bounds and culling, the exact draw transform, pixel queries, stamping.
 #include "pixie/SpriteFixture.h"
 
+#include "pixie/addons/effects/chainable/PxEffectSprite.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "pixie/system/PxBGSprite.h"
+#include "pixie/text/PxText.h"
+#include "pixie/ui/PxBar.h"
 #include "runtime/Error.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -640,6 +645,91 @@ TEST_F(SpriteOnCameraTest, AClipsMirroringReachesTheDrawHoweverItChanges) {
     s->animation->add("back", ints({2}), 30, true, true);
     s->animation->play("back");
     EXPECT_TRUE(mirroredX(*t));
+}
+
+// The scratch matrix is made when first reached: by code and by name it is
+// the identity it always was at first, a matrix written before that is the
+// one kept, and none is made once the sprite is destroyed.
+TEST_F(SpriteTest, TheScratchMatrixIsMadeWhenFirstReached) {
+    auto byCode = rt::make<PxSprite>();
+    EXPECT_FALSE(byCode->_matrix) << "nothing made by construction";
+    PxMatrix* first = byCode->read__matrix().get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->a == 1 && first->b == 0 && first->c == 0 && first->d == 1 && first->tx == 0 && first->ty == 0);
+    EXPECT_EQ(byCode->read__matrix().get(), first);
+
+    auto byName = rt::make<PxSprite>();
+    const rt::Dynamic seen = rt::getField(byName.get(), "_matrix");
+    ASSERT_NE(seen.asObject(), nullptr);
+    EXPECT_EQ(rt::getField(byName.get(), "_matrix").asObject(), seen.asObject());
+    EXPECT_EQ(byName->read__matrix().get(), seen.asObject());
+    EXPECT_EQ(rt::getField(seen.asObject(), "a"), rt::Dynamic(1));
+
+    auto given = rt::make<PxMatrix>(2, 0, 0, 2, 5, 5);
+    auto written = rt::make<PxSprite>();
+    rt::setField(written.get(), "_matrix", rt::Dynamic(given));
+    EXPECT_EQ(written->read__matrix(), given);
+    EXPECT_FALSE(written->destroyed());
+
+    // initVars gives a live sprite a fresh identity matrix, as it always did.
+    const rt::Ref<PxMatrix> held = byCode->read__matrix();
+    held->translate(3, 4);
+    byCode->initVars();
+    ASSERT_TRUE(byCode->read__matrix());
+    EXPECT_NE(byCode->read__matrix(), held);
+    EXPECT_EQ(byCode->read__matrix()->tx, 0);
+
+    auto untouched = rt::make<PxSprite>();
+    untouched->destroy();
+    EXPECT_TRUE(untouched->destroyed());
+    EXPECT_TRUE(rt::getField(untouched.get(), "_matrix").isNull());
+    EXPECT_FALSE(untouched->read__matrix());
+}
+
+// Every drawing class draws while its matrix is still owed, and nothing
+// once destroyed, whether or not it had made its matrix.
+TEST_F(SpriteOnCameraTest, OwedMatricesDrawAndDestroyedObjectsDrawNothing) {
+    struct Case {
+        const char* name;
+        std::function<rt::Ref<PxSprite>()> make;
+        bool drawsLive;
+    };
+    const Case cases[] = {
+        {"sprite", [] { auto s = rt::make<PxSprite>(); s->makeGraphic(8, 8); return rt::Ref<PxSprite>(s); }, true},
+        {"turned sprite",
+         [] {
+             auto s = rt::make<PxSprite>();
+             s->makeGraphic(8, 8);
+             s->set_angle(30);
+             s->set_flipX(true);
+             return rt::Ref<PxSprite>(s);
+         },
+         true},
+        {"bar", [] { return rt::Ref<PxSprite>(rt::make<PxBar>(10, 10)); }, true},
+        {"text", [] { return rt::Ref<PxSprite>(rt::make<PxText>(10, 10, 100, std::string("words"), 12)); }, true},
+        {"background", [] { return rt::Ref<PxSprite>(rt::make<PxBGSprite>()); }, true},
+        {"effect sprite", [] { return rt::Ref<PxSprite>(rt::make<PxEffectSprite>()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool madeFirst : {false, true}) {
+            rt::Ref<PxSprite> live = c.make();
+            if (madeFirst) live->read__matrix();
+            camera->clearDrawStack();
+            live->draw();
+            if (c.drawsLive) {
+                EXPECT_FALSE(queued().empty()) << "madeFirst " << madeFirst;
+            }
+            EXPECT_FALSE(live->destroyed());
+
+            rt::Ref<PxSprite> gone = c.make();
+            if (madeFirst) gone->read__matrix();
+            gone->destroy();
+            camera->clearDrawStack();
+            gone->draw();
+            EXPECT_TRUE(queued().empty()) << "madeFirst " << madeFirst;
+        }
+    }
 }
 
 // A sprite drawn from its baked frame pixels shows them through a frame of

@@ -632,3 +632,17 @@ TEST_F(ScriptObjects, AnObjectsScratchBoxIsThereWhenAScriptReachesIt) {
     ASSERT_TRUE(written->read__rect());
     EXPECT_EQ(written->read__rect()->x, 5);
 }
+
+// The same for a sprite's scratch matrix: the identity when a script first
+// reads it, and what a script writes through it before that is kept.
+TEST_F(ScriptObjects, ASpritesScratchMatrixIsThereWhenAScriptReachesIt) {
+    tagSprite("read", 10, 20);
+    rt::Ref<ModchartSprite> written = tagSprite("written", 10, 20);
+    EXPECT_EQ(eval("getProperty('read._matrix.a')"), rt::Dynamic(1));
+    EXPECT_EQ(eval("getProperty('read._matrix.tx')"), rt::Dynamic(0));
+    exec("setProperty('written._matrix.tx', 5)");
+    EXPECT_EQ(eval("getProperty('written._matrix.tx')"), rt::Dynamic(5));
+    ASSERT_TRUE(written->read__matrix());
+    EXPECT_EQ(written->read__matrix()->tx, 5);
+    EXPECT_EQ(written->read__matrix()->a, 1);
+}

@@ -53,7 +53,7 @@ void PxEffectSprite::show(const platform::BitmapData& picture) {
 
 void PxEffectSprite::draw() {
     // Destroyed: nothing left to draw with.
-    if (!_matrix) return;
+    if (destroyed()) return;
     if (rt::Ref<PxSprite> source = target) {
         if (source->dirty) source->drawFrame();
         if (BitmapRef frame = source->framePixels) {
