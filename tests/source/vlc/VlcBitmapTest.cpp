@@ -220,9 +220,12 @@ TEST_F(VlcBitmapTest, ALibVlcThatCannotStartIsAnErrorOfTheNextFrame) {
 TEST_F(VlcBitmapTest, PausingTwiceLetsLibVlcPlayButCopiesNothing) {
     playToFirstPicture(videotest::kBars);
     bitmap->pause();
+    // LibVLC's pause is a toggle of the state its own thread last reported:
+    // a second toggle before the first has landed would pause again.
+    ASSERT_TRUE(until([this] { return !bitmap->libvlc->playerIsPlaying(); }));
     bitmap->pause();
     EXPECT_FALSE(bitmap->isPlaying);
-    // LibVLC's pause is a toggle: the second one set it playing again.
+    // The second toggle set it playing again.
     ASSERT_TRUE(until([this] { return bitmap->libvlc->playerIsPlaying(); }));
     const uint64_t before = version();
     for (int i = 0; i < 10; ++i) frame(17);
