@@ -177,10 +177,26 @@ void PxSprite::draw() {
     // Re-read each step: a camera list may change while drawing.
     for (int32_t i = 0; i < cameras->length(); ++i) {
         PxCamera* camera = cameras->at(i);
-        if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
+        if (!drawsOn(camera)) continue;
         if (isSimpleRender(camera)) drawSimple(camera);
         else drawComplex(camera);
     }
+}
+
+bool PxSprite::drawsOn(PxCamera* camera) {
+    return camera && camera->visible && camera->exists && isOnScreen(camera);
+}
+
+bool PxSprite::shownByNoCamera() {
+    // As draw() asks, in its order; what draw() would load or bake first is
+    // left to it.
+    if (destroyed() || !_frame || alpha == 0) return false;
+    if (dirty && (useFramePixels || !PxG::renderTile)) return false;
+    const PxCameraList* cameras = _cameras ? _cameras.get() : PxCamera::_defaultCameras.get();
+    if (!cameras) return false;
+    for (int32_t i = 0; i < cameras->length(); ++i)
+        if (drawsOn(cameras->at(i))) return false;
+    return true;
 }
 
 void PxSprite::destroy() {

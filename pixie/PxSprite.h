@@ -172,6 +172,11 @@ public:
     void updateAnimation(double elapsed);
     void noteStepAhead(const PxAnimationController* controller) noexcept;
     void draw() override;
+    // Whether a draw now would show the sprite on no camera and change
+    // nothing on the way: the draw's own tests, for an owner that leaves
+    // such sprites out before reaching the rest of them. False wherever the
+    // draw would first load a graphic or bake its frame.
+    bool shownByNoCamera();
     void destroy() override;
 
     // --- graphics and frames -----------------------------------------------------
@@ -294,6 +299,8 @@ protected:
 
 private:
     void takeMatrix();
+    // Whether the draw shows the sprite on this camera of its list.
+    bool drawsOn(PxCamera* camera);
     // fresh: run by the constructor, whose members still hold their
     // initial values, so only what has none is set.
     void initSpriteVars(bool fresh = false);

@@ -1,6 +1,5 @@
 #include "source/Note.h"
 
-#include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
 #include "pixie/animation/PxAnimationController.h"
@@ -515,28 +514,11 @@ void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
 
 namespace {
 // How many draws a note some camera took goes straight to the sprite draw
-// before it is asked again.
+// before it is asked again. About half the live notes of a dense chart wait
+// below the screen (or have passed above it); asked first, each of those is
+// dropped before its draw reaches the lines of its colour, frame, shader
+// and swap.
 constexpr uint8_t kCameraRecheckEvery = 7;
-
-// Whether the sprite draw would neither draw the note on any camera nor
-// change anything on the way: the same tests in the same order, with the
-// camera test asked straight away. About half the live notes of a dense
-// chart wait below the screen (or have passed above it), and each one's
-// draw would otherwise reach the lines of its colour, frame and shader,
-// and its swap, only to be dropped by every camera. Whatever may have a
-// side effect (a frame still to load or to bake, a transparent note, which
-// the draw leaves before any camera) is left to the draw itself.
-bool drawsOnNoCamera(Note& note) {
-    if (note.destroyed() || !note._frame || note.alpha == 0) return false;
-    if (note.dirty && (note.useFramePixels || !PxG::renderTile)) return false;
-    const PxCameraList* cameras = note._cameras ? note._cameras.get() : PxCamera::_defaultCameras.get();
-    if (!cameras) return false;
-    for (int32_t i = 0; i < cameras->length(); ++i) {
-        PxCamera* camera = cameras->at(i);
-        if (camera && camera->visible && camera->exists && note.isOnScreen(camera)) return false;
-    }
-    return true;
-}
 } // namespace
 
 void Note::pickShader() {
@@ -558,7 +540,7 @@ void Note::draw() {
     // let the swap go, so a note past that reads nothing more here.
     if (cameraRecheckIn_ > 0) {
         --cameraRecheckIn_;
-    } else if (drawsOnNoCamera(*this)) {
+    } else if (shownByNoCamera()) {
         return;
     } else {
         cameraRecheckIn_ = kCameraRecheckEvery;

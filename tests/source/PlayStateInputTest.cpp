@@ -101,6 +101,14 @@ protected:
         s->notes->add(n.get());
         return n;
     }
+    // Three hits on the first lane of notes at `time` (the song stands at
+    // 0), each throwing its pop-ups.
+    void hitThree(double time = 0) {
+        for (int hit = 0; hit < 3; ++hit) {
+            rt::Ref<Note> n = note(time, 0);
+            s->popUpScore(n.get());
+        }
+    }
 
     int keyOf(int lane) const {
         auto* keys = dynamic_cast<rt::Array*>(s->keysArray->items[size_t(lane)].asObject());
@@ -489,10 +497,7 @@ TEST_F(PlayInput, TheComboShowsAtLeastThreeDigitsUnderTheNotes) {
 TEST_F(PlayInput, FadedPopUpsLeaveThePlayScreen) {
     const int before = s->members->length();
     Conductor::songPosition = 0;
-    for (int hit = 0; hit < 3; ++hit) {
-        rt::Ref<Note> n = note(0, 0);
-        s->popUpScore(n.get());
-    }
+    hitThree();
     ASSERT_GT(s->members->length(), before);
     // Past every pop-up's delay and fade.
     for (int i = 0; i < 40 && s->members->length() > before; ++i) PxTween::globalManager->update(0.25);
@@ -522,10 +527,7 @@ std::set<PxBasic*> membersOf(PlayState& s) {
 TEST_F(PlayInput, FadedPopUpsAreMadeAfreshForLaterHitsUnlessSomethingStillHoldsThem) {
     std::set<PxBasic*> before = membersOf(*s);
     Conductor::songPosition = 0;
-    for (int hit = 0; hit < 3; ++hit) {
-        rt::Ref<Note> n = note(0, 0);
-        s->popUpScore(n.get());
-    }
+    hitThree();
     const std::vector<PxSprite*> first = newPopUps(*s, before);
     ASSERT_EQ(first.size(), 3u * 4);
     rt::Ref<PxSprite> kept(first[0]);
@@ -542,10 +544,7 @@ TEST_F(PlayInput, FadedPopUpsAreMadeAfreshForLaterHitsUnlessSomethingStillHoldsT
     EXPECT_FALSE(kept->frames);
 
     before = membersOf(*s);
-    for (int hit = 0; hit < 3; ++hit) {
-        rt::Ref<Note> n = note(0, 0);
-        s->popUpScore(n.get());
-    }
+    hitThree();
     const std::vector<PxSprite*> second = newPopUps(*s, before);
     ASSERT_EQ(second.size(), 3u * 4);
     int reused = 0;
@@ -608,10 +607,7 @@ TEST_F(PlayInput, ReusedPopUpsShowTheNewHitOnTheHudCameraOnly) {
     ASSERT_TRUE(s->camHUD);
     std::set<PxBasic*> before = membersOf(*s);
     Conductor::songPosition = 0;
-    for (int hit = 0; hit < 3; ++hit) {
-        rt::Ref<Note> n = note(0, 0);
-        s->popUpScore(n.get());
-    }
+    hitThree();
     const std::vector<PxSprite*> first = newPopUps(*s, before);
     ASSERT_EQ(first.size(), 3u * 4);
     std::set<PxCameraList*> firstLists;
@@ -624,10 +620,7 @@ TEST_F(PlayInput, ReusedPopUpsShowTheNewHitOnTheHudCameraOnly) {
     ASSERT_EQ(membersOf(*s).size(), before.size());
 
     before = membersOf(*s);
-    for (int hit = 0; hit < 3; ++hit) {
-        rt::Ref<Note> n = note(100, 0); // 100 ms off: a "bad"
-        s->popUpScore(n.get());
-    }
+    hitThree(100); // 100 ms off: a "bad"
     const std::vector<PxSprite*> second = newPopUps(*s, before);
     ASSERT_EQ(second.size(), 3u * 4);
     int ratings = 0, reusedLists = 0;

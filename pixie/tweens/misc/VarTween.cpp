@@ -47,8 +47,7 @@ void VarTween::initializeVars() {
     const rt::Dynamic properties = _properties;
     rt::Anon* anon = properties.asAnon();
     const std::vector<std::string> listed = anon ? std::vector<std::string>() : recordFields(properties);
-    const size_t count = anon ? anon->size() : listed.size();
-    for (size_t i = 0; i < count && (!anon || i < anon->size()); ++i) {
+    for (size_t i = 0; i < (anon ? anon->size() : listed.size()); ++i) {
         const std::string name = anon ? anon->fields()[i].first : listed[i];
         PxTweenPath path = pxTweenResolvePath(_object, name);
         if (!path.resolved)
