@@ -432,6 +432,65 @@ TEST_F(SpriteOnCameraTest, TheDrawMatrixScalesAndTurnsAboutTheOriginThenPlaces) 
     EXPECT_EQ(queued()[4], 200);
 }
 
+// The draw works the engine's own on-screen test and screen position out
+// in place: a class with its own must still be asked, as must its frame bake.
+namespace PxSpriteTest {
+struct OwnCulling : PxSprite {
+    using PxSprite::PxSprite;
+    bool shown = true;
+    int asked = 0;
+    bool isOnScreen(PxCamera* camera) override {
+        ++asked;
+        return shown;
+    }
+};
+struct OwnPlacing : PxSprite {
+    using PxSprite::PxSprite;
+    void screenPosition(PxCamera*, double& sx, double& sy) override {
+        sx = 1000;
+        sy = 2000;
+    }
+};
+struct OwnBaking : PxSprite {
+    int baked = 0;
+    void calcFrame(bool runOnNative) override {
+        ++baked;
+        PxSprite::calcFrame(runOnNative);
+    }
+};
+} // namespace PxSpriteTest
+
+TEST_F(SpriteOnCameraTest, ADrawAsksASubclassItsOwnCullingPlacingAndBaking) {
+    using namespace PxSpriteTest;
+    auto culling = rt::make<OwnCulling>(10, 10);
+    culling->makeGraphic(8, 8);
+    culling->shown = false;
+    culling->draw();
+    EXPECT_EQ(culling->asked, 1);
+    EXPECT_TRUE(queued().empty());
+    // Far off screen, yet shown when the class says so.
+    culling->shown = true;
+    culling->x = -5000;
+    culling->draw();
+    EXPECT_EQ(culling->asked, 2);
+    EXPECT_EQ(queued().size(), 6u);
+
+    camera->clearDrawStack();
+    auto placing = rt::make<OwnPlacing>(10, 20);
+    placing->makeGraphic(8, 8);
+    placing->draw();
+    const std::vector<double> m = queued();
+    ASSERT_EQ(m.size(), 6u);
+    EXPECT_EQ(m[4], 1000);
+    EXPECT_EQ(m[5], 2000);
+
+    auto baking = rt::make<OwnBaking>();
+    baking->makeGraphic(8, 8);
+    baking->dirty = true;
+    baking->draw();
+    EXPECT_EQ(baking->baked, 1);
+}
+
 TEST_F(SpriteOnCameraTest, BoundsTurnWithTheSpriteAndCullAtTheViewEdges) {
     auto s = rt::make<PxSprite>();
     s->makeGraphic(100, 50);
