@@ -249,8 +249,14 @@ void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
     const PxAnimation* clip = controller->_curAnim.get();
     const rt::Array* list = clip ? clip->frames.get() : nullptr;
     _stepAhead[2] = clip ? &clip->_frameTimer : nullptr;
-    _stepAhead[3] = list;
-    _stepAhead[4] = list && !list->items.empty() ? list->items.data() : nullptr;
+    // The list's storage is looked up only for a list new to these hints:
+    // most steps change no frame and would otherwise wait on the list
+    // object just for this. A hint left stale by a list that grew since
+    // costs a wasted request, nothing more.
+    if (list != _stepAhead[3]) {
+        _stepAhead[3] = list;
+        _stepAhead[4] = list && !list->items.empty() ? list->items.data() : nullptr;
+    }
     // The clip's first line too: its use count and class, touched first.
     _stepAhead[5] = clip;
     if (_aheadAt) _aheadCount = static_cast<uint8_t>(std::size(_stepAhead));
