@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 
 namespace {
 PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
@@ -236,6 +237,23 @@ void PxSprite::update(double elapsed) {
 
 void PxSprite::updateAnimation(double elapsed) {
     if (!_animationActive) return;
+    // A plain clip whose clock stays within its delay this step only adds
+    // the time: PxAnimation::update's own first steps, taken here without
+    // the two calls (and the holds, as nothing runs that could let go).
+    // Most steps of a clip slower than the game change no frame.
+    if (PxAnimationController* c = animation.get()) {
+        if (PxAnimation* clip = c->_curAnim.get(); clip && &typeid(*clip) == &typeid(PxAnimation)) {
+            if (!(clip->delay > 0) || clip->finished || clip->paused) {
+                noteStepAhead(c);
+                return;
+            }
+            if (const double t = clip->_frameTimer + elapsed; !(t > clip->delay)) {
+                clip->_frameTimer = t;
+                noteStepAhead(c);
+                return;
+            }
+        }
+    }
     if (rt::Ref<PxAnimationController> controller = animation) {
         controller->update(elapsed);
         noteStepAhead(controller.get());
