@@ -12,6 +12,7 @@
 #include "pixie/ui/PxBar.h"
 #include "runtime/Error.h"
 
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -458,6 +459,13 @@ struct OwnBaking : PxSprite {
         PxSprite::calcFrame(runOnNative);
     }
 };
+// Places itself as the engine does, through the call the inline draw skips.
+struct PlacedByCall : PxSprite {
+    using PxSprite::PxSprite;
+    void screenPosition(PxCamera* camera, double& sx, double& sy) override {
+        PxSprite::screenPosition(camera, sx, sy);
+    }
+};
 } // namespace PxSpriteTest
 
 TEST_F(SpriteOnCameraTest, ADrawAsksASubclassItsOwnCullingPlacingAndBaking) {
@@ -489,6 +497,53 @@ TEST_F(SpriteOnCameraTest, ADrawAsksASubclassItsOwnCullingPlacingAndBaking) {
     baking->dirty = true;
     baking->draw();
     EXPECT_EQ(baking->baked, 1);
+}
+
+TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
+    using namespace PxSpriteTest;
+    const double nan = std::nan("");
+    struct Case {
+        double x, y, angle, scaleX, scaleY, offsetX, scrollX, scrollFactor;
+        bool pixelPerfect, drawn;
+    };
+    const Case cases[] = {
+        {200, 300, 0, 1, 1, 0, 0, 1, false, true},
+        {200.6, 300.4, 33.3, 2, 0.5, 7, 0, 1, false, true},
+        {-35, 10, 45, 1, 1, 0, 0, 1, false, true},       // turned across the left edge
+        {1270, 700, 200, -1.5, 1, -3, 0, 1, false, true}, // mirrored, across a corner
+        {500, 200, 360, 1, 1, 0, 0, 1, false, true},      // a whole turn
+        {500, 200, nan, 1, 1, 0, 0, 1, false, false},
+        {500.7, 200.2, 10, 1, 1, 0.5, 300.5, 0.5, true, true},
+        {500, 200, 10, 1, 1, 0, 1e300, 1, false, false}, // a scroll beyond the integers
+        {-3000, 200, 80, 1, 1, 0, 0, 1, false, false},   // far off screen
+    };
+    for (const Case& c : cases) {
+        auto setUp = [&](PxSprite& s) {
+            s.makeGraphic(40, 20);
+            s.setPosition(c.x, c.y);
+            s.set_angle(c.angle);
+            s.scale->set(c.scaleX, c.scaleY);
+            s.offset->set(c.offsetX, 0);
+            s.scrollFactor->set(c.scrollFactor, c.scrollFactor);
+            if (c.pixelPerfect) s.set_pixelPerfectRender(true);
+        };
+        camera->scroll->set(c.scrollX, 0);
+        auto inlined = rt::make<PxSprite>();
+        auto called = rt::make<PlacedByCall>();
+        setUp(*inlined);
+        setUp(*called);
+        camera->clearDrawStack();
+        inlined->draw();
+        const std::vector<double> fromInline = queued();
+        camera->clearDrawStack();
+        called->draw();
+        const std::vector<double> fromCall = queued();
+        ASSERT_EQ(fromInline.size(), fromCall.size()) << c.x << ", " << c.angle;
+        EXPECT_EQ(fromInline.size(), c.drawn ? 6u : 0u) << c.x << ", " << c.angle;
+        for (size_t i = 0; i < fromInline.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint64_t>(fromInline[i]), std::bit_cast<uint64_t>(fromCall[i]))
+                << c.x << ", " << c.angle << " at " << i;
+    }
 }
 
 TEST_F(SpriteOnCameraTest, BoundsTurnWithTheSpriteAndCullAtTheViewEdges) {
