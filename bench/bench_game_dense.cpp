@@ -201,7 +201,12 @@ void BM_DenseFrame(benchmark::State& state) {
             run.frame(kStepMs);
             g.renderer->renderStage(run.stage());
         }
+        // Room for every frame first: the list growing mid-run was counted
+        // among the frames' allocations, and its large blocks had the
+        // allocator sweep its small freed blocks together at frames the
+        // game itself never would.
         frameMs.clear();
+        frameMs.reserve(kFrames);
         items = batches = 0;
         const long allocsBefore = bench::allocations.load();
         state.ResumeTiming();
