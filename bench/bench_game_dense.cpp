@@ -72,22 +72,22 @@
 // draw's waits, as profiled, now fall on reading the camera list, of which
 // every pop-up holds one of its own (notes read the group's shared one).
 //
-// With the beat's sort of the live notes by y done on their keys read once
-// (a list in order, as it nearly always is, left untouched; it used to
-// compare two notes' objects some 20,000 times and make four lists), the
-// after-images' fades sharing one options record, tweens making room for
-// all their fields at once, and the HUD's clock digits and score
-// characters laid out once as the HUD is built (a glyph first drawn
-// mid-song cost about 1.2 ms in its frame): Release, eight runs of each
-// build alternated on one core, load 15-17: a beat frame's cost over the
-// rest 0.33 -> 0.00 ms (the beats were the 1 % of frames the p99 reads);
-// allocations a frame 57.9 -> 44.2; p50 and p99 within the host's noise
-// (quietest pairs p99 0.84 -> 0.89 and 0.83 -> 0.78 ms). What the beats
-// hid: the allocator sweeps its small freed blocks together at the next
-// large request, which the beat's lists made every 100 frames; it now
-// falls wherever a frame next asks for a large block (a fresh pop-up
-// sprite, a camera's vertex list growing), a few frames a run, up to
-// 0.7 ms each.
+// With the after-images' fades sharing one options record, tweens making
+// room for all their fields at once, the score line written into one kept
+// buffer, and the HUD's clock digits and score characters laid out once
+// as the HUD is built (a glyph first drawn mid-song cost about 1.2 ms in
+// its frame): Release, runs of each build alternated on one core, load
+// 5-7: allocations a frame 57.9 -> 42.2 (/33: 6.0 -> 4.0); p50 and p99
+// within the host's drift (two series of eight: p99 0.94 -> 1.07 and 1.16
+// -> 1.26 ms; a third, with each change left out in turn, put the old
+// build last at 1.15 ms against 0.96-1.08).
+// Tried and left out: sorting the live notes on each beat from their keys
+// read once. Beat frames then cost no more than the rest (0.33 ms more
+// before), but most of what they cost was the allocator sweeping its small
+// freed blocks together, which the sort's large lists set off every 100
+// frames; without them the sweep falls wherever a frame next asks for a
+// large block (a fresh pop-up sprite, a camera's vertex list growing), in
+// bigger batches: p99 no lower, and the worst frame 1.1 -> 2.4 ms.
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"

@@ -25,10 +25,8 @@
 #include "source/Section.h"
 #include "source/Song.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -49,74 +47,6 @@ bool mayDance(const Character* c) {
 }
 
 rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
-
-// The live notes put in the order the group's stable sort by y gives,
-// which every beat asks for. On a dense chart that sort read two notes
-// (scattered objects) per comparison, some 20,000 comparisons for 2,000
-// notes, and made four lists, whose large blocks had the allocator sweep
-// up every small block freed since. The list is nearly always in order
-// already (notes go live newest first and scroll together; a few near the
-// receptors trade places), so each note's y is read once into a plain
-// array, and the places are sorted there in the one order a stable sort
-// by those keys allows: by insertion, which costs what is out of place,
-// or, past a budget, by key and then by place. A NaN y compares equal to
-// everything, which makes no consistent order: such a list goes to the
-// group's own sort, whose merges decide it as before.
-void sortNotesByY(PxTypedGroup<Note>& notes, int32_t order) {
-    if (!notes.members) return;
-    rt::Ref<PxMemberList> list = notes.members;
-    std::vector<rt::Ref<PxBasic>>& items = list->items;
-    const size_t n = items.size();
-    static std::vector<double> keys;
-    keys.resize(n);
-    // A hole reads as y 0, as the comparison reads it.
-    for (size_t i = 0; i < n; ++i) {
-        const PxBasic* member = items[i].get();
-        const double y = member ? static_cast<const Note*>(member)->y : 0.0;
-        if (std::isnan(y)) {
-            notes.sort(&PxSort::byY<Note>, order);
-            return;
-        }
-        keys[i] = y;
-    }
-    // byValues: the first goes first when it is below the second
-    // (ascending) or above it (descending).
-    const bool ascending = order < 0;
-    auto before = [&](uint32_t a, uint32_t b) { return ascending ? keys[a] < keys[b] : keys[a] > keys[b]; };
-    size_t first = 1;
-    while (first < n && !before(static_cast<uint32_t>(first), static_cast<uint32_t>(first - 1))) ++first;
-    if (first >= n) return;
-
-    static std::vector<uint32_t> places;
-    places.resize(n);
-    for (size_t k = 0; k < n; ++k) places[k] = static_cast<uint32_t>(k);
-    size_t budget = 8 * n;
-    bool inserted = true;
-    for (size_t i = first; i < n && inserted; ++i) {
-        const uint32_t x = places[i];
-        size_t j = i;
-        while (j > 0 && before(x, places[j - 1])) {
-            if (budget-- == 0) {
-                inserted = false;
-                break;
-            }
-            places[j] = places[j - 1];
-            --j;
-        }
-        places[j] = x;
-    }
-    if (!inserted)
-        std::sort(places.begin(), places.end(),
-                  [&](uint32_t a, uint32_t b) { return before(a, b) || (!before(b, a) && a < b); });
-
-    static std::vector<rt::Ref<PxBasic>> sorted;
-    sorted.clear();
-    sorted.reserve(n);
-    for (uint32_t k : places) sorted.push_back(std::move(items[k]));
-    items.swap(sorted);
-    // What is left are the moved-from handles; the block stays for the next beat.
-    sorted.clear();
-}
 
 } // namespace
 
@@ -154,7 +84,7 @@ void PlayState::beatHit() {
     if (lastBeatHit >= curBeat) return;
 
     if (generatedMusic && notes)
-        sortNotesByY(*notes, ClientPrefs::downScroll ? PxSort::ASCENDING : PxSort::DESCENDING);
+        notes->sort(&PxSort::byY<Note>, ClientPrefs::downScroll ? PxSort::ASCENDING : PxSort::DESCENDING);
 
     if (rt::Ref<Section> section = SONG ? SONG->section(int32_t(std::floor(curStep / 16.0))) : nullptr) {
         // A tempo change without a usable tempo keeps the clock as it is

@@ -18,12 +18,9 @@
 #include "source/BGSprite.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
-#include "source/ClientPrefs.h"
 #include "source/HealthIcon.h"
-#include "source/Note.h"
 
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -337,70 +334,6 @@ TEST_F(SongScreenTest, InTheTutorialARunningZoomTweenBlocksTheNext) {
     EXPECT_NEAR(s->camGame->zoom, 1.3, 1e-9);
     s->moveCamera(false);
     EXPECT_TRUE(s->cameraTwn);
-}
-
-// --- the live notes' order ------------------------------------------------------------------------
-
-namespace playstatebeatstest {
-
-// The notes' order the group's own stable sort by y gives, worked out on a
-// copy of the list.
-std::vector<PxBasic*> sortedByGroup(const std::vector<rt::Ref<PxBasic>>& items, int32_t order) {
-    PxTypedGroup<Note> copy;
-    copy.members->items = items;
-    copy.sort(&PxSort::byY<Note>, order);
-    std::vector<PxBasic*> out;
-    for (const auto& item : copy.members->items) out.push_back(item.get());
-    return out;
-}
-
-} // namespace playstatebeatstest
-
-TEST_F(SongScreenTest, EachBeatLeavesTheLiveNotesInTheOrderOfTheGroupsStableSortByY) {
-    play({{}});
-    s->generatedMusic = true;
-    const double nan = std::nan("");
-    std::vector<double> reversed, fewUpsets;
-    for (int i = 0; i < 300; ++i) reversed.push_back(std::floor(i / 3.0)); // far past a few moves, with ties
-    for (int i = 0; i < 300; ++i) fewUpsets.push_back(i % 50 == 7 ? 1000.0 - i + 30 : 1000.0 - i);
-    // Hole: a null slot, which compares as y 0.
-    constexpr double kHole = -12345;
-    const std::vector<double> cases[] = {
-        {5, 4, 3, 2, 1},
-        {1, 2, 3, 4, 5},
-        {3, 3, 1, 3, 2, 2},
-        {0.0, -0.0, 1, -0.0, 0.0, 1},
-        {9, 8, 7, 6, 4, 5, 3, 5},
-        {2, kHole, -1, 0, kHole, 1},
-        {3, nan, 1, 2, nan, 0, 5},
-        reversed,
-        fewUpsets,
-    };
-    int32_t beatNumber = 0;
-    for (bool down : {false, true}) {
-        ClientPrefs::downScroll = down;
-        const int32_t order = down ? PxSort::ASCENDING : PxSort::DESCENDING;
-        for (const std::vector<double>& ys : cases) {
-            std::vector<rt::Ref<PxBasic>> items;
-            for (double y : ys) {
-                if (y == kHole) {
-                    items.emplace_back();
-                    continue;
-                }
-                auto note = rt::make<Note>(0, 0, nullptr);
-                note->y = y;
-                items.emplace_back(note.get());
-            }
-            s->notes->members->items = items;
-            const std::vector<PxBasic*> expected = playstatebeatstest::sortedByGroup(items, order);
-            beat(*s, ++beatNumber);
-            std::vector<PxBasic*> got;
-            for (const auto& item : s->notes->members->items) got.push_back(item.get());
-            EXPECT_EQ(got, expected) << "downscroll " << down << ", " << ys.size() << " notes from y " << ys[0];
-        }
-    }
-    ClientPrefs::downScroll = false;
-    s->notes->members->items.clear();
 }
 
 } // namespace
