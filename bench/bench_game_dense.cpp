@@ -71,6 +71,23 @@
 // in the notes is the sprite draw of those on screen. Most of the sprite
 // draw's waits, as profiled, now fall on reading the camera list, of which
 // every pop-up holds one of its own (notes read the group's shared one).
+//
+// With the after-images' fades sharing one options record, tweens making
+// room for all their fields at once, the score line written into one kept
+// buffer, and the HUD's clock digits and score characters laid out once
+// as the HUD is built (a glyph first drawn mid-song cost about 1.2 ms in
+// its frame): Release, runs of each build alternated on one core, load
+// 5-7: allocations a frame 57.9 -> 42.2 (/33: 6.0 -> 4.0); p50 and p99
+// within the host's drift (two series of eight: p99 0.94 -> 1.07 and 1.16
+// -> 1.26 ms; a third, with each change left out in turn, put the old
+// build last at 1.15 ms against 0.96-1.08).
+// Tried and left out: sorting the live notes on each beat from their keys
+// read once. Beat frames then cost no more than the rest (0.33 ms more
+// before), but most of what they cost was the allocator sweeping its small
+// freed blocks together, which the sort's large lists set off every 100
+// frames; without them the sweep falls wherever a frame next asks for a
+// large block (a fresh pop-up sprite, a camera's vertex list growing), in
+// bigger batches: p99 no lower, and the worst frame 1.1 -> 2.4 ms.
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"
@@ -184,7 +201,12 @@ void BM_DenseFrame(benchmark::State& state) {
             run.frame(kStepMs);
             g.renderer->renderStage(run.stage());
         }
+        // Room for every frame first: the list growing mid-run was counted
+        // among the frames' allocations, and its large blocks had the
+        // allocator sweep its small freed blocks together at frames the
+        // game itself never would.
         frameMs.clear();
+        frameMs.reserve(kFrames);
         items = batches = 0;
         const long allocsBefore = bench::allocations.load();
         state.ResumeTiming();

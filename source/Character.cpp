@@ -76,6 +76,21 @@ bool atlasFileExists(const std::string& file) {
     return platform::files::exists(assetPath) || platform::assets::exists(assetPath);
 }
 
+// The ghost fade's options, the same for every ghost: read by the tweens
+// and written by none (the type is there, so no tween writes it in), so
+// one record serves them all, and each tween is given its callback as it
+// is made. Never freed: tweens may still hold its ease while the program
+// ends.
+const rt::Dynamic& ghostFadeOptions() {
+    static const rt::Dynamic* options = [] {
+        auto made = rt::make<rt::Anon>();
+        made->set("type", rt::Dynamic(PxTween::ONESHOT));
+        made->set("ease", rt::Dynamic(PxTween::EaseFunction(&PxEase::linear).function()));
+        return new rt::Dynamic(made);
+    }();
+    return *options;
+}
+
 } // namespace
 
 // --- animation entries -----------------------------------------------------------------
@@ -364,19 +379,19 @@ void Character::playGhostAnim(int32_t index, const std::string& name, bool force
     else if (direction == "RIGHT" || direction == "RIGHT-alt") dx = kGhostDrift;
 
     auto values = rt::make<rt::Anon>();
+    values->reserve(3);
     values->set("alpha", rt::Dynamic(0));
     values->set("x", rt::Dynamic(x + dx));
     values->set("y", rt::Dynamic(y + dy));
-    auto options = rt::make<rt::Anon>();
-    options->set("ease", rt::Dynamic(PxTween::EaseFunction(&PxEase::linear).function()));
+    rt::Ref<VarTween> fade = PxTween::tween(rt::Dynamic(doubleGhosts[size_t(index)]), rt::Dynamic(values),
+                                            kGhostFadeSeconds, ghostFadeOptions());
     // Weak: the tween is kept in ghostTweenGRP and must not keep the
-    // character alive.
-    rt::Callback<void(PxTween*)> faded = [self = rt::Weak<Character>(this), index](PxTween*) {
+    // character alive. Given before anything runs the tween, as an options
+    // record's callback would be.
+    fade->onComplete = [self = rt::Weak<Character>(this), index](PxTween*) {
         if (rt::Ref<Character> character = self.lock()) character->ghostFaded(index);
     };
-    options->set("onComplete", rt::Dynamic(faded.function()));
-    ghostTweenGRP[size_t(index)] = PxTween::tween(rt::Dynamic(doubleGhosts[size_t(index)]), rt::Dynamic(values),
-                                                  kGhostFadeSeconds, rt::Dynamic(options));
+    ghostTweenGRP[size_t(index)] = fade;
 
     double ox, oy;
     offsetFor(name, ox, oy);

@@ -26,10 +26,39 @@
 #include "source/Song.h"
 #include "source/StrumNote.h"
 #include "source/TrackerPxText.h"
+#include "platform/text/TextField.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
+
+// The glyphs a HUD text will come to show as the song goes (the clock's
+// digits, the score's), put in the font's cache now, at the text's font,
+// size and style: a glyph drawn for the first time sets the font to its
+// size and renders its outline, about a millisecond, which mid-song made
+// the slowest frame of a dense chart. Laid out in a field of its own, so
+// the text itself is left exactly as it is.
+void warmGlyphs(const PxText* text, std::string_view shown) {
+    if (!text || !text->textField) return;
+    platform::TextField field;
+    field.embedFonts = text->textField->embedFonts;
+    field.setDefaultTextFormat(text->textField->defaultTextFormat());
+    field.setText(shown);
+    (void)field.textHeight();
+}
+
+// What the score line comes to show besides its first text: digits, the
+// percentage and the rating and combo names.
+std::string scoreGlyphs() {
+    std::string shown = "0123456789.%()-: SFC GFC FC SDCB Clear null";
+    if (PlayState::ratingStuff)
+        for (const rt::Dynamic& row : PlayState::ratingStuff->items)
+            if (const rt::Array* entry = row.asArray(); entry && !entry->items.empty())
+                shown += " " + entry->items[0].toString();
+    return shown;
+}
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -84,6 +113,7 @@ void PlayState::buildHudTop() {
     if (ClientPrefs::downScroll) timeTxt->set_y(PxG::height - 44);
     if (songName) timeTxt->set_text(SONG->song);
     updateTime = showTime;
+    if (showTime && !songName) warmGlyphs(timeTxt.get(), "0123456789:");
 
     timeBarBG = rt::make<AttachedSprite>(std::string("timeBar"));
     timeBarBG->set_x(timeTxt->x);
@@ -159,6 +189,7 @@ void PlayState::buildHudBottom() {
     scoreTxt->set_borderSize(1.25);
     scoreTxt->antialiasing = ClientPrefs::globalAntialiasing;
     scoreTxt->set_visible(showHud);
+    warmGlyphs(scoreTxt.get(), scoreGlyphs());
     add(scoreTxt.get());
 
     botplayTxt = rt::make<PxText>(400, timeBarBG->y + 55, PxG::width - 800, std::string("BOTPLAY"), 32);

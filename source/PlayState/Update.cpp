@@ -243,11 +243,23 @@ void PlayState::update(double elapsed) {
     MusicBeatState::update(elapsed);
 
     if (scoreTxt) {
-        std::string text = "Score: " + rt::numberToString(songScore) + " | Misses: " + rt::numberToString(songMisses) +
-                           " | Rating: " + ratingName;
-        if (ratingName != "?")
-            text += " (" + rt::numberToString(Highscore::floorDecimal(ratingPercent * 100, 2)) + "%) - " +
-                    ratingFC.value_or("null");
+        // Written into one kept buffer, appended piece by piece: the line
+        // is made every frame, and a chain of + made and grew a string for
+        // each piece past the first few characters.
+        static std::string text;
+        text.clear();
+        text += "Score: ";
+        text += rt::numberToString(songScore);
+        text += " | Misses: ";
+        text += rt::numberToString(songMisses);
+        text += " | Rating: ";
+        text += ratingName;
+        if (ratingName != "?") {
+            text += " (";
+            text += rt::numberToString(Highscore::floorDecimal(ratingPercent * 100, 2));
+            text += "%) - ";
+            text += ratingFC.value_or("null");
+        }
         scoreTxt->set_text(text);
     }
 

@@ -47,6 +47,9 @@ void VarTween::initializeVars() {
     const rt::Dynamic properties = _properties;
     rt::Anon* anon = properties.asAnon();
     const std::vector<std::string> listed = anon ? std::vector<std::string>() : recordFields(properties);
+    // Room for every name at once: a record of several fields (a ghost's
+    // alpha and place) grew the list once per field.
+    _propertyInfos->items.reserve(_propertyInfos->items.size() + (anon ? anon->size() : listed.size()));
     for (size_t i = 0; i < (anon ? anon->size() : listed.size()); ++i) {
         const std::string name = anon ? anon->fields()[i].first : listed[i];
         PxTweenPath path = pxTweenResolvePath(_object, name);
