@@ -290,6 +290,24 @@ public:
     // Script view of _facingFlip: direction → {x, y}.
     rt::Ref<rt::Map> get__facingFlip() const;
 
+    // While one is open for a sprite, the shared frame copy its frame
+    // changes would take (set_frame) is taken once, for the frame shown
+    // last, when the scope closes: a sprite given its frames and then a
+    // clip to play at once (a chart's thousands of notes) would take two.
+    // Only for code that neither draws the sprite nor reads _frame before
+    // the scope closes, and runs no script meanwhile.
+    class OneFrameCopy {
+    public:
+        explicit OneFrameCopy(PxSprite& sprite);
+        ~OneFrameCopy();
+        OneFrameCopy(const OneFrameCopy&) = delete;
+        OneFrameCopy& operator=(const OneFrameCopy&) = delete;
+
+    private:
+        PxSprite& sprite_;
+        PxSprite* outer_;
+    };
+
 protected:
     // For objects drawn through others (sprite groups): the object's set-up
     // only, without the animation controller, points and drawing helpers a

@@ -314,6 +314,8 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
     if (!inEditor) this->strumTime += ClientPrefs::noteOffset;
     this->noteData = noteData;
 
+    // The skin's first frame, then the clip's: one frame copy for both.
+    PxSprite::OneFrameCopy oneCopy(*this);
     if (noteData >= 0) {
         set_texture(std::string());
         colorSwap = rt::make<ColorSwap>(ColorSwap::Deferred{});
