@@ -51,14 +51,27 @@ PxSprite* g_oneCopyOf = nullptr;
 rt::Ref<PxFrame> g_copyOwedFor;
 } // namespace
 
-PxSprite::OneFrameCopy::OneFrameCopy(PxSprite& sprite) : sprite_(sprite), outer_(g_oneCopyOf) {
+PxSprite::OneFrameCopy::OneFrameCopy(PxSprite& sprite, Known* known)
+    : sprite_(sprite), outer_(g_oneCopyOf), known_(known) {
     g_copyOwedFor = nullptr;
     g_oneCopyOf = &sprite;
 }
 
 PxSprite::OneFrameCopy::~OneFrameCopy() {
     if (rt::Ref<PxFrame> owed = std::move(g_copyOwedFor)) {
-        sprite_._frame = owed->sharedCopy();
+        bool found = false;
+        for (size_t i = 0; known_ && !found && i < std::size(known_->copies); ++i) {
+            if (known_->copies[i].first != owed) continue;
+            sprite_._frame = known_->copies[i].second;
+            found = true;
+        }
+        if (!found) {
+            sprite_._frame = owed->sharedCopy();
+            if (known_) {
+                known_->copies[known_->next] = {owed, sprite_._frame};
+                known_->next = (known_->next + 1) % std::size(known_->copies);
+            }
+        }
         sprite_._frameShared = true;
         sprite_.keepDrawnFrame();
     }

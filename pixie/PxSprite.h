@@ -298,7 +298,17 @@ public:
     // the scope closes, and runs no script meanwhile.
     class OneFrameCopy {
     public:
-        explicit OneFrameCopy(PxSprite& sprite);
+        // The shared copies scopes took, for the next scopes of a caller
+        // that knows no frame changes in between (no script runs): taken
+        // again for the same frame without asking the frame whether it
+        // changed. The caller empties it before frames may change.
+        struct Known {
+            // A few frames (a chart's notes show one or two per lane),
+            // the oldest given over first.
+            std::pair<FrameRef, FrameRef> copies[16];
+            size_t next = 0;
+        };
+        explicit OneFrameCopy(PxSprite& sprite, Known* known = nullptr);
         ~OneFrameCopy();
         OneFrameCopy(const OneFrameCopy&) = delete;
         OneFrameCopy& operator=(const OneFrameCopy&) = delete;
@@ -306,6 +316,7 @@ public:
     private:
         PxSprite& sprite_;
         PxSprite* outer_;
+        Known* known_;
     };
 
 protected:

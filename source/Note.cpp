@@ -79,6 +79,10 @@ rt::Ref<rt::Array> oneFrame(int32_t frame) { return rt::make<rt::Array>(std::ini
 
 int g_skinScopes = 0;
 
+// The frame copy the last note made in an open RememberSkins scope took:
+// no script runs there, so the frame it was taken for stays as it was.
+PxSprite::OneFrameCopy::Known g_knownCopy;
+
 // Where the note clips' prefixes lie in a skin's frames, found once: every
 // note of a chart asks the same atlas for the same prefixes. What a prefix
 // finds depends only on the frames in order, by identity and name, so the
@@ -295,6 +299,7 @@ void Note::RememberSkins::close() {
     open_ = false;
     if (--g_skinScopes == 0) {
         skinClipFrames().forgetTrust();
+        g_knownCopy = {};
         g_atlases.clear();
         g_sheets.clear();
     }
@@ -315,7 +320,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
     this->noteData = noteData;
 
     // The skin's first frame, then the clip's: one frame copy for both.
-    PxSprite::OneFrameCopy oneCopy(*this);
+    PxSprite::OneFrameCopy oneCopy(*this, g_skinScopes > 0 ? &g_knownCopy : nullptr);
     if (noteData >= 0) {
         set_texture(std::string());
         colorSwap = rt::make<ColorSwap>(ColorSwap::Deferred{});

@@ -310,39 +310,45 @@ TEST_F(SpriteTest, OneFrameCopyScopeEndsAsTheFrameChangesWouldHave) {
          },
          [&](PxSprite& s) { s.animation->set_frameIndex(1); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto plain = rt::make<PxSprite>();
-        auto once = rt::make<PxSprite>();
-        c.before(*plain);
-        c.before(*once);
-        const rt::Ref<PxFrame> heldPlain = plain->_frame, heldOnce = once->_frame;
-        c.steps(*plain);
-        {
-            PxSprite::OneFrameCopy scope(*once);
-            c.steps(*once);
+    // Every case three times: alone, noting its copies, then with the
+    // copies known, as they are to a caller whose frames stay as they were.
+    PxSprite::OneFrameCopy::Known known;
+    const char* const rounds[] = {"", ", copies noted", ", copies known"};
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + rounds[round]);
+            auto plain = rt::make<PxSprite>();
+            auto once = rt::make<PxSprite>();
+            c.before(*plain);
+            c.before(*once);
+            const rt::Ref<PxFrame> heldPlain = plain->_frame, heldOnce = once->_frame;
+            c.steps(*plain);
+            {
+                PxSprite::OneFrameCopy scope(*once, round > 0 ? &known : nullptr);
+                c.steps(*once);
+            }
+            EXPECT_EQ(once->frame, plain->frame);
+            EXPECT_EQ(once->frameWidth, plain->frameWidth);
+            EXPECT_EQ(once->_frameShared, plain->_frameShared);
+            EXPECT_EQ(once->_frameKept, plain->_frameKept);
+            ASSERT_EQ(bool(once->_frame), bool(plain->_frame));
+            if (!plain->_frame) continue;
+            if (plain->_frameShared) {
+                EXPECT_EQ(once->_frame, plain->_frame);
+                EXPECT_EQ(once->_drawnAt, plain->_drawnAt);
+            } else {
+                EXPECT_NE(once->_frame, plain->_frame);
+                EXPECT_EQ(once->_frame == heldOnce, plain->_frame == heldPlain);
+                EXPECT_EQ(once->_frame->name, plain->_frame->name);
+                ASSERT_TRUE(once->_frame->frame && plain->_frame->frame);
+                EXPECT_EQ(once->_frame->frame->width, plain->_frame->frame->width);
+                EXPECT_EQ(once->_drawnAt, &once->_ownDrawn);
+            }
+            // A script reaching the drawn frame finds the frame shown.
+            rt::Ref<PxFrame> read(rt::getProperty(rt::Dynamic(once), "_frame").as<PxFrame>());
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->name, plain->_frame->name);
         }
-        EXPECT_EQ(once->frame, plain->frame);
-        EXPECT_EQ(once->frameWidth, plain->frameWidth);
-        EXPECT_EQ(once->_frameShared, plain->_frameShared);
-        EXPECT_EQ(once->_frameKept, plain->_frameKept);
-        ASSERT_EQ(bool(once->_frame), bool(plain->_frame));
-        if (!plain->_frame) continue;
-        if (plain->_frameShared) {
-            EXPECT_EQ(once->_frame, plain->_frame);
-            EXPECT_EQ(once->_drawnAt, plain->_drawnAt);
-        } else {
-            EXPECT_NE(once->_frame, plain->_frame);
-            EXPECT_EQ(once->_frame == heldOnce, plain->_frame == heldPlain);
-            EXPECT_EQ(once->_frame->name, plain->_frame->name);
-            ASSERT_TRUE(once->_frame->frame && plain->_frame->frame);
-            EXPECT_EQ(once->_frame->frame->width, plain->_frame->frame->width);
-            EXPECT_EQ(once->_drawnAt, &once->_ownDrawn);
-        }
-        // A script reaching the drawn frame finds the frame shown.
-        rt::Ref<PxFrame> read(rt::getProperty(rt::Dynamic(once), "_frame").as<PxFrame>());
-        ASSERT_TRUE(read);
-        EXPECT_EQ(read->name, plain->_frame->name);
     }
 }
 
