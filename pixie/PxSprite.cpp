@@ -53,29 +53,33 @@ rt::Ref<PxFrame> g_copyOwedFor;
 
 PxSprite::OneFrameCopy::OneFrameCopy(PxSprite& sprite, Known* known)
     : sprite_(sprite), outer_(g_oneCopyOf), known_(known) {
-    g_copyOwedFor = nullptr;
+    // An enclosing scope's sprite takes what it owes now: its next frames
+    // are deferred again once this scope closes.
+    if (rt::Ref<PxFrame> owed = std::move(g_copyOwedFor); owed && outer_) take(*outer_, owed, nullptr);
     g_oneCopyOf = &sprite;
 }
 
 PxSprite::OneFrameCopy::~OneFrameCopy() {
-    if (rt::Ref<PxFrame> owed = std::move(g_copyOwedFor)) {
-        bool found = false;
-        for (size_t i = 0; known_ && !found && i < std::size(known_->copies); ++i) {
-            if (known_->copies[i].first != owed) continue;
-            sprite_._frame = known_->copies[i].second;
-            found = true;
-        }
-        if (!found) {
-            sprite_._frame = owed->sharedCopy();
-            if (known_) {
-                known_->copies[known_->next] = {owed, sprite_._frame};
-                known_->next = (known_->next + 1) % std::size(known_->copies);
-            }
-        }
-        sprite_._frameShared = true;
-        sprite_.keepDrawnFrame();
-    }
+    if (rt::Ref<PxFrame> owed = std::move(g_copyOwedFor)) take(sprite_, owed, known_);
     g_oneCopyOf = outer_;
+}
+
+void PxSprite::OneFrameCopy::take(PxSprite& sprite, const FrameRef& owed, Known* known) {
+    bool found = false;
+    for (size_t i = 0; known && !found && i < std::size(known->copies); ++i) {
+        if (known->copies[i].first != owed) continue;
+        sprite._frame = known->copies[i].second;
+        found = true;
+    }
+    if (!found) {
+        sprite._frame = owed->sharedCopy();
+        if (known) {
+            known->copies[known->next] = {owed, sprite._frame};
+            known->next = (known->next + 1) % std::size(known->copies);
+        }
+    }
+    sprite._frameShared = true;
+    sprite.keepDrawnFrame();
 }
 
 bool PxSprite::defaultAntialiasing = false;

@@ -314,8 +314,11 @@ public:
         OneFrameCopy& operator=(const OneFrameCopy&) = delete;
 
     private:
+        // Gives sprite the shared copy of owed.
+        static void take(PxSprite& sprite, const FrameRef& owed, Known* known);
+
         PxSprite& sprite_;
-        PxSprite* outer_;
+        PxSprite* outer_; // the enclosing scope's sprite
         Known* known_;
     };
 

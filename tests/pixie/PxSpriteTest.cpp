@@ -304,6 +304,23 @@ TEST_F(SpriteTest, OneFrameCopyScopeEndsAsTheFrameChangesWouldHave) {
              s.set_clipRect(PxRect::get(0, 0, 4, 4));
              s.animation->set_frameIndex(2);
          }},
+        {"a scope for another sprite opened within", none,
+         [&](PxSprite& s) {
+             s.set_frames(atlas);
+             {
+                 auto other = rt::make<PxSprite>();
+                 PxSprite::OneFrameCopy inner(*other);
+                 other->set_frames(atlas);
+                 other->animation->set_frameIndex(1);
+             }
+             s.animation->set_frameIndex(2);
+         }},
+        {"a scope for another sprite left owing nothing", none,
+         [&](PxSprite& s) {
+             s.set_frames(atlas);
+             auto other = rt::make<PxSprite>();
+             PxSprite::OneFrameCopy inner(*other);
+         }},
         {"a frame copy a script holds", [&](PxSprite& s) {
              s.set_frames(atlas);
              s.read__frame();
