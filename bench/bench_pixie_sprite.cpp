@@ -81,6 +81,24 @@
 // come from there rather than from memory, and the frame is now mostly
 // work: the on-screen test (a fifth of the frame), the sine and cosine
 // (a tenth, which the direct quads pay too), the step's calls.
+//
+// 20 Dec, later (Release, one core, load 6 to 20 and changing fast, old
+// and new binary in turn, ten rounds of ten repetitions; the best of each
+// round is the steadiest figure here, the median of those is given): the
+// draw reads the scale, origin and offset once for both the on-screen
+// test and the matrix, and works both out inline where the sprite's class
+// keeps the engine's own test and screen position; the group asks for a
+// member's whole first 64 bytes (the camera list at their end was a wait
+// in every draw); a step that changes no frame adds to the clip's clock
+// in place and no longer reads the clip's list for its hints.
+// Instructions a sprite and frame (callgrind): moving 1,353 before, 1,262
+// after; animated 1,669 before, 1,557 after; the direct quads 332 (a
+// third of them sine and cosine). Direct 0.28 ms before and after;
+// moving 0.95 ms (3.4x) before, 0.91 ms (3.3x) after; animated 1.36 ms
+// (4.9x) before, 1.21 ms (4.4x) after. The goal of three is still not
+// met: what is left is spread over the on-screen test, the matrix, the
+// group's visits and the step's calls, besides the some twenty lines of
+// each sprite, its controller, clip and list brought in every frame.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"

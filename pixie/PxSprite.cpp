@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 
 namespace {
 PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
@@ -38,6 +39,126 @@ inline bool pixelPerfect(const PxObject& o, PxCamera* camera) {
 // (well inside 32 bits: truncated alike); the rest still goes to it.
 inline int32_t toIntNear(double v) noexcept {
     return v > -2147483648.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : rt::toInt(v);
+}
+
+// What the on-screen test and the draw's matrix both read of the sprite's
+// points, read once: every read of a point field first asks where its
+// coordinates live.
+using Geometry = PxSprite::DrawPoints;
+[[gnu::always_inline]] inline Geometry geometryOf(const PxSprite& s) {
+    return {s.scale.x(), s.scale.y(), s.origin.x(), s.origin.y(), s.offset.x(), s.offset.y()};
+}
+
+struct Box {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// The screen box before the sprite's turn. True when the sprite is turned:
+// then the box still needs turnBounds, and every corner of the turned box
+// lies within `reach` of the pivot (pivotX, pivotY) on each axis.
+[[gnu::always_inline]] inline bool unturnedBounds(PxSprite& s, const Geometry& g, Box& result, PxCamera* camera,
+                                                  double& pivotX, double& pivotY, double& reach) {
+    const double sx = g.sx, sy = g.sy, ox = g.ox, oy = g.oy;
+    const double sox = ox * sx, soy = oy * sy;
+    // Rounded as PxRect.floor rounds.
+    auto floorInt = [](double v) { return static_cast<double>(toIntNear(std::floor(v))); };
+    result.x = s.x;
+    result.y = s.y;
+    if (s.pixelPerfectPosition) {
+        result.x = floorInt(result.x);
+        result.y = floorInt(result.y);
+    }
+    const double scrollX = camera ? camera->scroll->x() * s.scrollFactor.x() : 0;
+    const double scrollY = camera ? camera->scroll->y() * s.scrollFactor.y() : 0;
+    // Negated as a double: a huge, infinite or NaN scroll reads as the
+    // lowest integer, which has no negation among the integers.
+    result.x += -static_cast<double>(toIntNear(scrollX)) - g.offX + ox - sox;
+    result.y += -static_cast<double>(toIntNear(scrollY)) - g.offY + oy - soy;
+    if (pixelPerfect(s, camera)) {
+        result.x = floorInt(result.x);
+        result.y = floorInt(result.y);
+    }
+    result.width = std::abs(sx) * s.frameWidth;
+    result.height = std::abs(sy) * s.frameHeight;
+    // Whole turns leave the box as it is, exactly (only a whole number of
+    // degrees can be one: the remainder is not worked out for the others).
+    if (s.angle == 0 || (s.angle == std::floor(s.angle) && std::fmod(s.angle, 360.0) == 0)) return false;
+    pivotX = result.x + sox;
+    pivotY = result.y + soy;
+    reach = std::max(std::abs(sox), std::abs(result.width - sox)) + std::max(std::abs(soy), std::abs(result.height - soy));
+    return true;
+}
+
+void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
+    // The box turned about (x, y) + the scaled origin, with the cached sine
+    // and cosine.
+    s.updateTrig();
+    const double sox = g.ox * g.sx, soy = g.oy * g.sy;
+    const double c = s._cosAngle, sn = s._sinAngle;
+    const double left = -sox, right = result.width - sox, top = -soy, bottom = result.height - soy;
+    const double xs[4] = {left * c - top * sn, right * c - top * sn, left * c - bottom * sn, right * c - bottom * sn};
+    const double ys[4] = {left * sn + top * c, right * sn + top * c, left * sn + bottom * c, right * sn + bottom * c};
+    const double minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
+    const double minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
+    result.x = result.x + sox + minX;
+    result.y = result.y + soy + minY;
+    result.width = maxX - minX;
+    result.height = maxY - minY;
+}
+
+// PxSprite::isOnScreen past its camera and destroyed tests (camera is not
+// null). Bounds in locals: the draw of every sprite asks this on every
+// camera, and the shared scratch rectangle would be one more object to touch.
+[[gnu::always_inline]] inline bool onScreenWith(PxSprite& s, const Geometry& g, PxCamera* camera) {
+    Box bounds;
+    const double vx = camera->viewOffsetX, vy = camera->viewOffsetY;
+    const double vw = camera->viewOffsetWidth, vh = camera->viewOffsetHeight;
+    double pivotX, pivotY, reach;
+    if (unturnedBounds(s, g, bounds, camera, pivotX, pivotY, reach)) {
+        // However it is turned, the box stays within `reach` of its pivot
+        // on each axis: a sprite well inside or well outside the view is
+        // settled without turning its corners. Only a sprite across an
+        // edge pays for the exact box. (NaN or infinite values fail every
+        // comparison here and take the exact way, as does a sine or cosine
+        // written from outside beyond 1.)
+        s.updateTrig();
+        const bool unit = std::abs(s._cosAngle) <= 1 && std::abs(s._sinAngle) <= 1;
+        const double r = reach + 1e-9 * (reach + std::abs(pivotX) + std::abs(pivotY)) + 1e-9;
+        if (unit && vx < pivotX - r && pivotX + r < vw && vy < pivotY - r && pivotY + r < vh) return true;
+        if (unit && (pivotX + r <= vx || pivotX - r >= vw || pivotY + r <= vy || pivotY - r >= vh)) return false;
+        turnBounds(s, g, bounds);
+    }
+    return vx < bounds.x + bounds.width && bounds.x < vw && vy < bounds.y + bounds.height && bounds.y < vh;
+}
+
+// Whether the sprite's class keeps this class's frame bake (see draw()).
+// The final overrider is compared by address, a GCC extension; elsewhere
+// every draw takes the call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using CalcFrameFn = void (*)(PxSprite*, bool);
+inline bool ownCalcFrame(PxSprite* s) noexcept {
+    return (CalcFrameFn)(s->*(&PxSprite::calcFrame)) == (CalcFrameFn)(&PxSprite::calcFrame);
+}
+#pragma GCC diagnostic pop
+#else
+inline bool ownCalcFrame(PxSprite*) noexcept { return false; }
+#endif
+
+// PxObject::screenPositionOf at the object's own position, written out.
+[[gnu::always_inline]] inline void ownScreenPosition(const PxObject& o, PxCamera* camera, double& sx, double& sy) {
+    sx = o.x;
+    sy = o.y;
+    if (o.pixelPerfectPosition) {
+        sx = std::floor(sx);
+        sy = std::floor(sy);
+    }
+    // The scroll term is not rounded.
+    if (camera && o.scrollFactor) {
+        sx -= camera->scroll->x() * o.scrollFactor.x();
+        sy -= camera->scroll->y() * o.scrollFactor.y();
+    }
 }
 
 // The sprite whose set_frames has just shown a collection's first frame and
@@ -152,6 +273,23 @@ void PxSprite::update(double elapsed) {
 
 void PxSprite::updateAnimation(double elapsed) {
     if (!_animationActive) return;
+    // A plain clip whose clock stays within its delay this step only adds
+    // the time: PxAnimation::update's own first steps, taken here without
+    // the two calls (and the holds, as nothing runs that could let go).
+    // Most steps of a clip slower than the game change no frame.
+    if (PxAnimationController* c = animation.get()) {
+        if (PxAnimation* clip = c->_curAnim.get(); clip && &typeid(*clip) == &typeid(PxAnimation)) {
+            if (!(clip->delay > 0) || clip->finished || clip->paused) {
+                noteStepAhead(c);
+                return;
+            }
+            if (const double t = clip->_frameTimer + elapsed; !(t > clip->delay)) {
+                clip->_frameTimer = t;
+                noteStepAhead(c);
+                return;
+            }
+        }
+    }
     if (rt::Ref<PxAnimationController> controller = animation) {
         controller->update(elapsed);
         noteStepAhead(controller.get());
@@ -165,8 +303,14 @@ void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
     const PxAnimation* clip = controller->_curAnim.get();
     const rt::Array* list = clip ? clip->frames.get() : nullptr;
     _stepAhead[2] = clip ? &clip->_frameTimer : nullptr;
-    _stepAhead[3] = list;
-    _stepAhead[4] = list && !list->items.empty() ? list->items.data() : nullptr;
+    // The list's storage is looked up only for a list new to these hints:
+    // most steps change no frame and would otherwise wait on the list
+    // object just for this. A hint left stale by a list that grew since
+    // costs a wasted request, nothing more.
+    if (list != _stepAhead[3]) {
+        _stepAhead[3] = list;
+        _stepAhead[4] = list && !list->items.empty() ? list->items.data() : nullptr;
+    }
     // The clip's first line too: its use count and class, touched first.
     _stepAhead[5] = clip;
     if (_aheadAt) _aheadCount = static_cast<uint8_t>(std::size(_stepAhead));
@@ -205,17 +349,29 @@ void PxSprite::draw() {
     if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
     if (alpha == 0 || !_frame) return;
     if (_frameKept ? _drawnAt->empty : _frame->type == PxFrameKind::EMPTY) return;
-    if (dirty) calcFrame(useFramePixels);
+    // A tile render bakes nothing: this class's calcFrame would return at once.
+    if (dirty && !(PxG::renderTile && !useFramePixels && ownCalcFrame(this))) calcFrame(useFramePixels);
     // get_cameras, without the call: held, as the list may be replaced
     // while drawing.
     rt::Ref<PxCameraList> cameras = _cameras ? _cameras : PxCamera::_defaultCameras;
     if (!cameras) return;
+    const bool own = keepsOwnGeometry();
     // Re-read each step: a camera list may change while drawing.
     for (int32_t i = 0; i < cameras->length(); ++i) {
         PxCamera* camera = cameras->at(i);
-        if (!drawsOn(camera)) continue;
+        if (!own) {
+            if (!drawsOn(camera)) continue;
+            if (isSimpleRender(camera)) drawSimple(camera);
+            else drawComplex(camera);
+            continue;
+        }
+        // drawsOn and drawComplex as this class has them, sharing one
+        // reading of the points.
+        if (!camera || !camera->visible || !camera->exists || !scale) continue;
+        const DrawPoints points = geometryOf(*this);
+        if (!onScreenWith(*this, points, camera)) continue;
         if (isSimpleRender(camera)) drawSimple(camera);
-        else drawComplex(camera);
+        else if (_frame && !destroyed()) drawComplexWith<true>(camera, points);
     }
 }
 
@@ -497,6 +653,11 @@ void PxSprite::keepDrawnFrame() {
 
 void PxSprite::drawComplex(PxCamera* camera) {
     if (!camera || !_frame || destroyed()) return;
+    drawComplexWith<false>(camera, geometryOf(*this));
+}
+
+template <bool OwnPosition>
+void PxSprite::drawComplexWith(PxCamera* camera, const DrawPoints& points) {
     // The kept copy serves while its graphic is one this sprite holds (so
     // it is alive).
     const PxFrameDrawn* drawn = _frameKept ? _drawnAt : nullptr;
@@ -519,11 +680,11 @@ void PxSprite::drawComplex(PxCamera* camera) {
         _frame->prepareMatrix(own, 0, checkFlipX(), checkFlipY());
         m = *own;
     }
-    const double ox = origin.x(), oy = origin.y();
+    const double ox = points.ox, oy = points.oy;
     m.translate(-ox, -oy);
     // Matrix::scale and PxMatrix::rotateWithTrig written out (the same
     // operations in the same order): each is a call for every sprite drawn.
-    const double scx = scale.x(), scy = scale.y();
+    const double scx = points.sx, scy = points.sy;
     m.a *= scx;
     m.b *= scy;
     m.c *= scx;
@@ -546,8 +707,9 @@ void PxSprite::drawComplex(PxCamera* camera) {
         }
     }
     double sx, sy;
-    screenPosition(camera, sx, sy);
-    m.translate(sx - offset.x() + ox, sy - offset.y() + oy);
+    if constexpr (OwnPosition) ownScreenPosition(*this, camera, sx, sy);
+    else screenPosition(camera, sx, sy);
+    m.translate(sx - points.offX + ox, sy - points.offY + oy);
     if (pixelPerfect(*this, camera)) {
         m.tx = std::floor(m.tx);
         m.ty = std::floor(m.ty);
@@ -609,89 +771,27 @@ void PxSprite::setColorTransform(double rm, double gm, double bm, double am, int
     dirty = true;
 }
 
-namespace {
-struct Box {
-    double x = 0, y = 0, width = 0, height = 0;
-};
-
-// The screen box before the sprite's turn. True when the sprite is turned:
-// then the box still needs turnBounds, and every corner of the turned box
-// lies within `reach` of the pivot (pivotX, pivotY) on each axis.
-bool unturnedBounds(PxSprite& s, Box& result, PxCamera* camera, double& pivotX, double& pivotY, double& reach) {
-    const double sx = s.scale.x(), sy = s.scale.y(), ox = s.origin.x(), oy = s.origin.y();
-    const double sox = ox * sx, soy = oy * sy;
-    // Rounded as PxRect.floor rounds.
-    auto floorInt = [](double v) { return static_cast<double>(toIntNear(std::floor(v))); };
-    result.x = s.x;
-    result.y = s.y;
-    if (s.pixelPerfectPosition) {
-        result.x = floorInt(result.x);
-        result.y = floorInt(result.y);
-    }
-    const double scrollX = camera ? camera->scroll->x() * s.scrollFactor.x() : 0;
-    const double scrollY = camera ? camera->scroll->y() * s.scrollFactor.y() : 0;
-    // Negated as a double: a huge, infinite or NaN scroll reads as the
-    // lowest integer, which has no negation among the integers.
-    result.x += -static_cast<double>(toIntNear(scrollX)) - s.offset.x() + ox - sox;
-    result.y += -static_cast<double>(toIntNear(scrollY)) - s.offset.y() + oy - soy;
-    if (pixelPerfect(s, camera)) {
-        result.x = floorInt(result.x);
-        result.y = floorInt(result.y);
-    }
-    result.width = std::abs(sx) * s.frameWidth;
-    result.height = std::abs(sy) * s.frameHeight;
-    // Whole turns leave the box as it is, exactly (only a whole number of
-    // degrees can be one: the remainder is not worked out for the others).
-    if (s.angle == 0 || (s.angle == std::floor(s.angle) && std::fmod(s.angle, 360.0) == 0)) return false;
-    pivotX = result.x + sox;
-    pivotY = result.y + soy;
-    reach = std::max(std::abs(sox), std::abs(result.width - sox)) + std::max(std::abs(soy), std::abs(result.height - soy));
-    return true;
-}
-
-void turnBounds(PxSprite& s, Box& result) {
-    // The box turned about (x, y) + the scaled origin, with the cached sine
-    // and cosine.
-    s.updateTrig();
-    const double sox = s.origin.x() * s.scale.x(), soy = s.origin.y() * s.scale.y();
-    const double c = s._cosAngle, sn = s._sinAngle;
-    const double left = -sox, right = result.width - sox, top = -soy, bottom = result.height - soy;
-    const double xs[4] = {left * c - top * sn, right * c - top * sn, left * c - bottom * sn, right * c - bottom * sn};
-    const double ys[4] = {left * sn + top * c, right * sn + top * c, left * sn + bottom * c, right * sn + bottom * c};
-    const double minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
-    const double minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
-    result.x = result.x + sox + minX;
-    result.y = result.y + soy + minY;
-    result.width = maxX - minX;
-    result.height = maxY - minY;
-}
-} // namespace
-
 bool PxSprite::isOnScreen(PxCamera* camera) {
     camera = orDefault(camera);
     if (!camera || !scale) return false; // destroyed: no scale
-    // Bounds in locals: the draw of every sprite asks this on every camera,
-    // and the shared scratch rectangle would be one more object to touch.
-    Box bounds;
-    const double vx = camera->viewOffsetX, vy = camera->viewOffsetY;
-    const double vw = camera->viewOffsetWidth, vh = camera->viewOffsetHeight;
-    double pivotX, pivotY, reach;
-    if (unturnedBounds(*this, bounds, camera, pivotX, pivotY, reach)) {
-        // However it is turned, the box stays within `reach` of its pivot
-        // on each axis: a sprite well inside or well outside the view is
-        // settled without turning its corners. Only a sprite across an
-        // edge pays for the exact box. (NaN or infinite values fail every
-        // comparison here and take the exact way, as does a sine or cosine
-        // written from outside beyond 1.)
-        updateTrig();
-        const bool unit = std::abs(_cosAngle) <= 1 && std::abs(_sinAngle) <= 1;
-        const double r = reach + 1e-9 * (reach + std::abs(pivotX) + std::abs(pivotY)) + 1e-9;
-        if (unit && vx < pivotX - r && pivotX + r < vw && vy < pivotY - r && pivotY + r < vh) return true;
-        if (unit && (pivotX + r <= vx || pivotX - r >= vw || pivotY + r <= vy || pivotY - r >= vh)) return false;
-        turnBounds(*this, bounds);
-    }
-    return vx < bounds.x + bounds.width && bounds.x < vw && vy < bounds.y + bounds.height && bounds.y < vh;
+    return onScreenWith(*this, geometryOf(*this), camera);
 }
+
+// The final overriders are compared by address (a GCC extension);
+// elsewhere every draw takes the calls.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+bool PxSprite::keepsOwnGeometry() noexcept {
+    using OnScreenFn = bool (*)(PxSprite*, PxCamera*);
+    using ScreenPositionFn = void (*)(PxSprite*, PxCamera*, double&, double&);
+    return (OnScreenFn)(this->*(&PxSprite::isOnScreen)) == (OnScreenFn)(&PxSprite::isOnScreen) &&
+           (ScreenPositionFn)(this->*(&PxSprite::screenPosition)) == (ScreenPositionFn)(&PxSprite::screenPosition);
+}
+#pragma GCC diagnostic pop
+#else
+bool PxSprite::keepsOwnGeometry() noexcept { return false; }
+#endif
 
 PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
     camera = orDefault(camera);
@@ -707,7 +807,8 @@ PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
 void PxSprite::screenBoundsInto(ScreenBox& result, PxCamera* camera) {
     Box box;
     double pivotX, pivotY, reach;
-    if (unturnedBounds(*this, box, camera, pivotX, pivotY, reach)) turnBounds(*this, box);
+    const Geometry g = geometryOf(*this);
+    if (unturnedBounds(*this, g, box, camera, pivotX, pivotY, reach)) turnBounds(*this, g, box);
     result = {box.x, box.y, box.width, box.height};
 }
 

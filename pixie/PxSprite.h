@@ -331,6 +331,21 @@ protected:
 
 private:
     void takeMatrix();
+public:
+    // The scale, origin and offset read once for a draw (see draw()).
+    struct DrawPoints {
+        double sx, sy, ox, oy, offX, offY;
+    };
+
+private:
+    // drawComplex past its tests, with the points already read; the
+    // screen position worked out in place when the class keeps
+    // PxObject's (OwnPosition).
+    template <bool OwnPosition>
+    void drawComplexWith(PxCamera* camera, const DrawPoints& points);
+    // Whether the class keeps this class's isOnScreen and PxObject's
+    // screenPosition, which the draw then works out inline.
+    bool keepsOwnGeometry() noexcept;
     // Whether the draw shows the sprite on this camera of its list.
     bool drawsOn(PxCamera* camera);
     // fresh: run by the constructor, whose members still hold their

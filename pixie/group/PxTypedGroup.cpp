@@ -39,7 +39,13 @@ constexpr size_t kLinksAhead = 6;
     // Members the idle record passes over are never read: no hint for them.
     const size_t far = i + kFirstLineAhead;
     if (far < size)
-        if (PxBasic* b = items[far].get(); b && b != idle[far].get()) __builtin_prefetch(b);
+        if (PxBasic* b = items[far].get(); b && b != idle[far].get()) {
+            // Its first 64 bytes, wherever the line breaks: a member need
+            // not start a line, and the draw reads the camera list at the
+            // end of them.
+            __builtin_prefetch(b);
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(b) + 63));
+        }
     if (const size_t linkAt = i + kLinksAhead; !draw && linkAt < linkSlots)
         for (const void* const* l = links + linkAt * perSlot, * const e = l + perSlot; l < e; ++l)
             if (*l) __builtin_prefetch(*l);
@@ -520,9 +526,9 @@ void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
     const auto* from =
         reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(b) + 8u * b->_aheadAt);
     const void** to = _aheadLinks.data() + at * kAheadSlots;
-    // Copied as they are (the pass leaves out null entries), the rest null.
-    std::copy_n(from, count, to);
-    std::fill(to + count, to + kAheadSlots, nullptr);
+    // Copied as they are (the pass leaves out null entries), the rest null:
+    // a fixed count, so no call to copy a few words.
+    for (size_t k = 0; k < kAheadSlots; ++k) to[k] = k < count ? from[k] : nullptr;
 }
 
 void PxTypedGroupBase::draw() {

@@ -12,6 +12,7 @@
 #include "pixie/ui/PxBar.h"
 #include "runtime/Error.h"
 
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -531,6 +532,119 @@ TEST_F(SpriteOnCameraTest, TheDrawMatrixScalesAndTurnsAboutTheOriginThenPlaces) 
     s->draw();
     ASSERT_EQ(queued().size(), 6u);
     EXPECT_EQ(queued()[4], 200);
+}
+
+// The draw works the engine's own on-screen test and screen position out
+// in place: a class with its own must still be asked, as must its frame bake.
+namespace PxSpriteTest {
+struct OwnCulling : PxSprite {
+    using PxSprite::PxSprite;
+    bool shown = true;
+    int asked = 0;
+    bool isOnScreen(PxCamera* camera) override {
+        ++asked;
+        return shown;
+    }
+};
+struct OwnPlacing : PxSprite {
+    using PxSprite::PxSprite;
+    void screenPosition(PxCamera*, double& sx, double& sy) override {
+        sx = 1000;
+        sy = 2000;
+    }
+};
+struct OwnBaking : PxSprite {
+    int baked = 0;
+    void calcFrame(bool runOnNative) override {
+        ++baked;
+        PxSprite::calcFrame(runOnNative);
+    }
+};
+// Places itself as the engine does, through the call the inline draw skips.
+struct PlacedByCall : PxSprite {
+    using PxSprite::PxSprite;
+    void screenPosition(PxCamera* camera, double& sx, double& sy) override {
+        PxSprite::screenPosition(camera, sx, sy);
+    }
+};
+} // namespace PxSpriteTest
+
+TEST_F(SpriteOnCameraTest, ADrawAsksASubclassItsOwnCullingPlacingAndBaking) {
+    using namespace PxSpriteTest;
+    auto culling = rt::make<OwnCulling>(10, 10);
+    culling->makeGraphic(8, 8);
+    culling->shown = false;
+    culling->draw();
+    EXPECT_EQ(culling->asked, 1);
+    EXPECT_TRUE(queued().empty());
+    // Far off screen, yet shown when the class says so.
+    culling->shown = true;
+    culling->x = -5000;
+    culling->draw();
+    EXPECT_EQ(culling->asked, 2);
+    EXPECT_EQ(queued().size(), 6u);
+
+    camera->clearDrawStack();
+    auto placing = rt::make<OwnPlacing>(10, 20);
+    placing->makeGraphic(8, 8);
+    placing->draw();
+    const std::vector<double> m = queued();
+    ASSERT_EQ(m.size(), 6u);
+    EXPECT_EQ(m[4], 1000);
+    EXPECT_EQ(m[5], 2000);
+
+    auto baking = rt::make<OwnBaking>();
+    baking->makeGraphic(8, 8);
+    baking->dirty = true;
+    baking->draw();
+    EXPECT_EQ(baking->baked, 1);
+}
+
+TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
+    using namespace PxSpriteTest;
+    const double nan = std::nan("");
+    struct Case {
+        double x, y, angle, scaleX, scaleY, offsetX, scrollX, scrollFactor;
+        bool pixelPerfect, drawn;
+    };
+    const Case cases[] = {
+        {200, 300, 0, 1, 1, 0, 0, 1, false, true},
+        {200.6, 300.4, 33.3, 2, 0.5, 7, 0, 1, false, true},
+        {-35, 10, 45, 1, 1, 0, 0, 1, false, true},       // turned across the left edge
+        {1270, 700, 200, -1.5, 1, -3, 0, 1, false, true}, // mirrored, across a corner
+        {500, 200, 360, 1, 1, 0, 0, 1, false, true},      // a whole turn
+        {500, 200, nan, 1, 1, 0, 0, 1, false, false},
+        {500.7, 200.2, 10, 1, 1, 0.5, 300.5, 0.5, true, true},
+        {500, 200, 10, 1, 1, 0, 1e300, 1, false, false}, // a scroll beyond the integers
+        {-3000, 200, 80, 1, 1, 0, 0, 1, false, false},   // far off screen
+    };
+    for (const Case& c : cases) {
+        auto setUp = [&](PxSprite& s) {
+            s.makeGraphic(40, 20);
+            s.setPosition(c.x, c.y);
+            s.set_angle(c.angle);
+            s.scale->set(c.scaleX, c.scaleY);
+            s.offset->set(c.offsetX, 0);
+            s.scrollFactor->set(c.scrollFactor, c.scrollFactor);
+            if (c.pixelPerfect) s.set_pixelPerfectRender(true);
+        };
+        camera->scroll->set(c.scrollX, 0);
+        auto inlined = rt::make<PxSprite>();
+        auto called = rt::make<PlacedByCall>();
+        setUp(*inlined);
+        setUp(*called);
+        camera->clearDrawStack();
+        inlined->draw();
+        const std::vector<double> fromInline = queued();
+        camera->clearDrawStack();
+        called->draw();
+        const std::vector<double> fromCall = queued();
+        ASSERT_EQ(fromInline.size(), fromCall.size()) << c.x << ", " << c.angle;
+        EXPECT_EQ(fromInline.size(), c.drawn ? 6u : 0u) << c.x << ", " << c.angle;
+        for (size_t i = 0; i < fromInline.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint64_t>(fromInline[i]), std::bit_cast<uint64_t>(fromCall[i]))
+                << c.x << ", " << c.angle << " at " << i;
+    }
 }
 
 TEST_F(SpriteOnCameraTest, BoundsTurnWithTheSpriteAndCullAtTheViewEdges) {
