@@ -165,7 +165,43 @@ inline bool ownCalcFrame(PxSprite*) noexcept { return false; }
 // now has its controller show that same frame again: that second time the
 // copy made a moment before stands, as nothing has touched it in between.
 const PxSprite* g_reshowingFirst = nullptr;
+
+// The sprite of the innermost open OneFrameCopy, and the frame whose shared
+// copy it still owes (null once its copy is taken).
+PxSprite* g_oneCopyOf = nullptr;
+rt::Ref<PxFrame> g_copyOwedFor;
 } // namespace
+
+PxSprite::OneFrameCopy::OneFrameCopy(PxSprite& sprite, Known* known)
+    : sprite_(sprite), outer_(g_oneCopyOf), known_(known) {
+    // An enclosing scope's sprite takes what it owes now: its next frames
+    // are deferred again once this scope closes.
+    if (rt::Ref<PxFrame> owed = std::move(g_copyOwedFor); owed && outer_) take(*outer_, owed, nullptr);
+    g_oneCopyOf = &sprite;
+}
+
+PxSprite::OneFrameCopy::~OneFrameCopy() {
+    if (rt::Ref<PxFrame> owed = std::move(g_copyOwedFor)) take(sprite_, owed, known_);
+    g_oneCopyOf = outer_;
+}
+
+void PxSprite::OneFrameCopy::take(PxSprite& sprite, const FrameRef& owed, Known* known) {
+    bool found = false;
+    for (size_t i = 0; known && !found && i < std::size(known->copies); ++i) {
+        if (known->copies[i].first != owed) continue;
+        sprite._frame = known->copies[i].second;
+        found = true;
+    }
+    if (!found) {
+        sprite._frame = owed->sharedCopy();
+        if (known) {
+            known->copies[known->next] = {owed, sprite._frame};
+            known->next = (known->next + 1) % std::size(known->copies);
+        }
+    }
+    sprite._frameShared = true;
+    sprite.keepDrawnFrame();
+}
 
 bool PxSprite::defaultAntialiasing = false;
 
@@ -956,7 +992,8 @@ PxSprite::BitmapRef PxSprite::set_pixels(const BitmapRef& pixels) {
 }
 
 PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
-    if (g_reshowingFirst == this && value && value.get() == frame.get() && _frame) {
+    const bool copyOnce = g_oneCopyOf == this;
+    if (g_reshowingFirst == this && value && value.get() == frame.get() && (_frame || (copyOnce && g_copyOwedFor))) {
         g_reshowingFirst = nullptr;
         dirty = true;
         return frame;
@@ -975,13 +1012,20 @@ PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
         return nullptr;
     }
     if (PxG::renderTile) _frameGraphic = PxDestroyUtil::destroy(_frameGraphic);
+    // A copy still owed stands in for _frame: the shared copy it would
+    // have been, to replace now.
+    const bool owed = copyOnce && g_copyOwedFor;
+    if (copyOnce) g_copyOwedFor = nullptr;
     if (clipRect) {
-        _frame = frame->clipTo(clipRect, _frameShared ? FrameRef() : _frame);
+        _frame = frame->clipTo(clipRect, _frameShared || owed ? FrameRef() : _frame);
         _frameShared = false;
-    } else if (_frame && !_frameShared && _frame->refCount() > 1) {
+    } else if (_frame && !_frameShared && !owed && _frame->refCount() > 1) {
         // Someone holds this sprite's own copy (a script that read
         // _frame): it goes on showing the sprite's frame.
         _frame = frame->copyTo(_frame);
+    } else if (copyOnce) {
+        g_copyOwedFor = frame;
+        return frame;
     } else {
         // Sprites without a clip show the frame as it is: thousands of
         // notes of one skin hold one copy instead of one each.

@@ -290,6 +290,38 @@ public:
     // Script view of _facingFlip: direction → {x, y}.
     rt::Ref<rt::Map> get__facingFlip() const;
 
+    // While one is open for a sprite, the shared frame copy its frame
+    // changes would take (set_frame) is taken once, for the frame shown
+    // last, when the scope closes: a sprite given its frames and then a
+    // clip to play at once (a chart's thousands of notes) would take two.
+    // Only for code that neither draws the sprite nor reads _frame before
+    // the scope closes, and runs no script meanwhile.
+    class OneFrameCopy {
+    public:
+        // The shared copies scopes took, for the next scopes of a caller
+        // that knows no frame changes in between (no script runs): taken
+        // again for the same frame without asking the frame whether it
+        // changed. The caller empties it before frames may change.
+        struct Known {
+            // A few frames (a chart's notes show one or two per lane),
+            // the oldest given over first.
+            std::pair<FrameRef, FrameRef> copies[16];
+            size_t next = 0;
+        };
+        explicit OneFrameCopy(PxSprite& sprite, Known* known = nullptr);
+        ~OneFrameCopy();
+        OneFrameCopy(const OneFrameCopy&) = delete;
+        OneFrameCopy& operator=(const OneFrameCopy&) = delete;
+
+    private:
+        // Gives sprite the shared copy of owed.
+        static void take(PxSprite& sprite, const FrameRef& owed, Known* known);
+
+        PxSprite& sprite_;
+        PxSprite* outer_; // the enclosing scope's sprite
+        Known* known_;
+    };
+
 protected:
     // For objects drawn through others (sprite groups): the object's set-up
     // only, without the animation controller, points and drawing helpers a

@@ -66,6 +66,13 @@ const std::string& textOf(const Note::Text& t) {
     return t ? *t : empty;
 }
 
+// An empty text, set: what a new note's skin and the plain prefix and
+// suffix are given as.
+const Note::Text& emptyText() {
+    static const Note::Text empty = std::string();
+    return empty;
+}
+
 // The skin file name: prefix and suffix wrap the last part of the path, so
 // a skin in a folder keeps its folder ("HURT" + "NOTE_assets").
 std::string wrapSkinName(const std::string& skin, const std::string& prefix, const std::string& suffix) {
@@ -78,6 +85,10 @@ std::string wrapSkinName(const std::string& skin, const std::string& prefix, con
 rt::Ref<rt::Array> oneFrame(int32_t frame) { return rt::make<rt::Array>(std::initializer_list<rt::Dynamic>{frame}); }
 
 int g_skinScopes = 0;
+
+// The frame copy the last note made in an open RememberSkins scope took:
+// no script runs there, so the frame it was taken for stays as it was.
+PxSprite::OneFrameCopy::Known g_knownCopy;
 
 // Where the note clips' prefixes lie in a skin's frames, found once: every
 // note of a chart asks the same atlas for the same prefixes. What a prefix
@@ -273,16 +284,29 @@ KeptSkins<Paths::GraphicRef>& keptSheets() {
     return *kept;
 }
 
-// What open RememberSkins scopes have loaded, by file name (misses too).
-std::unordered_map<std::string, rt::Ref<PxAtlasFrames>> g_atlases;
-std::unordered_map<std::string, Paths::GraphicRef> g_sheets;
+// What open RememberSkins scopes have loaded, by file name (misses too),
+// and the entry found last: a chart's notes ask for one skin in a row, and
+// comparing the name costs less than hashing it.
+template <class Value>
+struct Seen {
+    std::unordered_map<std::string, Value> byName;
+    const std::pair<const std::string, Value>* last = nullptr;
+    void clear() {
+        last = nullptr;
+        byName.clear();
+    }
+};
+Seen<rt::Ref<PxAtlasFrames>> g_atlases;
+Seen<Paths::GraphicRef> g_sheets;
 
 template <class Value, class Load>
-Value remembered(std::unordered_map<std::string, Value>& seen, KeptSkins<Value>& kept, const std::string& name,
-                 Load&& load) {
+Value remembered(Seen<Value>& seen, KeptSkins<Value>& kept, const std::string& name, Load&& load) {
     if (g_skinScopes == 0) return kept.find(name, load);
-    auto it = seen.find(name);
-    if (it == seen.end()) it = seen.emplace(name, kept.find(name, load)).first;
+    if (seen.last && seen.last->first == name) return seen.last->second;
+    auto it = seen.byName.find(name);
+    if (it == seen.byName.end()) it = seen.byName.emplace(name, kept.find(name, load)).first;
+    // Entries stay where they are until the scope closes.
+    seen.last = &*it;
     return it->second;
 }
 
@@ -295,6 +319,7 @@ void Note::RememberSkins::close() {
     open_ = false;
     if (--g_skinScopes == 0) {
         skinClipFrames().forgetTrust();
+        g_knownCopy = {};
         g_atlases.clear();
         g_sheets.clear();
     }
@@ -314,8 +339,10 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
     if (!inEditor) this->strumTime += ClientPrefs::noteOffset;
     this->noteData = noteData;
 
+    // The skin's first frame, then the clip's: one frame copy for both.
+    PxSprite::OneFrameCopy oneCopy(*this, g_skinScopes > 0 ? &g_knownCopy : nullptr);
     if (noteData >= 0) {
-        set_texture(std::string());
+        set_texture(emptyText());
         colorSwap = rt::make<ColorSwap>(ColorSwap::Deferred{});
         shaderFrom_ = colorSwap;
         set_x(x + swagWidth * rt::imod(noteData, 4));
@@ -379,7 +406,7 @@ rt::Ref<Note> Note::set_prevNote(const rt::Ref<Note>& value) {
 }
 
 Note::Text Note::set_texture(const Text& value) {
-    if (value != texture) reloadNote(std::string(), value, std::string());
+    if (value != texture) reloadNote(emptyText(), value, emptyText());
     texture = value;
     return value;
 }
@@ -389,7 +416,9 @@ Note::Text Note::set_noteType(const Text& value) {
     // does for the splash itself.
     static const Text unset;
     const Text& chartSplash = PlayState::SONG ? PlayState::SONG->splashSkin : unset;
-    noteSplashTexture = chartSplash && !chartSplash->empty() ? chartSplash : std::nullopt;
+    // Assigned in place: a conditional expression would copy the text first.
+    if (chartSplash && !chartSplash->empty()) noteSplashTexture = chartSplash;
+    else noteSplashTexture.reset();
     // A negative lane (an event row) has no colour shift to set.
     if (colorSwap) applyLaneColor(*colorSwap, noteData);
 

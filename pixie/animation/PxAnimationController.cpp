@@ -88,6 +88,10 @@ void PxAnimationController::destroy() {
 }
 
 void PxAnimationController::clearAnimations() {
+    if (!_curAnim && _animations.bare()) {
+        noteActivity();
+        return;
+    }
     // Taken out first: a clip's destroy must not find itself still listed.
     PxClipTable old;
     old.swap(_animations);
@@ -104,6 +108,12 @@ void PxAnimationController::clearPrerotated() {
 }
 
 void PxAnimationController::destroyAnimations() {
+    // A fresh controller (every sprite given its first frames) has nothing
+    // to let go of: only what the sprite keeps of it is brought in line.
+    if (!_curAnim && !_prerotated && _animations.bare()) {
+        noteActivity();
+        return;
+    }
     clearAnimations();
     clearPrerotated();
 }

@@ -182,6 +182,8 @@ public:
     }
     // Whether the names and patterns are still a set other tables may hold.
     bool holdsSharedSet() const noexcept { return bool(shared_); }
+    // Whether the table holds no name and no clip at all.
+    bool bare() const noexcept { return !shared_ && entries_.empty() && !made_[0].clip && !made_[1].clip; }
 
     // Every name, in order, without making a clip.
     template <class F>

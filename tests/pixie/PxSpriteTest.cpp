@@ -269,6 +269,107 @@ TEST_F(SpriteTest, SpritesShowingOneFrameShareOneCopyUntilOneWouldDiffer) {
     EXPECT_EQ(fifth->_frame->frame->x, 8);
 }
 
+// Steps run on one sprite inside a OneFrameCopy scope and on another
+// without: once the scope closes, both show the same frame through the
+// same kind of copy, the shared one being the very same object.
+TEST_F(SpriteTest, OneFrameCopyScopeEndsAsTheFrameChangesWouldHave) {
+    auto atlas = makeAtlas({"a", "b", "c"});
+    using Steps = std::function<void(PxSprite&)>;
+    struct Case {
+        const char* what;
+        Steps before; // outside the scope, on both
+        Steps steps;
+    };
+    const Steps none = [](PxSprite&) {};
+    const Case cases[] = {
+        {"frames, then a clip", none,
+         [&](PxSprite& s) {
+             s.set_frames(atlas);
+             s.animation->add("go", ints({1, 2}));
+             s.animation->play(std::string("go"));
+         }},
+        {"frames alone", none, [&](PxSprite& s) { s.set_frames(atlas); }},
+        {"a clip naming no frame", none,
+         [&](PxSprite& s) {
+             s.set_frames(atlas);
+             s.animation->play(std::string("missing"));
+         }},
+        {"frames, then none", none,
+         [&](PxSprite& s) {
+             s.set_frames(atlas);
+             s.set_frames(nullptr);
+         }},
+        {"a clip rectangle after the frames", none,
+         [&](PxSprite& s) {
+             s.set_frames(atlas);
+             s.set_clipRect(PxRect::get(0, 0, 4, 4));
+             s.animation->set_frameIndex(2);
+         }},
+        {"a scope for another sprite opened within", none,
+         [&](PxSprite& s) {
+             s.set_frames(atlas);
+             {
+                 auto other = rt::make<PxSprite>();
+                 PxSprite::OneFrameCopy inner(*other);
+                 other->set_frames(atlas);
+                 other->animation->set_frameIndex(1);
+             }
+             s.animation->set_frameIndex(2);
+         }},
+        {"a scope for another sprite left owing nothing", none,
+         [&](PxSprite& s) {
+             s.set_frames(atlas);
+             auto other = rt::make<PxSprite>();
+             PxSprite::OneFrameCopy inner(*other);
+         }},
+        {"a frame copy a script holds", [&](PxSprite& s) {
+             s.set_frames(atlas);
+             s.read__frame();
+         },
+         [&](PxSprite& s) { s.animation->set_frameIndex(1); }},
+    };
+    // Every case three times: alone, noting its copies, then with the
+    // copies known, as they are to a caller whose frames stay as they were.
+    PxSprite::OneFrameCopy::Known known;
+    const char* const rounds[] = {"", ", copies noted", ", copies known"};
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + rounds[round]);
+            auto plain = rt::make<PxSprite>();
+            auto once = rt::make<PxSprite>();
+            c.before(*plain);
+            c.before(*once);
+            const rt::Ref<PxFrame> heldPlain = plain->_frame, heldOnce = once->_frame;
+            c.steps(*plain);
+            {
+                PxSprite::OneFrameCopy scope(*once, round > 0 ? &known : nullptr);
+                c.steps(*once);
+            }
+            EXPECT_EQ(once->frame, plain->frame);
+            EXPECT_EQ(once->frameWidth, plain->frameWidth);
+            EXPECT_EQ(once->_frameShared, plain->_frameShared);
+            EXPECT_EQ(once->_frameKept, plain->_frameKept);
+            ASSERT_EQ(bool(once->_frame), bool(plain->_frame));
+            if (!plain->_frame) continue;
+            if (plain->_frameShared) {
+                EXPECT_EQ(once->_frame, plain->_frame);
+                EXPECT_EQ(once->_drawnAt, plain->_drawnAt);
+            } else {
+                EXPECT_NE(once->_frame, plain->_frame);
+                EXPECT_EQ(once->_frame == heldOnce, plain->_frame == heldPlain);
+                EXPECT_EQ(once->_frame->name, plain->_frame->name);
+                ASSERT_TRUE(once->_frame->frame && plain->_frame->frame);
+                EXPECT_EQ(once->_frame->frame->width, plain->_frame->frame->width);
+                EXPECT_EQ(once->_drawnAt, &once->_ownDrawn);
+            }
+            // A script reaching the drawn frame finds the frame shown.
+            rt::Ref<PxFrame> read(rt::getProperty(rt::Dynamic(once), "_frame").as<PxFrame>());
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->name, plain->_frame->name);
+        }
+    }
+}
+
 TEST_F(SpriteTest, PixelQueriesFollowTheDrawnTransform) {
     PxG::cameras->reset();
     auto sheet = rt::make<platform::BitmapData>(20, 10, true, 0);

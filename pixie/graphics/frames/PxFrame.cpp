@@ -403,20 +403,27 @@ PxFrame::FrameRef PxFrame::copyTo(const FrameRef& given) {
 }
 
 namespace {
-bool samePoint(const PxPointField& a, const PxPointField& b) {
+// Inline: every frame a sprite shows asks this twice.
+[[gnu::always_inline]] inline bool samePoint(const PxPointField& a, const PxPointField& b) {
     if (!a || !b) return !a && !b;
     return a.x() == b.x() && a.y() == b.y();
 }
 } // namespace
 
 bool PxFrame::copiedInto(const PxFrame& copy) const {
-    if (copy.get_parent() != get_parent() || copy.angle != angle || copy.flipX != flipX || copy.flipY != flipY ||
-        copy.type != type || copy.name != name || !samePoint(copy.sourceSize, sourceSize) ||
+    // The plain fields first and the name last: asked for every frame a
+    // sprite shows, and nearly always equal, so every test runs.
+    if (copy.angle != angle || copy.flipX != flipX || copy.flipY != flipY || copy.type != type ||
+        copy.parent_.get() != parent_.get() || !samePoint(copy.sourceSize, sourceSize) ||
         !samePoint(copy.offset, offset))
         return false;
-    if (!frame || !copy.frame) return !frame && !copy.frame;
-    const PxRect &a = *frame, &b = *copy.frame;
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && !b._inPool;
+    if (!frame || !copy.frame) {
+        if (frame || copy.frame) return false;
+    } else {
+        const PxRect &a = *frame, &b = *copy.frame;
+        if (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height || b._inPool) return false;
+    }
+    return copy.name == name;
 }
 
 PxFrame::FrameRef PxFrame::sharedCopy() {
