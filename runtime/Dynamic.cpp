@@ -5,6 +5,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ValueClass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -284,21 +285,26 @@ int32_t Map::find(const Dynamic& key) const noexcept {
     }
 }
 
-void Map::rehash() {
+void Map::rehash(size_t room) {
     // Drop removed entries, keeping insertion order.
     std::vector<Entry> kept;
-    kept.reserve(live_);
+    kept.reserve(std::max(live_, room));
     for (auto& e : entries_)
         if (e.live) kept.push_back(std::move(e));
     entries_ = std::move(kept);
     size_t cap = 8;
-    while (cap < entries_.size() * 2 + 2) cap <<= 1;
+    while (cap < std::max(entries_.size(), room) * 2 + 2) cap <<= 1;
     table_.assign(cap, -1);
     for (size_t i = 0; i < entries_.size(); ++i) {
         size_t slot = entries_[i].key.hash() & (cap - 1);
         while (table_[slot] >= 0) slot = (slot + 1) & (cap - 1);
         table_[slot] = static_cast<int32_t>(i);
     }
+}
+
+void Map::reserve(size_t count) {
+    if (count * 2 + 2 > table_.size()) rehash(count);
+    else entries_.reserve(count);
 }
 
 bool Map::exists(const Dynamic& key) const noexcept { return find(key) >= 0; }
@@ -309,10 +315,21 @@ Dynamic Map::get(const Dynamic& key) const noexcept {
 }
 
 void Map::set(const Dynamic& key, Dynamic value) {
-    int32_t i = find(key);
-    if (i >= 0) {
-        entries_[static_cast<size_t>(i)].value = std::move(value);
-        return;
+    // One hash serves the search and, for a new key, its place: the search
+    // stops at the free slot the key then takes.
+    const size_t hash = key.hash();
+    size_t slot = 0;
+    if (!table_.empty()) {
+        const size_t mask = table_.size() - 1;
+        for (slot = hash & mask;; slot = (slot + 1) & mask) {
+            const int32_t i = table_[slot];
+            if (i < 0) break;
+            Entry& e = entries_[static_cast<size_t>(i)];
+            if (e.live && e.key == key) {
+                e.value = std::move(value);
+                return;
+            }
+        }
     }
     entries_.push_back({key, std::move(value), true});
     ++live_;
@@ -320,9 +337,6 @@ void Map::set(const Dynamic& key, Dynamic value) {
         rehash();
         return;
     }
-    size_t mask = table_.size() - 1;
-    size_t slot = key.hash() & mask;
-    while (table_[slot] >= 0) slot = (slot + 1) & mask;
     table_[slot] = static_cast<int32_t>(entries_.size() - 1);
 }
 

@@ -94,9 +94,36 @@ rt::Dynamic eventRecord(double time, const rt::Dynamic& name, const rt::Dynamic&
 // Each item's key beside its place, as sortByKey sorts them.
 using SortKeys = std::vector<std::pair<double, uint32_t>>;
 
+// Puts keys in order by insertion, moving each only past greater ones, so
+// equal keys keep their order. A chart's queue is nearly in order (a
+// hold's pieces sit a few places early), so this is one short sweep; once
+// `budget` moves are spent it stops with the keys still a stable
+// rearrangement of what they were, and says so.
+bool insertionSorted(SortKeys& order, size_t budget) {
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (!(order[i].first < order[i - 1].first)) continue;
+        const auto key = order[i];
+        size_t j = i;
+        for (; j > 0 && key.first < order[j - 1].first; --j) {
+            if (budget == 0) {
+                order[j] = key;
+                return false;
+            }
+            --budget;
+            order[j] = order[j - 1];
+        }
+        order[j] = key;
+    }
+    return true;
+}
+
 // Sorts items by the keys given for them in order (one per item), stably.
 void sortByKeys(std::vector<rt::Dynamic>& items, SortKeys& order) {
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // NaN keys order nothing by `<`: those go to the merge sort as before.
+    const bool numbers =
+        std::none_of(order.begin(), order.end(), [](const auto& entry) { return std::isnan(entry.first); });
+    if (!numbers || !insertionSorted(order, 8 * order.size())) std::stable_sort(order.begin(), order.end(), earlier);
     std::vector<rt::Dynamic> sorted;
     sorted.reserve(items.size());
     for (const auto& entry : order) sorted.push_back(std::move(items[entry.second]));
@@ -259,12 +286,28 @@ void PlayState::generateSong(const std::string&) {
         return false;
     };
     if (SONG->notes) {
-        // Room for a note a row; only holds grow the queue further.
+        // Room for a note a row; only holds grow the queue further. Each
+        // side's row map gets room for as many rows as that side has notes
+        // (at most one new row each), so it is never built again as it
+        // fills. A "GF Sing" type moves a note to the companion's side
+        // later; that only makes a side's room an estimate.
         size_t rowsInAll = 0;
-        for (int32_t s = 0; s < SONG->notes->length(); ++s)
-            if (rt::Ref<Section> section = SONG->section(s); section && section->sectionNotes)
-                rowsInAll += section->sectionNotes->items.size();
+        size_t notesBySide[3] = {};
+        for (int32_t s = 0; s < SONG->notes->length(); ++s) {
+            rt::Ref<Section> section = SONG->section(s);
+            if (!section || !section->sectionNotes) continue;
+            rowsInAll += section->sectionNotes->items.size();
+            for (const rt::Dynamic& cell : section->sectionNotes->items) {
+                const rt::Array* row = cell.asArray();
+                const std::optional<double> lane = row ? numberIn(cellOf(*row, 1)) : std::nullopt;
+                if (!lane || *lane < 0) continue;
+                const bool mustHit = *lane > 3 ? !section->mustHitSection : section->mustHitSection;
+                ++notesBySide[section->gfSection && *lane < 4 ? 2 : mustHit ? 0 : 1];
+            }
+        }
         unspawnNotes->items.reserve(unspawnNotes->items.size() + rowsInAll);
+        for (int side = 0; side < 3; ++side)
+            if (notesBySide[side] > 0) rowMaps[side]->reserve(rowMaps[side]->size() + notesBySide[side]);
     }
     queueOrder.reserve(unspawnNotes->items.capacity());
     for (size_t i = 0; i < unspawnNotes->items.size(); ++i)

@@ -234,6 +234,29 @@ TEST(DynamicMap, InsertionOrderThroughRemovalsAndGrowth) {
     EXPECT_EQ(m->get(Dynamic("after")), Dynamic(1));
 }
 
+// Room made ahead, with removed entries still waiting and with fewer
+// entries asked for than there are: the order and every lookup stand, and
+// keys added after it (Int and Float of one number being one key) find
+// their place.
+TEST(DynamicMap, RoomMadeAheadKeepsOrderAndLookups) {
+    auto m = rt::make<rt::Map>(rt::Map::KeyKind::Int);
+    for (int i = 0; i < 40; ++i) m->set(Dynamic(i), Dynamic(i * 10));
+    for (int i = 0; i < 40; i += 3) m->remove(Dynamic(i));
+    const std::vector<Dynamic> before = m->keys();
+    for (size_t room : {size_t(0), size_t(10), size_t(1000)}) {
+        m->reserve(room);
+        EXPECT_EQ(m->keys(), before) << room;
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(m->exists(Dynamic(i)), i % 3 != 0) << i;
+    }
+    for (int i = 40; i < 900; ++i) m->set(Dynamic(i), Dynamic(i * 10));
+    m->set(Dynamic(41.0), Dynamic(-1));
+    EXPECT_EQ(m->size(), before.size() + 860);
+    EXPECT_EQ(m->get(Dynamic(41)), Dynamic(-1));
+    EXPECT_EQ(m->get(Dynamic(899)), Dynamic(8990));
+    EXPECT_EQ(m->keys().front(), before.front());
+    EXPECT_EQ(m->keys().back(), Dynamic(899));
+}
+
 TEST(DynamicLifetime, ValuesHoldTheirObjects) {
     auto arr = rt::make<rt::Array>();
     rt::Weak<rt::Array> weak(arr);
