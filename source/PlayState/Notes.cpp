@@ -54,11 +54,15 @@ std::optional<double> numberIn(const rt::Dynamic& cell) {
     return value;
 }
 
+// What a chart row reads past its end. Made before main rather than on
+// first use: a function-local one is checked for every one of a chart's
+// cells.
+const rt::Dynamic kNoCell;
+
 // A chart row's cell, null past its end (as Array::get gives it), read in
 // place.
 const rt::Dynamic& cellOf(const rt::Array& row, size_t index) {
-    static const rt::Dynamic none;
-    return index < row.items.size() ? row.items[index] : none;
+    return index < row.items.size() ? row.items[index] : kNoCell;
 }
 
 bool isTail(Note* note) {
