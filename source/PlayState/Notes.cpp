@@ -290,28 +290,18 @@ void PlayState::generateSong(const std::string&) {
         return false;
     };
     if (SONG->notes) {
-        // Room for a note a row; only holds grow the queue further. Each
-        // side's row map gets room for as many rows as that side has notes
-        // (at most one new row each), so it is never built again as it
-        // fills. A "GF Sing" type moves a note to the companion's side
-        // later; that only makes a side's room an estimate.
+        // Room for a note a row; only holds grow the queue further. The two
+        // singers' row maps get room for half the rows each (at most one
+        // new row a note), so in a chart of both sides neither is built
+        // again as it fills. The rows themselves are not read for a truer
+        // count: they lie all over memory, and one pass over them costs
+        // more than the growth it would spare.
         size_t rowsInAll = 0;
-        size_t notesBySide[3] = {};
-        for (int32_t s = 0; s < SONG->notes->length(); ++s) {
-            rt::Ref<Section> section = SONG->section(s);
-            if (!section || !section->sectionNotes) continue;
-            rowsInAll += section->sectionNotes->items.size();
-            for (const rt::Dynamic& cell : section->sectionNotes->items) {
-                const rt::Array* row = cell.asArray();
-                const std::optional<double> lane = row ? numberIn(cellOf(*row, 1)) : std::nullopt;
-                if (!lane || *lane < 0) continue;
-                const bool mustHit = *lane > 3 ? !section->mustHitSection : section->mustHitSection;
-                ++notesBySide[section->gfSection && *lane < 4 ? 2 : mustHit ? 0 : 1];
-            }
-        }
+        for (int32_t s = 0; s < SONG->notes->length(); ++s)
+            if (rt::Ref<Section> section = SONG->section(s); section && section->sectionNotes)
+                rowsInAll += section->sectionNotes->items.size();
         unspawnNotes->items.reserve(unspawnNotes->items.size() + rowsInAll);
-        for (int side = 0; side < 3; ++side)
-            if (notesBySide[side] > 0) rowMaps[side]->reserve(rowMaps[side]->size() + notesBySide[side]);
+        for (int side = 0; side < 2; ++side) rowMaps[side]->reserve(rowMaps[side]->size() + (rowsInAll + 1) / 2);
     }
     queueOrder.reserve(unspawnNotes->items.capacity());
     for (size_t i = 0; i < unspawnNotes->items.size(); ++i)
@@ -323,13 +313,37 @@ void PlayState::generateSong(const std::string&) {
         // they are, held by the section.
         const rt::Ref<rt::Array> rowList = section->sectionNotes;
         const std::vector<rt::Dynamic>& cells = rowList->items;
+        // The next section is asked for link by link while this one's rows
+        // are turned into notes (its record, its row list, the list's
+        // storage, its first rows), so its first notes wait on no memory.
+        const std::vector<rt::Dynamic>& sections = SONG->notes->items;
+        const rt::Object* following = static_cast<size_t>(s) + 1 < sections.size() ? sections[s + 1].asObject() : nullptr;
+        if (following) __builtin_prefetch(following);
+        const rt::Array* followingRows = nullptr;
         for (size_t r = 0; !full && r < cells.size(); ++r) {
             // The rows were made one by one as the chart was read and lie
             // anywhere in memory: the next ones are asked for ahead of use.
-            if (r + 2 < cells.size()) __builtin_prefetch(cells[r + 2].asObject());
-            if (r + 1 < cells.size())
-                if (const rt::Array* next = cells[r + 1].asArray(); next && !next->items.empty())
+            if (r + 8 < cells.size()) __builtin_prefetch(&cells[r + 8]);
+            if (r + 4 < cells.size()) __builtin_prefetch(cells[r + 4].asObject());
+            if (r + 2 < cells.size())
+                if (const rt::Array* next = cells[r + 2].asArray(); next && !next->items.empty())
                     __builtin_prefetch(next->items.data());
+            if (r == 2 && following)
+                if (const auto* next = dynamic_cast<const Section*>(following); next && next->sectionNotes) {
+                    followingRows = next->sectionNotes.get();
+                    __builtin_prefetch(followingRows);
+                }
+            if (r == 5 && followingRows && !followingRows->items.empty()) {
+                __builtin_prefetch(followingRows->items.data());
+                if (followingRows->items.size() > 4) __builtin_prefetch(followingRows->items.data() + 4);
+            }
+            if (r == 8 && followingRows)
+                for (size_t i = 0; i < 4 && i < followingRows->items.size(); ++i)
+                    __builtin_prefetch(followingRows->items[i].asObject());
+            if (r == 11 && followingRows)
+                for (size_t i = 0; i < 2 && i < followingRows->items.size(); ++i)
+                    if (const rt::Array* next = followingRows->items[i].asArray(); next && !next->items.empty())
+                        __builtin_prefetch(next->items.data());
             const rt::Array* row = cells[r].asArray();
             const std::optional<double> time = row ? numberIn(cellOf(*row, 0)) : std::nullopt;
             const std::optional<double> lane = row ? numberIn(cellOf(*row, 1)) : std::nullopt;
