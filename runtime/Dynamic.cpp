@@ -146,6 +146,28 @@ size_t FunctionKey::hash() const noexcept {
 
 // --- Array -----------------------------------------------------------------
 
+Array::~Array() {
+    // A chart is thousands of rows made one by one and let go together,
+    // lying all over memory. The items go in order as before; the records
+    // a few places on, and the cells of the rows among them, are asked for
+    // ahead, so letting go of a row does not wait on memory each time.
+    constexpr size_t kAhead = 8, kCellsAhead = 4;
+    const size_t count = items.size();
+    if (count <= kCellsAhead) return;
+    Dynamic* const cells = items.data();
+    for (size_t i = 0; i < kAhead && i < count; ++i)
+        if (const Object* o = cells[i].asObject()) __builtin_prefetch(o);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            if (const Object* o = cells[i + kAhead].asObject()) __builtin_prefetch(o);
+        if (i + kCellsAhead < count && cells[i + kCellsAhead].isArray()) {
+            const auto& rowCells = static_cast<const Array*>(cells[i + kCellsAhead].asObject())->items;
+            if (!rowCells.empty()) __builtin_prefetch(rowCells.data());
+        }
+        cells[i] = Dynamic();
+    }
+}
+
 std::string Array::toString() const {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) {

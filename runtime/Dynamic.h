@@ -208,6 +208,7 @@ public:
     Array() = default;
     explicit Array(std::vector<Dynamic> v) : items(std::move(v)) {}
     Array(std::initializer_list<Dynamic> v) : items(v) {}
+    ~Array() override;
     Kind dynamicKind() const noexcept override { return Kind::Array; }
     std::string toString() const override;
     static const ClassInfo& staticClass();

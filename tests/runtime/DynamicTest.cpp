@@ -257,6 +257,41 @@ TEST(DynamicMap, RoomMadeAheadKeepsOrderAndLookups) {
     EXPECT_EQ(m->keys().back(), Dynamic(899));
 }
 
+// Notes when it goes, in a log its test keeps.
+class GoneInOrder : public rt::Object {
+public:
+    GoneInOrder(int id, std::vector<int>& log) : id_(id), log_(log) {}
+    ~GoneInOrder() override { log_.push_back(id_); }
+
+private:
+    int id_;
+    std::vector<int>& log_;
+};
+
+// An array let go lets go of its items first to last, rows among them with
+// theirs, and of none still held elsewhere; short and long arrays alike.
+TEST(DynamicLifetime, AnArrayLetGoFreesItsItemsInOrder) {
+    for (int count : {3, 5, 9, 40}) {
+        SCOPED_TRACE(count);
+        std::vector<int> log;
+        auto kept = rt::make<GoneInOrder>(-1, log);
+        {
+            auto list = rt::make<rt::Array>();
+            for (int i = 0; i < count; ++i) {
+                if (i % 3 == 1) list->push(rt::newArray({Dynamic(1.5), Dynamic(rt::make<GoneInOrder>(i, log))}));
+                else if (i == 2) list->push(Dynamic(kept));
+                else list->push(Dynamic(rt::make<GoneInOrder>(i, log)));
+            }
+        }
+        std::vector<int> expected;
+        for (int i = 0; i < count; ++i)
+            if (i != 2) expected.push_back(i);
+        EXPECT_EQ(log, expected);
+        kept = nullptr;
+        EXPECT_EQ(log.back(), -1);
+    }
+}
+
 TEST(DynamicLifetime, ValuesHoldTheirObjects) {
     auto arr = rt::make<rt::Array>();
     rt::Weak<rt::Array> weak(arr);
