@@ -5,6 +5,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ValueClass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -145,6 +146,28 @@ size_t FunctionKey::hash() const noexcept {
 
 // --- Array -----------------------------------------------------------------
 
+Array::~Array() {
+    // A chart is thousands of rows made one by one and let go together,
+    // lying all over memory. The items go in order as before; the records
+    // a few places on, and the cells of the rows among them, are asked for
+    // ahead, so letting go of a row does not wait on memory each time.
+    constexpr size_t kAhead = 8, kCellsAhead = 4;
+    const size_t count = items.size();
+    if (count <= kCellsAhead) return;
+    Dynamic* const cells = items.data();
+    for (size_t i = 0; i < kAhead && i < count; ++i)
+        if (const Object* o = cells[i].asObject()) __builtin_prefetch(o);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            if (const Object* o = cells[i + kAhead].asObject()) __builtin_prefetch(o);
+        if (i + kCellsAhead < count && cells[i + kCellsAhead].isArray()) {
+            const auto& rowCells = static_cast<const Array*>(cells[i + kCellsAhead].asObject())->items;
+            if (!rowCells.empty()) __builtin_prefetch(rowCells.data());
+        }
+        cells[i] = Dynamic();
+    }
+}
+
 std::string Array::toString() const {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) {
@@ -284,21 +307,26 @@ int32_t Map::find(const Dynamic& key) const noexcept {
     }
 }
 
-void Map::rehash() {
+void Map::rehash(size_t room) {
     // Drop removed entries, keeping insertion order.
     std::vector<Entry> kept;
-    kept.reserve(live_);
+    kept.reserve(std::max(live_, room));
     for (auto& e : entries_)
         if (e.live) kept.push_back(std::move(e));
     entries_ = std::move(kept);
     size_t cap = 8;
-    while (cap < entries_.size() * 2 + 2) cap <<= 1;
+    while (cap < std::max(entries_.size(), room) * 2 + 2) cap <<= 1;
     table_.assign(cap, -1);
     for (size_t i = 0; i < entries_.size(); ++i) {
         size_t slot = entries_[i].key.hash() & (cap - 1);
         while (table_[slot] >= 0) slot = (slot + 1) & (cap - 1);
         table_[slot] = static_cast<int32_t>(i);
     }
+}
+
+void Map::reserve(size_t count) {
+    if (count * 2 + 2 > table_.size()) rehash(count);
+    else entries_.reserve(count);
 }
 
 bool Map::exists(const Dynamic& key) const noexcept { return find(key) >= 0; }
@@ -309,10 +337,21 @@ Dynamic Map::get(const Dynamic& key) const noexcept {
 }
 
 void Map::set(const Dynamic& key, Dynamic value) {
-    int32_t i = find(key);
-    if (i >= 0) {
-        entries_[static_cast<size_t>(i)].value = std::move(value);
-        return;
+    // One hash serves the search and, for a new key, its place: the search
+    // stops at the free slot the key then takes.
+    const size_t hash = key.hash();
+    size_t slot = 0;
+    if (!table_.empty()) {
+        const size_t mask = table_.size() - 1;
+        for (slot = hash & mask;; slot = (slot + 1) & mask) {
+            const int32_t i = table_[slot];
+            if (i < 0) break;
+            Entry& e = entries_[static_cast<size_t>(i)];
+            if (e.live && e.key == key) {
+                e.value = std::move(value);
+                return;
+            }
+        }
     }
     entries_.push_back({key, std::move(value), true});
     ++live_;
@@ -320,9 +359,6 @@ void Map::set(const Dynamic& key, Dynamic value) {
         rehash();
         return;
     }
-    size_t mask = table_.size() - 1;
-    size_t slot = key.hash() & mask;
-    while (table_[slot] >= 0) slot = (slot + 1) & mask;
     table_[slot] = static_cast<int32_t>(entries_.size() - 1);
 }
 

@@ -208,6 +208,7 @@ public:
     Array() = default;
     explicit Array(std::vector<Dynamic> v) : items(std::move(v)) {}
     Array(std::initializer_list<Dynamic> v) : items(v) {}
+    ~Array() override;
     Kind dynamicKind() const noexcept override { return Kind::Array; }
     std::string toString() const override;
     static const ClassInfo& staticClass();
@@ -271,6 +272,9 @@ public:
     void set(const Dynamic& key, Dynamic value);
     bool remove(const Dynamic& key);
     void clear();
+    // Room for `count` entries in all: that many keys go in without the
+    // table being built again.
+    void reserve(size_t count);
     size_t size() const noexcept { return live_; }
     std::vector<Dynamic> keys() const;
     // Visits live entries in insertion order; return false to stop.
@@ -288,7 +292,7 @@ private:
         bool live;
     };
     int32_t find(const Dynamic& key) const noexcept;
-    void rehash();
+    void rehash(size_t room = 0);
     KeyKind keyKind_;
     std::vector<Entry> entries_;
     std::vector<int32_t> table_; // open addressing over entries_, -1 empty

@@ -54,11 +54,15 @@ std::optional<double> numberIn(const rt::Dynamic& cell) {
     return value;
 }
 
+// What a chart row reads past its end. Made before main rather than on
+// first use: a function-local one is checked for every one of a chart's
+// cells.
+const rt::Dynamic kNoCell;
+
 // A chart row's cell, null past its end (as Array::get gives it), read in
 // place.
 const rt::Dynamic& cellOf(const rt::Array& row, size_t index) {
-    static const rt::Dynamic none;
-    return index < row.items.size() ? row.items[index] : none;
+    return index < row.items.size() ? row.items[index] : kNoCell;
 }
 
 bool isTail(Note* note) {
@@ -94,9 +98,36 @@ rt::Dynamic eventRecord(double time, const rt::Dynamic& name, const rt::Dynamic&
 // Each item's key beside its place, as sortByKey sorts them.
 using SortKeys = std::vector<std::pair<double, uint32_t>>;
 
+// Puts keys in order by insertion, moving each only past greater ones, so
+// equal keys keep their order. A chart's queue is nearly in order (a
+// hold's pieces sit a few places early), so this is one short sweep; once
+// `budget` moves are spent it stops with the keys still a stable
+// rearrangement of what they were, and says so.
+bool insertionSorted(SortKeys& order, size_t budget) {
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (!(order[i].first < order[i - 1].first)) continue;
+        const auto key = order[i];
+        size_t j = i;
+        for (; j > 0 && key.first < order[j - 1].first; --j) {
+            if (budget == 0) {
+                order[j] = key;
+                return false;
+            }
+            --budget;
+            order[j] = order[j - 1];
+        }
+        order[j] = key;
+    }
+    return true;
+}
+
 // Sorts items by the keys given for them in order (one per item), stably.
 void sortByKeys(std::vector<rt::Dynamic>& items, SortKeys& order) {
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // NaN keys order nothing by `<`: those go to the merge sort as before.
+    const bool numbers =
+        std::none_of(order.begin(), order.end(), [](const auto& entry) { return std::isnan(entry.first); });
+    if (!numbers || !insertionSorted(order, 8 * order.size())) std::stable_sort(order.begin(), order.end(), earlier);
     std::vector<rt::Dynamic> sorted;
     sorted.reserve(items.size());
     for (const auto& entry : order) sorted.push_back(std::move(items[entry.second]));
@@ -259,12 +290,18 @@ void PlayState::generateSong(const std::string&) {
         return false;
     };
     if (SONG->notes) {
-        // Room for a note a row; only holds grow the queue further.
+        // Room for a note a row; only holds grow the queue further. The two
+        // singers' row maps get room for half the rows each (at most one
+        // new row a note), so in a chart of both sides neither is built
+        // again as it fills. The rows themselves are not read for a truer
+        // count: they lie all over memory, and one pass over them costs
+        // more than the growth it would spare.
         size_t rowsInAll = 0;
         for (int32_t s = 0; s < SONG->notes->length(); ++s)
             if (rt::Ref<Section> section = SONG->section(s); section && section->sectionNotes)
                 rowsInAll += section->sectionNotes->items.size();
         unspawnNotes->items.reserve(unspawnNotes->items.size() + rowsInAll);
+        for (int side = 0; side < 2; ++side) rowMaps[side]->reserve(rowMaps[side]->size() + (rowsInAll + 1) / 2);
     }
     queueOrder.reserve(unspawnNotes->items.capacity());
     for (size_t i = 0; i < unspawnNotes->items.size(); ++i)
@@ -276,13 +313,37 @@ void PlayState::generateSong(const std::string&) {
         // they are, held by the section.
         const rt::Ref<rt::Array> rowList = section->sectionNotes;
         const std::vector<rt::Dynamic>& cells = rowList->items;
+        // The next section is asked for link by link while this one's rows
+        // are turned into notes (its record, its row list, the list's
+        // storage, its first rows), so its first notes wait on no memory.
+        const std::vector<rt::Dynamic>& sections = SONG->notes->items;
+        const rt::Object* following = static_cast<size_t>(s) + 1 < sections.size() ? sections[s + 1].asObject() : nullptr;
+        if (following) __builtin_prefetch(following);
+        const rt::Array* followingRows = nullptr;
         for (size_t r = 0; !full && r < cells.size(); ++r) {
             // The rows were made one by one as the chart was read and lie
             // anywhere in memory: the next ones are asked for ahead of use.
-            if (r + 2 < cells.size()) __builtin_prefetch(cells[r + 2].asObject());
-            if (r + 1 < cells.size())
-                if (const rt::Array* next = cells[r + 1].asArray(); next && !next->items.empty())
+            if (r + 8 < cells.size()) __builtin_prefetch(&cells[r + 8]);
+            if (r + 4 < cells.size()) __builtin_prefetch(cells[r + 4].asObject());
+            if (r + 2 < cells.size())
+                if (const rt::Array* next = cells[r + 2].asArray(); next && !next->items.empty())
                     __builtin_prefetch(next->items.data());
+            if (r == 2 && following)
+                if (const auto* next = dynamic_cast<const Section*>(following); next && next->sectionNotes) {
+                    followingRows = next->sectionNotes.get();
+                    __builtin_prefetch(followingRows);
+                }
+            if (r == 5 && followingRows && !followingRows->items.empty()) {
+                __builtin_prefetch(followingRows->items.data());
+                if (followingRows->items.size() > 4) __builtin_prefetch(followingRows->items.data() + 4);
+            }
+            if (r == 8 && followingRows)
+                for (size_t i = 0; i < 4 && i < followingRows->items.size(); ++i)
+                    __builtin_prefetch(followingRows->items[i].asObject());
+            if (r == 11 && followingRows)
+                for (size_t i = 0; i < 2 && i < followingRows->items.size(); ++i)
+                    if (const rt::Array* next = followingRows->items[i].asArray(); next && !next->items.empty())
+                        __builtin_prefetch(next->items.data());
             const rt::Array* row = cells[r].asArray();
             const std::optional<double> time = row ? numberIn(cellOf(*row, 0)) : std::nullopt;
             const std::optional<double> lane = row ? numberIn(cellOf(*row, 1)) : std::nullopt;

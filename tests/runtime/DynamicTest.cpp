@@ -234,6 +234,64 @@ TEST(DynamicMap, InsertionOrderThroughRemovalsAndGrowth) {
     EXPECT_EQ(m->get(Dynamic("after")), Dynamic(1));
 }
 
+// Room made ahead, with removed entries still waiting and with fewer
+// entries asked for than there are: the order and every lookup stand, and
+// keys added after it (Int and Float of one number being one key) find
+// their place.
+TEST(DynamicMap, RoomMadeAheadKeepsOrderAndLookups) {
+    auto m = rt::make<rt::Map>(rt::Map::KeyKind::Int);
+    for (int i = 0; i < 40; ++i) m->set(Dynamic(i), Dynamic(i * 10));
+    for (int i = 0; i < 40; i += 3) m->remove(Dynamic(i));
+    const std::vector<Dynamic> before = m->keys();
+    for (size_t room : {size_t(0), size_t(10), size_t(1000)}) {
+        m->reserve(room);
+        EXPECT_EQ(m->keys(), before) << room;
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(m->exists(Dynamic(i)), i % 3 != 0) << i;
+    }
+    for (int i = 40; i < 900; ++i) m->set(Dynamic(i), Dynamic(i * 10));
+    m->set(Dynamic(41.0), Dynamic(-1));
+    EXPECT_EQ(m->size(), before.size() + 860);
+    EXPECT_EQ(m->get(Dynamic(41)), Dynamic(-1));
+    EXPECT_EQ(m->get(Dynamic(899)), Dynamic(8990));
+    EXPECT_EQ(m->keys().front(), before.front());
+    EXPECT_EQ(m->keys().back(), Dynamic(899));
+}
+
+// Notes when it goes, in a log its test keeps.
+class GoneInOrder : public rt::Object {
+public:
+    GoneInOrder(int id, std::vector<int>& log) : id_(id), log_(log) {}
+    ~GoneInOrder() override { log_.push_back(id_); }
+
+private:
+    int id_;
+    std::vector<int>& log_;
+};
+
+// An array let go lets go of its items first to last, rows among them with
+// theirs, and of none still held elsewhere; short and long arrays alike.
+TEST(DynamicLifetime, AnArrayLetGoFreesItsItemsInOrder) {
+    for (int count : {3, 5, 9, 40}) {
+        SCOPED_TRACE(count);
+        std::vector<int> log;
+        auto kept = rt::make<GoneInOrder>(-1, log);
+        {
+            auto list = rt::make<rt::Array>();
+            for (int i = 0; i < count; ++i) {
+                if (i % 3 == 1) list->push(rt::newArray({Dynamic(1.5), Dynamic(rt::make<GoneInOrder>(i, log))}));
+                else if (i == 2) list->push(Dynamic(kept));
+                else list->push(Dynamic(rt::make<GoneInOrder>(i, log)));
+            }
+        }
+        std::vector<int> expected;
+        for (int i = 0; i < count; ++i)
+            if (i != 2) expected.push_back(i);
+        EXPECT_EQ(log, expected);
+        kept = nullptr;
+        EXPECT_EQ(log.back(), -1);
+    }
+}
+
 TEST(DynamicLifetime, ValuesHoldTheirObjects) {
     auto arr = rt::make<rt::Array>();
     rt::Weak<rt::Array> weak(arr);

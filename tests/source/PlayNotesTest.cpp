@@ -181,6 +181,23 @@ TEST_F(PlayNotes, TheQueueSortsByTheTimesScriptsLeaveDuringTheEvents) {
     EXPECT_EQ(q[2]->strumTime, 9000);
 }
 
+// A chart written back to front, each time on two lanes: the queue comes
+// out in time order all the same, the two notes of one time in chart order.
+TEST_F(PlayNotes, AChartFarOutOfOrderQueuesInTimeOrder) {
+    std::string rows;
+    for (int i = 60; i > 0; --i) {
+        const std::string time = std::to_string(i * 100);
+        rows += (rows.empty() ? "" : ", ") + ("[" + time + ", 3, 0], [" + time + ", 1, 0]");
+    }
+    rt::Ref<PlayState> s = playChart(chartOf("[{\"sectionNotes\": [" + rows + "]}]"));
+    std::vector<Note*> q = queued(*s);
+    ASSERT_EQ(q.size(), 120u);
+    for (size_t i = 0; i < q.size(); ++i) {
+        EXPECT_EQ(q[i]->strumTime, static_cast<double>(i / 2 + 1) * 100) << i;
+        EXPECT_EQ(q[i]->noteData, i % 2 ? 1 : 3) << i;
+    }
+}
+
 TEST_F(PlayNotes, HoldsBecomePiecesOneStepApart) {
     struct Case {
         double speed, sustainSteps;
