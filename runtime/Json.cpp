@@ -9,11 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <deque>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#include <limits>
 #include <unordered_set>
 
 namespace rt::Json {
@@ -89,10 +84,6 @@ public:
     bool Uint64(uint64_t u) { return add(static_cast<double>(u)); }
     bool Double(double d) { return add(d); }
     bool String(const Ch* s, rapidjson::SizeType n, bool) { return add(std::string_view(s, n)); }
-    // Keys wait as views of the text: the library's in-place reader
-    // decodes each string into its own span, and the plain reader below
-    // points into the text itself, so the bytes stay put until the object
-    // closes.
     bool Key(const Ch* s, rapidjson::SizeType n, bool) {
         keys_.emplace_back(s, n);
         return true;
@@ -122,6 +113,8 @@ private:
     // value from_chars gives. Exponents and longer digit runs are left to
     // the general path. The parser has already checked the grammar.
     bool addShortNumber(const char* p, const char* end) {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const bool negative = *p == '-';
         if (negative) ++p;
         const char* digits = p;
@@ -130,34 +123,18 @@ private:
             mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
         if (p == end) {
             if (p - digits > 9) return false;
-            return addWhole(negative, mantissa);
+            const auto i = static_cast<int32_t>(mantissa);
+            return add(negative ? -i : i);
         }
         if (*p != '.') return false;
         const char* fraction = ++p;
         while (p != end && *p >= '0' && *p <= '9' && p - digits < 20)
             mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-        if (p != end) return false;
-        return addDecimal(negative, mantissa, static_cast<size_t>(p - fraction));
-    }
-
-public:
-    // The two short forms, for a reader that has the digits at hand: a
-    // whole number of at most nine digits, and a decimal of at most 19
-    // digits in all (`places` of them after the point). False when the
-    // decimal is beyond the exact form; the text then goes to RawNumber.
-    bool addWhole(bool negative, uint64_t digits) {
-        const auto i = static_cast<int32_t>(digits);
-        return add(negative ? -i : i);
-    }
-    bool addDecimal(bool negative, uint64_t mantissa, size_t places) {
-        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        if (places > 22 || mantissa > (uint64_t(1) << 53)) return false;
+        const auto places = p - fraction;
+        if (p != end || places > 22 || mantissa > (uint64_t(1) << 53)) return false;
         const double d = static_cast<double>(mantissa) / kPow10[places];
         return add(negative ? -d : d);
     }
-
-private:
 
     // Built in place: the value stack is the hottest path of a parse.
     template <class... V>
@@ -185,223 +162,8 @@ private:
     }
 
     std::vector<Dynamic> values_;
-    std::vector<std::string_view> keys_;
+    std::vector<std::string> keys_;
     int depth_ = 0;
-};
-
-// Reads plain JSON (no comments, no trailing commas) straight from the
-// text into the builder, with the same calls the library's reader makes:
-// no private copy of the text, and each number scanned once before the
-// builder reads it. It takes only what it is sure the library takes alike;
-// at anything else (any fault, a \u escape, an exponent beyond 308, an
-// integer part of hundreds of digits) it gives up, and the library reads the
-// text from the start, so every error and its place are the library's.
-class PlainReader {
-public:
-    PlainReader(std::string_view text, Builder& builder)
-        : p_(text.data()), end_(text.data() + text.size()), out_(builder) {}
-
-    bool read() {
-        skipSpace();
-        if (p_ == end_ || !value()) return false;
-        skipSpace();
-        return p_ == end_;
-    }
-
-private:
-    // The text holds no NUL (refused before reading), so NUL marks the end.
-    char peek() const { return p_ != end_ ? *p_ : '\0'; }
-    static bool space(char c) {
-        constexpr uint64_t kSpaces = (uint64_t(1) << ' ') | (uint64_t(1) << '\n') | (uint64_t(1) << '\r') | (uint64_t(1) << '\t');
-        return static_cast<unsigned char>(c) <= ' ' && ((kSpaces >> static_cast<unsigned char>(c)) & 1);
-    }
-    // Files written by the editors are indented: a line break and a run of
-    // tabs before most values. Sixteen bytes are tested at a time while
-    // that many are left.
-    void skipSpace() {
-#ifdef __SSE2__
-        if (p_ != end_ && space(*p_)) {
-            while (end_ - p_ >= 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-                const __m128i blank =
-                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
-                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
-                const auto other = static_cast<unsigned>(~_mm_movemask_epi8(blank)) & 0xFFFFu;
-                if (other) {
-                    p_ += __builtin_ctz(other);
-                    return;
-                }
-                p_ += 16;
-            }
-        }
-#endif
-        while (p_ != end_ && space(*p_)) ++p_;
-    }
-    static bool digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-    bool value() {
-        switch (peek()) {
-        case '{': return object();
-        case '[': return array();
-        case '"': {
-            std::string_view s;
-            return string(s) && out_.String(s.data(), static_cast<rapidjson::SizeType>(s.size()), false);
-        }
-        case 't': return literal("true") && out_.Bool(true);
-        case 'f': return literal("false") && out_.Bool(false);
-        case 'n': return literal("null") && out_.Null();
-        default: return number();
-        }
-    }
-
-    bool literal(std::string_view word) {
-        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
-        p_ += word.size();
-        return true;
-    }
-
-    bool object() {
-        ++p_;
-        if (!out_.StartObject()) return false;
-        skipSpace();
-        rapidjson::SizeType count = 0;
-        if (peek() == '}') {
-            ++p_;
-            return out_.EndObject(0);
-        }
-        for (;;) {
-            std::string_view key;
-            if (peek() != '"' || !string(key) ||
-                !out_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()), false))
-                return false;
-            skipSpace();
-            if (peek() != ':') return false;
-            ++p_;
-            skipSpace();
-            if (!value()) return false;
-            ++count;
-            skipSpace();
-            const char c = peek();
-            if (c != '}' && c != ',') return false;
-            ++p_;
-            if (c == '}') return out_.EndObject(count);
-            skipSpace();
-        }
-    }
-
-    bool array() {
-        ++p_;
-        if (!out_.StartArray()) return false;
-        skipSpace();
-        rapidjson::SizeType count = 0;
-        if (peek() == ']') {
-            ++p_;
-            return out_.EndArray(0);
-        }
-        for (;;) {
-            if (!value()) return false;
-            ++count;
-            skipSpace();
-            const char c = peek();
-            if (c != ']' && c != ',') return false;
-            ++p_;
-            if (c == ']') return out_.EndArray(count);
-            skipSpace();
-        }
-    }
-
-    // A string's bytes as they stand when it has no escape; otherwise
-    // decoded into scratch space (the text itself is never written, so the
-    // library can still read it after a give-up). Bytes are passed on as
-    // they are, as the library does without its encoding check.
-    bool string(std::string_view& out) {
-        const char* start = ++p_;
-        while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
-        if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
-        if (*p_ == '"') {
-            out = std::string_view(start, static_cast<size_t>(p_++ - start));
-            return true;
-        }
-        std::string& decoded = scratch_.emplace_back(start, p_);
-        while (p_ != end_) {
-            const char c = *p_++;
-            if (c == '"') {
-                out = decoded;
-                return true;
-            }
-            if (static_cast<unsigned char>(c) < 0x20) return false;
-            if (c != '\\') {
-                decoded += c;
-                continue;
-            }
-            switch (peek()) {
-            case '"': decoded += '"'; break;
-            case '\\': decoded += '\\'; break;
-            case '/': decoded += '/'; break;
-            case 'b': decoded += '\b'; break;
-            case 'f': decoded += '\f'; break;
-            case 'n': decoded += '\n'; break;
-            case 'r': decoded += '\r'; break;
-            case 't': decoded += '\t'; break;
-            default: return false; // \u and faults: the library's to read
-            }
-            ++p_;
-        }
-        return false;
-    }
-
-    // The grammar's number, handed to the builder as text. The library
-    // refuses a positive exponent past 308 less the fraction's digits and an
-    // integer part near the double range: those are left to it.
-    bool number() {
-        const char* start = p_;
-        const bool negative = peek() == '-';
-        if (negative) ++p_;
-        // The digits' value, kept while there are at most 19 of them (the
-        // builder's short forms need no more).
-        uint64_t mantissa = 0;
-        const char* digits = p_;
-        if (peek() == '0') {
-            ++p_;
-        } else if (digit(peek())) {
-            while (p_ != end_ && digit(*p_)) mantissa = mantissa * 10 + static_cast<unsigned>(*p_++ - '0');
-            if (p_ - digits > 300) return false;
-        } else {
-            return false;
-        }
-        const auto whole = static_cast<size_t>(p_ - digits);
-        size_t places = 0;
-        const bool fraction = peek() == '.';
-        if (fraction) {
-            const char* first = ++p_;
-            while (p_ != end_ && digit(*p_)) mantissa = mantissa * 10 + static_cast<unsigned>(*p_++ - '0');
-            places = static_cast<size_t>(p_ - first);
-            if (places == 0) return false;
-        }
-        if (peek() == 'e' || peek() == 'E') {
-            ++p_;
-            bool negativeExponent = false;
-            if (peek() == '+' || peek() == '-') negativeExponent = *p_++ == '-';
-            if (!digit(peek())) return false;
-            int exponent = 0;
-            while (digit(peek())) {
-                if (exponent <= 308) exponent = exponent * 10 + (*p_ - '0');
-                ++p_;
-            }
-            if (!negativeExponent && exponent > 308) return false;
-        } else if (!fraction && whole <= 9) {
-            return out_.addWhole(negative, mantissa);
-        } else if (fraction && whole + places <= 19 && out_.addDecimal(negative, mantissa, places)) {
-            return true;
-        }
-        return out_.RawNumber(start, static_cast<rapidjson::SizeType>(p_ - start), false);
-    }
-
-    const char* p_;
-    const char* end_;
-    Builder& out_;
-    // Decoded strings live until the parse ends: a key waits as a view.
-    std::deque<std::string> scratch_;
 };
 
 template <unsigned Flags>
@@ -414,12 +176,6 @@ Dynamic parseWith(std::string_view text) {
     // so a NUL inside the text is refused here rather than ending it early.
     if (size_t nul = body.find('\0'); nul != std::string_view::npos)
         throw JsonError("JSON", text, skip + nul, rapidjson::GetParseError_En(rapidjson::kParseErrorValueInvalid));
-    if constexpr (Flags == rapidjson::kParseDefaultFlags) {
-        if (body.size() <= std::numeric_limits<rapidjson::SizeType>::max()) {
-            Builder builder;
-            if (PlainReader(body, builder).read()) return builder.takeRoot();
-        }
-    }
     std::string buffer(body);
     rapidjson::InsituStringStream stream(buffer.data());
     rapidjson::Reader reader;

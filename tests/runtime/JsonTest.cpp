@@ -7,7 +7,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -349,73 +348,6 @@ TEST(JsonRead, InvalidInputSaysWhere) {
     EXPECT_THROW(rt::Json::parse(std::string_view("[\"a\0b\"]", 7)), rt::JsonError);
     // One catch for every runtime error.
     EXPECT_THROW(rt::Json::parse("{"), rt::Error);
-}
-
-// Every kind, with each number's bits, so that Int 2 and Float 2.0 or 0
-// and -0 tell apart.
-std::string described(const Dynamic& v) {
-    switch (v.kind()) {
-    case rt::Kind::Int: return "i" + std::to_string(v.asInt());
-    case rt::Kind::Float: {
-        const double f = v.asFloat();
-        uint64_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        return "f" + std::to_string(bits);
-    }
-    case rt::Kind::String: return "s(" + v.asString() + ")";
-    case rt::Kind::Array: {
-        std::string out = "[";
-        for (const Dynamic& item : v.asArray()->items) out += described(item) + ",";
-        return out + "]";
-    }
-    case rt::Kind::Object: {
-        std::string out = "{";
-        for (const auto& [key, value] : v.asAnon()->fields()) out += key + "=" + described(value) + ",";
-        return out + "}";
-    }
-    default: return v.toString();
-    }
-}
-
-// What a text reads as, or the error it raises.
-std::string outcome(std::string_view text, const rt::Json::ReadOptions& options) {
-    try {
-        return described(rt::Json::parse(text, options));
-    } catch (const rt::JsonError& e) {
-        return std::string("error: ") + e.what();
-    }
-}
-
-// Plain JSON is read by a quick path; with comments allowed the library
-// reads it all. With no "/" outside a string both must give the same
-// values, or the same error at the same place, on cases where the quick
-// path reads or gives up: number forms and limits, escapes, control bytes,
-// broken structure and depth.
-TEST(JsonRead, QuickPathReadsAsTheLibraryDoes) {
-    const std::string deep(rt::Json::kMaxDepth + 1, '[');
-    const std::string cases[] = {
-        "0", "-0", "-0.0", "0.5", "-12.25", "123456789", "-123456789", "1234567890", "-2147483648",
-        "2147483648", "12345678901234567890", "9007199254740993", "1234567890.123456789", "0.1234567890123456789",
-        "96.7741935483871", "193.548387096774", "0.0000000000000000000001", "0.00000000000000000000001",
-        "1e5", "1E+5", "1.5e-3", "0e400", "1e308", "1e309", "100e307", "0.001e309", "1e-400",
-        "1e0000000000000000000000308", "123456789012345678901234567890e-400",
-        "0." + std::string(400, '0') + "1", std::string(310, '9'), std::string(290, '9') + ".5",
-        "-", "--1", "+1", "01", "-01", ".5", "1.", "1.e3", "1e", "1e+", "0x10", "1 2", "NaN", "-Infinity",
-        R"("plain")", R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u00e9\ud83c\udfb5")", R"("\x")", "\"tab\there\"",
-        "\"bytes \xC3\xA9 \xFF\"", R"("open)", R"("end\)", "\"\\",
-        "true", "false", "null", "tru", "nul", "falsey", "[true,false,null]",
-        "{}", "[]", " [ ] ", R"({"a":1,"b":[2,{"c":"d"}],"a":3})", R"({"a\nb":1,"a\nb":2})",
-        "[1,]", "[,1]", "[1 2]", "{,}", R"({"a" 1})", R"({"a":1,})", R"({"a":1 "b":2})", R"({1:2})", "[1]]",
-        R"({"a":)", "[", "", "  \n\t ", "[1] x", "{}{}", deep,
-        std::string(rt::Json::kMaxDepth, '[') + std::string(rt::Json::kMaxDepth, ']'),
-        "{\n\t\"notes\": [\n\t\t[\n\t\t\t0,\n\t\t\t1.5\n\t\t]\n\t],\r\n\t\"s\" : \"x\"\n}",
-    };
-    rt::Json::ReadOptions library;
-    library.comments = true;
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text.substr(0, 60));
-        EXPECT_EQ(outcome(text, {}), outcome(text, library));
-    }
 }
 
 TEST(JsonRead, OptionalLeniencyAndByteOrderMark) {
