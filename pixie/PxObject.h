@@ -218,10 +218,11 @@ private:
     // The box test against one object with this object's corner at (atX, atY).
     bool overlapsObjectAt(PxObject* object, double atX, double atY, bool atOwnPosition, bool inScreenSpace,
                           PxCamera* camera);
+
+protected:
     // The screen-position rule applied to (atX, atY); camera may be null.
     void screenPositionOf(double atX, double atY, PxCamera* camera, double& sx, double& sy) const;
 
-protected:
     void setObjectFrameParts();
     // Where getScreenPosition places this object, without a point: the draw
     // path asks every frame. Subclasses that draw elsewhere override this.

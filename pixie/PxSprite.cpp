@@ -132,34 +132,7 @@ void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
 }
 
 // Whether the sprite's class keeps this class's frame bake (see draw()).
-// The final overrider is compared by address, a GCC extension; elsewhere
-// every draw takes the call.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-using CalcFrameFn = void (*)(PxSprite*, bool);
-inline bool ownCalcFrame(PxSprite* s) noexcept {
-    return (CalcFrameFn)(s->*(&PxSprite::calcFrame)) == (CalcFrameFn)(&PxSprite::calcFrame);
-}
-#pragma GCC diagnostic pop
-#else
-inline bool ownCalcFrame(PxSprite*) noexcept { return false; }
-#endif
-
-// PxObject::screenPositionOf at the object's own position, written out.
-[[gnu::always_inline]] inline void ownScreenPosition(const PxObject& o, PxCamera* camera, double& sx, double& sy) {
-    sx = o.x;
-    sy = o.y;
-    if (o.pixelPerfectPosition) {
-        sx = std::floor(sx);
-        sy = std::floor(sy);
-    }
-    // The scroll term is not rounded.
-    if (camera && o.scrollFactor) {
-        sx -= camera->scroll->x() * o.scrollFactor.x();
-        sy -= camera->scroll->y() * o.scrollFactor.y();
-    }
-}
+bool ownCalcFrame(PxSprite* s) noexcept;
 
 // The sprite whose set_frames has just shown a collection's first frame and
 // now has its controller show that same frame again: that second time the
@@ -707,7 +680,7 @@ void PxSprite::drawComplexWith(PxCamera* camera, const DrawPoints& points) {
         }
     }
     double sx, sy;
-    if constexpr (OwnPosition) ownScreenPosition(*this, camera, sx, sy);
+    if constexpr (OwnPosition) screenPositionOf(x, y, camera, sx, sy);
     else screenPosition(camera, sx, sy);
     m.translate(sx - points.offX + ox, sy - points.offY + oy);
     if (pixelPerfect(*this, camera)) {
@@ -788,9 +761,19 @@ bool PxSprite::keepsOwnGeometry() noexcept {
     return (OnScreenFn)(this->*(&PxSprite::isOnScreen)) == (OnScreenFn)(&PxSprite::isOnScreen) &&
            (ScreenPositionFn)(this->*(&PxSprite::screenPosition)) == (ScreenPositionFn)(&PxSprite::screenPosition);
 }
+
+namespace {
+bool ownCalcFrame(PxSprite* s) noexcept {
+    using CalcFrameFn = void (*)(PxSprite*, bool);
+    return (CalcFrameFn)(s->*(&PxSprite::calcFrame)) == (CalcFrameFn)(&PxSprite::calcFrame);
+}
+} // namespace
 #pragma GCC diagnostic pop
 #else
 bool PxSprite::keepsOwnGeometry() noexcept { return false; }
+namespace {
+bool ownCalcFrame(PxSprite*) noexcept { return false; }
+} // namespace
 #endif
 
 PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {

@@ -182,6 +182,10 @@ Dynamic Array::get(int32_t index) const noexcept {
     return items[static_cast<size_t>(index)];
 }
 
+// A static member rather than a function-local one, whose first-use guard
+// would be checked on every read.
+const Dynamic Array::kPastTheEnd;
+
 void Array::set(int32_t index, Dynamic value) {
     if (index < 0) return;
     if (static_cast<size_t>(index) >= items.size()) items.resize(static_cast<size_t>(index) + 1);

@@ -217,12 +217,18 @@ public:
     int32_t length() const noexcept { return static_cast<int32_t>(items.size()); }
     // Out-of-range reads give null; writes past the end grow with nulls.
     Dynamic get(int32_t index) const noexcept;
+    // As get, read in place: no copy of the value (null past the end).
+    const Dynamic& at(size_t index) const noexcept { return index < items.size() ? items[index] : kPastTheEnd; }
     void set(int32_t index, Dynamic value);
     void push(Dynamic value) { items.push_back(std::move(value)); }
     Dynamic pop();
     Ref<Array> copy() const { return make<Array>(items); }
 
     std::vector<Dynamic> items;
+
+private:
+    // What at() reads past the end.
+    static const Dynamic kPastTheEnd;
 };
 
 // Anonymous object: fields in insertion (or file) order; a field present

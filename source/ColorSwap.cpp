@@ -298,13 +298,10 @@ double ColorSwap::set_brightness(double value) {
 void applyLaneColor(ColorSwap& swap, int32_t lane) {
     double hsv[3] = {0, 0, 0};
     if (lane >= 0 && ClientPrefs::arrowHSV) {
-        // Read in place, as get() would read them: every note of a chart
-        // comes through here, and a copy of each value costs more than the
-        // rest together.
-        const std::vector<rt::Dynamic>& rows = ClientPrefs::arrowHSV->items;
-        const size_t at = static_cast<size_t>(rt::imod(lane, 4));
-        if (const rt::Array* row = at < rows.size() ? rows[at].asArray() : nullptr)
-            for (size_t i = 0; i < 3 && i < row->items.size(); ++i) hsv[i] = row->items[i].asNumber(0);
+        // Read in place: every note of a chart comes through here, and a
+        // copy of each value costs more than the rest together.
+        if (const rt::Array* row = ClientPrefs::arrowHSV->at(static_cast<size_t>(rt::imod(lane, 4))).asArray())
+            for (size_t i = 0; i < 3; ++i) hsv[i] = row->at(i).asNumber(0);
     }
     swap.set_hue(hsv[0] / 360);
     swap.set_saturation(hsv[1] / 100);

@@ -36,22 +36,22 @@ constexpr std::array<const char*, 4> kHoldEndPrefixes = {"pruple end hold", "blu
                                                          "red hold end"};
 
 // The clips' names and atlas prefixes, built once for every note. The
-// names are kept as play() takes them too, so playing one copies no text.
+// names are kept in the form play() takes, so playing one copies no text.
 struct ClipNames {
-    std::string scroll, scrollPrefix, holdEnd, holdEndPrefix, hold, holdPrefix;
-    Note::Text playScroll, playHoldEnd, playHold;
+    Note::Text scroll;
+    std::string scrollPrefix;
+    Note::Text holdEnd;
+    std::string holdEndPrefix;
+    Note::Text hold;
+    std::string holdPrefix;
 };
 const std::array<ClipNames, 4>& clipNames() {
     static const std::array<ClipNames, 4> names = [] {
         std::array<ClipNames, 4> all;
         for (size_t i = 0; i < 4; ++i) {
             const std::string color = kColors[i];
-            ClipNames& lane = all[i];
-            lane = {color + "Scroll", color + "0", color + "holdend", kHoldEndPrefixes[i],
-                    color + "hold", color + " hold piece", {}, {}, {}};
-            lane.playScroll = lane.scroll;
-            lane.playHoldEnd = lane.holdEnd;
-            lane.playHold = lane.hold;
+            all[i] = {color + "Scroll", color + "0", color + "holdend", kHoldEndPrefixes[i],
+                      color + "hold", color + " hold piece"};
         }
         return all;
     }();
@@ -131,11 +131,12 @@ public:
             set.emplace();
             const auto& all = clipNames();
             for (size_t lane = 0; lane < all.size(); ++lane)
-                set->add(all[lane].scroll, slot(animation, all[lane].scroll, all[lane].scrollPrefix, lane, kScroll));
+                set->add(*all[lane].scroll,
+                         slot(animation, *all[lane].scroll, all[lane].scrollPrefix, lane, kScroll));
             for (size_t lane = 0; sustain && lane < all.size(); ++lane) {
-                set->add(all[lane].holdEnd,
-                         slot(animation, all[lane].holdEnd, all[lane].holdEndPrefix, lane, kHoldEnd));
-                set->add(all[lane].hold, slot(animation, all[lane].hold, all[lane].holdPrefix, lane, kHold));
+                set->add(*all[lane].holdEnd,
+                         slot(animation, *all[lane].holdEnd, all[lane].holdEndPrefix, lane, kHoldEnd));
+                set->add(*all[lane].hold, slot(animation, *all[lane].hold, all[lane].holdPrefix, lane, kHold));
             }
         }
         return *set;
@@ -346,7 +347,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         colorSwap = rt::make<ColorSwap>(ColorSwap::Deferred{});
         shaderFrom_ = colorSwap;
         set_x(x + swagWidth * rt::imod(noteData, 4));
-        if (!isSustainNote) animation->play(clipNamesOf(noteData).playScroll);
+        if (!isSustainNote) animation->play(clipNamesOf(noteData).scroll);
     }
 
     if (!isSustainNote) {
@@ -360,7 +361,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         // Centres the piece under the arrow.
         offsetX += get_width() / 2;
         copyAngle = false;
-        animation->play(clipNamesOf(noteData).playHoldEnd);
+        animation->play(clipNamesOf(noteData).holdEnd);
         updateHitbox();
         offsetX -= get_width() / 2;
         if (PlayState::isPixelStage) offsetX += 30;
@@ -369,7 +370,7 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         if (prev != this && prev->isSustainNote) {
             // The piece before becomes a middle piece, one step long at the
             // current tempo and scroll speed.
-            prev->animation->play(clipNamesOf(prev->noteData).playHold);
+            prev->animation->play(clipNamesOf(prev->noteData).hold);
             double stretch = Conductor::stepCrochet / 100 * 1.05;
             if (PlayState::instance) stretch *= PlayState::instance->songSpeed;
             if (PlayState::isPixelStage) stretch *= 1.19 * (6 / get_height());

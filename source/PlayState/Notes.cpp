@@ -54,17 +54,6 @@ std::optional<double> numberIn(const rt::Dynamic& cell) {
     return value;
 }
 
-// What a chart row reads past its end. Made before main rather than on
-// first use: a function-local one is checked for every one of a chart's
-// cells.
-const rt::Dynamic kNoCell;
-
-// A chart row's cell, null past its end (as Array::get gives it), read in
-// place.
-const rt::Dynamic& cellOf(const rt::Array& row, size_t index) {
-    return index < row.items.size() ? row.items[index] : kNoCell;
-}
-
 bool isTail(Note* note) {
     PxAnimation* anim = note->animation ? note->animation->get_curAnim() : nullptr;
     return anim && anim->name.ends_with("end");
@@ -345,8 +334,8 @@ void PlayState::generateSong(const std::string&) {
                     if (const rt::Array* next = followingRows->items[i].asArray(); next && !next->items.empty())
                         __builtin_prefetch(next->items.data());
             const rt::Array* row = cells[r].asArray();
-            const std::optional<double> time = row ? numberIn(cellOf(*row, 0)) : std::nullopt;
-            const std::optional<double> lane = row ? numberIn(cellOf(*row, 1)) : std::nullopt;
+            const std::optional<double> time = row ? numberIn(row->at(0)) : std::nullopt;
+            const std::optional<double> lane = row ? numberIn(row->at(1)) : std::nullopt;
             if (!time || !lane || *lane < 0) {
                 PX_TRACE("chart row skipped in section " + std::to_string(s) + ": " + cells[r].toString());
                 continue;
@@ -359,10 +348,10 @@ void PlayState::generateSong(const std::string&) {
             auto head = rt::make<Note>(*time, daNoteData, lastQueued);
             head->row = Conductor::secsToRow(*time);
             head->mustPress = mustHit;
-            const std::optional<double> hold = numberIn(cellOf(*row, 2));
+            const std::optional<double> hold = numberIn(row->at(2));
             head->sustainLength = hold.value_or(0);
             head->gfNote = gfNote;
-            const rt::Dynamic& type = cellOf(*row, 3);
+            const rt::Dynamic& type = row->at(3);
             if (type.isString()) {
                 head->set_noteType(type.toString());
             } else {

@@ -120,6 +120,9 @@ TEST(DynamicArray, SharedAndGrowing) {
     EXPECT_TRUE(a.asArray()->get(5).isNull());
     EXPECT_TRUE(a.asArray()->get(-1).isNull());
     EXPECT_TRUE(a.at(9).isNull());
+    // Read in place: the item itself, and one null for every read past the end.
+    EXPECT_EQ(&a.asArray()->at(1), &a.asArray()->items[1]);
+    EXPECT_TRUE(a.asArray()->at(2).isNull());
     a.asArray()->set(4, Dynamic("e"));
     EXPECT_EQ(a.toString(), "[1,2,null,null,e]");
     a.asArray()->set(-1, Dynamic(0)); // ignored
