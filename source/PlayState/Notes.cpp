@@ -345,7 +345,7 @@ void PlayState::generateSong(const std::string&) {
             const bool gfNote = section->gfSection && *lane < 4;
             if (!roomForOne()) break;
 
-            auto head = rt::make<Note>(*time, daNoteData, lastQueued);
+            auto head = Note::make(*time, daNoteData, lastQueued);
             head->row = Conductor::secsToRow(*time);
             head->mustPress = mustHit;
             const std::optional<double> hold = numberIn(row->at(2));
@@ -398,7 +398,7 @@ void PlayState::generateSong(const std::string&) {
                 if (cut)
                     PX_TRACE("hold at " + std::to_string(*time) + " ms cut to " + std::to_string(pieces) + " steps");
                 for (int64_t i = 0; i <= pieces && roomForOne(); ++i) {
-                    auto piece = rt::make<Note>(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
+                    auto piece = Note::make(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
                                                 lastQueued, true);
                     piece->mustPress = mustHit;
                     piece->gfNote = gfNote;
