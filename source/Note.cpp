@@ -336,7 +336,20 @@ struct NoteSettings {
                 PlayState::SONG.get(),
                 PlayState::SONG ? PlayState::SONG->arrowSkin : std::nullopt};
     }
-    bool operator==(const NoteSettings&) const = default;
+    // Whether these are still the settings, compared in place: every note
+    // of a chart asks.
+    bool current() const {
+        static const std::optional<std::string> none;
+        const std::optional<std::string>& skin = PlayState::SONG ? PlayState::SONG->arrowSkin : none;
+        return middleScroll == ClientPrefs::middleScroll && downScroll == ClientPrefs::downScroll &&
+               antialiasing == ClientPrefs::globalAntialiasing &&
+               spriteAntialiasing == PxSprite::defaultAntialiasing &&
+               pixelPosition == PxObject::defaultPixelPerfectPosition && renderBlit == PxG::renderBlit &&
+               renderTile == PxG::renderTile && noteOffset == ClientPrefs::noteOffset &&
+               strumX == PlayState::STRUM_X && strumXMiddle == PlayState::STRUM_X_MIDDLESCROLL &&
+               gridSize == ChartingState::GRID_SIZE && swagWidth == Note::swagWidth &&
+               song == PlayState::SONG.get() && arrowSkin == skin;
+    }
 };
 
 // The patterns of an open RememberSkins scope, by lane, sustain piece or
@@ -445,8 +458,7 @@ Note::Note(const Note& from, StateCopy tag, bool useGraphic)
       copyX(from.copyX), copyY(from.copyY), copyAngle(from.copyAngle), copyAlpha(from.copyAlpha),
       cameraRecheckIn_(from.cameraRecheckIn_), originalHeightForCalcs(from.originalHeightForCalcs), row(from.row),
       noteWasHit(from.noteWasHit), sustainLength(from.sustainLength), noteType(from.noteType),
-      eventName(from.eventName), eventLength(from.eventLength), eventVal1(from.eventVal1),
-      eventVal2(from.eventVal2), gfNote(from.gfNote), noteSplashDisabled(from.noteSplashDisabled),
+      eventLength(from.eventLength), gfNote(from.gfNote), noteSplashDisabled(from.noteSplashDisabled),
       noteSplashTexture(from.noteSplashTexture), noteSplashHue(from.noteSplashHue),
       noteSplashSat(from.noteSplashSat), noteSplashBrt(from.noteSplashBrt), hitHealth(from.hitHealth),
       missHealth(from.missHealth), rating(from.rating), ratingMod(from.ratingMod),
@@ -458,6 +470,10 @@ Note::Note(const Note& from, StateCopy tag, bool useGraphic)
     // conditions if it cannot simply be copied), and the size below
     // updated. sharedShader_ stays null: copyableNote accepts no other.
     static_assert(sizeof(Note) == 1520, "Note changed: update its state copy");
+    // Texts a new note leaves empty are copied only when set: a call each.
+    for (auto [to, text] : {std::pair{&eventName, &from.eventName}, std::pair{&eventVal1, &from.eventVal1},
+                            std::pair{&eventVal2, &from.eventVal2}})
+        if (!text->empty()) *to = *text;
     if (from.colorSwap) colorSwap = from.colorSwap->deferredCopy();
     if (from.shaderFrom_) shaderFrom_ = colorSwap;
 }
@@ -475,10 +491,9 @@ rt::Ref<Note> Note::make(double strumTime, int32_t noteData, const rt::Ref<Note>
     // share: those notes are always made afresh.
     if (g_skinScopes == 0 || noteData < 0 || noteData > 3 || PlayState::isPixelStage)
         return rt::make<Note>(strumTime, noteData, prevNote, sustainNote, inEditor);
-    NoteSettings settings = NoteSettings::now();
-    if (g_patterns.settings != settings) {
+    if (!g_patterns.settings || !g_patterns.settings->current()) {
         g_patterns.clear();
-        g_patterns.settings = std::move(settings);
+        g_patterns.settings = NoteSettings::now();
     }
     NotePatterns::Slot& slot = g_patterns.slots[noteData * 4 + (sustainNote ? 2 : 0) + (inEditor ? 1 : 0)];
     if (!slot.pattern) {

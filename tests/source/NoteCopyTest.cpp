@@ -219,4 +219,32 @@ TEST_F(NoteCopyTest, ChangingACopyReachesNoOtherNote) {
     EXPECT_DOUBLE_EQ(c->strumTime, 20);
 }
 
+// A setting the constructor reads, changed while skins are remembered, is
+// seen by the next note: the patterns made before it are not used.
+TEST_F(NoteCopyTest, ANoteMadeAfterASettingChangedFollowsIt) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"down scroll", [] { ClientPrefs::downScroll = true; }},
+        {"middle scroll", [] { ClientPrefs::middleScroll = true; }},
+        {"note offset", [] { ClientPrefs::noteOffset = 25; }},
+        {"lane spacing", [] { Note::swagWidth = 150; }},
+        {"the chart's skin", [] { PlayState::SONG->arrowSkin = std::string("HURTNOTE_assets"); }},
+    };
+    const double spacing = Note::swagWidth;
+    for (const auto& [what, change] : changes) {
+        ClientPrefs::downScroll = ClientPrefs::middleScroll = false;
+        ClientPrefs::noteOffset = 0;
+        Note::swagWidth = spacing;
+        PlayState::SONG->arrowSkin = std::nullopt;
+        Note::RememberSkins skins;
+        for (bool sustain : {false, true}) Note::make(0, 1, nullptr, sustain);
+        change();
+        for (bool sustain : {false, true}) {
+            auto made = rt::make<Note>(100, 1, nullptr, sustain);
+            auto copied = Note::make(100, 1, nullptr, sustain);
+            EXPECT_EQ(differencesOf(made, copied), "") << what << (sustain ? ", sustain piece" : "");
+        }
+    }
+    Note::swagWidth = spacing;
+}
+
 } // namespace notecopytest
