@@ -6,6 +6,7 @@
 #include "NoteWorld.h"
 #include "pixie/PxCamera.h"
 #include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
 #include "source/ColorSwap.h"
 
@@ -137,12 +138,23 @@ TEST_F(NoteCopyTest, ACopiedNoteIsTheNoteTheConstructorMakes) {
         for (int32_t lane = 0; lane < 4; ++lane) {
             const std::string where = std::string(c.what) + ", lane " + std::to_string(lane);
             const auto made = chain(lane, c.inEditor, false);
+            // Each note holds one use of its skin's graphic, a copy too; the
+            // patterns hold none.
+            std::set<PxGraphic*> skins;
+            for (const auto& n : made) skins.insert(n->graphic.get());
+            auto uses = [&] {
+                int32_t all = 0;
+                for (PxGraphic* g : skins) all += g->get_useCount();
+                return all;
+            };
+            const int32_t usesBefore = uses();
             std::vector<rt::Ref<Note>> first, copied;
             {
-                Note::RememberSkins skins;
+                Note::RememberSkins remembered;
                 first = chain(lane, c.inEditor, true);
                 copied = chain(lane, c.inEditor, true);
             }
+            EXPECT_EQ(uses(), usesBefore + 8) << where;
             for (size_t i = 0; i < made.size(); ++i) {
                 const std::string which = where + ", note " + std::to_string(i);
                 Note& a = *made[i];
