@@ -161,6 +161,9 @@ TEST_F(NoteCopyTest, ACopiedNoteIsTheNoteTheConstructorMakes) {
                 Note& b = *copied[i];
                 // The pattern takes no ID: a chart's notes number as before.
                 EXPECT_EQ(b.get_prevNote() == &b, a.get_prevNote() == &a) << which;
+                // The very frame copy a made note shows, shared as theirs is.
+                EXPECT_EQ(b._frame.get(), a._frame.get()) << which;
+                EXPECT_EQ(b._frameShared, a._frameShared) << which;
                 if (i > 0) {
                     EXPECT_EQ(b.ID, copied[i - 1]->ID + 1) << which;
                     EXPECT_EQ(b.prevNote.get(), copied[i - 1].get()) << which;
