@@ -211,7 +211,7 @@ ColorSwap::ColorSwap() : shader(rt::make<ColorSwapShader>()) {
 ColorSwap::ColorSwap(Deferred) noexcept : deferred_(true) {}
 
 rt::Ref<ColorSwap> ColorSwap::deferredCopy() const {
-    if (!deferred_ || shader || first_) return nullptr;
+    if (!copiesDeferred()) return nullptr;
     auto copy = rt::make<ColorSwap>(Deferred{});
     copy->hue = hue;
     copy->saturation = saturation;

@@ -64,6 +64,7 @@ public:
     // deferred, with the same values; null for any other (its shader would
     // have to be copied too).
     rt::Ref<ColorSwap> deferredCopy() const;
+    bool copiesDeferred() const noexcept { return deferred_ && !shader && !first_; }
     // One per note: kept side by side with the notes made with them.
     RT_SLAB_ALLOCATION(ColorSwap, 128)
 

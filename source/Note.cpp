@@ -480,10 +480,9 @@ Note::Note(const Note& from, StateCopy tag, bool useGraphic)
 
 bool Note::copyableNote() const {
     return copyable() && !_cameras && !_rect && !_matrix && !sharedShader_ &&
-           (!colorSwap || (shaderFrom_ == colorSwap && colorSwap->deferredCopy())) &&
+           (!colorSwap || (shaderFrom_ == colorSwap && colorSwap->copiesDeferred())) &&
            (colorSwap || !shaderFrom_);
 }
-
 
 rt::Ref<Note> Note::make(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bool sustainNote,
                          bool inEditor) {
