@@ -8,6 +8,7 @@
 #include <rapidjson/reader.h>
 
 #include <charconv>
+#include <forward_list>
 #include <cmath>
 #include <unordered_set>
 
@@ -54,14 +55,18 @@ public:
     // integers, as scripts and charts compare them as such.
     bool RawNumber(const Ch* s, rapidjson::SizeType n, bool) {
         const char* end = s + n;
-        if (addShortNumber(s, end)) return true;
-        if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+        switch (readPlainNumber(s, end)) {
+        case Plain::Done: return true;
+        case Plain::Integer: {
             int64_t i = 0;
             auto [ptr, ec] = std::from_chars(s, end, i);
             if (ec == std::errc() && ptr == end) {
                 if (i >= INT32_MIN && i <= INT32_MAX) return add(static_cast<int>(i));
                 return add(static_cast<double>(i));
             }
+            break;
+        }
+        case Plain::Decimal: break;
         }
         double d = 0;
         auto [ptr, ec] = std::from_chars(s, end, d);
@@ -84,8 +89,17 @@ public:
     bool Uint64(uint64_t u) { return add(static_cast<double>(u)); }
     bool Double(double d) { return add(d); }
     bool String(const Ch* s, rapidjson::SizeType n, bool) { return add(std::string_view(s, n)); }
-    bool Key(const Ch* s, rapidjson::SizeType n, bool) {
-        keys_.emplace_back(s, n);
+    // Parsed in place, a key's text stays where it is in the buffer until
+    // the parse ends, so its object takes it from there and the key is made
+    // into a text once, by the object. A key the library hands over in its
+    // own scratch space (not in place) is kept here until the parse ends.
+    bool Key(const Ch* s, rapidjson::SizeType n, bool copy) {
+        if (copy) {
+            const std::string& kept = copiedKeys_.emplace_front(s, n);
+            keys_.emplace_back(kept);
+        } else {
+            keys_.emplace_back(s, n);
+        }
         return true;
     }
     bool StartObject() { return open(); }
@@ -106,34 +120,69 @@ public:
     }
 
 private:
+    // What readPlainNumber left to the general conversion: an integer
+    // longer than 18 digits, or a decimal outside its exact cases.
+    enum class Plain { Done, Integer, Decimal };
+
     // Charts are mostly small integers and times with a few decimals; those
-    // are read here in one pass. An integer of up to nine digits is exact; a
-    // decimal whose digits fit 53 bits with at most 22 after the point is
-    // one correctly rounded division of two exact doubles, so it is the
-    // value from_chars gives. Exponents and longer digit runs are left to
-    // the general path. The parser has already checked the grammar.
-    bool addShortNumber(const char* p, const char* end) {
+    // are read here in one pass over the text. An integer of up to 18 digits
+    // is exact in 64 bits. A decimal (fraction, exponent or both) whose
+    // significant digits fit 53 bits and whose power of ten is within 22 is
+    // one correctly rounded multiplication or division of two exact doubles,
+    // so it is the value from_chars gives. Anything else is said to be an
+    // integer or a decimal, and converted by the general path. The parser
+    // has already checked the grammar.
+    Plain readPlainNumber(const char* p, const char* end) {
         static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const bool negative = *p == '-';
         if (negative) ++p;
-        const char* digits = p;
+        const char* const digits = p;
         uint64_t mantissa = 0;
         while (p != end && *p >= '0' && *p <= '9' && p - digits < 19)
             mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
         if (p == end) {
-            if (p - digits > 9) return false;
-            const auto i = static_cast<int32_t>(mantissa);
-            return add(negative ? -i : i);
+            if (p - digits > 18) return Plain::Integer;
+            const auto i = negative ? -static_cast<int64_t>(mantissa) : static_cast<int64_t>(mantissa);
+            if (i >= INT32_MIN && i <= INT32_MAX) add(static_cast<int>(i));
+            else add(static_cast<double>(i));
+            return Plain::Done;
         }
-        if (*p != '.') return false;
-        const char* fraction = ++p;
-        while (p != end && *p >= '0' && *p <= '9' && p - digits < 20)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-        const auto places = p - fraction;
-        if (p != end || places > 22 || mantissa > (uint64_t(1) << 53)) return false;
-        const double d = static_cast<double>(mantissa) / kPow10[places];
-        return add(negative ? -d : d);
+        if (*p >= '0' && *p <= '9') {
+            // Twenty digits or more before any point.
+            while (p != end && *p >= '0' && *p <= '9') ++p;
+            return p == end ? Plain::Integer : Plain::Decimal;
+        }
+        // Significant digits so far (leading zeros of "0.000..." do not
+        // count) and places after the point.
+        int significant = mantissa == 0 ? 0 : static_cast<int>(p - digits);
+        int64_t places = 0;
+        if (*p == '.') {
+            ++p;
+            for (; p != end && *p >= '0' && *p <= '9'; ++p, ++places) {
+                if (significant == 19) return Plain::Decimal;
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+                if (mantissa != 0) ++significant;
+            }
+        }
+        int64_t power = -places;
+        if (p != end) { // 'e' or 'E'
+            ++p;
+            const bool down = *p == '-';
+            if (*p == '-' || *p == '+') ++p;
+            const char* const exponent = p;
+            int64_t e = 0;
+            for (; p != end; ++p) {
+                if (p - exponent == 4) return Plain::Decimal;
+                e = e * 10 + (*p - '0');
+            }
+            power += down ? -e : e;
+        }
+        if (mantissa > (uint64_t(1) << 53) || power < -22 || power > 22) return Plain::Decimal;
+        const double m = static_cast<double>(mantissa);
+        const double d = power < 0 ? m / kPow10[-power] : m * kPow10[power];
+        add(negative ? -d : d);
+        return Plain::Done;
     }
 
     // Built in place: the value stack is the hottest path of a parse.
@@ -162,7 +211,8 @@ private:
     }
 
     std::vector<Dynamic> values_;
-    std::vector<std::string> keys_;
+    std::vector<std::string_view> keys_;
+    std::forward_list<std::string> copiedKeys_; // nothing is allocated while empty
     int depth_ = 0;
 };
 

@@ -54,6 +54,15 @@ std::optional<double> numberIn(const rt::Dynamic& cell) {
     return value;
 }
 
+// The receptor a chart lane (0 or more) falls on: its whole part, modulo 4.
+// Lanes within 32 bits are cut to an integer first, which gives the same
+// whole part as the remainder of the number itself (4 times the quotient is
+// whole) without the library's general remainder.
+int32_t laneOf(double lane) {
+    if (lane < 2147483648.0) return static_cast<int32_t>(lane) & 3;
+    return static_cast<int32_t>(std::fmod(lane, 4));
+}
+
 bool isTail(Note* note) {
     PxAnimation* anim = note->animation ? note->animation->get_curAnim() : nullptr;
     return anim && anim->name.ends_with("end");
@@ -340,7 +349,7 @@ void PlayState::generateSong(const std::string&) {
                 PX_TRACE("chart row skipped in section " + std::to_string(s) + ": " + cells[r].toString());
                 continue;
             }
-            const int32_t daNoteData = static_cast<int32_t>(std::fmod(*lane, 4));
+            const int32_t daNoteData = laneOf(*lane);
             const bool mustHit = *lane > 3 ? !section->mustHitSection : section->mustHitSection;
             const bool gfNote = section->gfSection && *lane < 4;
             if (!roomForOne()) break;

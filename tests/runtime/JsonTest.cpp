@@ -112,7 +112,12 @@ TEST(JsonRead, ShortAndLongNumbersReadAlike) {
     for (const char* text : {"9007199254740992.0", "9007199254740993.0", "900719925474099.3", "0.9007199254740993",
                              "1.0000000000000000000001", "1.00000000000000000000001", "0.0000000000000000000001",
                              "1234567890.123456789", "12345678901.23456789", "-0.0", "-0.5", "0.1", "0.30000000000000004",
-                             "96.77419354838709", "1064.5161290322582", "-1.5", "0.000001", "4503599627370496.5"})
+                             "96.77419354838709", "1064.5161290322582", "-1.5", "0.000001", "4503599627370496.5",
+                             // Exponents: the quick road takes a power of ten within 22 either way.
+                             "1e22", "1e23", "1e-22", "1e-23", "9007199254740992e22", "9007199254740993e-5",
+                             "123.456e-20", "123.456e-21", "0.5e1", "12E+2", "-2.5E-3", "-0e5", "0e-5", "1e0",
+                             "1234567890123456789e-3", "12345678901234567890e-3", "0.0000000000000000000001234e20",
+                             "5e-324", "1.7976931348623157e308", "1e0001", "1e-0022", "1e00023"})
         expectSame(text);
     std::mt19937_64 random(43);
     for (int n = 0; n < 20000; ++n) {
@@ -121,11 +126,28 @@ TEST(JsonRead, ShortAndLongNumbersReadAlike) {
         for (int k = 0; k < places; ++k) text += static_cast<char>('0' + random() % 10);
         expectSame(text);
     }
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 20);
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int k = 0; k < digits; ++k) {
+            if (k == point && k > 0) text += '.';
+            text += static_cast<char>('0' + (k == 0 && digits > 1 && point != 1 ? 1 + random() % 9 : random() % 10));
+        }
+        text += random() % 2 ? "e" : "E";
+        const int exponent = static_cast<int>(random() % 61) - 30;
+        text += (exponent >= 0 && random() % 2 ? "+" : "") + std::to_string(exponent);
+        expectSame(text);
+    }
     // Integers up to nine digits and beyond: 32-bit ones stay integers.
     const std::pair<const char*, rt::Kind> kinds[] = {
         {"0", rt::Kind::Int},          {"-0", rt::Kind::Int},          {"999999999", rt::Kind::Int},
         {"-999999999", rt::Kind::Int}, {"2147483647", rt::Kind::Int},  {"-2147483648", rt::Kind::Int},
         {"2147483648", rt::Kind::Float}, {"1000000000", rt::Kind::Int}, {"12345678901234567890", rt::Kind::Float},
+        {"-2147483649", rt::Kind::Float}, {"999999999999999999", rt::Kind::Float},
+        {"-999999999999999999", rt::Kind::Float}, {"9007199254740993", rt::Kind::Float},
+        {"1234567890123456789", rt::Kind::Float}, {"-9223372036854775808", rt::Kind::Float},
+        {"99999999999999999999999", rt::Kind::Float},
     };
     for (auto [text, kind] : kinds) {
         const Dynamic v = rt::Json::parse(std::string("[") + text + "]").at(0);
