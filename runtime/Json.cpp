@@ -7,9 +7,12 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
-#include <forward_list>
 #include <cmath>
+#include <cstring>
+#include <forward_list>
 #include <unordered_set>
 
 namespace rt::Json {
@@ -54,6 +57,8 @@ public:
     // from_chars rounds correctly anyway. Integers that fit 32 bits stay
     // integers, as scripts and charts compare them as such.
     bool RawNumber(const Ch* s, rapidjson::SizeType n, bool) {
+        // Most of a chart's numbers are one digit (lanes, zero lengths).
+        if (n == 1) return add(static_cast<int>(*s - '0'));
         const char* end = s + n;
         switch (readPlainNumber(s, end)) {
         case Plain::Done: return true;
@@ -139,8 +144,7 @@ private:
         if (negative) ++p;
         const char* const digits = p;
         uint64_t mantissa = 0;
-        while (p != end && *p >= '0' && *p <= '9' && p - digits < 19)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        p = takeDigits(p, digits + std::min<std::ptrdiff_t>(19, end - digits), mantissa);
         if (p == end) {
             if (p - digits > 18) return Plain::Integer;
             const auto i = negative ? -static_cast<int64_t>(mantissa) : static_cast<int64_t>(mantissa);
@@ -148,34 +152,31 @@ private:
             else add(static_cast<double>(i));
             return Plain::Done;
         }
-        if (*p >= '0' && *p <= '9') {
+        if (isDigit(*p)) {
             // Twenty digits or more before any point.
-            while (p != end && *p >= '0' && *p <= '9') ++p;
+            while (p != end && isDigit(*p)) ++p;
             return p == end ? Plain::Integer : Plain::Decimal;
         }
-        // Significant digits so far (leading zeros of "0.000..." do not
-        // count) and places after the point.
-        int significant = mantissa == 0 ? 0 : static_cast<int>(p - digits);
+        // Places after the point; significant digits are those from the
+        // first one that is not zero, at most 19 (what 64 bits hold).
         int64_t places = 0;
         if (*p == '.') {
-            ++p;
-            for (; p != end && *p >= '0' && *p <= '9'; ++p, ++places) {
-                if (significant == 19) return Plain::Decimal;
-                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-                if (mantissa != 0) ++significant;
-            }
+            const char* const fraction = ++p;
+            if (mantissa == 0)
+                while (p != end && *p == '0') ++p;
+            const std::ptrdiff_t room = mantissa == 0 ? 19 : 19 - (fraction - 1 - digits);
+            p = takeDigits(p, p + std::min(room, end - p), mantissa);
+            if (p != end && isDigit(*p)) return Plain::Decimal;
+            places = p - fraction;
         }
         int64_t power = -places;
         if (p != end) { // 'e' or 'E'
             ++p;
             const bool down = *p == '-';
             if (*p == '-' || *p == '+') ++p;
-            const char* const exponent = p;
+            if (end - p > 4) return Plain::Decimal;
             int64_t e = 0;
-            for (; p != end; ++p) {
-                if (p - exponent == 4) return Plain::Decimal;
-                e = e * 10 + (*p - '0');
-            }
+            for (; p != end; ++p) e = e * 10 + (*p - '0');
             power += down ? -e : e;
         }
         if (mantissa > (uint64_t(1) << 53) || power < -22 || power > 22) return Plain::Decimal;
@@ -183,6 +184,45 @@ private:
         const double d = power < 0 ? m / kPow10[-power] : m * kPow10[power];
         add(negative ? -d : d);
         return Plain::Done;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // Appends the digits from p on (up to `stop`) to `value` and returns
+    // where they end. The caller bounds their count so that `value` cannot
+    // overflow. Up to eight digits are read as one word: parseWith leaves
+    // eight bytes of zeros after the text, so a word read at any point of it
+    // stays inside the buffer, and the bytes at and past `stop` are cut off.
+    static const char* takeDigits(const char* p, const char* stop, uint64_t& value) {
+        if constexpr (std::endian::native == std::endian::little) {
+            static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+            while (p != stop) {
+                uint64_t chunk;
+                std::memcpy(&chunk, p, 8);
+                // A byte from '0' to '9' has no top bit set after adding
+                // 0x46 (past '9') or subtracting 0x30 (below '0'); the first
+                // byte that does is the first that is not a digit, and the
+                // digits before it take no carry from it.
+                const uint64_t other = ((chunk + 0x4646464646464646) | (chunk - 0x3030303030303030)) & 0x8080808080808080;
+                std::ptrdiff_t run = other ? std::countr_zero(other) / 8 : 8;
+                run = std::min(run, stop - p);
+                if (run == 0) break;
+                // The digits as the low bytes of a word of eight, zeros
+                // before them: pairs, then fours, then the whole number.
+                chunk = (chunk - 0x3030303030303030) << (8 * (8 - run));
+                chunk = chunk * 10 + (chunk >> 8);
+                constexpr uint64_t kLow = 0x000000FF000000FF;
+                chunk = ((chunk & kLow) * (100 + (uint64_t(1000000) << 32)) +
+                         ((chunk >> 16) & kLow) * (1 + (uint64_t(10000) << 32))) >>
+                        32;
+                value = value * kScale[run] + static_cast<uint32_t>(chunk);
+                p += run;
+                if (run < 8) break;
+            }
+            return p;
+        }
+        for (; p != stop && isDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+        return p;
     }
 
     // Built in place: the value stack is the hottest path of a parse.
@@ -226,7 +266,12 @@ Dynamic parseWith(std::string_view text) {
     // so a NUL inside the text is refused here rather than ending it early.
     if (size_t nul = body.find('\0'); nul != std::string_view::npos)
         throw JsonError("JSON", text, skip + nul, rapidjson::GetParseError_En(rapidjson::kParseErrorValueInvalid));
-    std::string buffer(body);
+    // Eight zeros follow the text so that the builder may read numbers a
+    // word at a time; the reader stops at the first of them, as it would at
+    // the text's own end.
+    std::string buffer;
+    buffer.reserve(body.size() + 8);
+    buffer.append(body).append(8, '\0');
     rapidjson::InsituStringStream stream(buffer.data());
     rapidjson::Reader reader;
     Builder builder;

@@ -154,6 +154,16 @@ TEST(JsonRead, ShortAndLongNumbersReadAlike) {
         EXPECT_EQ(v.kind(), kind) << text;
         EXPECT_EQ(v.asFloat(), expected(text)) << text;
     }
+    for (int n = 0; n < 5000; ++n) {
+        std::string text = random() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 20);
+        for (int k = 0; k < digits; ++k)
+            text += static_cast<char>('0' + (k == 0 && digits > 1 ? 1 + random() % 9 : random() % 10));
+        const double want = expected(text);
+        const Dynamic v = rt::Json::parse("[" + text + "]").at(0);
+        EXPECT_EQ(v.kind(), want >= INT32_MIN && want <= INT32_MAX ? rt::Kind::Int : rt::Kind::Float) << text;
+        EXPECT_EQ(v.asFloat(), want) << text;
+    }
 }
 
 // The parsing library's own conversion read 0e40 as 2.36e21 and read
