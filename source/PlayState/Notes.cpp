@@ -244,6 +244,10 @@ void PlayState::generateSong(const std::string&) {
     for (int side = 0; side < 3; ++side) lastRows[side].fromEmpty = rowMaps[side]->size() == 0;
     // Likewise the type last put in noteTypeMap: most notes share it.
     Note::Text lastTypeMarked;
+    // The type last found by its place in the editor's list (a row without
+    // one takes the first), so rows of the same place share one text rather
+    // than each copying it from the list; nothing changes the list meanwhile.
+    std::optional<std::pair<int32_t, Note::Text>> listedType;
 
     const double stepCrochet = Conductor::stepCrochet;
     const double pieceLead = stepCrochet / speedDivisor(PxMath::roundDecimal(songSpeed, 2));
@@ -366,10 +370,13 @@ void PlayState::generateSong(const std::string&) {
             } else {
                 // Older charts store the type as its place in the editor's list.
                 const int32_t index = type.isNull() ? 0 : rt::toInt(type.asNumber(-1));
-                const auto& list = ChartingState::noteTypeList;
-                head->set_noteType(index >= 0 && static_cast<size_t>(index) < list.size()
-                                       ? Note::Text(list[static_cast<size_t>(index)])
-                                       : std::nullopt);
+                if (!listedType || index != listedType->first) {
+                    const auto& list = ChartingState::noteTypeList;
+                    listedType.emplace(index, index >= 0 && static_cast<size_t>(index) < list.size()
+                                                  ? Note::Text(list[static_cast<size_t>(index)])
+                                                  : std::nullopt);
+                }
+                head->set_noteType(listedType->second);
             }
 
             const int side = head->gfNote ? 2 : mustHit ? 0 : 1;
