@@ -239,10 +239,16 @@ private:
         ++depth_;
         return true;
     }
+    // The finished container takes the place of its first value on the
+    // stack (the values were moved into it); only a container without any
+    // is pushed.
     bool close(size_t count, Dynamic container) {
-        values_.resize(values_.size() - count);
         --depth_;
-        return add(std::move(container));
+        if (count == 0) return add(std::move(container));
+        const size_t first = values_.size() - count;
+        values_[first] = std::move(container);
+        values_.resize(first + 1);
+        return true;
     }
 
     static std::vector<Dynamic>& spareValues() {
