@@ -8,12 +8,46 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <forward_list>
 #include <unordered_set>
+
+namespace rt::Json {
+namespace {
+// The parsed text, read in place: the library's own in-place stream under a
+// type of its own, so that its whitespace is skipped as below.
+struct TextStream : rapidjson::InsituStringStream {
+    using rapidjson::InsituStringStream::InsituStringStream;
+};
+} // namespace
+} // namespace rt::Json
+
+// The library keeps its in-place stream's position in a register while it
+// reads; so it does with this one.
+template <>
+struct rapidjson::StreamTraits<rt::Json::TextStream> {
+    enum { copyOptimization = 1 };
+};
+
+// Whitespace as the library skips it (space, line feed, carriage return,
+// tab), by one table lookup a character instead of four comparisons: the
+// editors write charts indented by tabs, thirty or so between two numbers.
+// The text ends in a zero, which is not whitespace.
+template <>
+inline void rapidjson::SkipWhitespace(rt::Json::TextStream& is) {
+    static constexpr auto kWhitespace = [] {
+        std::array<bool, 256> table{};
+        table[' '] = table['\n'] = table['\r'] = table['\t'] = true;
+        return table;
+    }();
+    char* p = is.src_;
+    while (kWhitespace[static_cast<unsigned char>(*p)]) ++p;
+    is.src_ = p;
+}
 
 namespace rt::Json {
 
@@ -278,7 +312,7 @@ Dynamic parseWith(std::string_view text) {
     std::string buffer;
     buffer.reserve(body.size() + 8);
     buffer.append(body).append(8, '\0');
-    rapidjson::InsituStringStream stream(buffer.data());
+    TextStream stream(buffer.data());
     rapidjson::Reader reader;
     Builder builder;
     // The recursive parser is the faster one; its depth stays bounded because

@@ -361,6 +361,11 @@ TEST(JsonRead, InvalidInputSaysWhere) {
         {"\"abc", 1, 5, "Missing a closing quotation mark in string."},
         {"// c\n1", 1, 1, "Invalid value."},
         {"NaN", 1, 1, "Invalid value."},
+        // Whitespace is space, tab, line feed and carriage return only.
+        {"[1,\f2]", 1, 4, "Invalid value."},
+        {"[1,\v2]", 1, 4, "Invalid value."},
+        {"[1,\xC2\xA0" "2]", 1, 4, "Invalid value."},
+        {"[1]\f", 1, 4, "The document root must not be followed by other values."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -380,6 +385,12 @@ TEST(JsonRead, InvalidInputSaysWhere) {
     EXPECT_THROW(rt::Json::parse(std::string_view("[\"a\0b\"]", 7)), rt::JsonError);
     // One catch for every runtime error.
     EXPECT_THROW(rt::Json::parse("{"), rt::Error);
+}
+
+TEST(JsonRead, WhitespaceOfEachKindAndLength) {
+    const std::string indent(40, '\t');
+    const std::string text = " \t\r\n[\t1 ,\r\n" + indent + "2\n" + indent + ",\"a\"  ]\r\n" + indent;
+    EXPECT_EQ(rt::Json::stringify(rt::Json::parse(text)), "[1,2,\"a\"]");
 }
 
 TEST(JsonRead, OptionalLeniencyAndByteOrderMark) {
