@@ -1,6 +1,7 @@
 #include "pixie/PxSprite.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/PxObjectStep.h"
 #include "pixie/PxG.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -134,6 +135,35 @@ void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
 // Whether the sprite's class keeps this class's frame bake (see draw()).
 bool ownCalcFrame(PxSprite* s) noexcept;
 
+// Whether the sprite's class keeps PxObject's set_x and set_y and this
+// class's set_angle, whose bodies its step then runs in place.
+bool ownSetters(const PxSprite* s) noexcept;
+
+// The setters of a sprite whose class keeps the engine's own (ownSetters):
+// their bodies, the same writes in the same order.
+struct InPlaceSetters {
+    static constexpr bool kQuiet = true;
+    static void x(PxObject& o, double v) { o.x = v; }
+    static void y(PxObject& o, double v) { o.y = v; }
+    static void angle(PxObject& o, double v) {
+        auto& s = static_cast<PxSprite&>(o);
+        const bool changed = s.angle != v;
+        s.angle = v;
+        if (!changed) return;
+        s._angleChanged = true;
+        if (!s._animationActive) return;
+        PxAnimationController* c = s.animation.get();
+        if (!c) return;
+        // The controller's angleChanged, its common case without the call:
+        // an ordinary clip whose timer is within its delay.
+        if (PxAnimation* anim = c->_curAnim.get(); anim && !anim->stepsAtZero()) {
+            if (anim->clockRuns()) anim->_frameTimer += 0.0;
+            return;
+        }
+        c->angleChanged();
+    }
+};
+
 // The sprite whose set_frames has just shown a collection's first frame and
 // now has its controller show that same frame again: that second time the
 // copy made a moment before stands, as nothing has touched it in between.
@@ -240,7 +270,8 @@ void PxSprite::initSpriteVars(bool fresh) {
 // --- life cycle ---------------------------------------------------------------------
 
 void PxSprite::update(double elapsed) {
-    PxObject::update(elapsed);
+    if (ownSetters(this)) stepWith<InPlaceSetters>(elapsed);
+    else PxObject::update(elapsed);
     updateAnimation(elapsed);
 }
 
@@ -767,12 +798,29 @@ bool ownCalcFrame(PxSprite* s) noexcept {
     using CalcFrameFn = void (*)(PxSprite*, bool);
     return (CalcFrameFn)(s->*(&PxSprite::calcFrame)) == (CalcFrameFn)(&PxSprite::calcFrame);
 }
+
+bool ownSetters(const PxSprite* s) noexcept {
+    // A class's overriders never change: the last class found to keep them
+    // is remembered, so most steps compare one type record.
+    thread_local const std::type_info* known = nullptr;
+    const std::type_info* type = &typeid(*s);
+    if (type == known) return true;
+    auto* o = const_cast<PxSprite*>(s);
+    using SetFn = double (*)(PxObject*, double);
+    using SpriteSetFn = double (*)(PxSprite*, double);
+    const bool own = (SetFn)(o->*(&PxObject::set_x)) == (SetFn)(&PxObject::set_x) &&
+                     (SetFn)(o->*(&PxObject::set_y)) == (SetFn)(&PxObject::set_y) &&
+                     (SpriteSetFn)(o->*(&PxSprite::set_angle)) == (SpriteSetFn)(&PxSprite::set_angle);
+    if (own) known = type;
+    return own;
+}
 } // namespace
 #pragma GCC diagnostic pop
 #else
 bool PxSprite::keepsOwnGeometry() noexcept { return false; }
 namespace {
 bool ownCalcFrame(PxSprite*) noexcept { return false; }
+bool ownSetters(const PxSprite*) noexcept { return false; }
 } // namespace
 #endif
 
