@@ -728,6 +728,23 @@ TEST_F(SpriteOnCameraTest, TurnedSpritesCullExactlyAsTheirTurnedBox) {
     EXPECT_LT(onScreen, checked * 3 / 4);
 }
 
+TEST_F(SpriteOnCameraTest, WholeTurnsCullAsTheUnturnedBoxAndAllOthersTurn) {
+    // Its right edge on the view's left edge: unturned it is off screen, and
+    // the least turn brings a corner in.
+    auto s = rt::make<PxSprite>(-40, 300);
+    s->makeGraphic(40, 10);
+    const double huge = 360 * 0x1p40, nan = std::nan("");
+    const std::pair<double, bool> cases[] = {
+        {0, false},     {-0.0, false},      {360, false},  {-720, false},         {huge, false},
+        {0.5, true},    {360.5, true},      {-359.75, true}, {huge + 0.5, true}, {huge + 8, true},
+        {INFINITY, false}, {nan, false},
+    };
+    for (const auto& [angle, shown] : cases) {
+        s->set_angle(angle);
+        EXPECT_EQ(s->isOnScreen(camera.get()), shown) << angle;
+    }
+}
+
 TEST_F(SpriteOnCameraTest, WhatASpriteDrawsWithoutAUsableFrame) {
     auto s = rt::make<PxSprite>();
     s->set_alpha(0);
