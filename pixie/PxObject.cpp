@@ -1,4 +1,5 @@
 #include "pixie/PxObject.h"
+#include "pixie/PxObjectStep.h"
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -90,52 +91,9 @@ void PxObject::initMotionVars() {
     maxVelocity.takeNew(10000, 10000);
 }
 
-void PxObject::update(double elapsed) {
-    // A destroyed object has given its points back; a script may still
-    // update it, which then does nothing.
-    if (!last) return;
-    last.set(x, y);
-    // A path that ends lets go of this object, possibly dropping the last
-    // handle on itself mid-update: it stays alive until its update returns.
-    if (rt::Ref<PxPath> running = path; running && running->active) running->update(elapsed);
-    if (moves) updateMotion(elapsed);
-    wasTouching = touching;
-    touching = NONE;
-}
+void PxObject::update(double elapsed) { stepWith<pxstep::VirtualSetters>(elapsed); }
 
-namespace {
-// Half the change of a velocity over the step. Most moving objects neither
-// speed up nor slow down and stay within their limit: their velocity is
-// kept as it is, and the half change is exactly 0 without the full
-// computation. (The limit test fails for NaN and infinite velocities and
-// for limits below 0, which take the full way.)
-inline double halfChange(double v, double acceleration, double drag, double max, double elapsed) {
-    if (acceleration == 0 && drag == 0 && std::abs(v) <= (max == 0 ? DBL_MAX : max)) return 0.0;
-    return (PxVelocity::computeVelocity(v, acceleration, drag, max, elapsed) - v) * 0.5;
-}
-} // namespace
-
-void PxObject::updateMotion(double elapsed) {
-    if (!velocity) return;
-    double d = halfChange(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed);
-    angularVelocity += d;
-    set_angle(angle + angularVelocity * elapsed);
-    angularVelocity += d;
-
-    const double vx = velocity.x();
-    d = halfChange(vx, acceleration.x(), drag.x(), maxVelocity.x(), elapsed);
-    velocity.set_x(vx + d);
-    double p = velocity.x() * elapsed;
-    velocity.set_x(velocity.x() + d);
-    set_x(x + p);
-
-    const double vy = velocity.y();
-    d = halfChange(vy, acceleration.y(), drag.y(), maxVelocity.y(), elapsed);
-    velocity.set_y(vy + d);
-    p = velocity.y() * elapsed;
-    velocity.set_y(velocity.y() + d);
-    set_y(y + p);
-}
+void PxObject::updateMotion(double elapsed) { motionWith<pxstep::VirtualSetters>(elapsed); }
 
 void PxObject::destroy() {
     PxBasic::destroy();

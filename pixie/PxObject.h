@@ -228,6 +228,15 @@ protected:
     void screenPositionOf(double atX, double atY, PxCamera* camera, double& sx, double& sy) const;
 
     void setObjectFrameParts();
+    // update and updateMotion with x, y and angle written through Setters
+    // (defined in PxObjectStep.h): a subclass that knows its class keeps
+    // the final overriders it passes runs the same step without the calls.
+    template <class Setters>
+    void stepWith(double elapsed);
+    template <class Setters>
+    void motionWith(double elapsed);
+    template <class Setters>
+    void linearWith(double elapsed);
     // Where getScreenPosition places this object, without a point: the draw
     // path asks every frame. Subclasses that draw elsewhere override this.
     virtual void screenPosition(PxCamera* camera, double& sx, double& sy);

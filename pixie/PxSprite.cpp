@@ -1,6 +1,7 @@
 #include "pixie/PxSprite.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/PxObjectStep.h"
 #include "pixie/PxG.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -53,6 +54,14 @@ struct Box {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
+// False only for a finite value with a fraction: below 2^52 in size, adding
+// and taking away 2^52 gives back exactly the whole values (in any
+// rounding mode); all larger values are whole. Cheaper than std::floor.
+[[gnu::always_inline]] inline bool maybeWhole(double v) noexcept {
+    const double m = std::abs(v);
+    return !(m < 0x1p52) || (m + 0x1p52) - 0x1p52 == m;
+}
+
 // The screen box before the sprite's turn. True when the sprite is turned:
 // then the box still needs turnBounds, and every corner of the turned box
 // lies within `reach` of the pivot (pivotX, pivotY) on each axis.
@@ -82,7 +91,7 @@ struct Box {
     result.height = std::abs(sy) * s.frameHeight;
     // Whole turns leave the box as it is, exactly (only a whole number of
     // degrees can be one: the remainder is not worked out for the others).
-    if (s.angle == 0 || (s.angle == std::floor(s.angle) && std::fmod(s.angle, 360.0) == 0)) return false;
+    if (s.angle == 0 || (maybeWhole(s.angle) && std::fmod(s.angle, 360.0) == 0)) return false;
     pivotX = result.x + sox;
     pivotY = result.y + soy;
     reach = std::max(std::abs(sox), std::abs(result.width - sox)) + std::max(std::abs(soy), std::abs(result.height - soy));
@@ -131,8 +140,31 @@ void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
     return vx < bounds.x + bounds.width && bounds.x < vw && vy < bounds.y + bounds.height && bounds.y < vh;
 }
 
-// Whether the sprite's class keeps this class's frame bake (see draw()).
-bool ownCalcFrame(PxSprite* s) noexcept;
+// The setters of a sprite whose class keeps the engine's own
+// (keptOverriders().setters):
+// their bodies, the same writes in the same order.
+struct InPlaceSetters {
+    static constexpr bool kQuiet = true;
+    static void x(PxObject& o, double v) { o.x = v; }
+    static void y(PxObject& o, double v) { o.y = v; }
+    static void angle(PxObject& o, double v) {
+        auto& s = static_cast<PxSprite&>(o);
+        const bool changed = s.angle != v;
+        s.angle = v;
+        if (!changed) return;
+        s._angleChanged = true;
+        if (!s._animationActive) return;
+        PxAnimationController* c = s.animation.get();
+        if (!c) return;
+        // The controller's angleChanged, its common case without the call:
+        // an ordinary clip whose timer is within its delay.
+        if (PxAnimation* anim = c->_curAnim.get(); anim && !anim->stepsAtZero()) {
+            if (anim->clockRuns()) anim->_frameTimer += 0.0;
+            return;
+        }
+        c->angleChanged();
+    }
+};
 
 // The sprite whose set_frames has just shown a collection's first frame and
 // now has its controller show that same frame again: that second time the
@@ -281,7 +313,8 @@ void PxSprite::initSpriteVars(bool fresh) {
 // --- life cycle ---------------------------------------------------------------------
 
 void PxSprite::update(double elapsed) {
-    PxObject::update(elapsed);
+    if (keptOverriders().setters) stepWith<InPlaceSetters>(elapsed);
+    else PxObject::update(elapsed);
     updateAnimation(elapsed);
 }
 
@@ -364,12 +397,14 @@ void PxSprite::draw() {
     if (alpha == 0 || !_frame) return;
     if (_frameKept ? _drawnAt->empty : _frame->type == PxFrameKind::EMPTY) return;
     // A tile render bakes nothing: this class's calcFrame would return at once.
-    if (dirty && !(PxG::renderTile && !useFramePixels && ownCalcFrame(this))) calcFrame(useFramePixels);
+    // A copy: the bake may draw a sprite of another class.
+    const KeptOverriders kept = keptOverriders();
+    if (dirty && !(PxG::renderTile && !useFramePixels && kept.calcFrame)) calcFrame(useFramePixels);
     // get_cameras, without the call: held, as the list may be replaced
     // while drawing.
     rt::Ref<PxCameraList> cameras = _cameras ? _cameras : PxCamera::_defaultCameras;
     if (!cameras) return;
-    const bool own = keepsOwnGeometry();
+    const bool own = kept.geometry;
     // Re-read each step: a camera list may change while drawing.
     for (int32_t i = 0; i < cameras->length(); ++i) {
         PxCamera* camera = cameras->at(i);
@@ -796,25 +831,34 @@ bool PxSprite::isOnScreen(PxCamera* camera) {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-bool PxSprite::keepsOwnGeometry() noexcept {
+const PxSprite::KeptOverriders& PxSprite::keptOverriders() noexcept {
+    // A class's overriders never change: the record of the last class
+    // asked is kept, so most draws and steps compare one type record.
+    thread_local const std::type_info* knownType = nullptr;
+    thread_local KeptOverriders known;
+    const std::type_info* type = &typeid(*this);
+    if (type == knownType) return known;
     using OnScreenFn = bool (*)(PxSprite*, PxCamera*);
     using ScreenPositionFn = void (*)(PxSprite*, PxCamera*, double&, double&);
-    return (OnScreenFn)(this->*(&PxSprite::isOnScreen)) == (OnScreenFn)(&PxSprite::isOnScreen) &&
-           (ScreenPositionFn)(this->*(&PxSprite::screenPosition)) == (ScreenPositionFn)(&PxSprite::screenPosition);
-}
-
-namespace {
-bool ownCalcFrame(PxSprite* s) noexcept {
     using CalcFrameFn = void (*)(PxSprite*, bool);
-    return (CalcFrameFn)(s->*(&PxSprite::calcFrame)) == (CalcFrameFn)(&PxSprite::calcFrame);
+    using SetFn = double (*)(PxObject*, double);
+    using SpriteSetFn = double (*)(PxSprite*, double);
+    known.geometry =
+        (OnScreenFn)(this->*(&PxSprite::isOnScreen)) == (OnScreenFn)(&PxSprite::isOnScreen) &&
+        (ScreenPositionFn)(this->*(&PxSprite::screenPosition)) == (ScreenPositionFn)(&PxSprite::screenPosition);
+    known.calcFrame = (CalcFrameFn)(this->*(&PxSprite::calcFrame)) == (CalcFrameFn)(&PxSprite::calcFrame);
+    known.setters = (SetFn)(this->*(&PxObject::set_x)) == (SetFn)(&PxObject::set_x) &&
+                    (SetFn)(this->*(&PxObject::set_y)) == (SetFn)(&PxObject::set_y) &&
+                    (SpriteSetFn)(this->*(&PxSprite::set_angle)) == (SpriteSetFn)(&PxSprite::set_angle);
+    knownType = type;
+    return known;
 }
-} // namespace
 #pragma GCC diagnostic pop
 #else
-bool PxSprite::keepsOwnGeometry() noexcept { return false; }
-namespace {
-bool ownCalcFrame(PxSprite*) noexcept { return false; }
-} // namespace
+const PxSprite::KeptOverriders& PxSprite::keptOverriders() noexcept {
+    static const KeptOverriders none;
+    return none;
+}
 #endif
 
 PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {

@@ -357,9 +357,14 @@ private:
     // PxObject's (OwnPosition).
     template <bool OwnPosition>
     void drawComplexWith(PxCamera* camera, const DrawPoints& points);
-    // Whether the class keeps this class's isOnScreen and PxObject's
-    // screenPosition, which the draw then works out inline.
-    bool keepsOwnGeometry() noexcept;
+    // What the sprite's class keeps of the engine's own overriders, which
+    // the draw and the step then run in place: this class's isOnScreen
+    // and PxObject's screenPosition (geometry), this class's calcFrame,
+    // PxObject's set_x and set_y and this class's set_angle (setters).
+    struct KeptOverriders {
+        bool geometry = false, calcFrame = false, setters = false;
+    };
+    const KeptOverriders& keptOverriders() noexcept;
     // Whether the draw shows the sprite on this camera of its list.
     bool drawsOn(PxCamera* camera);
     // fresh: run by the constructor, whose members still hold their

@@ -7,6 +7,7 @@
 #include "runtime/Relocate.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -515,7 +516,7 @@ bool PxTypedGroupBase::overlaps(const OverlapCallback& callback, PxTypedGroupBas
 
 void PxTypedGroupBase::update(double elapsed) { visitMembers<false>(elapsed); }
 
-void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
+[[gnu::always_inline]] inline void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
     const size_t count = std::min<size_t>(b->_aheadCount, kAheadSlots);
     if (count == 0 && _aheadLinks.empty()) return;
     if (_aheadLinks.size() <= at * kAheadSlots) {
@@ -527,7 +528,12 @@ void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
         reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(b) + 8u * b->_aheadAt);
     const void** to = _aheadLinks.data() + at * kAheadSlots;
     // Copied as they are (the pass leaves out null entries), the rest null:
-    // a fixed count, so no call to copy a few words.
+    // a fixed count, so no call to copy a few words. A member naming every
+    // slot (a sprite with a clip) is copied in one block.
+    if (count == kAheadSlots) {
+        std::memcpy(static_cast<void*>(to), from, sizeof(const void*) * kAheadSlots);
+        return;
+    }
     for (size_t k = 0; k < kAheadSlots; ++k) to[k] = k < count ? from[k] : nullptr;
 }
 

@@ -111,6 +111,10 @@ public:
         set_y(newY);
     }
 
+    // Whether the coordinates live in the field (a point of its own, made
+    // or not): reads and writes of them then reach no other object.
+    bool inPlace() const noexcept { return local(); }
+
     // Lets go of the point and gives it back to its pool (a point never
     // made has nothing to give back).
     void put();

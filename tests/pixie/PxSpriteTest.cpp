@@ -728,6 +728,23 @@ TEST_F(SpriteOnCameraTest, TurnedSpritesCullExactlyAsTheirTurnedBox) {
     EXPECT_LT(onScreen, checked * 3 / 4);
 }
 
+TEST_F(SpriteOnCameraTest, WholeTurnsCullAsTheUnturnedBoxAndAllOthersTurn) {
+    // Its right edge on the view's left edge: unturned it is off screen, and
+    // the least turn brings a corner in.
+    auto s = rt::make<PxSprite>(-40, 300);
+    s->makeGraphic(40, 10);
+    const double huge = 360 * 0x1p40, nan = std::nan("");
+    const std::pair<double, bool> cases[] = {
+        {0, false},     {-0.0, false},      {360, false},  {-720, false},         {huge, false},
+        {0.5, true},    {360.5, true},      {-359.75, true}, {huge + 0.5, true}, {huge + 8, true},
+        {INFINITY, false}, {nan, false},
+    };
+    for (const auto& [angle, shown] : cases) {
+        s->set_angle(angle);
+        EXPECT_EQ(s->isOnScreen(camera.get()), shown) << angle;
+    }
+}
+
 TEST_F(SpriteOnCameraTest, WhatASpriteDrawsWithoutAUsableFrame) {
     auto s = rt::make<PxSprite>();
     s->set_alpha(0);
@@ -865,6 +882,114 @@ TEST_F(SpriteOnCameraTest, AClipsMirroringReachesTheDrawHoweverItChanges) {
 // The scratch matrix is made when first reached: by code and by name it is
 // the identity it always was at first, a matrix written before that is the
 // one kept, and none is made once the sprite is destroyed.
+// A sprite of a class keeping the engine's own position and angle setters
+// steps with their bodies in place; one with a setter of its own goes
+// through the calls. Both must end every step with the same bits.
+namespace PxSpriteTest {
+struct SteppedByCall : PxSprite {
+    double set_x(double value) override { return PxSprite::set_x(value); }
+};
+struct HearsItsSteps : PxSprite {
+    std::vector<double> heard;
+    double set_y(double value) override {
+        heard.push_back(value);
+        return PxSprite::set_y(value);
+    }
+    double set_angle(double value) override {
+        heard.push_back(value);
+        return PxSprite::set_angle(value);
+    }
+};
+} // namespace PxSpriteTest
+
+TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
+    using namespace PxSpriteTest;
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        const char* what;
+        double vx, vy, ax, dragY, maxX, av, aa, ad, maxA;
+        // The clip's clock before the first step (beyond its delay: the
+        // turn itself moves the clip), and whether its frame callback
+        // speeds the sprite up in the middle of a step.
+        double timer;
+        bool callbackAccelerates;
+    };
+    const Case cases[] = {
+        {"at rest", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false},
+        {"negative zeros", -0.0, -0.0, -0.0, -0.0, 10000, -0.0, -0.0, 0, 10000, 0, false},
+        {"still, no turn", 0, 0, 0, 0, 10000, 0, 0, 0, 10000, 0, false},
+        {"accelerating", 30, 5, 50, 0, 10000, 45, 0, 0, 10000, 0, false},
+        {"dragged", 30, 40, 0, 25, 10000, 45, 0, 0, 10000, 0, false},
+        {"over its limit", 300, 0, 0, 0, 100, 45, 0, 0, 10000, 0, false},
+        {"no limit", 1e6, 0, 0, 0, 0, 45, 0, 0, 10000, 0, false},
+        {"NaN velocity", nan, 1, 0, 0, 10000, 45, 0, 0, 10000, 0, false},
+        {"infinite velocity", inf, 1, 0, 0, 10000, 45, 0, 0, 10000, 0, false},
+        {"angular acceleration", 10, 10, 0, 0, 10000, 45, 30, 0, 10000, 0, false},
+        {"angular drag", 10, 10, 0, 0, 10000, 90, 0, 40, 10000, 0, false},
+        {"turning over its limit", 10, 10, 0, 0, 10000, 500, 0, 0, 100, 0, false},
+        {"NaN turn", 10, 10, 0, 0, 10000, nan, 0, 0, 10000, 0, false},
+        {"the turn moves the clip", 10, 10, 0, 0, 10000, 45, 0, 0, 10000, 1.0, false},
+        {"a frame callback speeds it up mid step", 10, 10, 0, 0, 10000, 45, 0, 0, 10000, 1.0, true},
+    };
+    auto bitsOf = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (const Case& c : cases) {
+        auto setUp = [&](PxSprite& s, std::vector<std::string>& log) {
+            s.set_frames(makeAtlas({"a", "b", "c", "d"}));
+            s.animation->add("spin", ints({0, 1, 2, 3}), 24);
+            s.animation->play("spin");
+            s.animation->_curAnim->_frameTimer = c.timer;
+            PxSprite* self = &s;
+            s.animation->callback = [&log, self, accelerate = c.callbackAccelerates](
+                                        std::optional<std::string>, int32_t frame, int32_t) {
+                log.push_back(std::to_string(frame) + "@" + std::to_string(self->x));
+                if (!accelerate) return;
+                self->velocity->set_y(self->velocity.y() + 7);
+            };
+            s.setPosition(100.25, 200.5);
+            s.velocity->set(c.vx, c.vy);
+            s.acceleration->set(c.ax, 0);
+            s.drag->set(0, c.dragY);
+            s.maxVelocity->set(c.maxX, 10000);
+            s.angularVelocity = c.av;
+            s.angularAcceleration = c.aa;
+            s.angularDrag = c.ad;
+            s.maxAngular = c.maxA;
+        };
+        std::vector<std::string> inPlaceLog, calledLog;
+        auto inPlace = rt::make<PxSprite>();
+        auto called = rt::make<SteppedByCall>();
+        setUp(*inPlace, inPlaceLog);
+        setUp(*called, calledLog);
+        for (int step = 0; step < 12; ++step) {
+            const double elapsed = step % 3 == 2 ? 1.0 / 30 : 1.0 / 60;
+            inPlace->update(elapsed);
+            called->update(elapsed);
+            const PxSprite& a = *inPlace;
+            const PxSprite& b = *called;
+            const double fromA[] = {a.x, a.y, a.angle, a.angularVelocity, a.velocity.x(), a.velocity.y(),
+                                    a.last.x(), a.last.y(), a.animation->_curAnim->_frameTimer};
+            const double fromB[] = {b.x, b.y, b.angle, b.angularVelocity, b.velocity.x(), b.velocity.y(),
+                                    b.last.x(), b.last.y(), b.animation->_curAnim->_frameTimer};
+            for (size_t k = 0; k < std::size(fromA); ++k)
+                ASSERT_EQ(bitsOf(fromA[k]), bitsOf(fromB[k])) << c.what << ", step " << step << ", value " << k;
+            ASSERT_EQ(a.animation->frameIndex, b.animation->frameIndex) << c.what << ", step " << step;
+            ASSERT_EQ(a._angleChanged, b._angleChanged) << c.what << ", step " << step;
+        }
+        EXPECT_EQ(inPlaceLog, calledLog) << c.what;
+        if (c.timer > 0) {
+            EXPECT_FALSE(inPlaceLog.empty()) << c.what;
+        }
+    }
+
+    // A class's own setters still hear every write of the step, in order.
+    auto hears = rt::make<HearsItsSteps>();
+    hears->velocity->set(0, 60);
+    hears->angularVelocity = 120;
+    hears->update(0.5);
+    EXPECT_EQ(hears->heard, (std::vector<double>{60, 30}));
+    EXPECT_EQ(hears->y, 30);
+}
+
 TEST_F(SpriteTest, TheScratchMatrixIsMadeWhenFirstReached) {
     auto byCode = rt::make<PxSprite>();
     EXPECT_FALSE(byCode->_matrix) << "nothing made by construction";
