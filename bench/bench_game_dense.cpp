@@ -101,7 +101,11 @@
 // (lower in 10 of 12), max 1.97 -> 1.43 ms, p50 0.82 -> 0.74 ms (medians
 // of the runs; the host ran at half its quiet speed); allocations a frame
 // 42.2 -> 42.1; draw items and GL batches unchanged (24.1 and 26.1); /33
-// and /0 unchanged. Left: the clock text redrawn once a second (its
+// and /0 unchanged. With the host quiet (load 3-5), twenty runs of each:
+// p99 0.77 -> 0.72 ms (lower in 13 of 20, under 1 ms in all), max 1.07 ->
+// 0.89 ms, p50 0.467 -> 0.452 ms (lower in all 20); the allocator setting
+// alone took the max from 1.68 to 1.00 ms and left the p99 as it was.
+// Left: the clock text redrawn once a second (its
 // outline is the text drawn seventeen times, then uploaded: about 0.4 ms
 // more in 8 frames of a run), and the pop-ups' pool growing early on.
 #include "AllocationCounter.h"

@@ -49,14 +49,21 @@ void giveBack(const rt::Ref<Item>& item, rt::Ref<Item>& pool) {
     pool = item;
 }
 
+// Hands the kept items this frame did not take back to the shared spares
+// and empties the list.
+template <class Item>
+void giveBackKept(std::vector<rt::Ref<Item>>& kept, size_t& used, rt::Ref<Item>& pool) {
+    for (size_t i = used; i < kept.size(); ++i) giveBack(kept[i], pool);
+    kept.clear();
+    used = 0;
+}
+
 // Ends a frame's batches of one kind: the kept ones it did not use go back
 // to the shared spares, and the ones it used (linked newest first from
 // head) are reset and kept in their draw order for the next frame.
 template <class Item>
 void keepBatches(rt::Ref<Item>& head, std::vector<rt::Ref<Item>>& kept, size_t& used, rt::Ref<Item>& pool) {
-    for (size_t i = used; i < kept.size(); ++i) giveBack(kept[i], pool);
-    kept.clear();
-    used = 0;
+    giveBackKept(kept, used, pool);
     rt::Ref<Item> item = std::move(head);
     head = nullptr;
     while (item) {
@@ -66,14 +73,6 @@ void keepBatches(rt::Ref<Item>& head, std::vector<rt::Ref<Item>>& kept, size_t& 
         item = std::move(nextItem);
     }
     std::reverse(kept.begin(), kept.end());
-}
-
-// Hands every kept item back to the shared spares.
-template <class Item>
-void giveBackKept(std::vector<rt::Ref<Item>>& kept, size_t& used, rt::Ref<Item>& pool) {
-    for (size_t i = used; i < kept.size(); ++i) giveBack(kept[i], pool);
-    kept.clear();
-    used = 0;
 }
 } // namespace
 

@@ -56,8 +56,8 @@ rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
 // leaves the members in one just long enough, so the next notes going live
 // make it grow again: five large blocks a beat had the allocator sweep up
 // its small freed ones in the beat's frame, the slowest frames of a dense
-// song. The comparison reads only the notes' y, so it runs on the
-// list itself.
+// song. The comparison reads only the notes' y, so it runs on the list
+// itself.
 void sortNotesByY(PxTypedGroup<Note>& notes, int32_t order) {
     if (!notes.members) return;
     static std::vector<uint32_t> places, scratch;
