@@ -88,6 +88,22 @@
 // frames; without them the sweep falls wherever a frame next asks for a
 // large block (a fresh pop-up sprite, a camera's vertex list growing), in
 // bigger batches: p99 no lower, and the worst frame 1.1 -> 2.4 ms.
+//
+// With each camera keeping its batches in their draw order from frame to
+// frame (a pooled batch used to serve a larger batch than before, about
+// 150 times in a run, its lists growing each time), the beat's sort of the
+// live notes keeping its lists (five large blocks a beat, the beat frames
+// the slowest of the run), and the allocator without its fast free lists
+// (what it swept together at the next large request, at once, it now
+// merges as blocks are freed): no large block is asked for in steady play
+// but when the pop-ups' pool grows. Release, twelve runs of each build
+// alternated on one core, load 7-12: BM_DenseFrame/333 p99 1.26 -> 1.11 ms
+// (lower in 10 of 12), max 1.97 -> 1.43 ms, p50 0.82 -> 0.74 ms (medians
+// of the runs; the host ran at half its quiet speed); allocations a frame
+// 42.2 -> 42.1; draw items and GL batches unchanged (24.1 and 26.1); /33
+// and /0 unchanged. Left: the clock text redrawn once a second (its
+// outline is the text drawn seventeen times, then uploaded: about 0.4 ms
+// more in 8 frames of a run), and the pop-ups' pool growing early on.
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"

@@ -5,7 +5,9 @@
 //                      upgraded and turned into queued notes (holds cut
 //                      into pieces, rows grouped, events recorded, both
 //                      sorts). Goal: under 10 ms in all. The last
-//                      run's notes are freed outside the timed part.
+//                      run's notes and song record are freed outside
+//                      the timed part (the record used to be freed by
+//                      the next run, as PlayState::SONG let go of it).
 //   BM_NotesFreed:     those notes freed as the screen ends: its destroy
 //                      and its last handle let go (built untimed).
 //   BM_ChartReadOnly:  baseline: the same chart read and upgraded alone.
@@ -226,7 +228,14 @@ void BM_ChartReadOnly(benchmark::State& state) {
     content();
     ModChart chart;
     for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(Song::loadFromJson("Bench Song", "Bench Song"));
-    for (auto _ : state) benchmark::DoNotOptimize(Song::loadFromJson("Bench Song", "Bench Song"));
+    for (auto _ : state) {
+        rt::Ref<Song> song = Song::loadFromJson("Bench Song", "Bench Song");
+        benchmark::DoNotOptimize(song);
+        // Freed untimed, as BM_ChartToNotes frees its record.
+        state.PauseTiming();
+        song = nullptr;
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_ChartReadOnly)->Unit(benchmark::kMillisecond);
 
@@ -251,6 +260,10 @@ void BM_ChartToNotes(benchmark::State& state) {
         state.PauseTiming();
         screen->destroy();
         screen = nullptr;
+        // The song's record goes too: held by PlayState::SONG, it would
+        // otherwise be freed by the next run's screen, inside its timing.
+        PlayState::SONG = nullptr;
+        song = nullptr;
         state.ResumeTiming();
     }
     state.counters["notes"] = queued;

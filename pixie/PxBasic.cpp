@@ -13,6 +13,17 @@ PxBasic::PxBasic() : ID(idEnumerator), active(true), visible(true), alive(true),
 }
 
 PxBasic::PxBasic(rt::EmptyInit e) : rt::Object(e) {}
+
+PxBasic::PxBasic(const PxBasic& from, StateCopy)
+    : rt::Object(), IPxDestroyable(), ID(idEnumerator), active(from.active), visible(from.visible),
+      alive(from.alive), exists(from.exists), pixieType(from.pixieType), _stepBegin(from._stepBegin),
+      _stepEnd(from._stepEnd), _drawBegin(from._drawBegin), _drawEnd(from._drawEnd), _aheadAt(from._aheadAt),
+      _aheadCount(from._aheadCount), _cameras(from._cameras) {
+    // A field added to the class must be copied above, and the size here
+    // updated.
+    static_assert(sizeof(PxBasic) == 64, "PxBasic changed: update its state copy");
+    idEnumerator = static_cast<int32_t>(static_cast<uint32_t>(idEnumerator) + 1u);
+}
 PxBasic::~PxBasic() = default;
 
 void PxBasic::destroy() {

@@ -36,6 +36,13 @@ public:
     explicit PxBasic(rt::EmptyInit e);
     ~PxBasic() override;
 
+    // Tag of the copy path (PxSprite's state copy, for notes made from a
+    // pattern note): each class copies its own fields.
+    struct StateCopy {};
+    // A new object in from's state: a new ID, from's flags and parts; the
+    // camera list is shared, as set_cameras stores a list itself.
+    PxBasic(const PxBasic& from, StateCopy);
+
     void destroy() override;
     virtual void kill();
     virtual void revive();

@@ -29,28 +29,51 @@ rt::Ref<PxDrawTrianglesItem> PxCamera::_storageTrianglesHead;
 namespace {
 double maxFollowLerp() { return 60.0 / (PxG::updateFramerate > 0 ? PxG::updateFramerate : 60); }
 
-// A pooled batch, or a new one when the pool is empty. Pooled items were
-// reset by clearDrawStack on their way in.
+// The batch for the next place in the camera's draw order: the one kept
+// from that place last frame, else a shared spare, else a new one. Kept and
+// spare items were reset on their way in.
 template <class Item>
-rt::Ref<Item> takePooled(rt::Ref<Item>& pool) {
+rt::Ref<Item> takeBatch(std::vector<rt::Ref<Item>>& kept, size_t& used, rt::Ref<Item>& pool) {
+    if (used < kept.size()) return kept[used++];
     if (!pool) return rt::make<Item>();
     rt::Ref<Item> item = pool;
     pool = rt::Ref<Item>(static_cast<Item*>(item->nextTyped.get()));
+    item->nextTyped = nullptr;
     return item;
 }
 
-// Resets a frame's batches of one kind and files them in the pool.
+// Files a reset item among the shared spares.
 template <class Item>
-void returnToPool(rt::Ref<Item>& head, rt::Ref<Item>& pool) {
+void giveBack(const rt::Ref<Item>& item, rt::Ref<Item>& pool) {
+    item->nextTyped = pool;
+    pool = item;
+}
+
+// Ends a frame's batches of one kind: the kept ones it did not use go back
+// to the shared spares, and the ones it used (linked newest first from
+// head) are reset and kept in their draw order for the next frame.
+template <class Item>
+void keepBatches(rt::Ref<Item>& head, std::vector<rt::Ref<Item>>& kept, size_t& used, rt::Ref<Item>& pool) {
+    for (size_t i = used; i < kept.size(); ++i) giveBack(kept[i], pool);
+    kept.clear();
+    used = 0;
     rt::Ref<Item> item = std::move(head);
+    head = nullptr;
     while (item) {
         rt::Ref<Item> nextItem(static_cast<Item*>(item->nextTyped.get()));
         item->reset();
-        item->nextTyped = pool;
-        pool = item;
-        item = nextItem;
+        kept.push_back(std::move(item));
+        item = std::move(nextItem);
     }
-    head = nullptr;
+    std::reverse(kept.begin(), kept.end());
+}
+
+// Hands every kept item back to the shared spares.
+template <class Item>
+void giveBackKept(std::vector<rt::Ref<Item>>& kept, size_t& used, rt::Ref<Item>& pool) {
+    for (size_t i = used; i < kept.size(); ++i) giveBack(kept[i], pool);
+    kept.clear();
+    used = 0;
 }
 } // namespace
 
@@ -342,6 +365,9 @@ void PxCamera::destroy() {
         canvas = nullptr;
     }
     clearDrawStack();
+    // A destroyed camera draws no more: its batches serve the others.
+    giveBackKept(_keptTiles, _keptTilesUsed, _storageTilesHead);
+    giveBackKept(_keptTriangles, _keptTrianglesUsed, _storageTrianglesHead);
     _bounds = nullptr;
     if (scroll) scroll->put();
     scroll = nullptr;
@@ -650,7 +676,7 @@ PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool
     if (PxDrawQuadsItem* same = currentQuadBatch(*this, graphic, colored, hasColorOffsets, blend, smooth, shader))
         return same;
 
-    rt::Ref<PxDrawQuadsItem> item = takePooled(_storageTilesHead);
+    rt::Ref<PxDrawQuadsItem> item = takeBatch(_keptTiles, _keptTilesUsed, _storageTilesHead);
     item->graphics = graphic;
     item->antialiasing = smooth;
     item->colored = colored;
@@ -683,7 +709,7 @@ PxDrawTrianglesItem* PxCamera::startTrianglesBatch(PxGraphic* graphic, bool smoo
 
 PxDrawTrianglesItem* PxCamera::getNewDrawTrianglesItem(PxGraphic* graphic, bool smoothing, bool isColored,
                                                        platform::BlendMode blend) {
-    rt::Ref<PxDrawTrianglesItem> item = takePooled(_storageTrianglesHead);
+    rt::Ref<PxDrawTrianglesItem> item = takeBatch(_keptTriangles, _keptTrianglesUsed, _storageTrianglesHead);
     item->graphics = graphic;
     item->antialiasing = smoothing;
     item->colored = isColored;
@@ -746,8 +772,8 @@ void PxCamera::copyPixels(PxFrame* frame, platform::BitmapData* pixels, const Px
 }
 
 void PxCamera::clearDrawStack() {
-    returnToPool(_headTiles, _storageTilesHead);
-    returnToPool(_headTriangles, _storageTrianglesHead);
+    keepBatches(_headTiles, _keptTiles, _keptTilesUsed, _storageTilesHead);
+    keepBatches(_headTriangles, _keptTriangles, _keptTrianglesUsed, _storageTrianglesHead);
     _currentDrawItem = nullptr;
     _headOfDrawStack = nullptr;
 }

@@ -62,7 +62,9 @@ public:
     static rt::Ref<PxCameraList> _defaultCameras;
     static rt::Ref<PxCameraList> get_defaultCameras() { return _defaultCameras; }
     static rt::Ref<PxCameraList> set_defaultCameras(const rt::Ref<PxCameraList>& v) { return _defaultCameras = v; }
-    // Quad items of every camera's finished frames, linked through nextTyped.
+    // Spare batches shared by every camera, linked through nextTyped: a
+    // camera takes from them only when it needs more batches than it kept
+    // from its frame before, and gives back those it stopped using.
     static rt::Ref<PxDrawQuadsItem> _storageTilesHead;
     static rt::Ref<PxDrawTrianglesItem> _storageTrianglesHead;
 
@@ -123,6 +125,14 @@ public:
     rt::Ref<PxDrawBaseItem> _headOfDrawStack;
     rt::Ref<PxDrawQuadsItem> _headTiles;
     rt::Ref<PxDrawTrianglesItem> _headTriangles;
+    // Last frame's batches of each kind in their draw order, emptied, each
+    // handed out again to the same place in this frame's order: a batch's
+    // arrays (and the canvas storage it swaps with) stay sized for the same
+    // use instead of growing for whichever use a shared pool gave it to.
+    // _keptTilesUsed (_keptTrianglesUsed) of them are in this frame's stack.
+    std::vector<rt::Ref<PxDrawQuadsItem>> _keptTiles;
+    std::vector<rt::Ref<PxDrawTrianglesItem>> _keptTriangles;
+    size_t _keptTilesUsed = 0, _keptTrianglesUsed = 0;
 
     // --- follow, scroll, geometry --------------------------------------------
     // No style means LOCKON, no lerp 60 / PxG.updateFramerate.

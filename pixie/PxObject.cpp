@@ -42,6 +42,34 @@ PxObject::PxObject(double newX, double newY, double newWidth, double newHeight) 
 
 PxObject::PxObject(rt::EmptyInit e) : PxBasic(e) { setObjectFrameParts(); }
 
+namespace {
+// A field of its own with from's coordinates (none when from has none).
+void copyPoint(PxPointField& to, const PxPointField& from) {
+    if (from) to.takeNew(from.x(), from.y());
+}
+} // namespace
+
+PxObject::PxObject(const PxObject& from, StateCopy tag)
+    : PxBasic(from, tag), width(from.width), height(from.height), allowCollisions(from.allowCollisions),
+      collisionXDrag(from.collisionXDrag), collisionYDrag(from.collisionYDrag), immovable(from.immovable),
+      _rectOwed(from._rectOwed || from._rect), mass(from.mass), elasticity(from.elasticity), health(from.health),
+      angularVelocity(from.angularVelocity), angularAcceleration(from.angularAcceleration),
+      angularDrag(from.angularDrag), maxAngular(from.maxAngular), touching(from.touching),
+      wasTouching(from.wasTouching), moves(from.moves), pixelPerfectPosition(from.pixelPerfectPosition),
+      pixelPerfectRender(from.pixelPerfectRender), x(from.x), y(from.y), angle(from.angle) {
+    // A path moves one object: the copy has none (copy only an object
+    // without one). Keep in step with the fields above: a field added to
+    // the class must be copied here, and the size below updated.
+    static_assert(sizeof(PxObject) == 376, "PxObject changed: update its state copy");
+    copyPoint(_point, from._point);
+    copyPoint(last, from.last);
+    copyPoint(velocity, from.velocity);
+    copyPoint(acceleration, from.acceleration);
+    copyPoint(drag, from.drag);
+    copyPoint(maxVelocity, from.maxVelocity);
+    copyPoint(scrollFactor, from.scrollFactor);
+}
+
 void PxObject::setObjectFrameParts() {
     setFrameParts(&last, lastByteOf(angle), &pixelPerfectPosition, lastByteOf(scrollFactor));
 }

@@ -64,6 +64,10 @@ public:
 
     explicit PxObject(double x = 0, double y = 0, double width = 0, double height = 0);
     explicit PxObject(rt::EmptyInit e);
+    // from's state (see PxBasic::StateCopy): every point field a new one of
+    // the same coordinates, the scratch rectangle owed again (a new one
+    // when first asked for), and no path (a path moves one object).
+    PxObject(const PxObject& from, StateCopy);
     ~PxObject() override;
 
     // --- fields (scripts list them in registration order) -----------------

@@ -227,6 +227,47 @@ PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY
 
 PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) { setSpriteFrameParts(); }
 
+namespace {
+void copyPoint(PxPointField& to, const PxPointField& from) {
+    if (from) to.takeNew(from.x(), from.y());
+}
+} // namespace
+
+PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic)
+    : PxObject(from, tag), frame(from.frame), frames(from.frames), clipRect(from.clipRect),
+      numFrames(from.numFrames), _frameShared(from._frameShared), _animationActive(from._animationActive),
+      _flashRect(from._flashRect), _frame(from._frame), frameWidth(from.frameWidth), frameHeight(from.frameHeight),
+      _angleChanged(from._angleChanged), dirty(from.dirty), _frameKept(from._frameKept), _clipKept(from._clipKept),
+      _clipFlipX(from._clipFlipX), _clipFlipY(from._clipFlipY), useFramePixels(from.useFramePixels),
+      antialiasing(from.antialiasing), flipX(from.flipX), flipY(from.flipY),
+      _matrixOwed(from._matrixOwed || from._matrix), alpha(from.alpha), bakedRotationAngle(from.bakedRotationAngle),
+      _sinAngle(from._sinAngle), _cosAngle(from._cosAngle), blend(from.blend), shader(from.shader),
+      colorTransform(from.colorTransform), facing(from.facing), color(from.color),
+      useColorTransform(from.useColorTransform), _facingHorizontalMult(from._facingHorizontalMult),
+      _facingVerticalMult(from._facingVerticalMult), _flashPoint(from._flashPoint), _flashRect2(from._flashRect2),
+      _flashPointZero(from._flashPointZero), _ownDrawn(from._ownDrawn) {
+    // Not copied: framePixels and _frameGraphic (copyable() accepts none).
+    // A field added to the class must be copied here, and the size below
+    // updated.
+    static_assert(sizeof(PxSprite) == 1040, "PxSprite changed: update its state copy");
+    if (from.animation) animation = from.animation->copyFor(this);
+    if (from._stepAhead[0] && animation) noteStepAhead(animation.get());
+    copyPoint(_halfSize, from._halfSize);
+    copyPoint(scale, from.scale);
+    copyPoint(origin, from.origin);
+    copyPoint(offset, from.offset);
+    copyPoint(_scaledOrigin, from._scaledOrigin);
+    _drawnAt = from._drawnAt == &from._ownDrawn ? &_ownDrawn : from._drawnAt;
+    if (useGraphic) set_graphic(from.graphic);
+    else graphic = from.graphic;
+    if (!from._facingFlip.empty()) _facingFlip = from._facingFlip;
+}
+
+bool PxSprite::copyable() const {
+    return (!_frame || _frameShared) && !framePixels && !_frameGraphic && !path && animation &&
+           animation->_sprite == this && animation->copyable();
+}
+
 void PxSprite::setSpriteFrameParts() {
     // The step runs from the motion fields to the fields it shares with the
     // draw; the draw from the screen-position fields to the colour

@@ -66,6 +66,20 @@ public:
     // graphic: what PxG.bitmap.add takes (a graphic, a bitmap, an asset key).
     explicit PxSprite(double x = 0, double y = 0, const rt::Dynamic& simpleGraphic = rt::Dynamic());
     explicit PxSprite(rt::EmptyInit e);
+    // from's state (see PxBasic::StateCopy), for a sprite that must show,
+    // step and draw exactly as from does: a controller of its own in the
+    // same state (PxAnimationController::copyFor), the frames, the frame
+    // shown and its shared copy shared as sprites showing one frame share
+    // them, the shader and clip rectangle shared as a setter stores them,
+    // one more use of the graphic (none with useGraphic false: for a copy
+    // kept only to make others from, dropped without a destroy), point
+    // fields and the scratch rectangle and matrix as PxObject's copy makes
+    // them. Only for a sprite copyable() accepts.
+    PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic);
+    // Whether the copy above makes a sprite equal to this one: a frame copy
+    // shared or none, no baked pixels or frame graphic of its own, no path,
+    // and a controller of its own that copyFor copies.
+    bool copyable() const;
     ~PxSprite() override;
 
     // --- fields (scripts list them in registration order) ---------------------

@@ -6,6 +6,7 @@
 #include "runtime/ValueClass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -115,12 +116,26 @@ bool Dynamic::operator==(const Dynamic& o) const noexcept {
     }
 }
 
+namespace {
+// A number's hash, the same for an Int and a Float of one value (and for 0
+// and -0, which are equal), spread over the low bits a table's mask keeps:
+// a whole number's own bits lie in the top of its double. A multiply and
+// two folds; row maps hash a number for every note of a chart.
+size_t numberHash(double value) noexcept {
+    if (value == 0) return 0;
+    uint64_t h = std::bit_cast<uint64_t>(value);
+    h ^= h >> 31;
+    h *= 0x9E3779B97F4A7C15u;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+} // namespace
+
 size_t Dynamic::hash() const noexcept {
     switch (kind_) {
     case Kind::Null: return 0;
     case Kind::Bool: return u_.b ? 1 : 2;
-    case Kind::Int: return std::hash<double>()(static_cast<double>(u_.i));
-    case Kind::Float: return std::hash<double>()(u_.f);
+    case Kind::Int: return numberHash(static_cast<double>(u_.i));
+    case Kind::Float: return numberHash(u_.f);
     case Kind::String: return std::hash<std::string>()(asString());
     case Kind::Function: return static_cast<Function*>(u_.o)->identityHash();
     case Kind::Enum: {

@@ -7,9 +7,47 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <forward_list>
 #include <unordered_set>
+
+namespace rt::Json {
+namespace {
+// The parsed text, read in place: the library's own in-place stream under a
+// type of its own, so that its whitespace is skipped as below.
+struct TextStream : rapidjson::InsituStringStream {
+    using rapidjson::InsituStringStream::InsituStringStream;
+};
+} // namespace
+} // namespace rt::Json
+
+// The library keeps its in-place stream's position in a register while it
+// reads; so it does with this one.
+template <>
+struct rapidjson::StreamTraits<rt::Json::TextStream> {
+    enum { copyOptimization = 1 };
+};
+
+// Whitespace as the library skips it (space, line feed, carriage return,
+// tab), by one table lookup a character instead of four comparisons: the
+// editors write charts indented by tabs, thirty or so between two numbers.
+// The text ends in a zero, which is not whitespace.
+template <>
+inline void rapidjson::SkipWhitespace(rt::Json::TextStream& is) {
+    static constexpr auto kWhitespace = [] {
+        std::array<bool, 256> table{};
+        table[' '] = table['\n'] = table['\r'] = table['\t'] = true;
+        return table;
+    }();
+    char* p = is.src_;
+    while (kWhitespace[static_cast<unsigned char>(*p)]) ++p;
+    is.src_ = p;
+}
 
 namespace rt::Json {
 
@@ -53,15 +91,21 @@ public:
     // from_chars rounds correctly anyway. Integers that fit 32 bits stay
     // integers, as scripts and charts compare them as such.
     bool RawNumber(const Ch* s, rapidjson::SizeType n, bool) {
+        // Most of a chart's numbers are one digit (lanes, zero lengths).
+        if (n == 1) return add(static_cast<int>(*s - '0'));
         const char* end = s + n;
-        if (addShortNumber(s, end)) return true;
-        if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+        switch (readPlainNumber(s, end)) {
+        case Plain::Done: return true;
+        case Plain::Integer: {
             int64_t i = 0;
             auto [ptr, ec] = std::from_chars(s, end, i);
             if (ec == std::errc() && ptr == end) {
                 if (i >= INT32_MIN && i <= INT32_MAX) return add(static_cast<int>(i));
                 return add(static_cast<double>(i));
             }
+            break;
+        }
+        case Plain::Decimal: break;
         }
         double d = 0;
         auto [ptr, ec] = std::from_chars(s, end, d);
@@ -84,8 +128,17 @@ public:
     bool Uint64(uint64_t u) { return add(static_cast<double>(u)); }
     bool Double(double d) { return add(d); }
     bool String(const Ch* s, rapidjson::SizeType n, bool) { return add(std::string_view(s, n)); }
-    bool Key(const Ch* s, rapidjson::SizeType n, bool) {
-        keys_.emplace_back(s, n);
+    // Parsed in place, a key's text stays where it is in the buffer until
+    // the parse ends, so its object takes it from there and the key is made
+    // into a text once, by the object. A key the library hands over in its
+    // own scratch space (not in place) is kept here until the parse ends.
+    bool Key(const Ch* s, rapidjson::SizeType n, bool copy) {
+        if (copy) {
+            const std::string& kept = copiedKeys_.emplace_front(s, n);
+            keys_.emplace_back(kept);
+        } else {
+            keys_.emplace_back(s, n);
+        }
         return true;
     }
     bool StartObject() { return open(); }
@@ -106,34 +159,104 @@ public:
     }
 
 private:
+    // What readPlainNumber left to the general conversion: an integer
+    // longer than 18 digits, or a decimal outside its exact cases.
+    enum class Plain { Done, Integer, Decimal };
+
     // Charts are mostly small integers and times with a few decimals; those
-    // are read here in one pass. An integer of up to nine digits is exact; a
-    // decimal whose digits fit 53 bits with at most 22 after the point is
-    // one correctly rounded division of two exact doubles, so it is the
-    // value from_chars gives. Exponents and longer digit runs are left to
-    // the general path. The parser has already checked the grammar.
-    bool addShortNumber(const char* p, const char* end) {
+    // are read here in one pass over the text. An integer of up to 18 digits
+    // is exact in 64 bits. A decimal (fraction, exponent or both) whose
+    // significant digits fit 53 bits and whose power of ten is within 22 is
+    // one correctly rounded multiplication or division of two exact doubles,
+    // so it is the value from_chars gives. Anything else is said to be an
+    // integer or a decimal, and converted by the general path. The parser
+    // has already checked the grammar.
+    Plain readPlainNumber(const char* p, const char* end) {
         static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const bool negative = *p == '-';
         if (negative) ++p;
-        const char* digits = p;
+        const char* const digits = p;
         uint64_t mantissa = 0;
-        while (p != end && *p >= '0' && *p <= '9' && p - digits < 19)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        p = takeDigits(p, digits + std::min<std::ptrdiff_t>(19, end - digits), mantissa);
         if (p == end) {
-            if (p - digits > 9) return false;
-            const auto i = static_cast<int32_t>(mantissa);
-            return add(negative ? -i : i);
+            if (p - digits > 18) return Plain::Integer;
+            const auto i = negative ? -static_cast<int64_t>(mantissa) : static_cast<int64_t>(mantissa);
+            if (i >= INT32_MIN && i <= INT32_MAX) add(static_cast<int>(i));
+            else add(static_cast<double>(i));
+            return Plain::Done;
         }
-        if (*p != '.') return false;
-        const char* fraction = ++p;
-        while (p != end && *p >= '0' && *p <= '9' && p - digits < 20)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-        const auto places = p - fraction;
-        if (p != end || places > 22 || mantissa > (uint64_t(1) << 53)) return false;
-        const double d = static_cast<double>(mantissa) / kPow10[places];
-        return add(negative ? -d : d);
+        if (isDigit(*p)) {
+            // Twenty digits or more before any point.
+            while (p != end && isDigit(*p)) ++p;
+            return p == end ? Plain::Integer : Plain::Decimal;
+        }
+        // Places after the point; significant digits are those from the
+        // first one that is not zero, at most 19 (what 64 bits hold).
+        int64_t places = 0;
+        if (*p == '.') {
+            const char* const fraction = ++p;
+            if (mantissa == 0)
+                while (p != end && *p == '0') ++p;
+            const std::ptrdiff_t room = mantissa == 0 ? 19 : 19 - (fraction - 1 - digits);
+            p = takeDigits(p, p + std::min(room, end - p), mantissa);
+            if (p != end && isDigit(*p)) return Plain::Decimal;
+            places = p - fraction;
+        }
+        int64_t power = -places;
+        if (p != end) { // 'e' or 'E'
+            ++p;
+            const bool down = *p == '-';
+            if (*p == '-' || *p == '+') ++p;
+            if (end - p > 4) return Plain::Decimal;
+            int64_t e = 0;
+            for (; p != end; ++p) e = e * 10 + (*p - '0');
+            power += down ? -e : e;
+        }
+        if (mantissa > (uint64_t(1) << 53) || power < -22 || power > 22) return Plain::Decimal;
+        const double m = static_cast<double>(mantissa);
+        const double d = power < 0 ? m / kPow10[-power] : m * kPow10[power];
+        add(negative ? -d : d);
+        return Plain::Done;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // Appends the digits from p on (up to `stop`) to `value` and returns
+    // where they end. The caller bounds their count so that `value` cannot
+    // overflow. Up to eight digits are read as one word: parseWith leaves
+    // eight bytes of zeros after the text, so a word read at any point of it
+    // stays inside the buffer, and the bytes at and past `stop` are cut off.
+    static const char* takeDigits(const char* p, const char* stop, uint64_t& value) {
+        if constexpr (std::endian::native == std::endian::little) {
+            static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+            while (p != stop) {
+                uint64_t chunk;
+                std::memcpy(&chunk, p, 8);
+                // A byte from '0' to '9' has no top bit set after adding
+                // 0x46 (past '9') or subtracting 0x30 (below '0'); the first
+                // byte that does is the first that is not a digit, and the
+                // digits before it take no carry from it.
+                const uint64_t other = ((chunk + 0x4646464646464646) | (chunk - 0x3030303030303030)) & 0x8080808080808080;
+                std::ptrdiff_t run = other ? std::countr_zero(other) / 8 : 8;
+                run = std::min(run, stop - p);
+                if (run == 0) break;
+                // The digits as the low bytes of a word of eight, zeros
+                // before them: pairs, then fours, then the whole number.
+                chunk = (chunk - 0x3030303030303030) << (8 * (8 - run));
+                chunk = chunk * 10 + (chunk >> 8);
+                constexpr uint64_t kLow = 0x000000FF000000FF;
+                chunk = ((chunk & kLow) * (100 + (uint64_t(1000000) << 32)) +
+                         ((chunk >> 16) & kLow) * (1 + (uint64_t(10000) << 32))) >>
+                        32;
+                value = value * kScale[run] + static_cast<uint32_t>(chunk);
+                p += run;
+                if (run < 8) break;
+            }
+            return p;
+        }
+        for (; p != stop && isDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+        return p;
     }
 
     // Built in place: the value stack is the hottest path of a parse.
@@ -150,10 +273,16 @@ private:
         ++depth_;
         return true;
     }
+    // The finished container takes the place of its first value on the
+    // stack (the values were moved into it); only a container without any
+    // is pushed.
     bool close(size_t count, Dynamic container) {
-        values_.resize(values_.size() - count);
         --depth_;
-        return add(std::move(container));
+        if (count == 0) return add(std::move(container));
+        const size_t first = values_.size() - count;
+        values_[first] = std::move(container);
+        values_.resize(first + 1);
+        return true;
     }
 
     static std::vector<Dynamic>& spareValues() {
@@ -162,7 +291,8 @@ private:
     }
 
     std::vector<Dynamic> values_;
-    std::vector<std::string> keys_;
+    std::vector<std::string_view> keys_;
+    std::forward_list<std::string> copiedKeys_; // nothing is allocated while empty
     int depth_ = 0;
 };
 
@@ -176,8 +306,13 @@ Dynamic parseWith(std::string_view text) {
     // so a NUL inside the text is refused here rather than ending it early.
     if (size_t nul = body.find('\0'); nul != std::string_view::npos)
         throw JsonError("JSON", text, skip + nul, rapidjson::GetParseError_En(rapidjson::kParseErrorValueInvalid));
-    std::string buffer(body);
-    rapidjson::InsituStringStream stream(buffer.data());
+    // Eight zeros follow the text so that the builder may read numbers a
+    // word at a time; the reader stops at the first of them, as it would at
+    // the text's own end.
+    std::string buffer;
+    buffer.reserve(body.size() + 8);
+    buffer.append(body).append(8, '\0');
+    TextStream stream(buffer.data());
     rapidjson::Reader reader;
     Builder builder;
     // The recursive parser is the faster one; its depth stays bounded because

@@ -102,22 +102,15 @@ std::string hex(uint32_t value, int digits = 0);
 
 // --- sorting -------------------------------------------------------------------
 
-// Stable sort with a comparison that returns <0, 0 or >0, as the engine's and
-// the scripts' comparison functions do. Equal elements keep their order.
-//
-// Written out instead of std::stable_sort because comparison functions come
-// from scripts and may be inconsistent (random, not antisymmetric); the
-// standard algorithm may then read outside the range. Here an inconsistent
-// comparison only gives an odd order. Elements are compared in place and
-// moved only after all comparisons succeeded, so a comparison that throws
-// leaves the vector as it was.
-template <class T, class Cmp>
-void stableSort(std::vector<T>& v, Cmp&& cmp) {
-    const size_t n = v.size();
-    if (n < 2) return;
-    std::vector<uint32_t> order(n), scratch(n);
+// The order stableSort puts n elements in, as their places, written into
+// `order`: before(i, j) tells whether the element at place i goes strictly
+// before the one at place j. `scratch` is working room. Both keep their
+// storage, so a caller that sorts again and again can keep them too.
+template <class Before>
+void stableOrder(size_t n, Before&& before, std::vector<uint32_t>& order, std::vector<uint32_t>& scratch) {
+    order.resize(n);
+    scratch.resize(n);
     for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
-    auto before = [&](uint32_t a, uint32_t b) { return cmp(v[a], v[b]) < 0; };
 
     // Short runs by insertion sort (bounded on both sides), then bottom-up
     // merges that take from the left run unless the right one is strictly less.
@@ -145,6 +138,23 @@ void stableSort(std::vector<T>& v, Cmp&& cmp) {
         }
         order.swap(scratch);
     }
+}
+
+// Stable sort with a comparison that returns <0, 0 or >0, as the engine's and
+// the scripts' comparison functions do. Equal elements keep their order.
+//
+// Written out instead of std::stable_sort because comparison functions come
+// from scripts and may be inconsistent (random, not antisymmetric); the
+// standard algorithm may then read outside the range. Here an inconsistent
+// comparison only gives an odd order. Elements are compared in place and
+// moved only after all comparisons succeeded, so a comparison that throws
+// leaves the vector as it was.
+template <class T, class Cmp>
+void stableSort(std::vector<T>& v, Cmp&& cmp) {
+    const size_t n = v.size();
+    if (n < 2) return;
+    std::vector<uint32_t> order, scratch;
+    stableOrder(n, [&](uint32_t a, uint32_t b) { return cmp(v[a], v[b]) < 0; }, order, scratch);
 
     std::vector<T> sorted;
     sorted.reserve(n);

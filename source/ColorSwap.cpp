@@ -210,6 +210,15 @@ ColorSwap::ColorSwap() : shader(rt::make<ColorSwapShader>()) {
 
 ColorSwap::ColorSwap(Deferred) noexcept : deferred_(true) {}
 
+rt::Ref<ColorSwap> ColorSwap::deferredCopy() const {
+    if (!copiesDeferred()) return nullptr;
+    auto copy = rt::make<ColorSwap>(Deferred{});
+    copy->hue = hue;
+    copy->saturation = saturation;
+    copy->brightness = brightness;
+    return copy;
+}
+
 void ColorSwap::makeShader() {
     deferred_ = false;
     // The values the setters would have written into it one by one.

@@ -60,6 +60,11 @@ public:
     // holds null, so C++ reads it through shaderNow().
     struct Deferred {};
     explicit ColorSwap(Deferred) noexcept;
+    // A swap whose shader is still to be made copies into a new one as
+    // deferred, with the same values; null for any other (its shader would
+    // have to be copied too).
+    rt::Ref<ColorSwap> deferredCopy() const;
+    bool copiesDeferred() const noexcept { return deferred_ && !shader && !first_; }
     // One per note: kept side by side with the notes made with them.
     RT_SLAB_ALLOCATION(ColorSwap, 128)
 

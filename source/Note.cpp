@@ -311,6 +311,65 @@ Value remembered(Seen<Value>& seen, KeptSkins<Value>& kept, const std::string& n
     return it->second;
 }
 
+// What a note's constructor reads besides its arguments, for the patterns
+// kept: a pattern serves only while all of it is as it was.
+struct NoteSettings {
+    bool middleScroll, downScroll, antialiasing, spriteAntialiasing, pixelPosition, renderBlit, renderTile;
+    int32_t noteOffset, strumX, strumXMiddle, gridSize;
+    double swagWidth;
+    const Song* song;
+    std::optional<std::string> arrowSkin;
+
+    static NoteSettings now() {
+        return {ClientPrefs::middleScroll,
+                ClientPrefs::downScroll,
+                ClientPrefs::globalAntialiasing,
+                PxSprite::defaultAntialiasing,
+                PxObject::defaultPixelPerfectPosition,
+                PxG::renderBlit,
+                PxG::renderTile,
+                ClientPrefs::noteOffset,
+                PlayState::STRUM_X,
+                PlayState::STRUM_X_MIDDLESCROLL,
+                ChartingState::GRID_SIZE,
+                Note::swagWidth,
+                PlayState::SONG.get(),
+                PlayState::SONG ? PlayState::SONG->arrowSkin : std::nullopt};
+    }
+    // Whether these are still the settings, compared in place: every note
+    // of a chart asks.
+    bool current() const {
+        static const std::optional<std::string> none;
+        const std::optional<std::string>& skin = PlayState::SONG ? PlayState::SONG->arrowSkin : none;
+        return middleScroll == ClientPrefs::middleScroll && downScroll == ClientPrefs::downScroll &&
+               antialiasing == ClientPrefs::globalAntialiasing &&
+               spriteAntialiasing == PxSprite::defaultAntialiasing &&
+               pixelPosition == PxObject::defaultPixelPerfectPosition && renderBlit == PxG::renderBlit &&
+               renderTile == PxG::renderTile && noteOffset == ClientPrefs::noteOffset &&
+               strumX == PlayState::STRUM_X && strumXMiddle == PlayState::STRUM_X_MIDDLESCROLL &&
+               gridSize == ChartingState::GRID_SIZE && swagWidth == Note::swagWidth &&
+               song == PlayState::SONG.get() && arrowSkin == skin;
+    }
+};
+
+// The patterns of an open RememberSkins scope, by lane, sustain piece or
+// not and editor or not; dropped when the scope closes. A slot tried once
+// and refused (a note that cannot be copied) stays refused.
+struct NotePatterns {
+    struct Slot {
+        rt::Ref<Note> pattern;
+        bool tried = false;
+    };
+    Slot slots[16];
+    std::optional<NoteSettings> settings;
+
+    void clear() {
+        for (Slot& slot : slots) slot = {};
+        settings.reset();
+    }
+};
+NotePatterns g_patterns;
+
 } // namespace
 
 Note::RememberSkins::RememberSkins() { ++g_skinScopes; }
@@ -321,6 +380,7 @@ void Note::RememberSkins::close() {
     if (--g_skinScopes == 0) {
         skinClipFrames().forgetTrust();
         g_knownCopy = {};
+        g_patterns.clear();
         g_atlases.clear();
         g_sheets.clear();
     }
@@ -366,23 +426,95 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
         offsetX -= get_width() / 2;
         if (PlayState::isPixelStage) offsetX += 30;
 
-        Note* prev = get_prevNote();
-        if (prev != this && prev->isSustainNote) {
-            // The piece before becomes a middle piece, one step long at the
-            // current tempo and scroll speed.
-            prev->animation->play(clipNamesOf(prev->noteData).hold);
-            double stretch = Conductor::stepCrochet / 100 * 1.05;
-            if (PlayState::instance) stretch *= PlayState::instance->songSpeed;
-            if (PlayState::isPixelStage) stretch *= 1.19 * (6 / get_height());
-            prev->scale.set_y(prev->scale.y() * stretch);
-            prev->updateHitbox();
-        }
+        shapePieceBefore();
         if (PlayState::isPixelStage) {
             scale.set_y(scale.y() * PlayState::daPixelZoom);
             updateHitbox();
         }
     }
     set_x(x + offsetX);
+}
+
+void Note::shapePieceBefore() {
+    Note* prev = get_prevNote();
+    if (prev == this || !prev->isSustainNote) return;
+    // The piece before becomes a middle piece, one step long at the current
+    // tempo and scroll speed. (On a pixel stage the stretch reads this
+    // piece's height before its own scaling: notes there are never copies.)
+    prev->animation->play(clipNamesOf(prev->noteData).hold);
+    double stretch = Conductor::stepCrochet / 100 * 1.05;
+    if (PlayState::instance) stretch *= PlayState::instance->songSpeed;
+    if (PlayState::isPixelStage) stretch *= 1.19 * (6 / get_height());
+    prev->scale.set_y(prev->scale.y() * stretch);
+    prev->updateHitbox();
+}
+
+Note::Note(const Note& from, StateCopy tag, bool useGraphic)
+    : PxSprite(from, tag, useGraphic), strumTime(from.strumTime), distance(from.distance), offsetX(from.offsetX),
+      offsetY(from.offsetY), offsetAngle(from.offsetAngle), multAlpha(from.multAlpha),
+      earlyHitMult(from.earlyHitMult), prevNote(from.prevNote), noteData(from.noteData), mustPress(from.mustPress),
+      canBeHit(from.canBeHit), tooLate(from.tooLate), wasGoodHit(from.wasGoodHit), ignoreNote(from.ignoreNote),
+      hitByOpponent(from.hitByOpponent), isSustainNote(from.isSustainNote), inEditor(from.inEditor),
+      copyX(from.copyX), copyY(from.copyY), copyAngle(from.copyAngle), copyAlpha(from.copyAlpha),
+      cameraRecheckIn_(from.cameraRecheckIn_), originalHeightForCalcs(from.originalHeightForCalcs), row(from.row),
+      noteWasHit(from.noteWasHit), sustainLength(from.sustainLength), noteType(from.noteType),
+      eventLength(from.eventLength), gfNote(from.gfNote), noteSplashDisabled(from.noteSplashDisabled),
+      noteSplashTexture(from.noteSplashTexture), noteSplashHue(from.noteSplashHue),
+      noteSplashSat(from.noteSplashSat), noteSplashBrt(from.noteSplashBrt), hitHealth(from.hitHealth),
+      missHealth(from.missHealth), rating(from.rating), ratingMod(from.ratingMod),
+      ratingDisabled(from.ratingDisabled), texture(from.texture), noAnimation(from.noAnimation),
+      hitCausesMiss(from.hitCausesMiss), hitsoundDisabled(from.hitsoundDisabled),
+      lastNoteOffsetXForPixelAutoAdjusting(from.lastNoteOffsetXForPixelAutoAdjusting),
+      lastNoteScaleToo(from.lastNoteScaleToo) {
+    // A field added to the class must be copied here (and to copyableNote's
+    // conditions if it cannot simply be copied), and the size below
+    // updated. sharedShader_ stays null: copyableNote accepts no other.
+    static_assert(sizeof(Note) == 1520, "Note changed: update its state copy");
+    // Texts a new note leaves empty are copied only when set: a call each.
+    for (auto [to, text] : {std::pair{&eventName, &from.eventName}, std::pair{&eventVal1, &from.eventVal1},
+                            std::pair{&eventVal2, &from.eventVal2}})
+        if (!text->empty()) *to = *text;
+    if (from.colorSwap) colorSwap = from.colorSwap->deferredCopy();
+    if (from.shaderFrom_) shaderFrom_ = colorSwap;
+}
+
+bool Note::copyableNote() const {
+    return copyable() && !_cameras && !_rect && !_matrix && !sharedShader_ &&
+           (!colorSwap || (shaderFrom_ == colorSwap && colorSwap->copiesDeferred())) &&
+           (colorSwap || !shaderFrom_);
+}
+
+rt::Ref<Note> Note::make(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bool sustainNote,
+                         bool inEditor) {
+    // Pixel skins build their clips one by one, which a copy does not
+    // share: those notes are always made afresh.
+    if (g_skinScopes == 0 || noteData < 0 || noteData > 3 || PlayState::isPixelStage)
+        return rt::make<Note>(strumTime, noteData, prevNote, sustainNote, inEditor);
+    if (!g_patterns.settings || !g_patterns.settings->current()) {
+        g_patterns.clear();
+        g_patterns.settings = NoteSettings::now();
+    }
+    NotePatterns::Slot& slot = g_patterns.slots[noteData * 4 + (sustainNote ? 2 : 0) + (inEditor ? 1 : 0)];
+    if (!slot.pattern) {
+        auto note = rt::make<Note>(strumTime, noteData, prevNote, sustainNote, inEditor);
+        if (!slot.tried) {
+            slot.tried = true;
+            if (note->copyableNote()) {
+                // The pattern is no object of the game's: it takes no ID.
+                const int32_t nextId = idEnumerator;
+                slot.pattern = rt::make<Note>(*note, StateCopy{}, false);
+                slot.pattern->prevNote = nullptr;
+                idEnumerator = nextId;
+            }
+        }
+        return note;
+    }
+    auto note = rt::make<Note>(*slot.pattern, StateCopy{}, true);
+    note->strumTime = strumTime;
+    if (!inEditor) note->strumTime += ClientPrefs::noteOffset;
+    note->prevNote = prevNote;
+    if (sustainNote) note->shapePieceBefore();
+    return note;
 }
 
 Note::~Note() {

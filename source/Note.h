@@ -31,6 +31,21 @@ public:
 
     Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bool sustainNote = false,
          bool inEditor = false);
+    // A note as the constructor makes it. Inside an open RememberSkins scope
+    // the first note of each lane and kind (tap or sustain piece, in the
+    // editor or not) is kept as a pattern, and each later one is a copy of
+    // it (see the state copy below) given its own time and note before,
+    // which the constructor's sustain piece changes as it always does.
+    static rt::Ref<Note> make(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote,
+                              bool sustainNote = false, bool inEditor = false);
+    // from's state, as PxSprite's copy makes it, with a colour swap of its
+    // own (see ColorSwap::deferredCopy). For make's patterns: only for a
+    // note copyable() accepts.
+    Note(const Note& from, StateCopy tag, bool useGraphic);
+    // Whether the copy above makes a note equal to this one (besides
+    // PxSprite's conditions: its swap still deferred, no shader put in
+    // place, no camera list or scratch parts made).
+    bool copyableNote() const;
     // Lets go of the chain before it one note at a time: a chart's notes
     // link back to the start, and releasing them one destructor inside the
     // next would overflow the stack on a long chart.
@@ -151,6 +166,9 @@ public:
     static const char* colorOf(int32_t lane);
 
 private:
+    // The constructor's change to the sustain piece before this one, which
+    // becomes a middle piece.
+    void shapePieceBefore();
     void takeShader();
     // The shader a draw uses while the swap's own is not taken: the shared
     // one for its values, else the swap's own.

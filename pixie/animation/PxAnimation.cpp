@@ -6,6 +6,7 @@
 #include "pixie/math/PxRandom.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 PxAnimation::PxAnimation(PxAnimationController* parent, const std::string& name, const FrameList& frames,
                          double frameRate, bool looped, bool flipX, bool flipY)
@@ -147,6 +148,27 @@ void PxAnimation::update(double elapsed) {
         else next = looped && curFrame == loopPoint ? last : curFrame - 1;
         set_curFrame(next);
     }
+}
+
+bool PxAnimation::copyable() const {
+    return typeid(*this) == typeid(PxAnimation) && !pattern_ && (!frames || shared_ == frames.get());
+}
+
+rt::Ref<PxAnimation> PxAnimation::copyFor(PxAnimationController* parent) const {
+    // A field added to the class must be copied here, and the size below
+    // updated.
+    static_assert(sizeof(PxAnimation) == 152, "PxAnimation changed: update its copy");
+    auto copy = rt::make<PxAnimation>(parent, name, nullptr, frameRate, looped, flipX, flipY);
+    copy->curIndex = curIndex;
+    copy->_frameTimer = _frameTimer;
+    copy->delay = delay;
+    copy->finished = finished;
+    copy->paused = paused;
+    copy->reversed = reversed;
+    copy->curFrame = curFrame;
+    copy->loopPoint = loopPoint;
+    copy->shareFrames(frames);
+    return copy;
 }
 
 rt::Ref<PxBaseAnimation> PxAnimation::clone(PxAnimationController* controller) {

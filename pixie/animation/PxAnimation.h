@@ -83,6 +83,11 @@ public:
     static rt::Ref<PxAnimation> pattern(const std::string& name, const FrameList& frames, double frameRate = 30,
                                         bool looped = true, bool flipX = false, bool flipY = false);
     bool isPattern() const { return pattern_; }
+    // Whether copyFor gives a clip equal to this one: a PxAnimation itself,
+    // not a pattern, its list shared (or none).
+    bool copyable() const;
+    // A clip of parent's with this one's settings, list and play state.
+    rt::Ref<PxAnimation> copyFor(PxAnimationController* parent) const;
 
     double set_frameRate(double fps);
     int32_t get_numFrames() const { return frames ? frames->length() : 0; }

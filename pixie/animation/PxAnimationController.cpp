@@ -65,6 +65,32 @@ void PxClipTable::detach() {
 }
 
 PxAnimationController::PxAnimationController(PxSprite* sprite) : _sprite(sprite) {}
+
+bool PxAnimationController::copyable() const {
+    if (callback || finishCallback || _prerotated || !_animations.onlySharedSet()) return false;
+    bool ok = true, currentMade = !_curAnim;
+    _animations.forEachMade([&](const AnimRef& anim) {
+        ok = ok && anim->copyable() && anim->parent == this;
+        currentMade = currentMade || anim == _curAnim;
+    });
+    return ok && currentMade;
+}
+
+rt::Ref<PxAnimationController> PxAnimationController::copyFor(PxSprite* sprite) const {
+    // A field added to the class must be copied here, and the size below
+    // updated.
+    static_assert(sizeof(PxAnimationController) == 176, "PxAnimationController changed: update its copy");
+    auto copy = rt::make<PxAnimationController>(sprite);
+    copy->frameIndex = frameIndex;
+    PxAnimationController* to = copy.get();
+    const PxAnimation* current = _curAnim.get();
+    copy->_animations.copySetFrom(_animations, [&](const PxAnimation& clip) {
+        rt::Ref<PxAnimation> made = clip.copyFor(to);
+        if (&clip == current) to->_curAnim = made;
+        return made;
+    });
+    return copy;
+}
 PxAnimationController::~PxAnimationController() {
     // Clips a script still holds must not reach this controller.
     auto letGo = [this](PxAnimation* anim) {

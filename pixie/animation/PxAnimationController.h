@@ -184,6 +184,20 @@ public:
     bool holdsSharedSet() const noexcept { return bool(shared_); }
     // Whether the table holds no name and no clip at all.
     bool bare() const noexcept { return !shared_ && entries_.empty() && !made_[0].clip && !made_[1].clip; }
+    // Whether the table is bare or holds a shared set and the clips made
+    // from it, nothing of its own: what copySetFrom copies.
+    bool onlySharedSet() const noexcept { return entries_.empty() && patterns_ == 0; }
+    // from's shared set and, in the same slots, copy(clip) of each clip
+    // made from it; this table must be bare.
+    template <class Copy>
+    void copySetFrom(const PxClipTable& from, Copy&& copy) {
+        shared_ = from.shared_;
+        for (size_t i = 0; i < made_.size(); ++i) {
+            if (!from.made_[i].clip) continue;
+            made_[i].clip = copy(*from.made_[i].clip);
+            made_[i].index = from.made_[i].index;
+        }
+    }
 
     // Every name, in order, without making a clip.
     template <class F>
@@ -378,6 +392,14 @@ public:
     void remove(const std::string& name);
     void rename(const std::string& oldName, const std::string& newName);
     PxAnimationController* copyFrom(PxAnimationController* controller);
+    // A controller of sprite's in this one's state: the same clips under the
+    // same names (each made clip a copy with its play state, the current
+    // one among them), the same frame. Only when copyable(): no callbacks,
+    // no pre-rotated clip, and clips all of PxAnimation's own kind, made
+    // from a shared set of patterns (see PxClipTable) and still drawing on
+    // its lists.
+    bool copyable() const;
+    rt::Ref<PxAnimationController> copyFor(PxSprite* sprite) const;
     // Drops every clip and makes the pre-rotated clip, with the baked step of
     // the given controller's sprite (this one's when null), showing the
     // frame for this sprite's angle.

@@ -13,6 +13,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSort.h"
 #include "runtime/Num.h"
+#include "runtime/Text.h"
 #include "source/BGSprite.h"
 #include "source/BackgroundDancer.h"
 #include "source/BackgroundGirls.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,35 @@ bool mayDance(const Character* c) {
 }
 
 rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
+
+// The live notes put in order by y, as the group's own sort puts them (the
+// same stable order, holes reading as y 0), in lists kept from beat to beat.
+// The group's sort makes four lists of a dense chart's size each beat and
+// leaves the members in one just long enough, so the next notes going live
+// make it grow again: five large blocks a beat had the allocator sweep up
+// its small freed ones in the beat's frame, the slowest frames of a dense
+// song. The comparison reads only the notes' y, so it runs on the
+// list itself.
+void sortNotesByY(PxTypedGroup<Note>& notes, int32_t order) {
+    if (!notes.members) return;
+    static std::vector<uint32_t> places, scratch;
+    static std::vector<rt::Ref<PxBasic>> sorted;
+    const rt::Ref<PxMemberList> list = notes.members;
+    std::vector<rt::Ref<PxBasic>>& items = list->items;
+    if (items.size() < 2) return;
+    rt::stableOrder(
+        items.size(),
+        [&](uint32_t a, uint32_t b) {
+            return PxSort::byY<Note>(order, static_cast<Note*>(items[a].get()), static_cast<Note*>(items[b].get())) <
+                   0;
+        },
+        places, scratch);
+    sorted.clear();
+    sorted.reserve(items.capacity());
+    for (uint32_t i : places) sorted.push_back(std::move(items[i]));
+    items.swap(sorted);
+    sorted.clear();
+}
 
 } // namespace
 
@@ -84,7 +115,7 @@ void PlayState::beatHit() {
     if (lastBeatHit >= curBeat) return;
 
     if (generatedMusic && notes)
-        notes->sort(&PxSort::byY<Note>, ClientPrefs::downScroll ? PxSort::ASCENDING : PxSort::DESCENDING);
+        sortNotesByY(*notes, ClientPrefs::downScroll ? PxSort::ASCENDING : PxSort::DESCENDING);
 
     if (rt::Ref<Section> section = SONG ? SONG->section(int32_t(std::floor(curStep / 16.0))) : nullptr) {
         // A tempo change without a usable tempo keeps the clock as it is

@@ -54,6 +54,21 @@ std::optional<double> numberIn(const rt::Dynamic& cell) {
     return value;
 }
 
+// A chart cell's list, or null when it holds none: what Dynamic::asArray
+// gives, read here without a call, three times for every row.
+const rt::Array* listIn(const rt::Dynamic& cell) {
+    return cell.isArray() ? static_cast<const rt::Array*>(cell.asObject()) : nullptr;
+}
+
+// The receptor a chart lane (0 or more) falls on: its whole part, modulo 4.
+// Lanes within 32 bits are cut to an integer first, which gives the same
+// whole part as the remainder of the number itself (4 times the quotient is
+// whole) without the library's general remainder.
+int32_t laneOf(double lane) {
+    if (lane < 2147483648.0) return static_cast<int32_t>(lane) & 3;
+    return static_cast<int32_t>(std::fmod(lane, 4));
+}
+
 bool isTail(Note* note) {
     PxAnimation* anim = note->animation ? note->animation->get_curAnim() : nullptr;
     return anim && anim->name.ends_with("end");
@@ -235,6 +250,10 @@ void PlayState::generateSong(const std::string&) {
     for (int side = 0; side < 3; ++side) lastRows[side].fromEmpty = rowMaps[side]->size() == 0;
     // Likewise the type last put in noteTypeMap: most notes share it.
     Note::Text lastTypeMarked;
+    // The type last found by its place in the editor's list (a row without
+    // one takes the first), so rows of the same place share one text rather
+    // than each copying it from the list; nothing changes the list meanwhile.
+    std::optional<std::pair<int32_t, Note::Text>> listedType;
 
     const double stepCrochet = Conductor::stepCrochet;
     const double pieceLead = stepCrochet / speedDivisor(PxMath::roundDecimal(songSpeed, 2));
@@ -315,7 +334,7 @@ void PlayState::generateSong(const std::string&) {
             if (r + 8 < cells.size()) __builtin_prefetch(&cells[r + 8]);
             if (r + 4 < cells.size()) __builtin_prefetch(cells[r + 4].asObject());
             if (r + 2 < cells.size())
-                if (const rt::Array* next = cells[r + 2].asArray(); next && !next->items.empty())
+                if (const rt::Array* next = listIn(cells[r + 2]); next && !next->items.empty())
                     __builtin_prefetch(next->items.data());
             if (r == 2 && following)
                 if (const auto* next = dynamic_cast<const Section*>(following); next && next->sectionNotes) {
@@ -331,21 +350,21 @@ void PlayState::generateSong(const std::string&) {
                     __builtin_prefetch(followingRows->items[i].asObject());
             if (r == 11 && followingRows)
                 for (size_t i = 0; i < 2 && i < followingRows->items.size(); ++i)
-                    if (const rt::Array* next = followingRows->items[i].asArray(); next && !next->items.empty())
+                    if (const rt::Array* next = listIn(followingRows->items[i]); next && !next->items.empty())
                         __builtin_prefetch(next->items.data());
-            const rt::Array* row = cells[r].asArray();
+            const rt::Array* row = listIn(cells[r]);
             const std::optional<double> time = row ? numberIn(row->at(0)) : std::nullopt;
             const std::optional<double> lane = row ? numberIn(row->at(1)) : std::nullopt;
             if (!time || !lane || *lane < 0) {
                 PX_TRACE("chart row skipped in section " + std::to_string(s) + ": " + cells[r].toString());
                 continue;
             }
-            const int32_t daNoteData = static_cast<int32_t>(std::fmod(*lane, 4));
+            const int32_t daNoteData = laneOf(*lane);
             const bool mustHit = *lane > 3 ? !section->mustHitSection : section->mustHitSection;
             const bool gfNote = section->gfSection && *lane < 4;
             if (!roomForOne()) break;
 
-            auto head = rt::make<Note>(*time, daNoteData, lastQueued);
+            auto head = Note::make(*time, daNoteData, lastQueued);
             head->row = Conductor::secsToRow(*time);
             head->mustPress = mustHit;
             const std::optional<double> hold = numberIn(row->at(2));
@@ -357,10 +376,13 @@ void PlayState::generateSong(const std::string&) {
             } else {
                 // Older charts store the type as its place in the editor's list.
                 const int32_t index = type.isNull() ? 0 : rt::toInt(type.asNumber(-1));
-                const auto& list = ChartingState::noteTypeList;
-                head->set_noteType(index >= 0 && static_cast<size_t>(index) < list.size()
-                                       ? Note::Text(list[static_cast<size_t>(index)])
-                                       : std::nullopt);
+                if (!listedType || index != listedType->first) {
+                    const auto& list = ChartingState::noteTypeList;
+                    listedType.emplace(index, index >= 0 && static_cast<size_t>(index) < list.size()
+                                                  ? Note::Text(list[static_cast<size_t>(index)])
+                                                  : std::nullopt);
+                }
+                head->set_noteType(listedType->second);
             }
 
             const int side = head->gfNote ? 2 : mustHit ? 0 : 1;
@@ -398,7 +420,7 @@ void PlayState::generateSong(const std::string&) {
                 if (cut)
                     PX_TRACE("hold at " + std::to_string(*time) + " ms cut to " + std::to_string(pieces) + " steps");
                 for (int64_t i = 0; i <= pieces && roomForOne(); ++i) {
-                    auto piece = rt::make<Note>(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
+                    auto piece = Note::make(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
                                                 lastQueued, true);
                     piece->mustPress = mustHit;
                     piece->gfNote = gfNote;

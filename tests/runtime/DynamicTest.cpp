@@ -190,6 +190,10 @@ TEST(DynamicMap, KeysOfEachKind) {
     m->set(Dynamic(1.0), Dynamic("uno")); // the same key
     EXPECT_EQ(m->size(), 1u);
     EXPECT_EQ(m->get(Dynamic(1)), Dynamic("uno"));
+    m->set(Dynamic(-0.0), Dynamic("zero")); // equal to 0, so the same key
+    EXPECT_EQ(m->get(Dynamic(0)), Dynamic("zero"));
+    m->set(Dynamic(0), Dynamic("nil"));
+    EXPECT_EQ(m->size(), 2u);
     EXPECT_FALSE(m->exists(Dynamic("1")));
 
     auto s = rt::make<rt::Map>();

@@ -112,7 +112,12 @@ TEST(JsonRead, ShortAndLongNumbersReadAlike) {
     for (const char* text : {"9007199254740992.0", "9007199254740993.0", "900719925474099.3", "0.9007199254740993",
                              "1.0000000000000000000001", "1.00000000000000000000001", "0.0000000000000000000001",
                              "1234567890.123456789", "12345678901.23456789", "-0.0", "-0.5", "0.1", "0.30000000000000004",
-                             "96.77419354838709", "1064.5161290322582", "-1.5", "0.000001", "4503599627370496.5"})
+                             "96.77419354838709", "1064.5161290322582", "-1.5", "0.000001", "4503599627370496.5",
+                             // Exponents: the quick road takes a power of ten within 22 either way.
+                             "1e22", "1e23", "1e-22", "1e-23", "9007199254740992e22", "9007199254740993e-5",
+                             "123.456e-20", "123.456e-21", "0.5e1", "12E+2", "-2.5E-3", "-0e5", "0e-5", "1e0",
+                             "1234567890123456789e-3", "12345678901234567890e-3", "0.0000000000000000000001234e20",
+                             "5e-324", "1.7976931348623157e308", "1e0001", "1e-0022", "1e00023"})
         expectSame(text);
     std::mt19937_64 random(43);
     for (int n = 0; n < 20000; ++n) {
@@ -121,16 +126,43 @@ TEST(JsonRead, ShortAndLongNumbersReadAlike) {
         for (int k = 0; k < places; ++k) text += static_cast<char>('0' + random() % 10);
         expectSame(text);
     }
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 20);
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int k = 0; k < digits; ++k) {
+            if (k == point && k > 0) text += '.';
+            text += static_cast<char>('0' + (k == 0 && digits > 1 && point != 1 ? 1 + random() % 9 : random() % 10));
+        }
+        text += random() % 2 ? "e" : "E";
+        const int exponent = static_cast<int>(random() % 61) - 30;
+        text += (exponent >= 0 && random() % 2 ? "+" : "") + std::to_string(exponent);
+        expectSame(text);
+    }
     // Integers up to nine digits and beyond: 32-bit ones stay integers.
     const std::pair<const char*, rt::Kind> kinds[] = {
         {"0", rt::Kind::Int},          {"-0", rt::Kind::Int},          {"999999999", rt::Kind::Int},
         {"-999999999", rt::Kind::Int}, {"2147483647", rt::Kind::Int},  {"-2147483648", rt::Kind::Int},
         {"2147483648", rt::Kind::Float}, {"1000000000", rt::Kind::Int}, {"12345678901234567890", rt::Kind::Float},
+        {"-2147483649", rt::Kind::Float}, {"999999999999999999", rt::Kind::Float},
+        {"-999999999999999999", rt::Kind::Float}, {"9007199254740993", rt::Kind::Float},
+        {"1234567890123456789", rt::Kind::Float}, {"-9223372036854775808", rt::Kind::Float},
+        {"99999999999999999999999", rt::Kind::Float},
     };
     for (auto [text, kind] : kinds) {
         const Dynamic v = rt::Json::parse(std::string("[") + text + "]").at(0);
         EXPECT_EQ(v.kind(), kind) << text;
         EXPECT_EQ(v.asFloat(), expected(text)) << text;
+    }
+    for (int n = 0; n < 5000; ++n) {
+        std::string text = random() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 20);
+        for (int k = 0; k < digits; ++k)
+            text += static_cast<char>('0' + (k == 0 && digits > 1 ? 1 + random() % 9 : random() % 10));
+        const double want = expected(text);
+        const Dynamic v = rt::Json::parse("[" + text + "]").at(0);
+        EXPECT_EQ(v.kind(), want >= INT32_MIN && want <= INT32_MAX ? rt::Kind::Int : rt::Kind::Float) << text;
+        EXPECT_EQ(v.asFloat(), want) << text;
     }
 }
 
@@ -329,6 +361,11 @@ TEST(JsonRead, InvalidInputSaysWhere) {
         {"\"abc", 1, 5, "Missing a closing quotation mark in string."},
         {"// c\n1", 1, 1, "Invalid value."},
         {"NaN", 1, 1, "Invalid value."},
+        // Whitespace is space, tab, line feed and carriage return only.
+        {"[1,\f2]", 1, 4, "Invalid value."},
+        {"[1,\v2]", 1, 4, "Invalid value."},
+        {"[1,\xC2\xA0" "2]", 1, 4, "Invalid value."},
+        {"[1]\f", 1, 4, "The document root must not be followed by other values."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -348,6 +385,12 @@ TEST(JsonRead, InvalidInputSaysWhere) {
     EXPECT_THROW(rt::Json::parse(std::string_view("[\"a\0b\"]", 7)), rt::JsonError);
     // One catch for every runtime error.
     EXPECT_THROW(rt::Json::parse("{"), rt::Error);
+}
+
+TEST(JsonRead, WhitespaceOfEachKindAndLength) {
+    const std::string indent(40, '\t');
+    const std::string text = " \t\r\n[\t1 ,\r\n" + indent + "2\n" + indent + ",\"a\"  ]\r\n" + indent;
+    EXPECT_EQ(rt::Json::stringify(rt::Json::parse(text)), "[1,2,\"a\"]");
 }
 
 TEST(JsonRead, OptionalLeniencyAndByteOrderMark) {

@@ -14,13 +14,18 @@
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/tweens/PxTween.h"
+#include "pixie/util/PxSort.h"
 #include "pixie/util/PxTimer.h"
 #include "source/BGSprite.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
+#include "source/ClientPrefs.h"
 #include "source/HealthIcon.h"
+#include "source/Note.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -127,6 +132,40 @@ TEST_F(SongScreenTest, ABeatIsHandledOnceEvenWhenTheClockGoesBack) {
     EXPECT_EQ(host->globals["curBeat"].asInt(), 3);
     beat(*s, 4);
     EXPECT_EQ(host->count("onBeatHit"), 2);
+}
+
+TEST_F(SongScreenTest, ABeatPutsTheLiveNotesInTheOrderTheGroupsOwnSortGives) {
+    play({{}});
+    s->generatedMusic = true;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Ties (kept in their order), a y that compares equal to everything, a
+    // hole (read as y 0), and a list both longer and shorter than the last.
+    const std::vector<std::vector<double>> rows = {
+        {30, 10, 20, 10, 0, -5, 20, 40, 10, 35, 5, 15, 25, 10, 45, 0, -10, 50},
+        {3, nan, 1, 2, nan, 1, 0},
+        {7, 7, 7},
+    };
+    const bool downScroll = ClientPrefs::downScroll;
+    int32_t at = 1;
+    for (bool down : {false, true}) {
+        ClientPrefs::downScroll = down;
+        for (const std::vector<double>& ys : rows) {
+            s->notes->clear();
+            for (size_t i = 0; i < ys.size(); ++i) {
+                auto note = rt::make<Note>(1000.0 * double(i), int32_t(i % 4), nullptr);
+                note->y = ys[i];
+                s->notes->add(note);
+            }
+            s->notes->remove(static_cast<Note*>(s->notes->members->items[1].get()));
+            auto expected = rt::make<PxTypedGroup<Note>>();
+            expected->members->items = s->notes->members->items;
+            expected->sort(&PxSort::byY<Note>, down ? PxSort::ASCENDING : PxSort::DESCENDING);
+            beat(*s, at++);
+            EXPECT_EQ(s->notes->members->items, expected->members->items)
+                << "down scroll " << down << ", " << ys.size() << " notes";
+        }
+    }
+    ClientPrefs::downScroll = downScroll;
 }
 
 TEST_F(SongScreenTest, ATempoChangeTakesEffectOnTheFirstBeatInsideItsSection) {

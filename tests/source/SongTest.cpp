@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -209,6 +210,50 @@ TEST(Song, WrittenRecordsReadBack) {
     EXPECT_EQ(back->splashSkin, "s");
     EXPECT_EQ(back->section(0)->bpm, 180);
     EXPECT_EQ(back->section(0)->lengthInSteps, 12);
+}
+
+// A section read from a chart is the record the reflected write of its
+// fields makes, whether its values are of the fields' own kinds or need
+// converting, with keys the section lacks and with nulls; its rows are the
+// parsed list itself.
+TEST(Song, SectionsReadAsTheReflectedWriteMakesThem) {
+    // One value out of the ordinary in each, after fields of their own kinds.
+    const char* const cases[] = {
+        R"({"sectionNotes": [[0, 1, 0]], "lengthInSteps": 16, "typeOfSection": 0, "mustHitSection": true,
+            "gfSection": false, "bpm": 155, "changeBPM": false, "altAnim": true})",
+        R"({"mustHitSection": true, "bpm": 150.5})",
+        R"({"mustHitSection": true, "bpm": -0.0})",
+        R"({"mustHitSection": true, "bpm": null})",
+        R"({"mustHitSection": true, "bpm": "120"})",
+        R"({"mustHitSection": true, "lengthInSteps": 12.7})",
+        R"({"mustHitSection": true, "lengthInSteps": null})",
+        R"({"mustHitSection": true, "typeOfSection": true})",
+        R"({"bpm": 120, "mustHitSection": 1})",
+        R"({"bpm": 120, "altAnim": "yes"})",
+        R"({"bpm": 120, "gfSection": null})",
+        R"({"bpm": 120, "sectionNotes": {"a": 1}})",
+        R"({"bpm": 120, "sectionNotes": null})",
+        R"({"bpm": 120, "sectionBeats": 4, "sectionNotes": [[1, 2, 3]]})",
+        R"({})",
+    };
+    for (const char* text : cases) {
+        const rt::Dynamic parsed = rt::Json::parse(text);
+        rt::Ref<Section> read = Section::fromJson(parsed);
+        auto reflected = rt::make<Section>(rt::EmptyInit{});
+        rt::setFields(reflected.get(), *parsed.asAnon());
+        ASSERT_TRUE(read->sectionNotes) << text;
+        if (const rt::Dynamic* rows = parsed.asAnon()->getPtr("sectionNotes"); rows && rows->isArray())
+            EXPECT_EQ(read->sectionNotes.get(), reflected->sectionNotes.get()) << text;
+        else EXPECT_EQ(read->sectionNotes->length(), 0) << text;
+        EXPECT_EQ(read->lengthInSteps, reflected->lengthInSteps) << text;
+        EXPECT_EQ(read->typeOfSection, reflected->typeOfSection) << text;
+        EXPECT_EQ(read->mustHitSection, reflected->mustHitSection) << text;
+        EXPECT_EQ(read->gfSection, reflected->gfSection) << text;
+        EXPECT_EQ(read->bpm, reflected->bpm) << text;
+        EXPECT_EQ(read->bpm && std::signbit(*read->bpm), reflected->bpm && std::signbit(*reflected->bpm)) << text;
+        EXPECT_EQ(read->changeBPM, reflected->changeBPM) << text;
+        EXPECT_EQ(read->altAnim, reflected->altAnim) << text;
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "pixie/util/PxSave.h"
 #include "platform/display/Event.h"
 #include "pixie/input/keyboard/PxKey.h"
+#include "runtime/Num.h"
 #include "platform/assets/Files.h"
 #include "platform/system/FileReference.h"
 #include "runtime/Json.h"

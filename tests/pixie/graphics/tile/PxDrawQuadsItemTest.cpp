@@ -37,6 +37,19 @@ protected:
         }
         return out;
     }
+
+    // The items of the camera's current stack, in drawing order.
+    static std::vector<PxDrawBaseItem*> stackOf(PxCamera& cam) {
+        std::vector<PxDrawBaseItem*> out;
+        for (PxDrawBaseItem* i = cam._headOfDrawStack.get(); i; i = i->next.get()) out.push_back(i);
+        return out;
+    }
+
+    static std::vector<PxDrawBaseItem*> spareTiles() {
+        std::vector<PxDrawBaseItem*> out;
+        for (PxDrawBaseItem* i = PxCamera::_storageTilesHead.get(); i; i = i->nextTyped.get()) out.push_back(i);
+        return out;
+    }
 };
 
 TEST_F(QuadBatchTest, OnlyTheCurrentBatchIsReusedAndOnlyWhatReachesTheGpuSplitsIt) {
@@ -77,28 +90,71 @@ TEST_F(QuadBatchTest, OnlyTheCurrentBatchIsReusedAndOnlyWhatReachesTheGpuSplitsI
     }
 }
 
-TEST_F(QuadBatchTest, ClearedItemsGoBackToThePoolAndAreReused) {
+TEST_F(QuadBatchTest, ACameraKeepsItsClearedBatchesForTheSamePlacesInItsNextFrame) {
     auto a = graphic(0xFFFF0000), b = graphic(0xFF00FF00);
     auto cam = rt::make<PxCamera>();
     PxCamera::_storageTilesHead = nullptr;
     cam->drawPixels(frameOf(a), nullptr, platform::Matrix());
-    cam->drawPixels(frameOf(b), nullptr, platform::Matrix());
-    std::vector<PxDrawBaseItem*> first{cam->_headOfDrawStack.get(), cam->_headOfDrawStack->next.get()};
+    for (int i = 0; i < 40; ++i) cam->drawPixels(frameOf(b), nullptr, platform::Matrix());
+    const std::vector<PxDrawBaseItem*> first = stackOf(*cam);
+    ASSERT_EQ(first.size(), 2u);
+    const size_t bigCapacity = static_cast<PxDrawQuadsItem*>(first[1])->rects.capacity();
     cam->clearDrawStack();
     EXPECT_FALSE(cam->_headOfDrawStack);
     EXPECT_FALSE(cam->_currentDrawItem);
-    ASSERT_TRUE(PxCamera::_storageTilesHead);
-    EXPECT_FALSE(PxCamera::_storageTilesHead->graphics) << "pooled items let go of their texture";
-    EXPECT_EQ(PxCamera::_storageTilesHead->rects.size(), 0u);
+    EXPECT_FALSE(PxCamera::_storageTilesHead) << "nothing is given away while the camera may draw again";
+    ASSERT_EQ(cam->_keptTiles.size(), 2u);
+    for (const auto& kept : cam->_keptTiles) {
+        EXPECT_FALSE(kept->graphics) << "kept items let go of their texture";
+        EXPECT_TRUE(kept->rects.empty());
+    }
 
+    // Other textures in the same places: the same items, each at its place,
+    // so the large batch's storage serves the large batch again.
     cam->drawPixels(frameOf(b), nullptr, platform::Matrix());
-    cam->drawPixels(frameOf(a), nullptr, platform::Matrix());
-    std::vector<PxDrawBaseItem*> second{cam->_headOfDrawStack.get(), cam->_headOfDrawStack->next.get()};
-    std::sort(first.begin(), first.end());
-    std::sort(second.begin(), second.end());
-    EXPECT_EQ(first, second) << "no new item while the pool has some";
-    EXPECT_FALSE(PxCamera::_storageTilesHead);
+    for (int i = 0; i < 40; ++i) cam->drawPixels(frameOf(a), nullptr, platform::Matrix());
+    EXPECT_EQ(stackOf(*cam), first);
+    EXPECT_EQ(batches(*cam, a), (std::vector<std::string>{"B:1", "A:40"}));
+    EXPECT_EQ(static_cast<PxDrawQuadsItem*>(first[1])->rects.capacity(), bigCapacity);
     cam->clearDrawStack();
+}
+
+TEST_F(QuadBatchTest, BatchesACameraStopsUsingOrIsDestroyedWithGoToTheOtherCameras) {
+    auto a = graphic(0xFFFF0000), b = graphic(0xFF00FF00), c = graphic(0xFF0000FF);
+    auto one = rt::make<PxCamera>(), two = rt::make<PxCamera>();
+    PxCamera::_storageTilesHead = nullptr;
+    auto frame = [](PxCamera& cam, const std::vector<rt::Ref<PxGraphic>>& draws) {
+        cam.clearDrawStack();
+        for (const auto& g : draws) cam.drawPixels(frameOf(g), nullptr, platform::Matrix());
+        return stackOf(cam);
+    };
+    const std::vector<PxDrawBaseItem*> three = frame(*one, {a, b, c});
+    const std::vector<PxDrawBaseItem*> fewer = frame(*one, {a});
+    EXPECT_EQ(fewer, std::vector<PxDrawBaseItem*>{three[0]});
+    EXPECT_TRUE(spareTiles().empty()) << "a batch skipped for one frame stays until the next clear";
+    frame(*one, {a});
+    std::vector<PxDrawBaseItem*> spares = spareTiles(), unused{three[1], three[2]};
+    std::sort(spares.begin(), spares.end());
+    std::sort(unused.begin(), unused.end());
+    EXPECT_EQ(spares, unused) << "the batches it stopped using are the others' to take";
+
+    // Two cameras drawing at once never share an item.
+    const std::vector<PxDrawBaseItem*> other = frame(*two, {c, a, b});
+    const std::vector<PxDrawBaseItem*> mine = frame(*one, {b, c});
+    for (PxDrawBaseItem* item : mine)
+        EXPECT_EQ(std::count(other.begin(), other.end(), item), 0) << "one item in two cameras' stacks";
+    EXPECT_EQ(mine[0], three[0]);
+    EXPECT_TRUE(spareTiles().empty());
+
+    // A destroyed camera's batches, drawn and kept alike, serve the others.
+    two->destroy();
+    EXPECT_EQ(spareTiles().size(), 3u);
+    EXPECT_TRUE(two->_keptTiles.empty());
+    const std::vector<PxDrawBaseItem*> after = frame(*one, {a, b, c, a, b});
+    for (PxDrawBaseItem* item : other)
+        EXPECT_EQ(std::count(after.begin(), after.end(), item), 1) << "a spare of the destroyed camera is reused";
+    one->clearDrawStack();
+    PxCamera::_storageTilesHead = nullptr;
 }
 
 TEST_F(QuadBatchTest, ACameraDroppedMidFrameLetsItsBatchesGo) {

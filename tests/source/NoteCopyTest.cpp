@@ -1,0 +1,265 @@
+// Notes made while skins are remembered are copies of the first note of
+// their kind: each must be the note the constructor makes, field for field,
+// owning what every note owns, and step and draw as that note does.
+#include "source/Note.h"
+
+#include "NoteWorld.h"
+#include "pixie/PxCamera.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/tile/PxDrawQuadsItem.h"
+#include "source/ColorSwap.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace notecopytest {
+
+class NoteCopyTest : public notetest::NoteTestBase {};
+
+// The members that link back to another object (compared by who they are,
+// not by what they hold) or name the object itself.
+const std::set<std::string>& links() {
+    static const std::set<std::string> names = {"prevNote", "parent", "_sprite", "ID"};
+    return names;
+}
+
+// Where two reflected objects differ, field by field by name: objects both
+// hold are alike; distinct ones are compared in turn, depth levels down (two
+// notes made alike hold their own parts in equal states).
+void differences(const rt::Dynamic& a, const rt::Dynamic& b, int depth, const std::string& path,
+                 std::vector<std::string>& out) {
+    rt::Object* x = a.asObject();
+    rt::Object* y = b.asObject();
+    const bool plain = !x || !y || a.isString() || a.isArray() || a.isMap() || b.isString() || b.isArray() ||
+                       b.isMap() || depth == 0;
+    if (x == y && x) return;
+    if (plain || &x->getClass() != &y->getClass()) {
+        if (a.toString() != b.toString()) out.push_back(path + ": " + a.toString() + " / " + b.toString());
+        return;
+    }
+    const rt::ClassInfo& info = x->getClass();
+    for (const std::string& name : info.instanceFields()) {
+        const rt::MemberInfo* member = info.find(name);
+        if (!member || member->isMethod() || links().count(name)) continue;
+        differences(rt::getField(a, name), rt::getField(b, name), depth - 1, path + "." + name, out);
+    }
+}
+std::string differencesOf(const rt::Ref<Note>& a, const rt::Ref<Note>& b) {
+    std::vector<std::string> found;
+    differences(rt::Dynamic(a), rt::Dynamic(b), 4, "note", found);
+    std::string text;
+    for (const std::string& line : found) text += line + "\n";
+    return text;
+}
+
+// What a note queues on the camera when drawn alone.
+struct Queued {
+    std::vector<double> rects, transforms, alphas, multipliers, offsets;
+    const void* graphic = nullptr;
+    const void* shader = nullptr;
+    bool antialiasing = false, colored = false;
+    platform::BlendMode blend = platform::BlendMode::NORMAL;
+    bool operator==(const Queued&) const = default;
+};
+std::vector<double> valuesOf(const platform::DoubleArray& a) {
+    std::vector<double> v;
+    for (size_t i = 0; i < a.size(); ++i) v.push_back(a[i]);
+    return v;
+}
+Queued drawAlone(Note& note, PxCamera& camera) {
+    camera.clearDrawStack();
+    note.draw();
+    Queued q;
+    if (const PxDrawQuadsItem* item = camera._headTiles.get()) {
+        q = {valuesOf(item->rects),        valuesOf(item->transforms), valuesOf(item->alphas),
+             valuesOf(item->colorMultipliers), valuesOf(item->colorOffsets), item->graphics.get(),
+             item->shader.get(),           item->antialiasing,         item->colored,
+             item->blend};
+    }
+    return q;
+}
+
+// A head and three pieces of a hold on one lane, chained as a chart's are.
+std::vector<rt::Ref<Note>> chain(int32_t lane, bool inEditor, bool viaMake) {
+    std::vector<rt::Ref<Note>> notes;
+    rt::Ref<Note> prev;
+    for (int i = 0; i < 4; ++i) {
+        const bool sustain = i > 0;
+        const double time = 500 + 100 * i;
+        prev = viaMake ? Note::make(time, lane, prev, sustain, inEditor)
+                       : rt::make<Note>(time, lane, prev, sustain, inEditor);
+        notes.push_back(prev);
+    }
+    return notes;
+}
+
+struct Case {
+    const char* what;
+    std::function<void()> settings;
+    // Run on both notes after they are made, as a chart or a script would.
+    std::function<void(Note&)> after;
+    bool inEditor = false;
+};
+
+TEST_F(NoteCopyTest, ACopiedNoteIsTheNoteTheConstructorMakes) {
+    const Case cases[] = {
+        {"plain", [] {}, [](Note&) {}},
+        {"opponent", [] {}, [](Note& n) { n.mustPress = false; }},
+        {"player, with the default type", [] {}, [](Note& n) {
+             n.mustPress = true;
+             n.set_noteType(std::nullopt);
+         }},
+        {"down scroll and middle scroll", [] { ClientPrefs::downScroll = ClientPrefs::middleScroll = true; },
+         [](Note& n) { n.mustPress = true; }},
+        {"note offset", [] { ClientPrefs::noteOffset = 35; }, [](Note&) {}},
+        {"pixel stage", [] { PlayState::isPixelStage = true; }, [](Note&) {}},
+        {"in the editor", [] {}, [](Note&) {}, true},
+        {"a type applied after", [] { notetest::setLaneHSV(1, 40, -10, 5); }, [](Note& n) {
+             n.mustPress = true;
+             n.set_noteType(std::string("Hurt Note"));
+         }},
+        {"a texture changed after", [] {}, [](Note& n) { n.set_texture(std::string("HURTNOTE_assets")); }},
+    };
+    auto camera = rt::make<PxCamera>(0, 0, 1280, 720);
+    auto cameras = rt::make<PxCameraList>();
+    cameras->push(camera);
+    const rt::Ref<PxCameraList> savedCameras = PxCamera::_defaultCameras;
+    PxCamera::_defaultCameras = cameras;
+
+    for (const Case& c : cases) {
+        ClientPrefs::downScroll = ClientPrefs::middleScroll = PlayState::isPixelStage = false;
+        ClientPrefs::noteOffset = 0;
+        c.settings();
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            const std::string where = std::string(c.what) + ", lane " + std::to_string(lane);
+            const auto made = chain(lane, c.inEditor, false);
+            // Each note holds one use of its skin's graphic, a copy too; the
+            // patterns hold none.
+            std::set<PxGraphic*> skins;
+            for (const auto& n : made) skins.insert(n->graphic.get());
+            auto uses = [&] {
+                int32_t all = 0;
+                for (PxGraphic* g : skins) all += g->get_useCount();
+                return all;
+            };
+            const int32_t usesBefore = uses();
+            std::vector<rt::Ref<Note>> first, copied;
+            {
+                Note::RememberSkins remembered;
+                first = chain(lane, c.inEditor, true);
+                copied = chain(lane, c.inEditor, true);
+            }
+            EXPECT_EQ(uses(), usesBefore + 8) << where;
+            for (size_t i = 0; i < made.size(); ++i) {
+                const std::string which = where + ", note " + std::to_string(i);
+                Note& a = *made[i];
+                Note& b = *copied[i];
+                // The pattern takes no ID: a chart's notes number as before.
+                EXPECT_EQ(b.get_prevNote() == &b, a.get_prevNote() == &a) << which;
+                // The very frame copy a made note shows, shared as theirs is.
+                EXPECT_EQ(b._frame.get(), a._frame.get()) << which;
+                EXPECT_EQ(b._frameShared, a._frameShared) << which;
+                if (i > 0) {
+                    EXPECT_EQ(b.ID, copied[i - 1]->ID + 1) << which;
+                    EXPECT_EQ(b.prevNote.get(), copied[i - 1].get()) << which;
+                }
+                for (Note* n : {&a, &b, first[i].get()}) {
+                    c.after(*n);
+                    // In view, middle scroll's first lanes too.
+                    n->setPosition(n->x + 400, 200 + 20 * static_cast<double>(i));
+                }
+                // Parts each note must own.
+                EXPECT_NE(a.animation.get(), b.animation.get()) << which;
+                EXPECT_EQ(b.animation->_sprite, &b) << which;
+                if (b.animation->get_curAnim()) {
+                    EXPECT_NE(b.animation->get_curAnim(), first[i]->animation->get_curAnim()) << which;
+                    EXPECT_EQ(b.animation->get_curAnim()->parent, b.animation.get()) << which;
+                }
+                ASSERT_TRUE(b.colorSwap) << which;
+                EXPECT_NE(b.colorSwap.get(), first[i]->colorSwap.get()) << which;
+                EXPECT_EQ(b.graphic.get(), a.graphic.get()) << which;
+
+                // Stepped and drawn alike, frame by frame.
+                for (int frame = 0; frame < 6; ++frame) {
+                    for (Note* n : {&a, &b, first[i].get()}) n->update(1 / 45.0);
+                    const Queued queued = drawAlone(a, *camera);
+                    EXPECT_FALSE(queued.rects.empty()) << which;
+                    EXPECT_EQ(queued, drawAlone(b, *camera)) << which << ", frame " << frame;
+                    EXPECT_EQ(queued, drawAlone(*first[i], *camera)) << which << ", frame " << frame;
+                }
+                // Every field by name, the controller's, its clip's and
+                // the swap's among them (read last: reading some makes
+                // their parts, alike on both).
+                EXPECT_EQ(differencesOf(made[i], copied[i]), "") << which;
+                EXPECT_EQ(differencesOf(made[i], first[i]), "") << which;
+                const char* points[] = {"scale", "offset", "origin", "velocity", "scrollFactor", "_rect", "_matrix",
+                                        "colorSwap", "animation", "shader"};
+                for (const char* name : points) {
+                    rt::Object* own = rt::getField(rt::Dynamic(copied[i]), name).asObject();
+                    EXPECT_TRUE(own) << which << ": " << name;
+                    EXPECT_NE(own, rt::getField(rt::Dynamic(first[i]), name).asObject()) << which << ": " << name;
+                }
+            }
+        }
+    }
+    PxCamera::_defaultCameras = savedCameras;
+}
+
+// A copy changed afterwards changes no other note, nor the notes copied
+// after it: a script may change any queued note.
+TEST_F(NoteCopyTest, ChangingACopyReachesNoOtherNote) {
+    Note::RememberSkins skins;
+    auto a = Note::make(0, 2, nullptr), b = Note::make(10, 2, nullptr);
+    const double scale = rt::make<Note>(0, 2, nullptr)->scale.x();
+    b->scale.set(3, 3);
+    b->animation->get_curAnim()->frameRate = 1;
+    b->colorSwap->set_hue(0.5);
+    b->animation->play(std::string("greenScroll"), true, false, 0);
+    b->animation->getByName("greenScroll")->ownFrames()->push(rt::Dynamic(0));
+    auto c = Note::make(20, 2, nullptr);
+    for (Note* n : {a.get(), c.get()}) {
+        EXPECT_DOUBLE_EQ(n->scale.x(), scale);
+        EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0);
+        EXPECT_EQ(n->animation->getByName("greenScroll")->get_numFrames(),
+                  a->animation->getByName("greenScroll")->get_numFrames());
+        EXPECT_NE(n->animation->get_curAnim()->frameRate, 1);
+    }
+    EXPECT_EQ(b->animation->getByName("greenScroll")->get_numFrames(),
+              c->animation->getByName("greenScroll")->get_numFrames() + 1);
+    EXPECT_DOUBLE_EQ(c->strumTime, 20);
+}
+
+// A setting the constructor reads, changed while skins are remembered, is
+// seen by the next note: the patterns made before it are not used.
+TEST_F(NoteCopyTest, ANoteMadeAfterASettingChangedFollowsIt) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"down scroll", [] { ClientPrefs::downScroll = true; }},
+        {"middle scroll", [] { ClientPrefs::middleScroll = true; }},
+        {"note offset", [] { ClientPrefs::noteOffset = 25; }},
+        {"lane spacing", [] { Note::swagWidth = 150; }},
+        {"the chart's skin", [] { PlayState::SONG->arrowSkin = std::string("HURTNOTE_assets"); }},
+    };
+    const double spacing = Note::swagWidth;
+    for (const auto& [what, change] : changes) {
+        ClientPrefs::downScroll = ClientPrefs::middleScroll = false;
+        ClientPrefs::noteOffset = 0;
+        Note::swagWidth = spacing;
+        PlayState::SONG->arrowSkin = std::nullopt;
+        Note::RememberSkins skins;
+        for (bool sustain : {false, true}) Note::make(0, 1, nullptr, sustain);
+        change();
+        for (bool sustain : {false, true}) {
+            auto made = rt::make<Note>(100, 1, nullptr, sustain);
+            auto copied = Note::make(100, 1, nullptr, sustain);
+            EXPECT_EQ(differencesOf(made, copied), "") << what << (sustain ? ", sustain piece" : "");
+        }
+    }
+    Note::swagWidth = spacing;
+}
+
+} // namespace notecopytest
