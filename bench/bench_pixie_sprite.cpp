@@ -99,6 +99,25 @@
 // met: what is left is spread over the on-screen test, the matrix, the
 // group's visits and the step's calls, besides the some twenty lines of
 // each sprite, its controller, clip and list brought in every frame.
+//
+// 20 Dec, third (Release, one core, host load 20 to 73 from others'
+// builds, old and new binary in turn, eight rounds of five, the best of
+// each round, medians): a sprite whose class keeps the engine's own
+// position and angle setters steps with their bodies in place (one step
+// template for it and the object's own update), motion at rest takes its
+// zero half changes in one test, a class's kept overriders are looked up
+// once per class, the on-screen test's whole-turn filter no longer
+// rounds, a group copies a member's six step hints in one block, and the
+// screen-position rule is inline. Instructions a sprite and frame
+// (callgrind, 40 frames against 1): moving 1,245 before, 1,120 after;
+// animated 1,543 before, 1,411 after. Direct 0.344 ms before, 0.334 ms
+// after; moving 1.01 ms (2.9x) before, 0.96 ms (2.9x) after; animated
+// 1.41 ms (4.1x) before, 1.35 ms (4.0x) after. Still over three: the
+// draw's on-screen test and matrix (some 470 instructions with the
+// camera's append), the group's two passes with their hints (some 290),
+// and for an animated sprite the frame change (some 480 a change through
+// the controller, the clip, the frame's show and its shared copy's check;
+// 190 a sprite and frame).
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"

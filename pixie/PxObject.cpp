@@ -396,19 +396,6 @@ PxObject::PointRef PxObject::getScreenPosition(PointArg point, PxCamera* camera)
 
 void PxObject::screenPosition(PxCamera* camera, double& sx, double& sy) { screenPositionOf(x, y, camera, sx, sy); }
 
-void PxObject::screenPositionOf(double atX, double atY, PxCamera* camera, double& sx, double& sy) const {
-    sx = atX;
-    sy = atY;
-    if (pixelPerfectPosition) {
-        sx = std::floor(sx);
-        sy = std::floor(sy);
-    }
-    // The scroll term is not rounded.
-    if (camera && scrollFactor) {
-        sx -= camera->scroll->x() * scrollFactor.x();
-        sy -= camera->scroll->y() * scrollFactor.y();
-    }
-}
 
 bool PxObject::isOnScreen(PxCamera* camera) {
     camera = orDefault(camera);

@@ -1,11 +1,13 @@
 #pragma once
-// PxObject's update and motion step, written once for two callers: the
-// object's own update, which writes x, y and angle through the virtual
-// setters, and a subclass that knows its class keeps a given set of final
-// overriders (PxSprite), which passes their bodies in place so each step
-// of thousands of sprites makes no virtual call for them. Every operation
-// and its order is the same for both, so positions and angles agree to the
-// bit.
+// PxObject's per-frame rules that a sprite's step and draw run inline: the
+// screen-position rule, and the update and motion step. The step is
+// written once for two callers: the object's own update, which writes x, y
+// and angle through the virtual setters, and a subclass that knows its
+// class keeps a given set of final overriders (PxSprite), which passes
+// their bodies in place so each step of thousands of sprites makes no
+// virtual call for them. Every operation and its order is the same for
+// both, so positions and angles agree to the bit.
+#include "pixie/PxCamera.h"
 #include "pixie/PxObject.h"
 #include "pixie/math/PxVelocity.h"
 #include "pixie/path/PxPath.h"
@@ -117,4 +119,19 @@ template <class Setters>
     if (moves) motionWith<Setters>(elapsed);
     wasTouching = touching;
     touching = NONE;
+}
+
+// The screen-position rule (see screenPosition).
+inline void PxObject::screenPositionOf(double atX, double atY, PxCamera* camera, double& sx, double& sy) const {
+    sx = atX;
+    sy = atY;
+    if (pixelPerfectPosition) {
+        sx = std::floor(sx);
+        sy = std::floor(sy);
+    }
+    // The scroll term is not rounded.
+    if (camera && scrollFactor) {
+        sx -= camera->scroll->x() * scrollFactor.x();
+        sy -= camera->scroll->y() * scrollFactor.y();
+    }
 }
