@@ -119,14 +119,16 @@ bool Dynamic::operator==(const Dynamic& o) const noexcept {
 namespace {
 // A number's hash, the same for an Int and a Float of one value (and for 0
 // and -0, which are equal), spread over the low bits a table's mask keeps:
-// a whole number's own bits lie in the top of its double. A multiply and
-// two folds; row maps hash a number for every note of a chart.
+// a whole number's own bits lie in the top of its double. The bits times
+// the golden ratio in 128 bits, the two halves folded: one multiply, and a
+// row of whole numbers (a chart's rows, 12 or 48 apart) falls on slots
+// spread evenly, where a 64-bit product left them in runs that a linear
+// probe walked through on every new row.
 size_t numberHash(double value) noexcept {
     if (value == 0) return 0;
-    uint64_t h = std::bit_cast<uint64_t>(value);
-    h ^= h >> 31;
-    h *= 0x9E3779B97F4A7C15u;
-    return static_cast<size_t>(h ^ (h >> 32));
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(std::bit_cast<uint64_t>(value)) * 0x9E3779B97F4A7C15u;
+    return static_cast<size_t>(static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64));
 }
 } // namespace
 

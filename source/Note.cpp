@@ -545,6 +545,11 @@ Note::Text Note::set_texture(const Text& value) {
 }
 
 Note::Text Note::set_noteType(const Text& value) {
+    applyNoteType(value);
+    return value;
+}
+
+void Note::applyNoteType(const Text& value) {
     // An empty splash skin in the chart means the default splash, as it
     // does for the splash itself.
     static const Text unset;
@@ -580,7 +585,6 @@ Note::Text Note::set_noteType(const Text& value) {
         noteSplashSat = colorSwap->saturation;
         noteSplashBrt = colorSwap->brightness;
     }
-    return value;
 }
 
 void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& suffix) {

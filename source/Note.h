@@ -128,6 +128,9 @@ public:
     rt::Ref<Note> set_prevNote(const rt::Ref<Note>& value);
 
     Text set_noteType(const Text& value);
+    // What set_noteType does, without handing a copy of the text back: the
+    // chart's loop sets the type of every note and reads nothing back.
+    void applyNoteType(const Text& value);
     Text set_texture(const Text& value);
 
     void reloadNote(const Text& prefix = std::nullopt, const Text& texture = std::nullopt,

@@ -372,7 +372,7 @@ void PlayState::generateSong(const std::string&) {
             head->gfNote = gfNote;
             const rt::Dynamic& type = row->at(3);
             if (type.isString()) {
-                head->set_noteType(type.toString());
+                head->applyNoteType(type.toString());
             } else {
                 // Older charts store the type as its place in the editor's list.
                 const int32_t index = type.isNull() ? 0 : rt::toInt(type.asNumber(-1));
@@ -382,7 +382,7 @@ void PlayState::generateSong(const std::string&) {
                                                   ? Note::Text(list[static_cast<size_t>(index)])
                                                   : std::nullopt);
                 }
-                head->set_noteType(listedType->second);
+                head->applyNoteType(listedType->second);
             }
 
             const int side = head->gfNote ? 2 : mustHit ? 0 : 1;
@@ -424,7 +424,7 @@ void PlayState::generateSong(const std::string&) {
                                                 lastQueued, true);
                     piece->mustPress = mustHit;
                     piece->gfNote = gfNote;
-                    piece->set_noteType(head->noteType);
+                    piece->applyNoteType(head->noteType);
                     piece->scrollFactor.set(0, 0);
                     queue(piece);
                     lastQueued = piece;
