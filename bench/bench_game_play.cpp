@@ -6,8 +6,11 @@
 //                      into pieces, rows grouped, events recorded, both
 //                      sorts). Goal: under 10 ms in all. The last
 //                      run's notes and song record are freed outside
-//                      the timed part (the record used to be freed by
-//                      the next run, as PlayState::SONG let go of it).
+//                      the timed part (the record used to be freed
+//                      inside it, as PlayState::SONG let go of it).
+//   BM_ChartRecordFreed: the song's record freed, as the game lets go of
+//                      the last song's when the next is read (read
+//                      untimed).
 //   BM_NotesFreed:     those notes freed as the screen ends: its destroy
 //                      and its last handle let go (built untimed).
 //   BM_ChartReadOnly:  baseline: the same chart read and upgraded alone.
@@ -253,6 +256,12 @@ void BM_ChartToNotes(benchmark::State& state) {
     for (auto _ : state) {
         const long before = bench::allocations.load();
         rt::Ref<Song> song = Song::loadFromJson("Bench Song", "Bench Song");
+        // The last run's record goes where the game lets go of the last
+        // song's, once the next is read, but untimed: BM_ChartRecordFreed
+        // times it.
+        state.PauseTiming();
+        PlayState::SONG = song;
+        state.ResumeTiming();
         rt::Ref<PlayState> screen = screenFor(song);
         allocations += bench::allocations.load() - before;
         queued = screen->unspawnNotes->length();
@@ -260,10 +269,6 @@ void BM_ChartToNotes(benchmark::State& state) {
         state.PauseTiming();
         screen->destroy();
         screen = nullptr;
-        // The song's record goes too: held by PlayState::SONG, it would
-        // otherwise be freed by the next run's screen, inside its timing.
-        PlayState::SONG = nullptr;
-        song = nullptr;
         state.ResumeTiming();
     }
     state.counters["notes"] = queued;
@@ -289,6 +294,19 @@ void BM_NotesFreed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NotesFreed)->Unit(benchmark::kMillisecond);
+
+void BM_ChartRecordFreed(benchmark::State& state) {
+    content();
+    ModChart chart;
+    PlayState::SONG = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt::Ref<Song> song = Song::loadFromJson("Bench Song", "Bench Song");
+        state.ResumeTiming();
+        song = nullptr;
+    }
+}
+BENCHMARK(BM_ChartRecordFreed)->Unit(benchmark::kMillisecond);
 
 
 // The notes live a minute into the song, as the play screen's spawn window
