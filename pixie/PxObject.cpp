@@ -42,13 +42,6 @@ PxObject::PxObject(double newX, double newY, double newWidth, double newHeight) 
 
 PxObject::PxObject(rt::EmptyInit e) : PxBasic(e) { setObjectFrameParts(); }
 
-namespace {
-// A field of its own with from's coordinates (none when from has none).
-void copyPoint(PxPointField& to, const PxPointField& from) {
-    if (from) to.takeNew(from.x(), from.y());
-}
-} // namespace
-
 PxObject::PxObject(const PxObject& from, StateCopy tag)
     : PxBasic(from, tag), width(from.width), height(from.height), allowCollisions(from.allowCollisions),
       collisionXDrag(from.collisionXDrag), collisionYDrag(from.collisionYDrag), immovable(from.immovable),
@@ -61,13 +54,13 @@ PxObject::PxObject(const PxObject& from, StateCopy tag)
     // without one). Keep in step with the fields above: a field added to
     // the class must be copied here, and the size below updated.
     static_assert(sizeof(PxObject) == 376, "PxObject changed: update its state copy");
-    copyPoint(_point, from._point);
-    copyPoint(last, from.last);
-    copyPoint(velocity, from.velocity);
-    copyPoint(acceleration, from.acceleration);
-    copyPoint(drag, from.drag);
-    copyPoint(maxVelocity, from.maxVelocity);
-    copyPoint(scrollFactor, from.scrollFactor);
+    _point.takeCopyOf(from._point);
+    last.takeCopyOf(from.last);
+    velocity.takeCopyOf(from.velocity);
+    acceleration.takeCopyOf(from.acceleration);
+    drag.takeCopyOf(from.drag);
+    maxVelocity.takeCopyOf(from.maxVelocity);
+    scrollFactor.takeCopyOf(from.scrollFactor);
 }
 
 void PxObject::setObjectFrameParts() {

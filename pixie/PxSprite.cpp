@@ -140,30 +140,24 @@ void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
     return vx < bounds.x + bounds.width && bounds.x < vw && vy < bounds.y + bounds.height && bounds.y < vh;
 }
 
+// PxSprite::set_angle's body: PxObject's write, then the turn noted and
+// the clip told.
+[[gnu::always_inline]] inline void turnTo(PxSprite& s, double value) {
+    const bool changed = s.angle != value;
+    s.angle = value;
+    if (!changed) return;
+    s._angleChanged = true;
+    if (s._animationActive && s.animation) s.animation->angleChanged();
+}
+
 // The setters of a sprite whose class keeps the engine's own
-// (keptOverriders().setters):
-// their bodies, the same writes in the same order.
+// (keptOverriders().setters): their bodies, the same writes in the same
+// order.
 struct InPlaceSetters {
     static constexpr bool kQuiet = true;
     static void x(PxObject& o, double v) { o.x = v; }
     static void y(PxObject& o, double v) { o.y = v; }
-    static void angle(PxObject& o, double v) {
-        auto& s = static_cast<PxSprite&>(o);
-        const bool changed = s.angle != v;
-        s.angle = v;
-        if (!changed) return;
-        s._angleChanged = true;
-        if (!s._animationActive) return;
-        PxAnimationController* c = s.animation.get();
-        if (!c) return;
-        // The controller's angleChanged, its common case without the call:
-        // an ordinary clip whose timer is within its delay.
-        if (PxAnimation* anim = c->_curAnim.get(); anim && !anim->stepsAtZero()) {
-            if (anim->clockRuns()) anim->_frameTimer += 0.0;
-            return;
-        }
-        c->angleChanged();
-    }
+    static void angle(PxObject& o, double v) { turnTo(static_cast<PxSprite&>(o), v); }
 };
 
 // The sprite whose set_frames has just shown a collection's first frame and
@@ -227,12 +221,6 @@ PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY
 
 PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) { setSpriteFrameParts(); }
 
-namespace {
-void copyPoint(PxPointField& to, const PxPointField& from) {
-    if (from) to.takeNew(from.x(), from.y());
-}
-} // namespace
-
 PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic)
     : PxObject(from, tag), frame(from.frame), frames(from.frames), clipRect(from.clipRect),
       numFrames(from.numFrames), _frameShared(from._frameShared), _animationActive(from._animationActive),
@@ -252,11 +240,11 @@ PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic)
     static_assert(sizeof(PxSprite) == 1040, "PxSprite changed: update its state copy");
     if (from.animation) animation = from.animation->copyFor(this);
     if (from._stepAhead[0] && animation) noteStepAhead(animation.get());
-    copyPoint(_halfSize, from._halfSize);
-    copyPoint(scale, from.scale);
-    copyPoint(origin, from.origin);
-    copyPoint(offset, from.offset);
-    copyPoint(_scaledOrigin, from._scaledOrigin);
+    _halfSize.takeCopyOf(from._halfSize);
+    scale.takeCopyOf(from.scale);
+    origin.takeCopyOf(from.origin);
+    offset.takeCopyOf(from.offset);
+    _scaledOrigin.takeCopyOf(from._scaledOrigin);
     _drawnAt = from._drawnAt == &from._ownDrawn ? &_ownDrawn : from._drawnAt;
     if (useGraphic) set_graphic(from.graphic);
     else graphic = from.graphic;
@@ -1038,12 +1026,7 @@ rt::Ref<rt::Array> PxSprite::replaceColor(uint32_t from, uint32_t to, bool fetch
 // --- accessors ------------------------------------------------------------------------------
 
 double PxSprite::set_angle(double value) {
-    const bool changed = angle != value;
-    PxObject::set_angle(value);
-    if (changed) {
-        _angleChanged = true;
-        if (_animationActive && animation) animation->angleChanged();
-    }
+    turnTo(*this, value);
     return angle;
 }
 

@@ -72,7 +72,6 @@ const std::string& Dynamic::asString() const noexcept {
     return kind_ == Kind::String ? static_cast<String*>(u_.o)->value : kEmpty;
 }
 
-Array* Dynamic::asArray() const noexcept { return kind_ == Kind::Array ? static_cast<Array*>(u_.o) : nullptr; }
 Anon* Dynamic::asAnon() const noexcept { return kind_ == Kind::Object ? static_cast<Anon*>(u_.o) : nullptr; }
 Map* Dynamic::asMap() const noexcept { return kind_ == Kind::Map ? static_cast<Map*>(u_.o) : nullptr; }
 EnumValue* Dynamic::asEnum() const noexcept { return kind_ == Kind::Enum ? static_cast<EnumValue*>(u_.o) : nullptr; }

@@ -114,6 +114,7 @@ public:
     const std::string& asString() const noexcept; // "" when not a string
     Object* asObject() const noexcept { return isHeap() ? u_.o : nullptr; }
     const ClassInfo* asClass() const noexcept { return kind_ == Kind::Class ? u_.c : nullptr; }
+    // Inline (below Array): chart loops ask it for every row.
     Array* asArray() const noexcept;
     Anon* asAnon() const noexcept;
     Map* asMap() const noexcept;
@@ -230,6 +231,10 @@ private:
     // What at() reads past the end.
     static const Dynamic kPastTheEnd;
 };
+
+inline Array* Dynamic::asArray() const noexcept {
+    return kind_ == Kind::Array ? static_cast<Array*>(u_.o) : nullptr;
+}
 
 // Anonymous object: fields in insertion (or file) order; a field present
 // with null differs from an absent one.

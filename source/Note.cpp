@@ -314,42 +314,41 @@ Value remembered(Seen<Value>& seen, KeptSkins<Value>& kept, const std::string& n
 // What a note's constructor reads besides its arguments, for the patterns
 // kept: a pattern serves only while all of it is as it was.
 struct NoteSettings {
-    bool middleScroll, downScroll, antialiasing, spriteAntialiasing, pixelPosition, renderBlit, renderTile;
-    int32_t noteOffset, strumX, strumXMiddle, gridSize;
-    double swagWidth;
-    const Song* song;
+    // Everything but the chart's arrow skin, read anew at no cost.
+    struct Plain {
+        bool middleScroll, downScroll, antialiasing, spriteAntialiasing, pixelPosition, renderBlit, renderTile;
+        int32_t noteOffset, strumX, strumXMiddle, gridSize;
+        double swagWidth;
+        const Song* song;
+        bool operator==(const Plain&) const = default;
+
+        static Plain now() {
+            return {ClientPrefs::middleScroll,
+                    ClientPrefs::downScroll,
+                    ClientPrefs::globalAntialiasing,
+                    PxSprite::defaultAntialiasing,
+                    PxObject::defaultPixelPerfectPosition,
+                    PxG::renderBlit,
+                    PxG::renderTile,
+                    ClientPrefs::noteOffset,
+                    PlayState::STRUM_X,
+                    PlayState::STRUM_X_MIDDLESCROLL,
+                    ChartingState::GRID_SIZE,
+                    Note::swagWidth,
+                    PlayState::SONG.get()};
+        }
+    };
+    Plain plain;
     std::optional<std::string> arrowSkin;
 
-    static NoteSettings now() {
-        return {ClientPrefs::middleScroll,
-                ClientPrefs::downScroll,
-                ClientPrefs::globalAntialiasing,
-                PxSprite::defaultAntialiasing,
-                PxObject::defaultPixelPerfectPosition,
-                PxG::renderBlit,
-                PxG::renderTile,
-                ClientPrefs::noteOffset,
-                PlayState::STRUM_X,
-                PlayState::STRUM_X_MIDDLESCROLL,
-                ChartingState::GRID_SIZE,
-                Note::swagWidth,
-                PlayState::SONG.get(),
-                PlayState::SONG ? PlayState::SONG->arrowSkin : std::nullopt};
-    }
-    // Whether these are still the settings, compared in place: every note
-    // of a chart asks.
-    bool current() const {
+    static const std::optional<std::string>& skinNow() {
         static const std::optional<std::string> none;
-        const std::optional<std::string>& skin = PlayState::SONG ? PlayState::SONG->arrowSkin : none;
-        return middleScroll == ClientPrefs::middleScroll && downScroll == ClientPrefs::downScroll &&
-               antialiasing == ClientPrefs::globalAntialiasing &&
-               spriteAntialiasing == PxSprite::defaultAntialiasing &&
-               pixelPosition == PxObject::defaultPixelPerfectPosition && renderBlit == PxG::renderBlit &&
-               renderTile == PxG::renderTile && noteOffset == ClientPrefs::noteOffset &&
-               strumX == PlayState::STRUM_X && strumXMiddle == PlayState::STRUM_X_MIDDLESCROLL &&
-               gridSize == ChartingState::GRID_SIZE && swagWidth == Note::swagWidth &&
-               song == PlayState::SONG.get() && arrowSkin == skin;
+        return PlayState::SONG ? PlayState::SONG->arrowSkin : none;
     }
+    static NoteSettings now() { return {Plain::now(), skinNow()}; }
+    // Whether these are still the settings, the skin compared in place:
+    // every note of a chart asks.
+    bool current() const { return plain == Plain::now() && arrowSkin == skinNow(); }
 };
 
 // The patterns of an open RememberSkins scope, by lane, sustain piece or

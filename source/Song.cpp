@@ -42,9 +42,7 @@ rt::Ref<rt::Array> array(std::initializer_list<rt::Dynamic> items) { return rt::
 void moveEventRows(rt::Array& rows, rt::Array& events) {
     size_t kept = 0;
     for (size_t i = 0; i < rows.items.size(); ++i) {
-        // Read without a call to asArray: this runs for every row of a chart.
-        const rt::Dynamic& cell = rows.items[i];
-        rt::Array* row = cell.isArray() ? static_cast<rt::Array*>(cell.asObject()) : nullptr;
+        rt::Array* row = rows.items[i].asArray();
         const rt::Dynamic* lane = row && row->items.size() > 1 ? &row->items[1] : nullptr;
         if (lane && lane->isNumber() && lane->asFloat() < 0) {
             events.push(array({row->get(0), array({array({row->get(2), row->get(3), row->get(4)})})}));

@@ -461,16 +461,6 @@ void PxAnimationController::update(double elapsed) {
         if (_sprite) prerotated->set_angle(_sprite->angle);
 }
 
-void PxAnimationController::angleChanged() {
-    // Most turning sprites play an ordinary clip whose timer is below its
-    // delay: adding no time then changes nothing but the sign of a zero.
-    if (PxAnimation* anim = _curAnim.get(); anim && !anim->stepsAtZero()) {
-        if (anim->clockRuns()) anim->_frameTimer += 0.0;
-        return;
-    }
-    update(0);
-}
-
 // --- frames ---------------------------------------------------------------------------
 
 int32_t PxAnimationController::set_frameIndex(int32_t index) {

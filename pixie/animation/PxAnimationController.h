@@ -370,7 +370,17 @@ public:
     // update(0), as the sprite runs it when its angle changes: a pre-rotated
     // set turns to the new angle, and a clip steps only if its timer is
     // already past its delay (a delay shortened since its last update).
-    void angleChanged();
+    // Inline: every step of a turning sprite asks.
+    void angleChanged() {
+        // Most turning sprites play an ordinary clip whose timer is below
+        // its delay: adding no time then changes nothing but the sign of a
+        // zero.
+        if (PxAnimation* anim = _curAnim.get(); anim && !anim->stepsAtZero()) {
+            if (anim->clockRuns()) anim->_frameTimer += 0.0;
+            return;
+        }
+        update(0);
+    }
 
     // --- frames ------------------------------------------------------------------------
     int32_t set_frameIndex(int32_t index);

@@ -111,6 +111,12 @@ public:
         set_y(newY);
     }
 
+    // A point of its own with from's coordinates (none when from has none):
+    // what an object copying another's state holds.
+    void takeCopyOf(const PxPointField& from) noexcept {
+        if (from) takeNew(from.x(), from.y());
+    }
+
     // Whether the coordinates live in the field (a point of its own, made
     // or not): reads and writes of them then reach no other object.
     bool inPlace() const noexcept { return local(); }

@@ -54,12 +54,6 @@ std::optional<double> numberIn(const rt::Dynamic& cell) {
     return value;
 }
 
-// A chart cell's list, or null when it holds none: what Dynamic::asArray
-// gives, read here without a call, three times for every row.
-const rt::Array* listIn(const rt::Dynamic& cell) {
-    return cell.isArray() ? static_cast<const rt::Array*>(cell.asObject()) : nullptr;
-}
-
 // The receptor a chart lane (0 or more) falls on: its whole part, modulo 4.
 // Lanes within 32 bits are cut to an integer first, which gives the same
 // whole part as the remainder of the number itself (4 times the quotient is
@@ -334,7 +328,7 @@ void PlayState::generateSong(const std::string&) {
             if (r + 8 < cells.size()) __builtin_prefetch(&cells[r + 8]);
             if (r + 4 < cells.size()) __builtin_prefetch(cells[r + 4].asObject());
             if (r + 2 < cells.size())
-                if (const rt::Array* next = listIn(cells[r + 2]); next && !next->items.empty())
+                if (const rt::Array* next = cells[r + 2].asArray(); next && !next->items.empty())
                     __builtin_prefetch(next->items.data());
             if (r == 2 && following)
                 if (const auto* next = dynamic_cast<const Section*>(following); next && next->sectionNotes) {
@@ -350,9 +344,9 @@ void PlayState::generateSong(const std::string&) {
                     __builtin_prefetch(followingRows->items[i].asObject());
             if (r == 11 && followingRows)
                 for (size_t i = 0; i < 2 && i < followingRows->items.size(); ++i)
-                    if (const rt::Array* next = listIn(followingRows->items[i]); next && !next->items.empty())
+                    if (const rt::Array* next = followingRows->items[i].asArray(); next && !next->items.empty())
                         __builtin_prefetch(next->items.data());
-            const rt::Array* row = listIn(cells[r]);
+            const rt::Array* row = cells[r].asArray();
             const std::optional<double> time = row ? numberIn(row->at(0)) : std::nullopt;
             const std::optional<double> lane = row ? numberIn(row->at(1)) : std::nullopt;
             if (!time || !lane || *lane < 0) {
