@@ -318,8 +318,13 @@ void PxSprite::updateAnimation(double elapsed) {
                 noteStepAhead(c);
                 return;
             }
-            if (const double t = clip->_frameTimer + elapsed; !(t > clip->delay)) {
+            const double t = clip->_frameTimer + elapsed;
+            if (!(t > clip->delay)) {
                 clip->_frameTimer = t;
+                noteStepAhead(c);
+                return;
+            }
+            if (advanceInPlace(*c, *clip, t)) {
                 noteStepAhead(c);
                 return;
             }
@@ -331,12 +336,45 @@ void PxSprite::updateAnimation(double elapsed) {
     }
 }
 
+bool PxSprite::advanceInPlace(PxAnimationController& c, PxAnimation& clip, double t) {
+    // PxAnimation::update's loop run once, with set_curFrame, set_curIndex
+    // and the controller's set_frameIndex in place, for the step that moves
+    // a clip one position within its list: nothing that step runs is a
+    // script's (no frame callback, this class's own set_frame), so nothing
+    // can change the clip or the controller between its writes. Any other
+    // step (several positions, a delay too small to count, a position that
+    // finishes the clip or wraps round, a controller another sprite shows,
+    // no frames) takes the calls. Nothing is written before it is known.
+    const double rest = t - clip.delay;
+    if (rest == t || rest > clip.delay || c.callback || clip.parent != &c || c._sprite != this) return false;
+    PxFramesCollection* collection = frames.get();
+    const PxAnimation::FrameList& list = clip.frames;
+    if (!collection || numFrames <= 0 || !list || !keptOverriders().frameSetter) return false;
+    const int32_t last = list->length() - 1;
+    int32_t next;
+    if (!clip.reversed) next = clip.looped && clip.curFrame == last ? clip.loopPoint : clip.curFrame + 1;
+    else next = clip.looped && clip.curFrame == clip.loopPoint ? last : clip.curFrame - 1;
+    if (next < 0 || next > last) return false;
+    const int32_t index = list->items[static_cast<size_t>(next)].asInt();
+    if (index < 0) return false;
+    clip._frameTimer = rest;
+    clip.curFrame = next;
+    clip.curIndex = index;
+    const int32_t shown = index % numFrames;
+    PxSprite::set_frame(FrameRef(collection->getByIndex(shown)));
+    c.frameIndex = shown;
+    return true;
+}
+
 void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
     // Read right after the step, while these lines are still in cache.
-    _stepAhead[0] = &controller->frameIndex;
-    _stepAhead[1] = &controller->_curAnim;
     const PxAnimation* clip = controller->_curAnim.get();
     const rt::Array* list = clip ? clip->frames.get() : nullptr;
+    // Most steps follow one of the same controller and clip with the same
+    // list: its hints stand (the count was set with them).
+    if (clip && _stepAhead[5] == clip && _stepAhead[1] == &controller->_curAnim && _stepAhead[3] == list) return;
+    _stepAhead[0] = &controller->frameIndex;
+    _stepAhead[1] = &controller->_curAnim;
     _stepAhead[2] = clip ? &clip->_frameTimer : nullptr;
     // The list's storage is looked up only for a list new to these hints:
     // most steps change no frame and would otherwise wait on the list
@@ -838,6 +876,8 @@ const PxSprite::KeptOverriders& PxSprite::keptOverriders() noexcept {
     known.setters = (SetFn)(this->*(&PxObject::set_x)) == (SetFn)(&PxObject::set_x) &&
                     (SetFn)(this->*(&PxObject::set_y)) == (SetFn)(&PxObject::set_y) &&
                     (SpriteSetFn)(this->*(&PxSprite::set_angle)) == (SpriteSetFn)(&PxSprite::set_angle);
+    using SetFrameFn = FrameRef (*)(PxSprite*, const FrameRef&);
+    known.frameSetter = (SetFrameFn)(this->*(&PxSprite::set_frame)) == (SetFrameFn)(&PxSprite::set_frame);
     knownType = type;
     return known;
 }

@@ -185,6 +185,10 @@ public:
     void update(double elapsed) override;
     void updateAnimation(double elapsed);
     void noteStepAhead(const PxAnimationController* controller) noexcept;
+    // A plain clip's step to its next position, taken in place when it
+    // can be (t: the clip's clock with this step's time added, past its
+    // delay); false, with nothing written, when it must take the calls.
+    bool advanceInPlace(PxAnimationController& controller, PxAnimation& clip, double t);
     void draw() override;
     // Whether a draw now would show the sprite on no camera and change
     // nothing on the way: the draw's own tests, for an owner that leaves
@@ -360,9 +364,10 @@ private:
     // What the sprite's class keeps of the engine's own overriders, which
     // the draw and the step then run in place: this class's isOnScreen
     // and PxObject's screenPosition (geometry), this class's calcFrame,
-    // PxObject's set_x and set_y and this class's set_angle (setters).
+    // PxObject's set_x and set_y and this class's set_angle (setters),
+    // this class's set_frame (frameSetter).
     struct KeptOverriders {
-        bool geometry = false, calcFrame = false, setters = false;
+        bool geometry = false, calcFrame = false, setters = false, frameSetter = false;
     };
     const KeptOverriders& keptOverriders() noexcept;
     // Whether the draw shows the sprite on this camera of its list.

@@ -990,6 +990,101 @@ TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
     EXPECT_EQ(hears->y, 30);
 }
 
+// A plain clip's step to its next position is taken in place; a class
+// with a set_frame of its own goes through the clip and the controller.
+// Both must show the same frames, keep the same clocks and positions and
+// report the same finishes, also when the frames are changed between steps
+// (the shown copy is made again) and the clip needs the general rules
+// (several positions a step, wrapping, finishing, indices past the sprite's
+// frames).
+namespace PxSpriteTest {
+struct ShowsByCall : PxSprite {
+    FrameRef set_frame(const FrameRef& value) override { return PxSprite::set_frame(value); }
+};
+} // namespace PxSpriteTest
+
+TEST_F(SpriteTest, TheInPlaceFrameChangeShowsWhatTheCalledChangeShows) {
+    using namespace PxSpriteTest;
+    struct Case {
+        const char* what;
+        std::initializer_list<int> list;
+        double fps;
+        bool looped, reversed;
+        int loopPoint, start;
+    };
+    const Case cases[] = {
+        {"looping", {0, 1, 2, 3}, 24, true, false, 0, 0},
+        {"looping from a loop point", {0, 1, 2, 3}, 24, true, false, 2, 1},
+        {"looping in reverse", {0, 1, 2, 3}, 24, true, true, 1, 0},
+        {"played once", {0, 1, 2, 3}, 24, false, false, 0, 0},
+        {"played once in reverse", {3, 2, 1, 0}, 24, false, true, 0, 0},
+        {"several positions a step", {0, 1, 2, 3}, 130, true, false, 0, 0},
+        {"indices past the frames and below 0", {0, 6, 3, -1, 9}, 24, true, false, 0, 0},
+        {"a loop point past the list", {0, 1, 2}, 24, true, false, 7, 0},
+        {"one position", {2}, 24, true, false, 0, 0},
+    };
+    auto bitsOf = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (const Case& c : cases) {
+        std::vector<std::string> inPlaceLog, calledLog;
+        rt::Ref<PxFramesCollection> inPlaceAtlas = makeAtlas({"a", "b", "c", "d"}, 8, 8, "inPlace");
+        rt::Ref<PxFramesCollection> calledAtlas = makeAtlas({"a", "b", "c", "d"}, 8, 8, "called");
+        auto setUp = [&](PxSprite& s, const rt::Ref<PxFramesCollection>& atlas, std::vector<std::string>& log) {
+            s.set_frames(atlas);
+            s.animation->add("clip", ints(c.list), c.fps, c.looped);
+            // As a script writes it: indices the sprite has no frame for stay.
+            s.animation->getByName("clip")->write_frames(ints(c.list));
+            s.animation->finishCallback = [&log](std::string name) { log.push_back("finished " + name); };
+            s.animation->play("clip", true, c.reversed, c.start);
+            s.animation->_curAnim->loopPoint = c.loopPoint;
+        };
+        auto inPlace = rt::make<PxSprite>();
+        auto called = rt::make<ShowsByCall>();
+        setUp(*inPlace, inPlaceAtlas, inPlaceLog);
+        setUp(*called, calledAtlas, calledLog);
+        for (int step = 0; step < 40; ++step) {
+            if (step == 13) {
+                // A frame changed by a script: the next time it is shown,
+                // its copy shows the change.
+                for (PxFramesCollection* atlas : {inPlaceAtlas.get(), calledAtlas.get()}) {
+                    atlas->getByIndex(2)->frame->x += 1;
+                    atlas->getByIndex(3)->offset.set(2, 1);
+                }
+            }
+            const double elapsed = step % 5 == 4 ? 1.0 / 30 : 1.0 / 60;
+            inPlace->update(elapsed);
+            called->update(elapsed);
+            const PxSprite& a = *inPlace;
+            const PxSprite& b = *called;
+            const PxAnimation& clipA = *a.animation->_curAnim;
+            const PxAnimation& clipB = *b.animation->_curAnim;
+            const std::string at = std::string(c.what) + ", step " + std::to_string(step);
+            ASSERT_EQ(bitsOf(clipA._frameTimer), bitsOf(clipB._frameTimer)) << at;
+            ASSERT_EQ(clipA.curFrame, clipB.curFrame) << at;
+            ASSERT_EQ(clipA.curIndex, clipB.curIndex) << at;
+            ASSERT_EQ(clipA.finished, clipB.finished) << at;
+            ASSERT_EQ(a.animation->frameIndex, b.animation->frameIndex) << at;
+            ASSERT_TRUE(a.frame && b.frame) << at;
+            ASSERT_EQ(a.frame->name, b.frame->name) << at;
+            // An index below 0 shows the first frame.
+            ASSERT_EQ(a.frame.get(), inPlaceAtlas->getByIndex(std::max(a.animation->frameIndex, 0))) << at;
+            ASSERT_TRUE(a._frame && b._frame) << at;
+            EXPECT_NE(a._frame.get(), a.frame.get()) << at << ": a copy is shown, not the frame";
+            EXPECT_EQ(a._frame->frame->x, b._frame->frame->x) << at;
+            EXPECT_EQ(a._frame->offset.x(), b._frame->offset.x()) << at;
+            EXPECT_EQ(a._frameShared, b._frameShared) << at;
+            ASSERT_TRUE(a._drawnAt && b._drawnAt) << at;
+            EXPECT_EQ(a._drawnAt->rect[0], b._drawnAt->rect[0]) << at;
+            EXPECT_EQ(a._drawnAt->matrix[4], b._drawnAt->matrix[4]) << at;
+            EXPECT_EQ(a.frameWidth, b.frameWidth) << at;
+            EXPECT_EQ(a._halfSize.x(), b._halfSize.x()) << at;
+        }
+        EXPECT_EQ(inPlaceLog, calledLog) << c.what;
+        if (!c.looped) {
+            EXPECT_FALSE(inPlaceLog.empty()) << c.what;
+        }
+    }
+}
+
 TEST_F(SpriteTest, TheScratchMatrixIsMadeWhenFirstReached) {
     auto byCode = rt::make<PxSprite>();
     EXPECT_FALSE(byCode->_matrix) << "nothing made by construction";
