@@ -360,8 +360,8 @@ bool PxSprite::advanceInPlace(PxAnimationController& c, PxAnimation& clip, doubl
     clip._frameTimer = rest;
     clip.curFrame = next;
     clip.curIndex = index;
-    const int32_t shown = index % numFrames;
-    PxSprite::set_frame(FrameRef(collection->getByIndex(shown)));
+    const int32_t shown = index < numFrames ? index : index % numFrames;
+    if (PxFrame* next = collection->getByIndex(shown); !showsInPlace(next)) PxSprite::set_frame(FrameRef(next));
     c.frameIndex = shown;
     return true;
 }
@@ -1091,11 +1091,7 @@ PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
     }
     frame = value;
     if (frame) {
-        frameWidth = frame->sourceSize ? rt::toInt(frame->sourceSize.x()) : 0;
-        frameHeight = frame->sourceSize ? rt::toInt(frame->sourceSize.y()) : 0;
-        if (_halfSize) _halfSize.set(frameWidth * 0.5, frameHeight * 0.5);
-        _flashRect.setTo(0, 0, frameWidth, frameHeight);
-        dirty = true;
+        takeFrameSize();
     } else if (frames && frames->frames && numFrames > 0 && frames->getByIndex(0)) {
         frame = frames->getByIndex(0);
         dirty = true;
@@ -1120,11 +1116,39 @@ PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
     } else {
         // Sprites without a clip show the frame as it is: thousands of
         // notes of one skin hold one copy instead of one each.
-        _frame = frame->sharedCopy();
-        _frameShared = true;
+        showSharedCopy();
+        return frame;
     }
     keepDrawnFrame();
     return frame;
+}
+
+[[gnu::always_inline]] inline void PxSprite::takeFrameSize() {
+    frameWidth = frame->sourceSize ? rt::toInt(frame->sourceSize.x()) : 0;
+    frameHeight = frame->sourceSize ? rt::toInt(frame->sourceSize.y()) : 0;
+    if (_halfSize) _halfSize.set(frameWidth * 0.5, frameHeight * 0.5);
+    _flashRect.setTo(0, 0, frameWidth, frameHeight);
+    dirty = true;
+}
+
+[[gnu::always_inline]] inline void PxSprite::showSharedCopy() {
+    _frame = frame->sharedCopy();
+    _frameShared = true;
+    keepDrawnFrame();
+}
+
+bool PxSprite::showsInPlace(PxFrame* value) {
+    // set_frame's way for a frame shown as its shared copy, where nothing
+    // else applies: no first frame shown again, no copy owed, no clip
+    // rectangle, no copy of the sprite's own that someone else holds, no
+    // frame graphic to let go of.
+    if (!value || g_reshowingFirst == this || g_oneCopyOf == this || clipRect ||
+        (_frame && !_frameShared && _frame->refCount() > 1) || (PxG::renderTile && _frameGraphic))
+        return false;
+    frame = value;
+    takeFrameSize();
+    showSharedCopy();
+    return true;
 }
 
 int32_t PxSprite::set_facing(int32_t direction) {

@@ -189,6 +189,12 @@ public:
     // can be (t: the clip's clock with this step's time added, past its
     // delay); false, with nothing written, when it must take the calls.
     bool advanceInPlace(PxAnimationController& controller, PxAnimation& clip, double t);
+    // set_frame(value) where it comes to showing value's shared copy and
+    // nothing else, run here; false, with nothing written, elsewhere.
+    bool showsInPlace(PxFrame* value);
+    // Parts of set_frame: the new frame's size taken, its shared copy shown.
+    void takeFrameSize();
+    void showSharedCopy();
     void draw() override;
     // Whether a draw now would show the sprite on no camera and change
     // nothing on the way: the draw's own tests, for an owner that leaves
