@@ -19,13 +19,22 @@
 
 namespace pxstep {
 
+// Whether both values are 0 (either sign), in one test: what `a == 0 &&
+// b == 0` answers for every value, NaN included.
+[[gnu::always_inline]] inline bool bothZero(double a, double b) {
+    uint64_t ua, ub;
+    std::memcpy(&ua, &a, 8);
+    std::memcpy(&ub, &b, 8);
+    return ((ua | ub) << 1) == 0;
+}
+
 // Half the change of a velocity over the step. Most moving objects neither
 // speed up nor slow down and stay within their limit: their velocity is
 // kept as it is, and the half change is exactly 0 without the full
 // computation. (The limit test fails for NaN and infinite velocities and
 // for limits below 0, which take the full way.)
 [[gnu::always_inline]] inline bool steady(double v, double acceleration, double drag, double max) {
-    return acceleration == 0 && drag == 0 && std::abs(v) <= (max == 0 ? DBL_MAX : max);
+    return bothZero(acceleration, drag) && std::abs(v) <= (max == 0 ? DBL_MAX : max);
 }
 [[gnu::always_inline]] inline double halfChange(double v, double acceleration, double drag, double max,
                                                 double elapsed) {
