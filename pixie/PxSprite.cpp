@@ -1,6 +1,7 @@
 #include "pixie/PxSprite.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/PxCameraQuad.h"
 #include "pixie/PxObjectStep.h"
 #include "pixie/PxG.h"
 #include "pixie/animation/PxAnimationController.h"
@@ -62,11 +63,28 @@ struct Box {
     return !(m < 0x1p52) || (m + 0x1p52) - 0x1p52 == m;
 }
 
-// The screen box before the sprite's turn. True when the sprite is turned:
-// then the box still needs turnBounds, and every corner of the turned box
-// lies within `reach` of the pivot (pivotX, pivotY) on each axis.
-[[gnu::always_inline]] inline bool unturnedBounds(PxSprite& s, const Geometry& g, Box& result, PxCamera* camera,
-                                                  double& pivotX, double& pivotY, double& reach) {
+// What the on-screen test and the draw's matrix both read of the camera,
+// read once for both (nothing runs between them).
+using CameraTerms = PxSprite::DrawCamera;
+[[gnu::always_inline]] inline CameraTerms cameraTermsOf(const PxSprite& s, PxCamera* camera) {
+    return {camera ? camera->scroll->x() * s.scrollFactor.x() : 0,
+            camera ? camera->scroll->y() * s.scrollFactor.y() : 0, pixelPerfect(s, camera)};
+}
+
+// Whether the angle turns the sprite's screen box. Whole turns leave the
+// box as it is, exactly (only a whole number of degrees can be one: the
+// remainder is not worked out for the others).
+[[gnu::always_inline]] inline bool turnsBox(double angle) noexcept {
+    return !(angle == 0 || (maybeWhole(angle) && std::fmod(angle, 360.0) == 0));
+}
+
+// The screen box before the sprite's turn. True when the sprite is turned
+// (turned, turnsBox of its angle): then the box still needs turnBounds,
+// and every corner of the turned box lies within `reach` of the pivot
+// (pivotX, pivotY) on each axis.
+[[gnu::always_inline]] inline bool unturnedBounds(PxSprite& s, const Geometry& g, Box& result,
+                                                  const CameraTerms& terms, bool turned, double& pivotX,
+                                                  double& pivotY, double& reach) {
     const double sx = g.sx, sy = g.sy, ox = g.ox, oy = g.oy;
     const double sox = ox * sx, soy = oy * sy;
     // Rounded as PxRect.floor rounds.
@@ -77,21 +95,17 @@ struct Box {
         result.x = floorInt(result.x);
         result.y = floorInt(result.y);
     }
-    const double scrollX = camera ? camera->scroll->x() * s.scrollFactor.x() : 0;
-    const double scrollY = camera ? camera->scroll->y() * s.scrollFactor.y() : 0;
     // Negated as a double: a huge, infinite or NaN scroll reads as the
     // lowest integer, which has no negation among the integers.
-    result.x += -static_cast<double>(toIntNear(scrollX)) - g.offX + ox - sox;
-    result.y += -static_cast<double>(toIntNear(scrollY)) - g.offY + oy - soy;
-    if (pixelPerfect(s, camera)) {
+    result.x += -static_cast<double>(toIntNear(terms.scrollX)) - g.offX + ox - sox;
+    result.y += -static_cast<double>(toIntNear(terms.scrollY)) - g.offY + oy - soy;
+    if (terms.pixelPerfect) {
         result.x = floorInt(result.x);
         result.y = floorInt(result.y);
     }
     result.width = std::abs(sx) * s.frameWidth;
     result.height = std::abs(sy) * s.frameHeight;
-    // Whole turns leave the box as it is, exactly (only a whole number of
-    // degrees can be one: the remainder is not worked out for the others).
-    if (s.angle == 0 || (maybeWhole(s.angle) && std::fmod(s.angle, 360.0) == 0)) return false;
+    if (!turned) return false;
     pivotX = result.x + sox;
     pivotY = result.y + soy;
     reach = std::max(std::abs(sox), std::abs(result.width - sox)) + std::max(std::abs(soy), std::abs(result.height - soy));
@@ -118,12 +132,13 @@ void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
 // PxSprite::isOnScreen past its camera and destroyed tests (camera is not
 // null). Bounds in locals: the draw of every sprite asks this on every
 // camera, and the shared scratch rectangle would be one more object to touch.
-[[gnu::always_inline]] inline bool onScreenWith(PxSprite& s, const Geometry& g, PxCamera* camera) {
+[[gnu::always_inline]] inline bool onScreenWith(PxSprite& s, const Geometry& g, PxCamera* camera,
+                                                const CameraTerms& terms, bool turned) {
     Box bounds;
     const double vx = camera->viewOffsetX, vy = camera->viewOffsetY;
     const double vw = camera->viewOffsetWidth, vh = camera->viewOffsetHeight;
     double pivotX, pivotY, reach;
-    if (unturnedBounds(s, g, bounds, camera, pivotX, pivotY, reach)) {
+    if (unturnedBounds(s, g, bounds, terms, turned, pivotX, pivotY, reach)) {
         // However it is turned, the box stays within `reach` of its pivot
         // on each axis: a sprite well inside or well outside the view is
         // settled without turning its corners. Only a sprite across an
@@ -416,6 +431,88 @@ void PxSprite::noteClip() {
     _clipFlipY = clip && clip->flipY;
 }
 
+template <bool OwnPosition>
+[[gnu::always_inline]] inline void PxSprite::drawComplexWith(PxCamera* camera, const DrawPoints& points,
+                                                             const DrawCamera* terms) {
+    // The kept copy serves while its graphic is one this sprite holds (so
+    // it is alive).
+    const PxFrameDrawn* drawn = _frameKept ? _drawnAt : nullptr;
+    const bool kept = drawn && drawn->graphic &&
+                      (drawn->graphic == graphic.get() || drawn->graphic == _frameGraphic.get());
+    bool clipFlipX = _clipFlipX, clipFlipY = _clipFlipY;
+    if (!_clipKept) {
+        const PxAnimation* clip = currentClip();
+        clipFlipX = clip && clip->flipX;
+        clipFlipY = clip && clip->flipY;
+    }
+    // A matrix in locals: the sprite's own is one more object to write.
+    platform::Matrix m;
+    // Mirrored only where the sprite's and the animation's flips differ.
+    if (kept && !PxG::renderBlit && flipX == clipFlipX && flipY == clipFlipY) {
+        const double* t = drawn->matrix;
+        m.setTo(t[0], t[1], t[2], t[3], t[4], t[5]);
+    } else {
+        const rt::Ref<PxMatrix>& own = read__matrix();
+        _frame->prepareMatrix(own, 0, checkFlipX(), checkFlipY());
+        m = *own;
+    }
+    const double ox = points.ox, oy = points.oy;
+    m.translate(-ox, -oy);
+    // Matrix::scale and PxMatrix::rotateWithTrig written out (the same
+    // operations in the same order): each is a call for every sprite drawn.
+    const double scx = points.sx, scy = points.sy;
+    m.a *= scx;
+    m.b *= scy;
+    m.c *= scx;
+    m.d *= scy;
+    m.tx *= scx;
+    m.ty *= scy;
+    if (bakedRotationAngle <= 0) {
+        updateTrig();
+        if (angle != 0) {
+            const double cs = _cosAngle, sn = _sinAngle;
+            const double a1 = m.a * cs - m.b * sn;
+            m.b = m.a * sn + m.b * cs;
+            m.a = a1;
+            const double c1 = m.c * cs - m.d * sn;
+            m.d = m.c * sn + m.d * cs;
+            m.c = c1;
+            const double tx1 = m.tx * cs - m.ty * sn;
+            m.ty = m.tx * sn + m.ty * cs;
+            m.tx = tx1;
+        }
+    }
+    double sx, sy;
+    bool perfect;
+    if constexpr (OwnPosition) {
+        // screenPositionOf with the scroll terms the on-screen test read
+        // (its scroll factor there too).
+        sx = x;
+        sy = y;
+        if (pixelPerfectPosition) {
+            sx = std::floor(sx);
+            sy = std::floor(sy);
+        }
+        sx -= terms->scrollX;
+        sy -= terms->scrollY;
+        perfect = terms->pixelPerfect;
+    } else {
+        screenPosition(camera, sx, sy);
+        perfect = pixelPerfect(*this, camera);
+    }
+    m.translate(sx - points.offX + ox, sy - points.offY + oy);
+    if (perfect) {
+        m.tx = std::floor(m.tx);
+        m.ty = std::floor(m.ty);
+    }
+    const platform::BlendMode mode = blend.value_or(platform::BlendMode::NORMAL);
+    // PxCamera::drawQuad in place: the call would hand over the matrix.
+    if (kept)
+        pxcamera::recordQuad(*camera, drawn->graphic, drawn->rect, m, &colorTransform, mode, antialiasing,
+                             shader.get());
+    else camera->drawPixels(_frame.get(), framePixels.get(), m, &colorTransform, mode, antialiasing, shader.get());
+}
+
 void PxSprite::draw() {
     // Destroyed: nothing left to draw with.
     if (destroyed()) return;
@@ -443,10 +540,15 @@ void PxSprite::draw() {
         // drawsOn and drawComplex as this class has them, sharing one
         // reading of the points.
         if (!camera || !camera->visible || !camera->exists || !scale) continue;
+        // The on-screen test of a turned sprite takes the sine and cosine:
+        // worked out first, so no value read below waits across the call.
+        const bool turned = turnsBox(angle);
+        if (turned) updateTrig();
         const DrawPoints points = geometryOf(*this);
-        if (!onScreenWith(*this, points, camera)) continue;
+        const DrawCamera terms = cameraTermsOf(*this, camera);
+        if (!onScreenWith(*this, points, camera, terms, turned)) continue;
         if (isSimpleRender(camera)) drawSimple(camera);
-        else if (_frame && !destroyed()) drawComplexWith<true>(camera, points);
+        else if (_frame && !destroyed()) drawComplexWith<true>(camera, points, &terms);
     }
 }
 
@@ -728,70 +830,7 @@ void PxSprite::keepDrawnFrame() {
 
 void PxSprite::drawComplex(PxCamera* camera) {
     if (!camera || !_frame || destroyed()) return;
-    drawComplexWith<false>(camera, geometryOf(*this));
-}
-
-template <bool OwnPosition>
-void PxSprite::drawComplexWith(PxCamera* camera, const DrawPoints& points) {
-    // The kept copy serves while its graphic is one this sprite holds (so
-    // it is alive).
-    const PxFrameDrawn* drawn = _frameKept ? _drawnAt : nullptr;
-    const bool kept = drawn && drawn->graphic &&
-                      (drawn->graphic == graphic.get() || drawn->graphic == _frameGraphic.get());
-    bool clipFlipX = _clipFlipX, clipFlipY = _clipFlipY;
-    if (!_clipKept) {
-        const PxAnimation* clip = currentClip();
-        clipFlipX = clip && clip->flipX;
-        clipFlipY = clip && clip->flipY;
-    }
-    // A matrix in locals: the sprite's own is one more object to write.
-    platform::Matrix m;
-    // Mirrored only where the sprite's and the animation's flips differ.
-    if (kept && !PxG::renderBlit && flipX == clipFlipX && flipY == clipFlipY) {
-        const double* t = drawn->matrix;
-        m.setTo(t[0], t[1], t[2], t[3], t[4], t[5]);
-    } else {
-        const rt::Ref<PxMatrix>& own = read__matrix();
-        _frame->prepareMatrix(own, 0, checkFlipX(), checkFlipY());
-        m = *own;
-    }
-    const double ox = points.ox, oy = points.oy;
-    m.translate(-ox, -oy);
-    // Matrix::scale and PxMatrix::rotateWithTrig written out (the same
-    // operations in the same order): each is a call for every sprite drawn.
-    const double scx = points.sx, scy = points.sy;
-    m.a *= scx;
-    m.b *= scy;
-    m.c *= scx;
-    m.d *= scy;
-    m.tx *= scx;
-    m.ty *= scy;
-    if (bakedRotationAngle <= 0) {
-        updateTrig();
-        if (angle != 0) {
-            const double cs = _cosAngle, sn = _sinAngle;
-            const double a1 = m.a * cs - m.b * sn;
-            m.b = m.a * sn + m.b * cs;
-            m.a = a1;
-            const double c1 = m.c * cs - m.d * sn;
-            m.d = m.c * sn + m.d * cs;
-            m.c = c1;
-            const double tx1 = m.tx * cs - m.ty * sn;
-            m.ty = m.tx * sn + m.ty * cs;
-            m.tx = tx1;
-        }
-    }
-    double sx, sy;
-    if constexpr (OwnPosition) screenPositionOf(x, y, camera, sx, sy);
-    else screenPosition(camera, sx, sy);
-    m.translate(sx - points.offX + ox, sy - points.offY + oy);
-    if (pixelPerfect(*this, camera)) {
-        m.tx = std::floor(m.tx);
-        m.ty = std::floor(m.ty);
-    }
-    const platform::BlendMode mode = blend.value_or(platform::BlendMode::NORMAL);
-    if (kept) camera->drawQuad(drawn->graphic, drawn->rect, m, &colorTransform, mode, antialiasing, shader.get());
-    else camera->drawPixels(_frame.get(), framePixels.get(), m, &colorTransform, mode, antialiasing, shader.get());
+    drawComplexWith<false>(camera, geometryOf(*this), nullptr);
 }
 
 void PxSprite::drawSimple(PxCamera* camera) {
@@ -849,7 +888,7 @@ void PxSprite::setColorTransform(double rm, double gm, double bm, double am, int
 bool PxSprite::isOnScreen(PxCamera* camera) {
     camera = orDefault(camera);
     if (!camera || !scale) return false; // destroyed: no scale
-    return onScreenWith(*this, geometryOf(*this), camera);
+    return onScreenWith(*this, geometryOf(*this), camera, cameraTermsOf(*this, camera), turnsBox(angle));
 }
 
 // The final overriders are compared by address (a GCC extension);
@@ -904,7 +943,8 @@ void PxSprite::screenBoundsInto(ScreenBox& result, PxCamera* camera) {
     Box box;
     double pivotX, pivotY, reach;
     const Geometry g = geometryOf(*this);
-    if (unturnedBounds(*this, g, box, camera, pivotX, pivotY, reach)) turnBounds(*this, g, box);
+    if (unturnedBounds(*this, g, box, cameraTermsOf(*this, camera), turnsBox(angle), pivotX, pivotY, reach))
+        turnBounds(*this, g, box);
     result = {box.x, box.y, box.width, box.height};
 }
 

@@ -360,13 +360,20 @@ public:
     struct DrawPoints {
         double sx, sy, ox, oy, offX, offY;
     };
+    // The camera's scroll times the scroll factor, and whether the draw
+    // rounds to whole pixels, read once for a draw on one camera.
+    struct DrawCamera {
+        double scrollX, scrollY;
+        bool pixelPerfect;
+    };
 
 private:
     // drawComplex past its tests, with the points already read; the
     // screen position worked out in place when the class keeps
-    // PxObject's (OwnPosition).
+    // PxObject's (OwnPosition), from the camera's terms the on-screen
+    // test read (terms, null otherwise).
     template <bool OwnPosition>
-    void drawComplexWith(PxCamera* camera, const DrawPoints& points);
+    void drawComplexWith(PxCamera* camera, const DrawPoints& points, const DrawCamera* terms);
     // What the sprite's class keeps of the engine's own overriders, which
     // the draw and the step then run in place: this class's isOnScreen
     // and PxObject's screenPosition (geometry), this class's calcFrame,

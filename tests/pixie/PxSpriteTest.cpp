@@ -15,6 +15,8 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -600,12 +602,59 @@ TEST_F(SpriteOnCameraTest, ADrawAsksASubclassItsOwnCullingPlacingAndBaking) {
     EXPECT_EQ(baking->baked, 1);
 }
 
+// What a camera holds after a draw: every batch's settings and numbers.
+namespace PxSpriteTest {
+struct Queued {
+    struct Batch {
+        PxGraphic* graphic;
+        bool colored, offsets, smooth;
+        platform::BlendMode blend;
+        PxGraphicsShader* shader;
+        std::vector<std::vector<double>> numbers;
+    };
+    std::vector<Batch> batches;
+
+    explicit Queued(const PxCamera& camera) {
+        for (auto* b = camera._headTiles.get(); b; b = static_cast<PxDrawQuadsItem*>(b->nextTyped.get()))
+            batches.push_back({b->graphics.get(), b->colored, b->hasColorOffsets, b->antialiasing, b->blend,
+                               b->shader.get(),
+                               {b->rects, b->transforms, b->alphas, b->colorMultipliers, b->colorOffsets}});
+    }
+    size_t quads() const { return batches.empty() ? 0 : batches[0].numbers[1].size() / 6; }
+};
+
+// Equal to the bit, NaN and the sign of zero included.
+void expectSame(const Queued& a, const Queued& b, const std::string& where) {
+    ASSERT_EQ(a.batches.size(), b.batches.size()) << where;
+    for (size_t i = 0; i < a.batches.size(); ++i) {
+        const Queued::Batch &x = a.batches[i], &y = b.batches[i];
+        EXPECT_EQ(x.graphic == nullptr, y.graphic == nullptr) << where;
+        EXPECT_EQ(x.colored, y.colored) << where;
+        EXPECT_EQ(x.offsets, y.offsets) << where;
+        EXPECT_EQ(x.smooth, y.smooth) << where;
+        EXPECT_EQ(x.blend, y.blend) << where;
+        EXPECT_EQ(x.shader, y.shader) << where;
+        for (size_t k = 0; k < x.numbers.size(); ++k) {
+            ASSERT_EQ(x.numbers[k].size(), y.numbers[k].size()) << where << " list " << k;
+            for (size_t n = 0; n < x.numbers[k].size(); ++n)
+                EXPECT_EQ(std::bit_cast<uint64_t>(x.numbers[k][n]), std::bit_cast<uint64_t>(y.numbers[k][n]))
+                    << where << " list " << k << " at " << n;
+        }
+    }
+}
+} // namespace PxSpriteTest
+
 TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
     using namespace PxSpriteTest;
     const double nan = std::nan("");
+    using platform::BlendMode;
     struct Case {
         double x, y, angle, scaleX, scaleY, offsetX, scrollX, scrollFactor;
         bool pixelPerfect, drawn;
+        double alpha = 1;
+        uint32_t color = 0xFFFFFF;
+        std::optional<BlendMode> blend = std::nullopt;
+        bool smooth = false;
     };
     const Case cases[] = {
         {200, 300, 0, 1, 1, 0, 0, 1, false, true},
@@ -615,8 +664,13 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
         {500, 200, 360, 1, 1, 0, 0, 1, false, true},      // a whole turn
         {500, 200, nan, 1, 1, 0, 0, 1, false, false},
         {500.7, 200.2, 10, 1, 1, 0.5, 300.5, 0.5, true, true},
+        {500.7, -0.0, 0, 1, 1, 0.5, -300.5, -0.25, true, true}, // scrolled back, pixel-perfect, unturned
         {500, 200, 10, 1, 1, 0, 1e300, 1, false, false}, // a scroll beyond the integers
         {-3000, 200, 80, 1, 1, 0, 0, 1, false, false},   // far off screen
+        // What the batch is chosen by: colour, alpha, blend, smoothing.
+        {300, 300, 20, 1, 1, 0, 0, 1, false, true, 0.5, 0x80FF40},
+        {300, 300, 0, 1, 1, 0, 12.5, 1, true, true, 0.25, 0xFFFFFF, BlendMode::ADD, true},
+        {300, 300, -90, 3, 3, 0, 0, 0, false, true, 1, 0x000000, BlendMode::MULTIPLY},
     };
     for (const Case& c : cases) {
         auto setUp = [&](PxSprite& s) {
@@ -627,23 +681,28 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
             s.offset->set(c.offsetX, 0);
             s.scrollFactor->set(c.scrollFactor, c.scrollFactor);
             if (c.pixelPerfect) s.set_pixelPerfectRender(true);
+            s.set_alpha(c.alpha);
+            s.set_color(c.color);
+            s.set_blend(c.blend);
+            s.set_antialiasing(c.smooth);
         };
         camera->scroll->set(c.scrollX, 0);
         auto inlined = rt::make<PxSprite>();
         auto called = rt::make<PlacedByCall>();
         setUp(*inlined);
         setUp(*called);
+        // Twice each: the second quad joins the batch the first began.
         camera->clearDrawStack();
         inlined->draw();
-        const std::vector<double> fromInline = queued();
+        inlined->draw();
+        const Queued fromInline(*camera);
         camera->clearDrawStack();
         called->draw();
-        const std::vector<double> fromCall = queued();
-        ASSERT_EQ(fromInline.size(), fromCall.size()) << c.x << ", " << c.angle;
-        EXPECT_EQ(fromInline.size(), c.drawn ? 6u : 0u) << c.x << ", " << c.angle;
-        for (size_t i = 0; i < fromInline.size(); ++i)
-            EXPECT_EQ(std::bit_cast<uint64_t>(fromInline[i]), std::bit_cast<uint64_t>(fromCall[i]))
-                << c.x << ", " << c.angle << " at " << i;
+        called->draw();
+        const Queued fromCall(*camera);
+        const std::string where = std::to_string(c.x) + ", " + std::to_string(c.angle);
+        EXPECT_EQ(fromInline.quads(), c.drawn ? 2u : 0u) << where;
+        expectSame(fromInline, fromCall, where);
     }
 }
 
