@@ -116,10 +116,14 @@ public:
     size_t size() const noexcept { return s_ ? s_->value.size() : 0; }
     const std::string& str() const noexcept { return value_or_empty(); }
     operator const std::string&() const noexcept { return value_or_empty(); }
-    // Never absent: these hide the nullable reads.
+    // Never absent: these hide the nullable reads (an empty text is held
+    // as null, which they would follow).
     bool has_value() const noexcept = delete;
     explicit operator bool() const noexcept = delete;
     operator std::optional<std::string>() const = delete;
+    std::optional<std::string> optional() const = delete;
+    const std::string& operator*() const = delete;
+    const std::string* operator->() const = delete;
 
     friend bool operator==(const SharedString& a, const SharedString& b) noexcept { return a.str() == b.str(); }
     friend bool operator==(const SharedString& a, std::string_view b) noexcept { return a.str() == b; }
