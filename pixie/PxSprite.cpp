@@ -252,7 +252,7 @@ PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic)
     // Not copied: framePixels and _frameGraphic (copyable() accepts none).
     // A field added to the class must be copied here, and the size below
     // updated.
-    static_assert(sizeof(PxSprite) == 1040, "PxSprite changed: update its state copy");
+    static_assert(sizeof(PxSprite) == 992, "PxSprite changed: update its state copy");
     if (from.animation) animation = from.animation->copyFor(this);
     if (from._stepAhead[0] && animation) noteStepAhead(animation.get());
     _halfSize.takeCopyOf(from._halfSize);
@@ -263,7 +263,8 @@ PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic)
     _drawnAt = from._drawnAt == &from._ownDrawn ? &_ownDrawn : from._drawnAt;
     if (useGraphic) set_graphic(from.graphic);
     else graphic = from.graphic;
-    if (!from._facingFlip.empty()) _facingFlip = from._facingFlip;
+    if (from._facingFlip && !from._facingFlip->empty())
+        _facingFlip = std::make_unique<std::unordered_map<int32_t, std::pair<bool, bool>>>(*from._facingFlip);
 }
 
 bool PxSprite::copyable() const {
@@ -779,7 +780,10 @@ PxObject::RectRef PxSprite::getRotatedBounds(RectArg rect) {
     return result->getRotatedBounds(angle, origin, result);
 }
 
-void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) { _facingFlip[direction] = {fx, fy}; }
+void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) {
+    if (!_facingFlip) _facingFlip = std::make_unique<std::unordered_map<int32_t, std::pair<bool, bool>>>();
+    (*_facingFlip)[direction] = {fx, fy};
+}
 
 const PxAnimation* PxSprite::currentClip() const {
     return _animationActive && animation ? animation->_curAnim.get() : nullptr;
@@ -1192,10 +1196,12 @@ bool PxSprite::showsInPlace(PxFrame* value) {
 }
 
 int32_t PxSprite::set_facing(int32_t direction) {
-    auto it = _facingFlip.find(direction);
-    if (it != _facingFlip.end()) {
-        set_flipX(it->second.first);
-        set_flipY(it->second.second);
+    if (_facingFlip) {
+        auto it = _facingFlip->find(direction);
+        if (it != _facingFlip->end()) {
+            set_flipX(it->second.first);
+            set_flipY(it->second.second);
+        }
     }
     return facing = direction;
 }
@@ -1278,8 +1284,9 @@ bool PxSprite::set_flipY(bool value) {
 
 rt::Ref<rt::Map> PxSprite::get__facingFlip() const {
     auto map = rt::make<rt::Map>(rt::Map::KeyKind::Int);
-    for (const auto& [direction, flips] : _facingFlip)
-        map->set(rt::Dynamic(direction), rt::newAnon({{"x", rt::Dynamic(flips.first)}, {"y", rt::Dynamic(flips.second)}}));
+    if (_facingFlip)
+        for (const auto& [direction, flips] : *_facingFlip)
+            map->set(rt::Dynamic(direction), rt::newAnon({{"x", rt::Dynamic(flips.first)}, {"y", rt::Dynamic(flips.second)}}));
     return map;
 }
 

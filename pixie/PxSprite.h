@@ -36,6 +36,7 @@
 #include "runtime/Dynamic.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -175,8 +176,9 @@ public:
     platform::Rectangle _flashRect2;
     platform::Point _flashPointZero;
     PxPointField _scaledOrigin;
-    // Flips (x, y) per facing direction.
-    std::unordered_map<int32_t, std::pair<bool, bool>> _facingFlip;
+    // Flips (x, y) per facing direction, made when the first is set: most
+    // sprites (every note of a chart) never set one.
+    std::unique_ptr<std::unordered_map<int32_t, std::pair<bool, bool>>> _facingFlip;
     // The draw block of a frame copy of the sprite's own (see _drawnAt).
     PxFrameDrawn _ownDrawn;
 

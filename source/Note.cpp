@@ -455,24 +455,22 @@ Note::Note(const Note& from, StateCopy tag, bool useGraphic)
       canBeHit(from.canBeHit), tooLate(from.tooLate), wasGoodHit(from.wasGoodHit), ignoreNote(from.ignoreNote),
       hitByOpponent(from.hitByOpponent), isSustainNote(from.isSustainNote), inEditor(from.inEditor),
       copyX(from.copyX), copyY(from.copyY), copyAngle(from.copyAngle), copyAlpha(from.copyAlpha),
-      cameraRecheckIn_(from.cameraRecheckIn_), originalHeightForCalcs(from.originalHeightForCalcs), row(from.row),
-      noteWasHit(from.noteWasHit), sustainLength(from.sustainLength), noteType(from.noteType),
-      eventLength(from.eventLength), gfNote(from.gfNote), noteSplashDisabled(from.noteSplashDisabled),
+      shaderFrom_(), sharedShader_(nullptr), row(from.row), eventLength(from.eventLength),
+      cameraRecheckIn_(from.cameraRecheckIn_), noteWasHit(from.noteWasHit), gfNote(from.gfNote),
+      noteSplashDisabled(from.noteSplashDisabled), ratingDisabled(from.ratingDisabled),
+      noAnimation(from.noAnimation), hitCausesMiss(from.hitCausesMiss), hitsoundDisabled(from.hitsoundDisabled),
+      originalHeightForCalcs(from.originalHeightForCalcs), sustainLength(from.sustainLength),
+      noteType(from.noteType), eventName(from.eventName), eventVal1(from.eventVal1), eventVal2(from.eventVal2),
       noteSplashTexture(from.noteSplashTexture), noteSplashHue(from.noteSplashHue),
       noteSplashSat(from.noteSplashSat), noteSplashBrt(from.noteSplashBrt), hitHealth(from.hitHealth),
-      missHealth(from.missHealth), rating(from.rating), ratingMod(from.ratingMod),
-      ratingDisabled(from.ratingDisabled), texture(from.texture), noAnimation(from.noAnimation),
-      hitCausesMiss(from.hitCausesMiss), hitsoundDisabled(from.hitsoundDisabled),
+      missHealth(from.missHealth), rating(from.rating), ratingMod(from.ratingMod), texture(from.texture),
       lastNoteOffsetXForPixelAutoAdjusting(from.lastNoteOffsetXForPixelAutoAdjusting),
       lastNoteScaleToo(from.lastNoteScaleToo) {
     // A field added to the class must be copied here (and to copyableNote's
     // conditions if it cannot simply be copied), and the size below
     // updated. sharedShader_ stays null: copyableNote accepts no other.
-    static_assert(sizeof(Note) == 1520, "Note changed: update its state copy");
-    // Texts a new note leaves empty are copied only when set: a call each.
-    for (auto [to, text] : {std::pair{&eventName, &from.eventName}, std::pair{&eventVal1, &from.eventVal1},
-                            std::pair{&eventVal2, &from.eventVal2}})
-        if (!text->empty()) *to = *text;
+    // The texts are shared strings: copying one costs a count.
+    static_assert(sizeof(Note) == 1272, "Note changed: update its state copy");
     if (from.colorSwap) colorSwap = from.colorSwap->deferredCopy();
     if (from.shaderFrom_) shaderFrom_ = colorSwap;
 }
@@ -548,23 +546,46 @@ Note::Text Note::set_noteType(const Text& value) {
     return value;
 }
 
-void Note::applyNoteType(const Text& value) {
+namespace {
+// A text as a shared string, the one made last when the text is the same:
+// a chart's notes are given one type or splash skin after another, and
+// each would otherwise hold a string of its own. Never destroyed: notes
+// may share it at exit.
+const rt::SharedText& sharedLast(rt::SharedText*& last, const std::optional<std::string>& text) {
+    if (!last) last = new rt::SharedText();
+    if (!(*last == text)) *last = text;
+    return *last;
+}
+const rt::SharedText& sharedLast(rt::SharedText*& last, const std::string& text) {
+    if (!last) last = new rt::SharedText();
+    if (!(*last == text)) *last = text;
+    return *last;
+}
+rt::SharedText* g_lastType = nullptr;
+rt::SharedText* g_lastSplash = nullptr;
+} // namespace
+
+void Note::applyNoteType(const Text& value) { applyNoteType(sharedLast(g_lastType, value)); }
+
+void Note::applyNoteType(const std::string& value) { applyNoteType(sharedLast(g_lastType, value)); }
+
+void Note::applyNoteType(const rt::SharedText& value) {
     // An empty splash skin in the chart means the default splash, as it
     // does for the splash itself.
     static const Text unset;
     const Text& chartSplash = PlayState::SONG ? PlayState::SONG->splashSkin : unset;
-    // Assigned in place: a conditional expression would copy the text first.
-    if (chartSplash && !chartSplash->empty()) noteSplashTexture = chartSplash;
+    if (chartSplash && !chartSplash->empty()) noteSplashTexture = sharedLast(g_lastSplash, chartSplash);
     else noteSplashTexture.reset();
     // A negative lane (an event row) has no colour shift to set.
     if (colorSwap) applyLaneColor(*colorSwap, noteData);
 
     if (noteData >= 0 && value != noteType) {
-        const std::string& name = textOf(value);
+        const std::string& name = value.value_or_empty();
         if (name == "Hurt Note") {
+            static const auto* hurtSplash = new rt::SharedText(std::string("HURTnoteSplashes"));
             ignoreNote = mustPress;
             reloadNote(std::string("HURT"));
-            noteSplashTexture = std::string("HURTnoteSplashes");
+            noteSplashTexture = *hurtSplash;
             if (colorSwap) {
                 colorSwap->set_hue(0);
                 colorSwap->set_saturation(0);

@@ -9,6 +9,7 @@
 // is not stored (it would keep the note alive forever): the storage holds
 // null and get_prevNote() answers the note itself, by name too.
 #include "pixie/PxSprite.h"
+#include "runtime/SharedText.h"
 #include "runtime/SlabPool.h"
 
 #include <cstdint>
@@ -87,6 +88,16 @@ private:
     // here, so that a shader put there by anything else is left alone.
     rt::Ref<ColorSwap> shaderFrom_;
     const PxGraphicsShader* sharedShader_ = nullptr;
+
+public:
+    // The rest in order of size, without holes: a chart's notes are written
+    // one after the other, and every byte a note leaves out is memory the
+    // chart's making does not write. (Scripts list the fields in
+    // registration order, not this one.)
+    int32_t row = 0;
+    int32_t eventLength = 0;
+
+private:
     // Draws left until a note the cameras last took is asked again whether
     // any of them still would before its draw (a hint only: the draw
     // itself asks each camera in any case). A note seen once mostly stays
@@ -94,20 +105,24 @@ private:
     uint8_t cameraRecheckIn_ = 0;
 
 public:
-    double originalHeightForCalcs = 6;
-
-    int32_t row = 0;
     bool noteWasHit = false;
-    double sustainLength = 0;
-    Text noteType;
-    std::string eventName;
-    int32_t eventLength = 0;
-    std::string eventVal1;
-    std::string eventVal2;
-    rt::Ref<ColorSwap> colorSwap;
     bool gfNote = false;
     bool noteSplashDisabled = false;
-    Text noteSplashTexture;
+    bool ratingDisabled = false;
+    bool noAnimation = false;
+    bool hitCausesMiss = false;
+    bool hitsoundDisabled = false;
+
+    double originalHeightForCalcs = 6;
+    double sustainLength = 0;
+    // The texts, each one shared string (see rt::SharedText): null is an
+    // unset type, splash or skin, and an empty event name or value.
+    rt::SharedText noteType;
+    rt::SharedString eventName;
+    rt::SharedString eventVal1;
+    rt::SharedString eventVal2;
+    rt::Ref<ColorSwap> colorSwap;
+    rt::SharedText noteSplashTexture;
     double noteSplashHue = 0;
     double noteSplashSat = 0;
     double noteSplashBrt = 0;
@@ -115,11 +130,7 @@ public:
     double missHealth = 0.0475;
     std::string rating = "unknown";
     double ratingMod = 0;
-    bool ratingDisabled = false;
-    Text texture;
-    bool noAnimation = false;
-    bool hitCausesMiss = false;
-    bool hitsoundDisabled = false;
+    rt::SharedText texture;
     double lastNoteOffsetXForPixelAutoAdjusting = 0;
     double lastNoteScaleToo = 1;
 
@@ -131,6 +142,9 @@ public:
     // What set_noteType does, without handing a copy of the text back: the
     // chart's loop sets the type of every note and reads nothing back.
     void applyNoteType(const Text& value);
+    void applyNoteType(const std::string& value);
+    // The same with a type held already: the note shares its string.
+    void applyNoteType(const rt::SharedText& value);
     Text set_texture(const Text& value);
 
     void reloadNote(const Text& prefix = std::nullopt, const Text& texture = std::nullopt,

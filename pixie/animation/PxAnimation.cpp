@@ -10,7 +10,7 @@
 
 PxAnimation::PxAnimation(PxAnimationController* parent, const std::string& name, const FrameList& frames,
                          double frameRate, bool looped, bool flipX, bool flipY)
-    : PxBaseAnimation(parent, name), looped(looped), frames(frames), flipX(flipX), flipY(flipY) {
+    : PxBaseAnimation(parent, name), looped(looped), flipX(flipX), flipY(flipY), frames(frames) {
     set_frameRate(frameRate);
 }
 
@@ -157,7 +157,7 @@ bool PxAnimation::copyable() const {
 rt::Ref<PxAnimation> PxAnimation::copyFor(PxAnimationController* parent) const {
     // A field added to the class must be copied here, and the size below
     // updated.
-    static_assert(sizeof(PxAnimation) == 152, "PxAnimation changed: update its copy");
+    static_assert(sizeof(PxAnimation) == 136, "PxAnimation changed: update its copy");
     auto copy = rt::make<PxAnimation>(parent, name, nullptr, frameRate, looped, flipX, flipY);
     copy->curIndex = curIndex;
     copy->_frameTimer = _frameTimer;

@@ -50,10 +50,17 @@ public:
     bool reversed = false;
     int32_t curFrame = 0;
     int32_t loopPoint = 0;
-    FrameList frames;
-    double frameRate = 0;
+    // Beside the position, where they leave no hole: a chart's notes make
+    // a clip or two each, one after the other.
     bool flipX = false;
     bool flipY = false;
+
+private:
+    bool pattern_ = false;
+
+public:
+    FrameList frames;
+    double frameRate = 0;
 
     // Writes by name: the current clip's sprite keeps its flips (a C++
     // write to the fields must be followed by the controller's
@@ -116,7 +123,6 @@ private:
     // The list shareFrames was given, compared only: while frames is still
     // it, frames is not the clip's to change.
     const rt::Array* shared_ = nullptr;
-    bool pattern_ = false;
 
     void reportFinish();
     void noteFlips();

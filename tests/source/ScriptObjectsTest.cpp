@@ -438,6 +438,65 @@ TEST_F(ScriptGroups, MembersOfTypedGroupsAndEntriesOfArrays) {
     EXPECT_TRUE(shown().empty());
 }
 
+// A note's texts read and written by a script and by code: unset types
+// and skins read nil and stay apart from a set empty text; event names and
+// values read "" when unset or given nil; a script's number is kept as its
+// text.
+TEST_F(ScriptGroups, NoteTextsKeepNilEmptyAndTextAcrossScriptAndCode) {
+    struct Step {
+        const char* lua;   // the value the script writes
+        rt::Dynamic want;  // what the script reads back
+    };
+    struct Case {
+        const char* field;
+        bool nullable;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"noteType", true, {{"'Lifted'", rt::Dynamic("Lifted")}, {"''", rt::Dynamic("")}, {"nil", rt::Dynamic()}}},
+        {"noteSplashTexture", true,
+         {{"'mySplashes'", rt::Dynamic("mySplashes")}, {"''", rt::Dynamic("")}, {"7", rt::Dynamic("7")},
+          {"nil", rt::Dynamic()}}},
+        {"texture", true, {{"'NOTE_assets'", rt::Dynamic("NOTE_assets")}, {"''", rt::Dynamic("")}}},
+        {"eventName", false, {{"'Hey!'", rt::Dynamic("Hey!")}, {"nil", rt::Dynamic("")}, {"''", rt::Dynamic("")}}},
+        {"eventVal1", false, {{"'1.5'", rt::Dynamic("1.5")}, {"3", rt::Dynamic("3")}, {"nil", rt::Dynamic("")}}},
+        {"eventVal2", false, {{"'x'", rt::Dynamic("x")}, {"''", rt::Dynamic("")}}},
+        {"rating", false, {{"'sick'", rt::Dynamic("sick")}, {"''", rt::Dynamic("")}}},
+    };
+    Note* n = queued(1);
+    // What code sees of each field, as the script would read it.
+    auto fromCode = [&](const std::string& field) -> rt::Dynamic {
+        auto text = [](const auto& t) { return t ? rt::Dynamic(*t) : rt::Dynamic(); };
+        if (field == "noteType") return text(n->noteType);
+        if (field == "noteSplashTexture") return text(n->noteSplashTexture);
+        if (field == "texture") return text(n->texture);
+        if (field == "eventName") return rt::Dynamic(n->eventName.str());
+        if (field == "eventVal1") return rt::Dynamic(n->eventVal1.str());
+        if (field == "eventVal2") return rt::Dynamic(n->eventVal2.str());
+        return rt::Dynamic(n->rating);
+    };
+    for (const Case& c : cases) {
+        const std::string read = std::string("getPropertyFromGroup('unspawnNotes', 1, '") + c.field + "')";
+        const rt::Dynamic before = eval(read);
+        EXPECT_EQ(before, fromCode(c.field)) << c.field;
+        if (!c.nullable) {
+            EXPECT_TRUE(before.isString()) << c.field;
+        }
+        for (const Step& step : c.steps) {
+            exec(std::string("setPropertyFromGroup('unspawnNotes', 1, '") + c.field + "', " + step.lua + ")");
+            const rt::Dynamic got = eval(read);
+            EXPECT_EQ(got, step.want) << c.field << " = " << step.lua;
+            EXPECT_EQ(got.isNull(), step.want.isNull()) << c.field << " = " << step.lua;
+            EXPECT_EQ(fromCode(c.field), step.want) << c.field << " = " << step.lua;
+        }
+        // Set back by code, read by the script.
+        rt::setField(n, c.field, before);
+        EXPECT_EQ(eval(read), before) << c.field;
+        EXPECT_EQ(fromCode(c.field), before) << c.field;
+    }
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(ScriptGroups, AMissingElementIsReportedByReadersAndByTheUnguardedCases) {
     const std::string missing = "Object #5000 from group: unspawnNotes doesn't exist!";
     const int32_t notesBefore = s->notes->length;
