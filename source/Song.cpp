@@ -38,22 +38,10 @@ rt::Ref<Song> songRecord(const rt::Dynamic& root) {
 rt::Ref<rt::Array> array(std::initializer_list<rt::Dynamic> items) { return rt::make<rt::Array>(items); }
 
 // Moves the lane -1 rows of one section into `events`, keeping the order of
-// both; one pass, so a section of many event rows stays cheap. Each row is
-// its own list somewhere in memory, and its lane lies in the list's cells:
-// those of the rows a few places on are asked for ahead, so the pass does
-// not wait on each row in turn.
+// both; one pass, so a section of many event rows stays cheap.
 void moveEventRows(rt::Array& rows, rt::Array& events) {
-    constexpr size_t kListsAhead = 8, kCellsAhead = 4;
-    const size_t count = rows.items.size();
-    for (size_t i = 0; i < kListsAhead && i < count; ++i)
-        if (const rt::Object* list = rows.items[i].asObject()) __builtin_prefetch(list);
     size_t kept = 0;
     for (size_t i = 0; i < rows.items.size(); ++i) {
-        if (i + kListsAhead < count)
-            if (const rt::Object* list = rows.items[i + kListsAhead].asObject()) __builtin_prefetch(list);
-        if (i + kCellsAhead < count)
-            if (const rt::Array* next = rows.items[i + kCellsAhead].asArray(); next && next->items.size() > 1)
-                __builtin_prefetch(&next->items[1]);
         rt::Array* row = rows.items[i].asArray();
         const rt::Dynamic* lane = row && row->items.size() > 1 ? &row->items[1] : nullptr;
         if (lane && lane->isNumber() && lane->asFloat() < 0) {
@@ -129,22 +117,8 @@ void Song::onLoadJson(const rt::Ref<Song>& songJson) {
     if (!songJson->events) {
         songJson->events = rt::make<rt::Array>();
         if (!songJson->notes) return;
-        // The sections lie apart too: while one section's rows are read,
-        // the records of those further on are asked for a link at a time
-        // (the section three on, the row list two on, the list's cells one
-        // on), each link read only once asked for a section earlier.
-        const std::vector<rt::Dynamic>& sections = songJson->notes->items;
-        auto rowsOf = [&](size_t s) -> const rt::Array* {
-            const Section* section = s < sections.size() ? sections[s].as<Section>() : nullptr;
-            return section ? section->sectionNotes.get() : nullptr;
-        };
-        for (size_t s = 0; s < sections.size(); ++s) {
-            if (s + 3 < sections.size())
-                if (const rt::Object* later = sections[s + 3].asObject()) __builtin_prefetch(later);
-            if (const rt::Array* later = rowsOf(s + 2)) __builtin_prefetch(later);
-            if (const rt::Array* next = rowsOf(s + 1); next && !next->items.empty())
-                __builtin_prefetch(next->items.data());
-            Section* section = sections[s].as<Section>();
+        for (const rt::Dynamic& entry : songJson->notes->items) {
+            Section* section = entry.as<Section>();
             if (section && section->sectionNotes) moveEventRows(*section->sectionNotes, *songJson->events);
         }
     }
