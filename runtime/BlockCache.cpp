@@ -28,6 +28,8 @@ constexpr std::size_t kClasses = 8;      // blocks up to 128 bytes
 // most): a chart's ten thousand rows are then served from the cache the next
 // time one loads, while small classes keep more blocks than large ones.
 constexpr std::size_t kKeptBytes = std::size_t(1) << 20;
+// How many requests ahead of its use a kept block is asked for.
+constexpr std::uint32_t kAhead = 8;
 
 // The blocks a class keeps, as a stack of addresses beside each other
 // rather than a list linked through the blocks: a block freed long ago lies
@@ -88,9 +90,11 @@ void* cachedAlloc(std::size_t size) {
         ClassStack& stack = tlCache.stacks[c];
         if (stack.count > 0) {
             void* block = stack.slots[--stack.count];
-            // The block after it is asked for, to be written: the next
-            // request of the class (the next row of a chart) finds it near.
-            if (stack.count > 0) __builtin_prefetch(stack.slots[stack.count - 1], 1);
+            // A block a few requests on is asked for, to be written: a run
+            // of requests (a chart's rows, each a list and its cells) then
+            // finds its blocks near, where asking for the very next one
+            // left it no time to arrive before its first write.
+            if (stack.count >= kAhead) __builtin_prefetch(stack.slots[stack.count - kAhead], 1);
             return block;
         }
     }

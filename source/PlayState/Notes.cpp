@@ -126,10 +126,25 @@ void sortByKeys(std::vector<rt::Dynamic>& items, SortKeys& order) {
     const bool numbers =
         std::none_of(order.begin(), order.end(), [](const auto& entry) { return std::isnan(entry.first); });
     if (!numbers || !insertionSorted(order, 8 * order.size())) std::stable_sort(order.begin(), order.end(), earlier);
-    std::vector<rt::Dynamic> sorted;
-    sorted.reserve(items.size());
-    for (const auto& entry : order) sorted.push_back(std::move(items[entry.second]));
-    items.swap(sorted);
+    // The items are put in place along the cycles of the order (item k
+    // takes the one from order[k].second): in a nearly sorted queue most
+    // stay where they are and the rest move a few places, so no second list
+    // is made and written. Each place is marked done as it is filled.
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (order[k].second == k) continue;
+        rt::Dynamic first = std::move(items[k]);
+        size_t to = k;
+        for (;;) {
+            const size_t from = order[to].second;
+            order[to].second = static_cast<uint32_t>(to);
+            if (from == k) {
+                items[to] = std::move(first);
+                break;
+            }
+            items[to] = std::move(items[from]);
+            to = from;
+        }
+    }
 }
 
 // Sorts items by key, stably: the key of each is worked out once.
@@ -242,6 +257,25 @@ void PlayState::generateSong(const std::string&) {
         int32_t highest = 0;
     } lastRows[3];
     for (int side = 0; side < 3; ++side) lastRows[side].fromEmpty = rowMaps[side]->size() == 0;
+    // A new row's list waits here and goes into its side's map with the
+    // others after the loop, in the order they were made. A map's slots lie
+    // all over its table, and each one put in between two notes' making was
+    // a wait on memory; put in one after another, the waits overlap.
+    // Nothing reads the maps meanwhile (no script runs in the loop); before
+    // a side's map is searched for a row, that side's waiting lists go in.
+    struct NewRow {
+        int32_t row;
+        rt::Ref<rt::Array> list;
+    };
+    std::vector<NewRow> newRows[3];
+    auto putNewRows = [&](int side) {
+        for (const NewRow& waiting : newRows[side])
+            rowMaps[side]->set(rt::Dynamic(waiting.row), rt::Dynamic(waiting.list));
+        newRows[side].clear();
+    };
+    auto putAllNewRows = [&] {
+        for (int side = 0; side < 3; ++side) putNewRows(side);
+    };
     // Likewise the type last put in noteTypeMap: most notes share it.
     Note::Text lastTypeMarked;
     // The type last found by its place in the editor's list (a row without
@@ -303,136 +337,150 @@ void PlayState::generateSong(const std::string&) {
             if (rt::Ref<Section> section = SONG->section(s); section && section->sectionNotes)
                 rowsInAll += section->sectionNotes->items.size();
         unspawnNotes->items.reserve(unspawnNotes->items.size() + rowsInAll);
-        for (int side = 0; side < 2; ++side) rowMaps[side]->reserve(rowMaps[side]->size() + (rowsInAll + 1) / 2);
+        for (int side = 0; side < 2; ++side) {
+            rowMaps[side]->reserve(rowMaps[side]->size() + (rowsInAll + 1) / 2);
+            newRows[side].reserve((rowsInAll + 1) / 2);
+        }
     }
     queueOrder.reserve(unspawnNotes->items.capacity());
     for (size_t i = 0; i < unspawnNotes->items.size(); ++i)
         queueOrder.emplace_back(noteTime(unspawnNotes->items[i]), static_cast<uint32_t>(i));
-    for (int32_t s = 0; !full && SONG->notes && s < SONG->notes->length(); ++s) {
-        rt::Ref<Section> section = SONG->section(s);
-        if (!section || !section->sectionNotes) continue;
-        // Read in place: no script runs in the loop, so the rows stay as
-        // they are, held by the section.
-        const rt::Ref<rt::Array> rowList = section->sectionNotes;
-        const std::vector<rt::Dynamic>& cells = rowList->items;
-        // The next section is asked for link by link while this one's rows
-        // are turned into notes (its record, its row list, the list's
-        // storage, its first rows), so its first notes wait on no memory.
-        const std::vector<rt::Dynamic>& sections = SONG->notes->items;
-        const rt::Object* following = static_cast<size_t>(s) + 1 < sections.size() ? sections[s + 1].asObject() : nullptr;
-        if (following) __builtin_prefetch(following);
-        const rt::Array* followingRows = nullptr;
-        for (size_t r = 0; !full && r < cells.size(); ++r) {
-            // The rows were made one by one as the chart was read and lie
-            // anywhere in memory: the next ones are asked for ahead of use.
-            if (r + 8 < cells.size()) __builtin_prefetch(&cells[r + 8]);
-            if (r + 4 < cells.size()) __builtin_prefetch(cells[r + 4].asObject());
-            if (r + 2 < cells.size())
-                if (const rt::Array* next = cells[r + 2].asArray(); next && !next->items.empty())
-                    __builtin_prefetch(next->items.data());
-            if (r == 2 && following)
-                if (const auto* next = dynamic_cast<const Section*>(following); next && next->sectionNotes) {
-                    followingRows = next->sectionNotes.get();
-                    __builtin_prefetch(followingRows);
-                }
-            if (r == 5 && followingRows && !followingRows->items.empty()) {
-                __builtin_prefetch(followingRows->items.data());
-                if (followingRows->items.size() > 4) __builtin_prefetch(followingRows->items.data() + 4);
-            }
-            if (r == 8 && followingRows)
-                for (size_t i = 0; i < 4 && i < followingRows->items.size(); ++i)
-                    __builtin_prefetch(followingRows->items[i].asObject());
-            if (r == 11 && followingRows)
-                for (size_t i = 0; i < 2 && i < followingRows->items.size(); ++i)
-                    if (const rt::Array* next = followingRows->items[i].asArray(); next && !next->items.empty())
+    // A note's making may throw (a skin that cannot be read): the lists made
+    // until then are in their maps as they were before.
+    try {
+        for (int32_t s = 0; !full && SONG->notes && s < SONG->notes->length(); ++s) {
+            rt::Ref<Section> section = SONG->section(s);
+            if (!section || !section->sectionNotes) continue;
+            // Read in place: no script runs in the loop, so the rows stay as
+            // they are, held by the section.
+            const rt::Ref<rt::Array> rowList = section->sectionNotes;
+            const std::vector<rt::Dynamic>& cells = rowList->items;
+            // The next section is asked for link by link while this one's rows
+            // are turned into notes (its record, its row list, the list's
+            // storage, its first rows), so its first notes wait on no memory.
+            const std::vector<rt::Dynamic>& sections = SONG->notes->items;
+            const rt::Object* following =
+                static_cast<size_t>(s) + 1 < sections.size() ? sections[s + 1].asObject() : nullptr;
+            if (following) __builtin_prefetch(following);
+            const rt::Array* followingRows = nullptr;
+            for (size_t r = 0; !full && r < cells.size(); ++r) {
+                // The rows were made one by one as the chart was read and lie
+                // anywhere in memory: the next ones are asked for ahead of use.
+                if (r + 8 < cells.size()) __builtin_prefetch(&cells[r + 8]);
+                if (r + 4 < cells.size()) __builtin_prefetch(cells[r + 4].asObject());
+                if (r + 2 < cells.size())
+                    if (const rt::Array* next = cells[r + 2].asArray(); next && !next->items.empty())
                         __builtin_prefetch(next->items.data());
-            const rt::Array* row = cells[r].asArray();
-            const std::optional<double> time = row ? numberIn(row->at(0)) : std::nullopt;
-            const std::optional<double> lane = row ? numberIn(row->at(1)) : std::nullopt;
-            if (!time || !lane || *lane < 0) {
-                PX_TRACE("chart row skipped in section " + std::to_string(s) + ": " + cells[r].toString());
-                continue;
-            }
-            const int32_t daNoteData = laneOf(*lane);
-            const bool mustHit = *lane > 3 ? !section->mustHitSection : section->mustHitSection;
-            const bool gfNote = section->gfSection && *lane < 4;
-            if (!roomForOne()) break;
-
-            auto head = Note::make(*time, daNoteData, lastQueued);
-            head->row = Conductor::secsToRow(*time);
-            head->mustPress = mustHit;
-            const std::optional<double> hold = numberIn(row->at(2));
-            head->sustainLength = hold.value_or(0);
-            head->gfNote = gfNote;
-            const rt::Dynamic& type = row->at(3);
-            if (type.isString()) {
-                head->applyNoteType(type.toString());
-            } else {
-                // Older charts store the type as its place in the editor's list.
-                const int32_t index = type.isNull() ? 0 : rt::toInt(type.asNumber(-1));
-                if (!listedType || index != listedType->first) {
-                    const auto& list = ChartingState::noteTypeList;
-                    listedType.emplace(index, index >= 0 && static_cast<size_t>(index) < list.size()
-                                                  ? Note::Text(list[static_cast<size_t>(index)])
-                                                  : std::nullopt);
+                if (r == 2 && following)
+                    if (const auto* next = dynamic_cast<const Section*>(following); next && next->sectionNotes) {
+                        followingRows = next->sectionNotes.get();
+                        __builtin_prefetch(followingRows);
+                    }
+                if (r == 5 && followingRows && !followingRows->items.empty()) {
+                    __builtin_prefetch(followingRows->items.data());
+                    if (followingRows->items.size() > 4) __builtin_prefetch(followingRows->items.data() + 4);
                 }
-                head->applyNoteType(listedType->second);
-            }
-
-            const int side = head->gfNote ? 2 : mustHit ? 0 : 1;
-            LastRow& last = lastRows[side];
-            if (!last.list || last.row != head->row) {
-                const rt::Dynamic rowKey(head->row);
-                // Past the highest row of a map this loop filled from empty:
-                // surely a new row, no lookup needed.
-                const bool fresh = last.fromEmpty && (!last.list || head->row > last.highest);
-                rt::Ref<rt::Array> together(
-                    fresh ? nullptr : dynamic_cast<rt::Array*>(rowMaps[side]->get(rowKey).asObject()));
-                if (!together) {
-                    together = rt::make<rt::Array>();
-                    rowMaps[side]->set(rowKey, rt::Dynamic(together));
+                if (r == 8 && followingRows)
+                    for (size_t i = 0; i < 4 && i < followingRows->items.size(); ++i)
+                        __builtin_prefetch(followingRows->items[i].asObject());
+                if (r == 11 && followingRows)
+                    for (size_t i = 0; i < 2 && i < followingRows->items.size(); ++i)
+                        if (const rt::Array* next = followingRows->items[i].asArray(); next && !next->items.empty())
+                            __builtin_prefetch(next->items.data());
+                const rt::Array* row = cells[r].asArray();
+                const std::optional<double> time = row ? numberIn(row->at(0)) : std::nullopt;
+                const std::optional<double> lane = row ? numberIn(row->at(1)) : std::nullopt;
+                if (!time || !lane || *lane < 0) {
+                    PX_TRACE("chart row skipped in section " + std::to_string(s) + ": " + cells[r].toString());
+                    continue;
                 }
-                if (!last.list || head->row > last.highest) last.highest = head->row;
-                last.row = head->row;
-                last.list = together.get();
-            }
-            last.list->push(rt::Dynamic(head));
+                const int32_t daNoteData = laneOf(*lane);
+                const bool mustHit = *lane > 3 ? !section->mustHitSection : section->mustHitSection;
+                const bool gfNote = section->gfSection && *lane < 4;
+                if (!roomForOne()) break;
 
-            head->scrollFactor.set(0, 0);
-            queue(head);
-            lastQueued = head;
-
-            auto sideOffset = [&](Note* note) {
-                if (note->mustPress) note->set_x(note->x + PxG::width * 0.5);
-                else note->set_x(note->x + opponentShift(daNoteData));
-            };
-
-            const double steps = stepCrochet > 0 ? std::floor(head->sustainLength / stepCrochet) : 0;
-            if (steps > 0) {
-                const bool cut = steps > static_cast<double>(kMaxHoldPieces);
-                const int64_t pieces = cut ? kMaxHoldPieces : static_cast<int64_t>(steps);
-                if (cut)
-                    PX_TRACE("hold at " + std::to_string(*time) + " ms cut to " + std::to_string(pieces) + " steps");
-                for (int64_t i = 0; i <= pieces && roomForOne(); ++i) {
-                    auto piece = Note::make(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
-                                                lastQueued, true);
-                    piece->mustPress = mustHit;
-                    piece->gfNote = gfNote;
-                    piece->applyNoteType(head->noteType);
-                    piece->scrollFactor.set(0, 0);
-                    queue(piece);
-                    lastQueued = piece;
-                    sideOffset(piece.get());
+                auto head = Note::make(*time, daNoteData, lastQueued);
+                head->row = Conductor::secsToRow(*time);
+                head->mustPress = mustHit;
+                const std::optional<double> hold = numberIn(row->at(2));
+                head->sustainLength = hold.value_or(0);
+                head->gfNote = gfNote;
+                const rt::Dynamic& type = row->at(3);
+                if (type.isString()) {
+                    head->applyNoteType(type.toString());
+                } else {
+                    // Older charts store the type as its place in the editor's list.
+                    const int32_t index = type.isNull() ? 0 : rt::toInt(type.asNumber(-1));
+                    if (!listedType || index != listedType->first) {
+                        const auto& list = ChartingState::noteTypeList;
+                        listedType.emplace(index, index >= 0 && static_cast<size_t>(index) < list.size()
+                                                      ? Note::Text(list[static_cast<size_t>(index)])
+                                                      : std::nullopt);
+                    }
+                    head->applyNoteType(listedType->second);
                 }
-            }
-            sideOffset(head.get());
-            if (noteTypeMap && head->noteType && head->noteType != lastTypeMarked) {
-                if (!noteTypeMap->exists(rt::Dynamic(*head->noteType)))
-                    noteTypeMap->set(rt::Dynamic(*head->noteType), rt::Dynamic(true));
-                lastTypeMarked = head->noteType;
+
+                const int side = head->gfNote ? 2 : mustHit ? 0 : 1;
+                LastRow& last = lastRows[side];
+                if (!last.list || last.row != head->row) {
+                    const rt::Dynamic rowKey(head->row);
+                    // Past the highest row of a map this loop filled from empty:
+                    // surely a new row, no lookup needed.
+                    const bool fresh = last.fromEmpty && (!last.list || head->row > last.highest);
+                    if (!fresh) putNewRows(side);
+                    rt::Ref<rt::Array> together(
+                        fresh ? nullptr : dynamic_cast<rt::Array*>(rowMaps[side]->get(rowKey).asObject()));
+                    if (!together) {
+                        together = rt::make<rt::Array>();
+                        newRows[side].push_back({head->row, together});
+                    }
+                    if (!last.list || head->row > last.highest) last.highest = head->row;
+                    last.row = head->row;
+                    last.list = together.get();
+                }
+                last.list->push(rt::Dynamic(head));
+
+                head->scrollFactor.set(0, 0);
+                queue(head);
+                lastQueued = head;
+
+                auto sideOffset = [&](Note* note) {
+                    if (note->mustPress) note->set_x(note->x + PxG::width * 0.5);
+                    else note->set_x(note->x + opponentShift(daNoteData));
+                };
+
+                const double steps = stepCrochet > 0 ? std::floor(head->sustainLength / stepCrochet) : 0;
+                if (steps > 0) {
+                    const bool cut = steps > static_cast<double>(kMaxHoldPieces);
+                    const int64_t pieces = cut ? kMaxHoldPieces : static_cast<int64_t>(steps);
+                    if (cut)
+                        PX_TRACE("hold at " + std::to_string(*time) + " ms cut to " + std::to_string(pieces) +
+                                 " steps");
+                    for (int64_t i = 0; i <= pieces && roomForOne(); ++i) {
+                        auto piece = Note::make(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
+                                                    lastQueued, true);
+                        piece->mustPress = mustHit;
+                        piece->gfNote = gfNote;
+                        piece->applyNoteType(head->noteType);
+                        piece->scrollFactor.set(0, 0);
+                        queue(piece);
+                        lastQueued = piece;
+                        sideOffset(piece.get());
+                    }
+                }
+                sideOffset(head.get());
+                if (noteTypeMap && head->noteType && head->noteType != lastTypeMarked) {
+                    if (!noteTypeMap->exists(rt::Dynamic(*head->noteType)))
+                        noteTypeMap->set(rt::Dynamic(*head->noteType), rt::Dynamic(true));
+                    lastTypeMarked = head->noteType;
+                }
             }
         }
+    } catch (...) {
+        putAllNewRows();
+        throw;
     }
+    putAllNewRows();
 
     skins.close();
     skinFiles.close(); // scripts run from here on

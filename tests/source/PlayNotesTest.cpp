@@ -143,6 +143,15 @@ TEST_F(PlayNotes, RowListsAndTypesHoldForChartsInAnyOrder) {
         }
     }
     EXPECT_FALSE(rowList(*s, 0, r3));
+    // Each side's map lists its rows in the order the chart first reached them.
+    auto keysOf = [&](int side) {
+        std::vector<int32_t> rows;
+        for (const rt::Dynamic& key : dynamic_cast<rt::Map*>(s->noteRows->get(side).asObject())->keys())
+            rows.push_back(key.asInt());
+        return rows;
+    };
+    EXPECT_EQ(keysOf(0), (std::vector<int32_t>{r2, r1}));
+    EXPECT_EQ(keysOf(1), (std::vector<int32_t>{r1, r3}));
 
     // The screen lets go of its type map once made; a map given here hears
     // of every type met.
@@ -153,6 +162,8 @@ TEST_F(PlayNotes, RowListsAndTypesHoldForChartsInAnyOrder) {
     EXPECT_EQ(rowList(*s, 0, r2)->length(), 4);
     ASSERT_TRUE(rowList(*s, 0, Conductor::secsToRow(500)));
     EXPECT_EQ(rowList(*s, 0, Conductor::secsToRow(500))->length(), 1);
+    EXPECT_EQ(keysOf(0), (std::vector<int32_t>{r2, r1, Conductor::secsToRow(500), Conductor::secsToRow(600),
+                                               Conductor::secsToRow(700)}));
     EXPECT_EQ(s->noteTypeMap->size(), 3u);
     for (const char* type : {"", "Hey!", "No Animation"})
         EXPECT_TRUE(s->noteTypeMap->exists(rt::Dynamic(std::string(type)))) << type;
