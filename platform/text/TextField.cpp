@@ -7,6 +7,7 @@
 #include "runtime/Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform {
@@ -34,6 +35,37 @@ void pictureSize(double width, double height, int& w, int& h) {
     w = static_cast<int>(std::clamp(std::ceil(width), 0.0, side));
     h = static_cast<int>(std::clamp(std::ceil(height), 0.0, side));
     if (w > 0 && int64_t{w} * h > BitmapData::kMaxPixels) h = static_cast<int>(BitmapData::kMaxPixels / w);
+}
+
+// A text's outline or shadow is the text drawn again and again in one
+// colour, most often black, over its own earlier copies: black over black
+// is where nearly all of such a picture's blends fall. Its result there is
+// black again (no channel of either adds anything) at an alpha resting on
+// the two alphas alone, so each pair's is worked out by blendOver once,
+// when first met, and read back after: the same pixels without
+// blendOver's divisions.
+class BlackOverBlack {
+public:
+    // The blend of black at `coverage` over black at `alpha`.
+    uint32_t over(unsigned coverage, unsigned alpha) {
+        // The alpha plus one; 0 until worked out. Fields may be drawn on
+        // more than one thread: each writes the one value blendOver gives.
+        std::atomic<uint16_t>& entry = alphas_[coverage][alpha];
+        uint16_t known = entry.load(std::memory_order_relaxed);
+        if (known == 0) {
+            known = static_cast<uint16_t>((blendOver(coverage << 24, alpha << 24) >> 24) + 1);
+            entry.store(known, std::memory_order_relaxed);
+        }
+        return static_cast<uint32_t>(known - 1) << 24;
+    }
+
+private:
+    std::atomic<uint16_t> alphas_[256][256] = {};
+};
+
+BlackOverBlack& blackOverBlack() {
+    static BlackOverBlack table;
+    return table;
 }
 
 [[noreturn]] void rangeError() { throw rt::Error("Range error: text index out of bounds"); }
@@ -460,6 +492,8 @@ void TextField::drawGlyphs(BitmapData& target, double tx, double ty) const {
     const bool opaque = !target.transparent();
     bool changed = false;
 
+    BlackOverBlack& black = blackOverBlack();
+
     auto plot = [&](int x, int y, uint32_t rgb, unsigned coverage) {
         if (x < cx0 || x >= cx1 || y < cy0 || y >= cy1 || coverage == 0) return;
         uint32_t& d = px[static_cast<size_t>(y) * tw + x];
@@ -485,8 +519,26 @@ void TextField::drawGlyphs(BitmapData& target, double tx, double ty) const {
             const GlyphBitmap& g = face.font->glyph(c, rr.size, face.synthBold, face.synthItalic).bitmap;
             const int gx = penX + g.left, gy = baseline - g.top;
             if (gx >= cx1 || gy >= cy1 || gx + g.width <= cx0 || gy + g.height <= cy0) continue;
-            for (int y = 0; y < g.height; ++y)
-                for (int x = 0; x < g.width; ++x) plot(gx + x, gy + y, rgb, g.coverage[static_cast<size_t>(y) * g.width + x]);
+            // The glyph's rows and columns inside the box, worked out once
+            // rather than for each pixel; each pixel in it is blended as
+            // plot would.
+            const int x0 = std::max(0, cx0 - gx), x1 = std::min(g.width, cx1 - gx);
+            const int y0 = std::max(0, cy0 - gy), y1 = std::min(g.height, cy1 - gy);
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* coverage = g.coverage.data() + static_cast<size_t>(y) * g.width;
+                uint32_t* row = px + static_cast<size_t>(gy + y) * tw;
+                for (int x = x0; x < x1; ++x) {
+                    const unsigned a = coverage[x];
+                    if (a == 0) continue;
+                    uint32_t& d = row[gx + x];
+                    uint32_t c;
+                    if (a == 255) c = 0xFF000000u | rgb; // blendOver hands an opaque source back
+                    else if (rgb == 0 && (d & 0xFFFFFFu) == 0) c = black.over(a, d >> 24);
+                    else c = blendOver((a << 24) | rgb, d);
+                    d = opaque ? (c | 0xFF000000u) : c;
+                    changed = true;
+                }
+            }
         }
     }
     if (changed) target.markChanged();

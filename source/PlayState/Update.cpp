@@ -51,6 +51,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <typeinfo>
 #include <iterator>
 #include <vector>
 
@@ -137,10 +138,11 @@ struct NotePassLines {
 };
 
 // The member as a note, or null. Nearly every member is a plain note,
-// known by its class alone without the general cast's walk.
+// known by its type alone (read beside its table of virtual functions,
+// which its first line holds anyway) without a call or the general cast's
+// walk.
 [[gnu::always_inline]] inline Note* asNote(PxBasic* member) {
-    static const rt::ClassInfo* const noteClass = &Note::staticClass();
-    if (&member->getClass() == noteClass) return static_cast<Note*>(member);
+    if (typeid(*member) == typeid(Note)) return static_cast<Note*>(member);
     return dynamic_cast<Note*>(member);
 }
 

@@ -420,6 +420,67 @@ TEST(TextFieldDraw, ClipsToTheBoxAndScalesThroughOtherMatrices) {
     EXPECT_EQ(ink, 4); // the one-pixel dot, twice as large each way
 }
 
+// An outline is the text drawn in its border colour at shifted places, over
+// its own earlier copies and whatever the bitmap held, then the text on top.
+// Every copy must blend each pixel as one blendOver of the glyph's coverage
+// would, cut at the bitmap's edges: worked out here from the glyph's
+// coverage read off a single copy.
+TEST(TextFieldDraw, OutlinePassesBlendEachPixelAsOneBlendOverWould) {
+    auto tf = rt::make<TextField>();
+    tf->setDefaultTextFormat(TextFormat(engine_fonts::kSansFamily, 20, 0xFFFFFF));
+    tf->setWidth(24);
+    tf->setHeight(28);
+    tf->setText("8");
+    const int boxW = static_cast<int>(std::floor(tf->width() + 0.5));
+    const int boxH = static_cast<int>(std::floor(tf->height() + 0.5));
+    // White over nothing leaves the coverage as the alpha.
+    BitmapData coverage(boxW, boxH, true, 0);
+    tf->drawTo(coverage, Matrix());
+    int partial = 0;
+    for (int y = 0; y < boxH; ++y)
+        for (int x = 0; x < boxW; ++x) {
+            const uint32_t a = coverage.getPixel32(x, y) >> 24;
+            partial += a > 0 && a < 255;
+        }
+    ASSERT_GT(partial, 20); // antialiased: the partial blends are what is checked
+
+    constexpr int W = 22, H = 26;
+    BitmapData got(W, H, true, 0), want(W, H, true, 0);
+    // A coloured block under part of the text: black over colour as well as
+    // black over black and over nothing.
+    for (int y = 4; y < 12; ++y)
+        for (int x = 0; x < W; ++x) {
+            got.setPixel32(x, y, 0x80336699u);
+            want.setPixel32(x, y, 0x80336699u);
+        }
+    struct Pass {
+        int dx, dy;
+        uint32_t rgb;
+    };
+    // Two rings of an outline (reaching past every edge) and the text.
+    std::vector<Pass> passes;
+    for (int c : {2, 5})
+        for (auto [dx, dy] : {std::pair{-c, -c}, {0, -c}, {c, -c}, {c, 0}, {c, c}, {0, c}, {-c, c}, {-c, 0}})
+            passes.push_back({dx, dy, 0x000000});
+    passes.push_back({0, 0, 0xFFFFFF});
+    for (const Pass& pass : passes) {
+        TextFormat format(engine_fonts::kSansFamily, 20, pass.rgb);
+        tf->setTextFormat(format);
+        tf->drawTo(got, Matrix(1, 0, 0, 1, pass.dx, pass.dy));
+        for (int y = 0; y < boxH; ++y)
+            for (int x = 0; x < boxW; ++x) {
+                const int tx = x + pass.dx, ty = y + pass.dy;
+                const uint32_t a = coverage.getPixel32(x, y) >> 24;
+                if (a == 0 || tx < 0 || ty < 0 || tx >= W || ty >= H) continue;
+                want.setPixel32(tx, ty, platform::blendOver((a << 24) | pass.rgb, want.getPixel32(tx, ty)));
+            }
+    }
+    int differing = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) differing += got.getPixel32(x, y) != want.getPixel32(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(TextFieldInput, BadTextAndSizesNeverBreakTheField) {
     auto tf = pixelField(std::string("a\xff\xfe" "b"));
     EXPECT_EQ(tf->length(), 4);
