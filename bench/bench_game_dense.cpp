@@ -108,6 +108,22 @@
 // Left: the clock text redrawn once a second (its
 // outline is the text drawn seventeen times, then uploaded: about 0.4 ms
 // more in 8 frames of a run), and the pop-ups' pool growing early on.
+//
+// With a text's outline passes blending each glyph over only its rows and
+// columns inside the box, and black over black (where nearly every outline
+// blend falls) read from the alphas blendOver gives, worked out once: the
+// run's 25 text regenerations 26.3 M -> 14.9 M instructions (callgrind), the
+// glyph blending in them 22.2 M -> 10.8 M; the 8 clock frames' excess over
+// the run's other frames 0.34 -> 0.28 ms (medians of 8 alternated runs,
+// load 25-34). p50, p99 and max within the host's drift (18 alternated runs
+// on one core, load 18-28: p50 0.78-0.81 ms and p99 1.02-1.09 ms in both);
+// allocations a frame unchanged (42.1). What the rest of a frame costs
+// (perf, the measured frames): the sprite draw and the cameras' batching
+// about 36 %, the groups' update pass and the sprites' step and clips about
+// 22 %, the notes' own update, note pass and draw about 12 %, the tweens
+// about 5 %, lists shifting as pop-ups and notes come and go about 5 %,
+// the GL batch build about 5 %, hits and pop-ups made about 2 %; the
+// clock's upload once a second about 0.17 ms more of its frame.
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"
