@@ -36,7 +36,7 @@ constexpr size_t kLinksAhead = 6;
 
 [[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* items, const rt::Ref<PxBasic>* idle,
                                                  size_t size, size_t i, bool draw, const void* const* links,
-                                                 size_t linkSlots, size_t perSlot) noexcept {
+                                                 size_t linkWords, size_t perSlot) noexcept {
     // Members the idle record passes over are never read: no hint for them.
     const size_t far = i + kFirstLineAhead;
     if (far < size)
@@ -47,7 +47,9 @@ constexpr size_t kLinksAhead = 6;
             __builtin_prefetch(b);
             __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(b) + 63));
         }
-    if (const size_t linkAt = i + kLinksAhead; !draw && linkAt < linkSlots)
+    // A slot's links are there when the list reaches past them (no
+    // division by the slot's width for each member).
+    if (const size_t linkAt = i + kLinksAhead; !draw && linkAt < size && (linkAt + 1) * perSlot <= linkWords)
         for (const void* const* l = links + linkAt * perSlot, * const e = l + perSlot; l < e; ++l)
             if (*l) __builtin_prefetch(*l);
     const size_t nearAt = i + kPartAhead;
@@ -563,12 +565,11 @@ void PxTypedGroupBase::visitMembers(double elapsed) {
         if (_idle.size() < end) _idle.resize(end);
         const rt::Ref<PxBasic>* idle = _idle.data();
         const void* const* links = _aheadLinks.data();
-        const size_t linkSlots = std::min(end, _aheadLinks.size() / kAheadSlots);
         // Slots that still show what the record holds are passed over
         // without a look at the member: nothing runs, so nothing changes.
         size_t at = static_cast<size_t>(i);
         while (at < end) {
-            prefetchAhead(items, idle, end, at, Draw, links, linkSlots, kAheadSlots);
+            prefetchAhead(items, idle, end, at, Draw, links, _aheadLinks.size(), kAheadSlots);
             if (items[at].get() != idle[at].get()) break;
             ++at;
         }
