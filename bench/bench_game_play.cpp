@@ -134,6 +134,22 @@
 // clip and colour shift, two frame shows (the first frame, then the
 // clip's) and the chart's row lists remain.
 //
+// With later notes of a chart made as state copies of a kept pattern, the
+// JSON builder's own number conversion, a note's texts as shared strings
+// and its members without holes (a queued note with its controller, clip
+// and colour shift about 1.74 kB of slab, 2.0 kB before), the block cache
+// asking for its blocks ahead and the row lists put into their maps after
+// the loop: the timed part about 54 M instructions (callgrind), 89 M two
+// rounds before. Time no longer follows instructions: the 15,000 notes
+// are about 26 MB written, near the host's 32 MB last level, which other
+// machines share, and a 1 kB larger note costs about 2.7 ms. Alternating
+// with the code before these last three changes (Release, core 0, load
+// about 1, eight rounds of five, medians): BM_ChartToNotes 11.35 ms
+// before, 8.56 ms after (7.4-10.2, under 10 ms in 7 of 8 rounds, faster
+// in all 8); BM_ChartReadOnly 1.5 and 1.4 ms. In a busier stretch (load
+// 13 falling to 1), 12.1 against 11.7 ms: the same binary ranges over
+// 8-17 ms within minutes.
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.

@@ -118,6 +118,24 @@
 // and for an animated sprite the frame change (some 480 a change through
 // the controller, the clip, the frame's show and its shared copy's check;
 // 190 a sprite and frame).
+//
+// 20 Dec, fourth (Release, core 0, old and new binary in turn, rounds of
+// five, best of each round, medians): the draw does its on-screen test,
+// matrix and quad append in one function, reading the camera's scroll and
+// rounding once; a plain clip's step to its next frame shows the next
+// shared copy in place without the clip's, controller's and set_frame's
+// calls when no frame callback can hear it; a sprite's step hints are
+// written only when its clip or list changes. Instructions a sprite and
+// frame (callgrind, the group's two passes over 30 and 40 frames): animated
+// 1,446 before, 1,333 after (update side 588 and 536, draw side 858 and
+// 797). Time swings more than that on this host, for both binaries and
+// at any load (animated 1.1-2.4 ms within one minute at load 1, the direct
+// quads steady at 0.29 ms): at load 15 falling to 3, animated 4.05x before
+// and 3.33x after (six rounds); at load 1, 4.10x and 4.12x (ten rounds).
+// The goal of three is not met: the group's passes with their memory hints
+// (taking the hints out made the frame up to 2.8 times slower), the step
+// kept exact to the bit, the on-screen test and the frame change's check
+// of its shared copy remain.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"
