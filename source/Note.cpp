@@ -551,12 +551,8 @@ namespace {
 // a chart's notes are given one type or splash skin after another, and
 // each would otherwise hold a string of its own. Never destroyed: notes
 // may share it at exit.
-const rt::SharedText& sharedLast(rt::SharedText*& last, const std::optional<std::string>& text) {
-    if (!last) last = new rt::SharedText();
-    if (!(*last == text)) *last = text;
-    return *last;
-}
-const rt::SharedText& sharedLast(rt::SharedText*& last, const std::string& text) {
+template <class Text>
+const rt::SharedText& sharedLast(rt::SharedText*& last, const Text& text) {
     if (!last) last = new rt::SharedText();
     if (!(*last == text)) *last = text;
     return *last;

@@ -494,12 +494,18 @@ void TextField::drawGlyphs(BitmapData& target, double tx, double ty) const {
 
     BlackOverBlack& black = blackOverBlack();
 
-    auto plot = [&](int x, int y, uint32_t rgb, unsigned coverage) {
-        if (x < cx0 || x >= cx1 || y < cy0 || y >= cy1 || coverage == 0) return;
-        uint32_t& d = px[static_cast<size_t>(y) * tw + x];
-        uint32_t c = blendOver((coverage << 24) | rgb, d);
+    // One pixel of colour rgb at `coverage` (not 0) over what it holds.
+    auto blendInto = [&](uint32_t& d, uint32_t rgb, unsigned coverage) {
+        uint32_t c;
+        if (coverage == 255) c = 0xFF000000u | rgb; // blendOver hands an opaque source back
+        else if (rgb == 0 && (d & 0xFFFFFFu) == 0) c = black.over(coverage, d >> 24);
+        else c = blendOver((coverage << 24) | rgb, d);
         d = opaque ? (c | 0xFF000000u) : c;
         changed = true;
+    };
+    auto plot = [&](int x, int y, uint32_t rgb, unsigned coverage) {
+        if (x < cx0 || x >= cx1 || y < cy0 || y >= cy1 || coverage == 0) return;
+        blendInto(px[static_cast<size_t>(y) * tw + x], rgb, coverage);
     };
 
     for (const Line& line : lines_) {
@@ -521,23 +527,14 @@ void TextField::drawGlyphs(BitmapData& target, double tx, double ty) const {
             if (gx >= cx1 || gy >= cy1 || gx + g.width <= cx0 || gy + g.height <= cy0) continue;
             // The glyph's rows and columns inside the box, worked out once
             // rather than for each pixel; each pixel in it is blended as
-            // plot would.
+            // plot blends.
             const int x0 = std::max(0, cx0 - gx), x1 = std::min(g.width, cx1 - gx);
             const int y0 = std::max(0, cy0 - gy), y1 = std::min(g.height, cy1 - gy);
             for (int y = y0; y < y1; ++y) {
                 const uint8_t* coverage = g.coverage.data() + static_cast<size_t>(y) * g.width;
                 uint32_t* row = px + static_cast<size_t>(gy + y) * tw;
-                for (int x = x0; x < x1; ++x) {
-                    const unsigned a = coverage[x];
-                    if (a == 0) continue;
-                    uint32_t& d = row[gx + x];
-                    uint32_t c;
-                    if (a == 255) c = 0xFF000000u | rgb; // blendOver hands an opaque source back
-                    else if (rgb == 0 && (d & 0xFFFFFFu) == 0) c = black.over(a, d >> 24);
-                    else c = blendOver((a << 24) | rgb, d);
-                    d = opaque ? (c | 0xFF000000u) : c;
-                    changed = true;
-                }
+                for (int x = x0; x < x1; ++x)
+                    if (const unsigned a = coverage[x]; a != 0) blendInto(row[gx + x], rgb, a);
             }
         }
     }
