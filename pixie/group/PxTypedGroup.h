@@ -181,6 +181,7 @@ private:
     // Copies what the member just updated at `at` named for its next step
     // into _aheadLinks.
     void noteLinks(const PxBasic* b, size_t at);
+    void growLinks(size_t at);
 
     // Members seen to be plain PxBasic objects (which step and draw
     // nothing, a class fixed for an object's life), by slot: a pass skips a

@@ -36,7 +36,7 @@ public:
     std::string name;
     double y = 0;
     int updates = 0, draws = 0, destroys = 0, revives = 0;
-    std::function<void()> onUpdate;
+    std::function<void()> onUpdate, onDraw;
     void update(double) override {
         ++updates;
         if (onUpdate) onUpdate();
@@ -44,6 +44,7 @@ public:
     void draw() override {
         ++draws;
         note("draw " + name);
+        if (onDraw) onDraw();
     }
     void destroy() override {
         ++destroys;
@@ -800,6 +801,97 @@ TEST_F(GroupFixture, SplicingKeepsTheParallelListsInStep) {
         g = nullptr;
         for (const auto& w : made) EXPECT_FALSE(w);
     }
+}
+
+// A pass over a group long enough to look well ahead of its cursor follows
+// whatever a member's step or draw does to the group, near the list's start
+// and near its end: the list moved, cut, swapped, shifted, or passed over
+// again from inside. Plain members and holes lie on both sides.
+TEST_F(GroupFixture, LongPassFollowsWhatAStepDoesToTheGroup) {
+    constexpr int kSlots = 40;
+    using Fresh = std::vector<rt::Ref<Probe>>;
+    struct Case {
+        const char* name;
+        void (*change)(PxGroup& g, int at, Fresh& fresh);
+        int (*steps)(int slot, int at); // of the member first in the slot
+        int (*freshSteps)(int at);      // of all new members together
+    };
+    const Case cases[] = {
+        {"splices itself out", [](PxGroup& g, int at, Fresh&) { g.remove(g.members->at(at), true); },
+         [](int slot, int at) { return slot == at + 1 ? 0 : 1; }, [](int) { return 0; }},
+        {"appends past the list's room", [](PxGroup& g, int, Fresh& fresh) {
+             for (int n = 0; n < 30; ++n) {
+                 fresh.push_back(rt::make<Probe>("fresh"));
+                 g.members->push(fresh.back().get());
+                 ++g.length;
+             }
+         },
+         [](int, int) { return 1; }, [](int) { return 30; }},
+        {"writes a shorter length", [](PxGroup& g, int at, Fresh&) { g.length = at + 3; },
+         [](int slot, int at) { return slot <= at + 2 ? 1 : 0; }, [](int) { return 0; }},
+        {"swaps in a new list", [](PxGroup& g, int, Fresh& fresh) {
+             auto list = rt::make<PxMemberList>();
+             for (int n = 0; n < kSlots; ++n) {
+                 fresh.push_back(rt::make<Probe>("fresh"));
+                 list->push(fresh.back().get());
+             }
+             g.members = list;
+         },
+         [](int slot, int at) { return slot <= at ? 1 : 0; }, [](int at) { return kSlots - 1 - at; }},
+        {"clears the group", [](PxGroup& g, int, Fresh&) { g.clear(); },
+         [](int slot, int at) { return slot <= at ? 1 : 0; }, [](int) { return 0; }},
+        {"inserts at the front", [](PxGroup& g, int, Fresh& fresh) {
+             fresh.push_back(rt::make<Probe>("fresh"));
+             g.insert(0, fresh.back().get());
+         },
+         [](int slot, int at) { return slot == at ? 2 : 1; }, [](int) { return 0; }},
+        {"runs the same pass inside", [](PxGroup& g, int, Fresh&) {
+             g.update(0.1);
+             g.draw();
+         },
+         [](int, int) { return 2; }, [](int) { return 0; }},
+    };
+    for (const bool drawing : {false, true})
+        for (const int at : {3, kSlots - 10})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (drawing ? " in a draw" : " in a step") + " at " + std::to_string(at));
+                auto g = rt::make<PxGroup>();
+                std::vector<rt::Ref<Probe>> first(kSlots);
+                std::vector<rt::Ref<PxBasic>> plain;
+                for (int i = 0; i < kSlots; ++i) {
+                    if (i == 1 || i == 20 || i == kSlots - 5) {
+                        plain.push_back(rt::make<PxBasic>());
+                        g->add(plain.back().get());
+                    } else {
+                        first[static_cast<size_t>(i)] = rt::make<Probe>("m" + std::to_string(i));
+                        g->add(first[static_cast<size_t>(i)].get());
+                    }
+                }
+                for (const int hole : {10, kSlots - 15}) g->remove(first[static_cast<size_t>(hole)].get());
+                // One pass first, so that the plain members are on record.
+                g->update(0.1);
+                g->draw();
+                for (auto& m : first)
+                    if (m) m->updates = m->draws = 0;
+                Fresh fresh;
+                bool once = false;
+                auto change = [&, g = g.get()] {
+                    if (once) return;
+                    once = true;
+                    c.change(*g, at, fresh);
+                };
+                (drawing ? first[static_cast<size_t>(at)]->onDraw : first[static_cast<size_t>(at)]->onUpdate) = change;
+                drawing ? g->draw() : g->update(0.1);
+                for (int i = 0; i < kSlots; ++i) {
+                    const Probe* m = first[static_cast<size_t>(i)].get();
+                    if (!m) continue;
+                    const int expected = i == 10 || i == kSlots - 15 ? 0 : c.steps(i, at);
+                    EXPECT_EQ(drawing ? m->draws : m->updates, expected) << "slot " << i;
+                }
+                int freshSteps = 0;
+                for (const auto& m : fresh) freshSteps += drawing ? m->draws : m->updates;
+                EXPECT_EQ(freshSteps, c.freshSteps(at));
+            }
 }
 
 } // namespace pxtypedgrouptest
