@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -205,7 +206,10 @@ PxBasic* PxTypedGroupBase::insert(int32_t position, PxBasic* member) {
         int32_t at = position < 0 ? size + position : position;
         at = at < 0 ? 0 : at > size ? size : at;
         members->items.insert(members->items.begin() + at, rt::Ref<PxBasic>(member));
-        if (static_cast<size_t>(at) <= _idle.size()) _idle.insert(_idle.begin() + at, nullptr);
+        if (static_cast<size_t>(at) <= _idle.size()) {
+            _idle.insert(_idle.begin() + at, nullptr);
+            ++_reshaped;
+        }
         ++length;
     }
     rt::Ref<PxBasic> keep(member);
@@ -274,6 +278,7 @@ void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
     members->items.insert(members->items.begin(), std::make_move_iterator(front.begin()),
                           std::make_move_iterator(front.end()));
     _idle.insert(_idle.begin(), front.size(), nullptr);
+    ++_reshaped;
     for (PxBasic* member : added) {
         rt::Ref<PxBasic> keep(member);
         announceAdded(member);
@@ -292,6 +297,7 @@ rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {
         // Let go of once the lists agree again: the idle record may hold
         // another (stale) object whose end runs code.
         rt::Ref<PxBasic> staleIdle;
+        ++_reshaped;
         keep = std::move(members->items[at]);
         rt::eraseRelocating(members->items, at, 1);
         if (at < _idle.size()) {
@@ -329,6 +335,7 @@ rt::Ref<PxBasic> PxTypedGroupBase::replace(PxBasic* oldMember, PxBasic* newMembe
 void PxTypedGroupBase::clear() {
     length = 0;
     _idle.clear();
+    ++_reshaped;
     rt::Ref<PxMemberList> list = members;
     if (!list) return;
     if (_memberRemoved) {
@@ -574,6 +581,7 @@ void PxTypedGroupBase::growLinks(size_t at) {
     // Room for every slot the list has now, so that a pass grows it once.
     const size_t slots = std::max(at + 1, members ? members->items.size() : 0);
     _aheadLinks.resize(slots * kAheadSlots, nullptr);
+    ++_reshaped;
 }
 
 void PxTypedGroupBase::draw() {
@@ -588,68 +596,95 @@ void PxTypedGroupBase::draw() {
 template <bool Draw>
 void PxTypedGroupBase::visitMembers(double elapsed) {
     // Hot path: no allocation; each member that runs code is held while it
-    // runs, since its update may remove it from the group. After any call
-    // (and any release of a handle, which may run a destructor) the list,
-    // its storage, its size and the idle record are read again: game code
-    // may add, remove or replace members or the list itself. Between calls
-    // nothing runs, so the scan keeps what it read in locals.
+    // runs, since its update may remove it from the group. Game code may
+    // add, remove or replace members or the list itself, so after any call
+    // the pass makes sure that the list, its storage, its size, `length` and
+    // the group's own parallel lists are still the ones it read (those the
+    // group reshapes count their changes in _reshaped), and reads them again
+    // when one is not. Between calls nothing runs: the scan keeps them in
+    // locals.
     size_t i = 0;
     for (;;) {
-        PxMemberList* list = members.get();
+        PxMemberList* const list = members.get();
         if (!list) break;
         const int32_t len = length;
-        const size_t size = list->items.size();
+        const rt::Ref<PxBasic>* const items = list->items.data();
+        const rt::Ref<PxBasic>* const itemsEnd = std::to_address(list->items.end());
+        const size_t size = static_cast<size_t>(itemsEnd - items);
         const size_t end = len > 0 ? std::min(static_cast<size_t>(len), size) : 0;
         if (i >= end) break;
-        if (_idle.size() < end) _idle.resize(end);
+        if (_idle.size() < end) {
+            _idle.resize(end);
+            ++_reshaped;
+        }
+        const uint32_t shape = _reshaped;
         rt::Ref<PxBasic>* const idle = _idle.data();
-        const rt::Ref<PxBasic>* const items = list->items.data();
         const auto links = reinterpret_cast<uintptr_t>(_aheadLinks.data());
         const uintptr_t linksEnd = links + sizeof(const void*) * _aheadLinks.size();
         // Below this slot every slot the hints look ahead to is in the list.
         const size_t straight = end > kFirstLineAhead ? end - kFirstLineAhead : 0;
-        PxBasic* b = nullptr;
         for (;; ++i) {
             if (i >= end) goto passed;
             if (i < straight) [[likely]]
                 prefetchAhead<Draw, false, kAheadSlots>(items, idle, end, i, links, linksEnd);
             else
                 prefetchAhead<Draw, true, kAheadSlots>(items, idle, end, i, links, linksEnd);
-            b = items[i].get();
+            PxBasic* const b = items[i].get();
             PxBasic* const recorded = idle[i].get();
             // Slots that still show what the record holds are passed over
             // without a look at the member.
             if (b == recorded) continue;
-            // The slot changed since it was recorded.
-            if (recorded) break;
+            if (recorded) {
+                // The slot changed since it was recorded. Releasing the old
+                // handle may end its object: start again from the list.
+                idle[i] = nullptr;
+                break;
+            }
+            // Neither matches the empty record, so b is a member (and typeid
+            // need not test for null).
+            if (!b) __builtin_unreachable();
             if (isIdle(b)) {
                 // Storing into an empty entry releases nothing: no code runs.
                 idle[i] = b;
                 continue;
             }
-            if (b->exists && (Draw ? b->visible : b->active)) break;
-        }
-        if (idle[i]) {
-            // Releasing the old handle may end its object: start again from
-            // the list.
-            idle[i] = nullptr;
-            continue;
-        }
-        {
-            rt::Ref<PxBasic> keep(b);
-            if constexpr (Draw) b->draw();
-            else {
-                b->update(elapsed);
-                noteLinks(b, i);
+            if (!b->exists || !(Draw ? b->visible : b->active)) continue;
+            bool same;
+            {
+                rt::Ref<PxBasic> keep(b);
+                if constexpr (Draw) b->draw();
+                else b->update(elapsed);
+                same = members.get() == list && length == len && list->items.data() == items &&
+                       std::to_address(list->items.end()) == itemsEnd && _reshaped == shape;
+                if constexpr (!Draw) {
+                    const uintptr_t to = links + i * sizeof(const void*) * kAheadSlots;
+                    if (same && b->_aheadCount >= kAheadSlots && to + sizeof(const void*) * kAheadSlots <= linksEnd)
+                        [[likely]]
+                        std::memcpy(reinterpret_cast<void*>(to),
+                                    reinterpret_cast<const char*>(b) + 8u * b->_aheadAt,
+                                    sizeof(const void*) * kAheadSlots);
+                    else {
+                        noteLinks(b, i);
+                        same = same && _reshaped == shape;
+                    }
+                }
+                // The last handle going runs the member's end.
+                same = same && b->refCount() > 1;
+            }
+            if (!same) {
+                ++i;
+                break;
             }
         }
-        ++i;
     }
 passed:
     // Slots past the pass hold nothing for it: their handles go, so the
     // record never keeps a member the list let go alive for long.
     const size_t visited = members ? std::min(static_cast<size_t>(std::max(length, 0)), members->items.size()) : 0;
-    if (_idle.size() > visited) _idle.resize(visited);
+    if (_idle.size() > visited) {
+        _idle.resize(visited);
+        ++_reshaped;
+    }
 }
 
 void PxTypedGroupBase::kill() {
@@ -674,6 +709,7 @@ void PxTypedGroupBase::destroy() {
     _memberRemoved = PxDestroyUtil::destroy(_memberRemoved);
     _idle.clear();
     std::vector<const void*>().swap(_aheadLinks);
+    ++_reshaped;
     if (rt::Ref<PxMemberList> list = members) {
         for (int32_t i = 0; i < length; ++i) {
             rt::Ref<PxBasic> b = slot(list, i);
@@ -696,6 +732,7 @@ int32_t PxTypedGroupBase::set_maxSize(int32_t size) {
     }
     PxArrayUtil::setLength(list->items, maxSize);
     _idle.clear();
+    ++_reshaped;
     length = list->length();
     return maxSize;
 }

@@ -100,8 +100,22 @@ public:
     const void* names[2];
 };
 
+// Takes itself out of its group in its step or draw; its end runs code.
+class Leaver : public PxBasic {
+    PX_CLASS(Leaver, PxBasic)
+public:
+    PxTypedGroupBase* from = nullptr;
+    std::function<void()> atEnd;
+    ~Leaver() override {
+        if (atEnd) atEnd();
+    }
+    void update(double) override { from->remove(this); }
+    void draw() override { from->remove(this); }
+};
+
 } // namespace
 
+PX_REGISTER(Leaver, "test.group.Leaver") {}
 PX_REGISTER(Linker, "test.group.Linker") {}
 PX_REGISTER(SameSize, "test.group.SameSize") {}
 PX_REGISTER(Probe, "test.group.Probe") { r.field("y", &Probe::y); }
@@ -806,7 +820,8 @@ TEST_F(GroupFixture, SplicingKeepsTheParallelListsInStep) {
 // A pass over a group long enough to look well ahead of its cursor follows
 // whatever a member's step or draw does to the group, near the list's start
 // and near its end: the list moved, cut, swapped, shifted, or passed over
-// again from inside. Plain members and holes lie on both sides.
+// again from inside. Plain members, members naming addresses and holes lie
+// on both sides.
 TEST_F(GroupFixture, LongPassFollowsWhatAStepDoesToTheGroup) {
     constexpr int kSlots = 40;
     using Fresh = std::vector<rt::Ref<Probe>>;
@@ -857,11 +872,15 @@ TEST_F(GroupFixture, LongPassFollowsWhatAStepDoesToTheGroup) {
                 SCOPED_TRACE(std::string(c.name) + (drawing ? " in a draw" : " in a step") + " at " + std::to_string(at));
                 auto g = rt::make<PxGroup>();
                 std::vector<rt::Ref<Probe>> first(kSlots);
-                std::vector<rt::Ref<PxBasic>> plain;
+                std::vector<rt::Ref<PxBasic>> others;
                 for (int i = 0; i < kSlots; ++i) {
                     if (i == 1 || i == 20 || i == kSlots - 5) {
-                        plain.push_back(rt::make<PxBasic>());
-                        g->add(plain.back().get());
+                        others.push_back(rt::make<PxBasic>());
+                        g->add(others.back().get());
+                    } else if (i == 2 || i == kSlots - 8) {
+                        // Names addresses: the pass keeps a list of them by slot.
+                        others.push_back(rt::make<Linker>());
+                        g->add(others.back().get());
                     } else {
                         first[static_cast<size_t>(i)] = rt::make<Probe>("m" + std::to_string(i));
                         g->add(first[static_cast<size_t>(i)].get());
@@ -892,6 +911,30 @@ TEST_F(GroupFixture, LongPassFollowsWhatAStepDoesToTheGroup) {
                 for (const auto& m : fresh) freshSteps += drawing ? m->draws : m->updates;
                 EXPECT_EQ(freshSteps, c.freshSteps(at));
             }
+}
+
+// A member whose last handle is the pass's own ends when the pass lets go of
+// it, and what its end does to the group counts for the rest of the pass.
+TEST_F(GroupFixture, MemberEndingAfterItsStepChangesTheRestOfThePass) {
+    for (const bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing ? "draw" : "step");
+        auto g = rt::make<PxGroup>();
+        std::vector<rt::Ref<Probe>> m;
+        for (int i = 0; i < 30; ++i) {
+            if (i == 3) {
+                auto leaver = rt::make<Leaver>();
+                leaver->from = g.get();
+                // The pass stops right after the member.
+                leaver->atEnd = [g = g.get()] { g->length = 4; };
+                g->add(leaver.get());
+            }
+            m.push_back(rt::make<Probe>("m" + std::to_string(i)));
+            g->add(m.back().get());
+        }
+        drawing ? g->draw() : g->update(0.1);
+        EXPECT_EQ(g->length, 4);
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(drawing ? m[i]->draws : m[i]->updates, i < 3 ? 1 : 0) << "member " << i;
+    }
 }
 
 } // namespace pxtypedgrouptest
