@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -34,36 +35,68 @@ constexpr size_t kPartAhead = 8;
 // (its own memory, read in order) and asks for them a few members ahead.
 constexpr size_t kLinksAhead = 6;
 
+// The lines from `begin` on, one instruction each from a jump into a
+// straight run: a loop spent about four instructions a line. A part ends
+// within 2 KB of its object's start, so 32 lines is the most there can be.
+[[gnu::always_inline]] inline void prefetchLines(uintptr_t begin, size_t lines) noexcept {
+#define PX_LINE(k)                                                                                                    \
+    case (k) + 1: __builtin_prefetch(reinterpret_cast<const void*>(begin + 64u * (k))); [[fallthrough]]
+    switch (lines) {
+    default:
+        for (size_t k = 32; k < lines; ++k) __builtin_prefetch(reinterpret_cast<const void*>(begin + 64u * k));
+        [[fallthrough]];
+        PX_LINE(31); PX_LINE(30); PX_LINE(29); PX_LINE(28); PX_LINE(27); PX_LINE(26); PX_LINE(25); PX_LINE(24);
+        PX_LINE(23); PX_LINE(22); PX_LINE(21); PX_LINE(20); PX_LINE(19); PX_LINE(18); PX_LINE(17); PX_LINE(16);
+        PX_LINE(15); PX_LINE(14); PX_LINE(13); PX_LINE(12); PX_LINE(11); PX_LINE(10); PX_LINE(9); PX_LINE(8);
+        PX_LINE(7); PX_LINE(6); PX_LINE(5); PX_LINE(4); PX_LINE(3); PX_LINE(2); PX_LINE(1); PX_LINE(0);
+    case 0: break;
+    }
+#undef PX_LINE
+}
+
+// Near the end of the list (Tail) the slots ahead are tested against its
+// size; before it they are all there, and the pass asks for them without a
+// test.
+template <bool Draw, bool Tail, size_t PerSlot>
 [[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* items, const rt::Ref<PxBasic>* idle,
-                                                 size_t size, size_t i, bool draw, const void* const* links,
-                                                 size_t linkWords, size_t perSlot) noexcept {
+                                                 size_t size, size_t i, uintptr_t links,
+                                                 uintptr_t linksEnd) noexcept {
     // Members the idle record passes over are never read: no hint for them.
+    // A hole equals its record unless the record is stale, and then the
+    // hint is for address 0, which x86 drops without a fault.
     const size_t far = i + kFirstLineAhead;
-    if (far < size)
-        if (PxBasic* b = items[far].get(); b && b != idle[far].get()) {
+    if (!Tail || far < size)
+        if (PxBasic* b = items[far].get(); b != idle[far].get()) {
             // Its first 64 bytes, wherever the line breaks: a member need
             // not start a line, and the draw reads the camera list at the
             // end of them.
             __builtin_prefetch(b);
             __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(b) + 63));
         }
-    // A slot's links are there when the list reaches past them (no
-    // division by the slot's width for each member).
-    if (const size_t linkAt = i + kLinksAhead; !draw && linkAt < size && (linkAt + 1) * perSlot <= linkWords)
-        for (const void* const* l = links + linkAt * perSlot, * const e = l + perSlot; l < e; ++l)
-            if (*l) __builtin_prefetch(*l);
+    if constexpr (!Draw) {
+        // A slot's links are there when the list reaches past them. Null
+        // entries are asked for too (no test a slot): x86 drops those.
+        const size_t linkAt = i + kLinksAhead;
+        const uintptr_t at = links + linkAt * sizeof(const void*) * PerSlot;
+        if ((!Tail || linkAt < size) && at + sizeof(const void*) * PerSlot <= linksEnd) {
+            const void* const* l = reinterpret_cast<const void* const*>(at);
+            for (size_t k = 0; k < PerSlot; ++k) __builtin_prefetch(l[k]);
+        }
+    }
     const size_t nearAt = i + kPartAhead;
-    if (nearAt >= size) return;
+    if (Tail && nearAt >= size) return;
     PxBasic* near = items[nearAt].get();
     if (!near || near == idle[nearAt].get()) return;
     // Addresses worked out as integers: a hint may point past a small
     // member's end, which pointer arithmetic may not.
     const auto base = reinterpret_cast<uintptr_t>(near);
-    const uintptr_t begin = base + 8u * (draw ? near->_drawBegin : near->_stepBegin);
-    const uintptr_t end = base + 8u * (draw ? near->_drawEnd : near->_stepEnd);
+    const size_t begin = Draw ? near->_drawBegin : near->_stepBegin;
+    const size_t end = Draw ? near->_drawEnd : near->_stepEnd;
     if (end <= begin) return;
-    for (uintptr_t at = begin; at < end; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at));
-    __builtin_prefetch(reinterpret_cast<const void*>(end - 1));
+    // Every line from the part's first byte on that starts before its end
+    // (8-byte units, 8 to a line), then its last byte's line.
+    prefetchLines(base + 8u * begin, (end - begin + 7) >> 3);
+    __builtin_prefetch(reinterpret_cast<const void*>(base + 8u * end - 1));
 }
 
 // A plain PxBasic steps and draws nothing: a pass leaves it out without a
@@ -173,7 +206,10 @@ PxBasic* PxTypedGroupBase::insert(int32_t position, PxBasic* member) {
         int32_t at = position < 0 ? size + position : position;
         at = at < 0 ? 0 : at > size ? size : at;
         members->items.insert(members->items.begin() + at, rt::Ref<PxBasic>(member));
-        if (static_cast<size_t>(at) <= _idle.size()) _idle.insert(_idle.begin() + at, nullptr);
+        if (static_cast<size_t>(at) <= _idle.size()) {
+            _idle.insert(_idle.begin() + at, nullptr);
+            ++_reshaped;
+        }
         ++length;
     }
     rt::Ref<PxBasic> keep(member);
@@ -242,6 +278,7 @@ void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
     members->items.insert(members->items.begin(), std::make_move_iterator(front.begin()),
                           std::make_move_iterator(front.end()));
     _idle.insert(_idle.begin(), front.size(), nullptr);
+    ++_reshaped;
     for (PxBasic* member : added) {
         rt::Ref<PxBasic> keep(member);
         announceAdded(member);
@@ -260,6 +297,7 @@ rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {
         // Let go of once the lists agree again: the idle record may hold
         // another (stale) object whose end runs code.
         rt::Ref<PxBasic> staleIdle;
+        ++_reshaped;
         keep = std::move(members->items[at]);
         rt::eraseRelocating(members->items, at, 1);
         if (at < _idle.size()) {
@@ -297,6 +335,7 @@ rt::Ref<PxBasic> PxTypedGroupBase::replace(PxBasic* oldMember, PxBasic* newMembe
 void PxTypedGroupBase::clear() {
     length = 0;
     _idle.clear();
+    ++_reshaped;
     rt::Ref<PxMemberList> list = members;
     if (!list) return;
     if (_memberRemoved) {
@@ -519,24 +558,30 @@ bool PxTypedGroupBase::overlaps(const OverlapCallback& callback, PxTypedGroupBas
 void PxTypedGroupBase::update(double elapsed) { visitMembers<false>(elapsed); }
 
 [[gnu::always_inline]] inline void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
-    const size_t count = std::min<size_t>(b->_aheadCount, kAheadSlots);
-    if (count == 0 && _aheadLinks.empty()) return;
-    if (_aheadLinks.size() <= at * kAheadSlots) {
-        // Room for every slot the list has now, so that a pass grows it once.
-        const size_t slots = std::max(at + 1, members ? members->items.size() : 0);
-        _aheadLinks.resize(slots * kAheadSlots, nullptr);
-    }
     const auto* from =
         reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(b) + 8u * b->_aheadAt);
-    const void** to = _aheadLinks.data() + at * kAheadSlots;
-    // Copied as they are (the pass leaves out null entries), the rest null:
-    // a fixed count, so no call to copy a few words. A member naming every
-    // slot (a sprite with a clip) is copied in one block.
-    if (count == kAheadSlots) {
-        std::memcpy(static_cast<void*>(to), from, sizeof(const void*) * kAheadSlots);
+    const size_t first = at * kAheadSlots;
+    // A member naming every slot (a sprite with a clip) is copied in one
+    // block, no count worked out.
+    if (b->_aheadCount >= kAheadSlots) [[likely]] {
+        if (_aheadLinks.size() < first + kAheadSlots) growLinks(at);
+        std::memcpy(static_cast<void*>(_aheadLinks.data() + first), from, sizeof(const void*) * kAheadSlots);
         return;
     }
+    const size_t count = b->_aheadCount;
+    if (count == 0 && _aheadLinks.empty()) return;
+    if (_aheadLinks.size() < first + kAheadSlots) growLinks(at);
+    // Copied as they are, the rest null: a fixed count, so no call to copy
+    // a few words.
+    const void** to = _aheadLinks.data() + first;
     for (size_t k = 0; k < kAheadSlots; ++k) to[k] = k < count ? from[k] : nullptr;
+}
+
+void PxTypedGroupBase::growLinks(size_t at) {
+    // Room for every slot the list has now, so that a pass grows it once.
+    const size_t slots = std::max(at + 1, members ? members->items.size() : 0);
+    _aheadLinks.resize(slots * kAheadSlots, nullptr);
+    ++_reshaped;
 }
 
 void PxTypedGroupBase::draw() {
@@ -551,56 +596,95 @@ void PxTypedGroupBase::draw() {
 template <bool Draw>
 void PxTypedGroupBase::visitMembers(double elapsed) {
     // Hot path: no allocation; each member that runs code is held while it
-    // runs, since its update may remove it from the group. After any call
-    // (and any release of a handle, which may run a destructor) the list,
-    // its storage, its size and the idle record are read again: game code
-    // may add, remove or replace members or the list itself.
-    int32_t i = 0;
+    // runs, since its update may remove it from the group. Game code may
+    // add, remove or replace members or the list itself, so after any call
+    // the pass makes sure that the list, its storage, its size, `length` and
+    // the group's own parallel lists are still the ones it read (those the
+    // group reshapes count their changes in _reshaped), and reads them again
+    // when one is not. Between calls nothing runs: the scan keeps them in
+    // locals.
+    size_t i = 0;
     for (;;) {
-        PxMemberList* list = members.get();
-        if (!list || i >= length) break;
-        const rt::Ref<PxBasic>* items = list->items.data();
-        const size_t end = std::min(static_cast<size_t>(length), list->items.size());
-        if (static_cast<size_t>(i) >= end) break;
-        if (_idle.size() < end) _idle.resize(end);
-        const rt::Ref<PxBasic>* idle = _idle.data();
-        const void* const* links = _aheadLinks.data();
-        // Slots that still show what the record holds are passed over
-        // without a look at the member: nothing runs, so nothing changes.
-        size_t at = static_cast<size_t>(i);
-        while (at < end) {
-            prefetchAhead(items, idle, end, at, Draw, links, _aheadLinks.size(), kAheadSlots);
-            if (items[at].get() != idle[at].get()) break;
-            ++at;
+        PxMemberList* const list = members.get();
+        if (!list) break;
+        const int32_t len = length;
+        const rt::Ref<PxBasic>* const items = list->items.data();
+        const rt::Ref<PxBasic>* const itemsEnd = std::to_address(list->items.end());
+        const size_t size = static_cast<size_t>(itemsEnd - items);
+        const size_t end = len > 0 ? std::min(static_cast<size_t>(len), size) : 0;
+        if (i >= end) break;
+        if (_idle.size() < end) {
+            _idle.resize(end);
+            ++_reshaped;
         }
-        i = static_cast<int32_t>(at);
-        if (at >= end) break;
-        PxBasic* b = items[at].get();
-        if (idle[at]) {
-            // The slot changed since it was recorded. Releasing the old
-            // handle may end its object: start again from the list.
-            _idle[at] = nullptr;
-            continue;
-        }
-        if (isIdle(b)) {
-            _idle[at] = b;
-            ++i;
-            continue;
-        }
-        if (b->exists && (Draw ? b->visible : b->active)) {
-            rt::Ref<PxBasic> keep(b);
-            if constexpr (Draw) b->draw();
-            else {
-                b->update(elapsed);
-                noteLinks(b, at);
+        const uint32_t shape = _reshaped;
+        rt::Ref<PxBasic>* const idle = _idle.data();
+        const auto links = reinterpret_cast<uintptr_t>(_aheadLinks.data());
+        const uintptr_t linksEnd = links + sizeof(const void*) * _aheadLinks.size();
+        // Below this slot every slot the hints look ahead to is in the list.
+        const size_t straight = end > kFirstLineAhead ? end - kFirstLineAhead : 0;
+        for (;; ++i) {
+            if (i >= end) goto passed;
+            if (i < straight) [[likely]]
+                prefetchAhead<Draw, false, kAheadSlots>(items, idle, end, i, links, linksEnd);
+            else
+                prefetchAhead<Draw, true, kAheadSlots>(items, idle, end, i, links, linksEnd);
+            PxBasic* const b = items[i].get();
+            PxBasic* const recorded = idle[i].get();
+            // Slots that still show what the record holds are passed over
+            // without a look at the member.
+            if (b == recorded) continue;
+            if (recorded) {
+                // The slot changed since it was recorded. Releasing the old
+                // handle may end its object: start again from the list.
+                idle[i] = nullptr;
+                break;
+            }
+            // Neither matches the empty record, so b is a member (and typeid
+            // need not test for null).
+            if (!b) __builtin_unreachable();
+            if (isIdle(b)) {
+                // Storing into an empty entry releases nothing: no code runs.
+                idle[i] = b;
+                continue;
+            }
+            if (!b->exists || !(Draw ? b->visible : b->active)) continue;
+            bool same;
+            {
+                rt::Ref<PxBasic> keep(b);
+                if constexpr (Draw) b->draw();
+                else b->update(elapsed);
+                same = members.get() == list && length == len && list->items.data() == items &&
+                       std::to_address(list->items.end()) == itemsEnd && _reshaped == shape;
+                if constexpr (!Draw) {
+                    const uintptr_t to = links + i * sizeof(const void*) * kAheadSlots;
+                    if (same && b->_aheadCount >= kAheadSlots && to + sizeof(const void*) * kAheadSlots <= linksEnd)
+                        [[likely]]
+                        std::memcpy(reinterpret_cast<void*>(to),
+                                    reinterpret_cast<const char*>(b) + 8u * b->_aheadAt,
+                                    sizeof(const void*) * kAheadSlots);
+                    else {
+                        noteLinks(b, i);
+                        same = same && _reshaped == shape;
+                    }
+                }
+                // The last handle going runs the member's end.
+                same = same && b->refCount() > 1;
+            }
+            if (!same) {
+                ++i;
+                break;
             }
         }
-        ++i;
     }
+passed:
     // Slots past the pass hold nothing for it: their handles go, so the
     // record never keeps a member the list let go alive for long.
     const size_t visited = members ? std::min(static_cast<size_t>(std::max(length, 0)), members->items.size()) : 0;
-    if (_idle.size() > visited) _idle.resize(visited);
+    if (_idle.size() > visited) {
+        _idle.resize(visited);
+        ++_reshaped;
+    }
 }
 
 void PxTypedGroupBase::kill() {
@@ -625,6 +709,7 @@ void PxTypedGroupBase::destroy() {
     _memberRemoved = PxDestroyUtil::destroy(_memberRemoved);
     _idle.clear();
     std::vector<const void*>().swap(_aheadLinks);
+    ++_reshaped;
     if (rt::Ref<PxMemberList> list = members) {
         for (int32_t i = 0; i < length; ++i) {
             rt::Ref<PxBasic> b = slot(list, i);
@@ -647,6 +732,7 @@ int32_t PxTypedGroupBase::set_maxSize(int32_t size) {
     }
     PxArrayUtil::setLength(list->items, maxSize);
     _idle.clear();
+    ++_reshaped;
     length = list->length();
     return maxSize;
 }

@@ -181,6 +181,7 @@ private:
     // Copies what the member just updated at `at` named for its next step
     // into _aheadLinks.
     void noteLinks(const PxBasic* b, size_t at);
+    void growLinks(size_t at);
 
     // Members seen to be plain PxBasic objects (which step and draw
     // nothing, a class fixed for an object's life), by slot: a pass skips a
@@ -197,6 +198,9 @@ private:
     // first names any; hints only, so an entry may be stale.
     static constexpr size_t kAheadSlots = 6;
     std::vector<const void*> _aheadLinks;
+    // Counts the changes of size or storage of the two lists above, so that
+    // a pass can tell cheaply whether a member's call touched them.
+    uint32_t _reshaped = 0;
 
     PxBasic* getFirstWith(Filter filter);
     int32_t countWith(Filter filter);

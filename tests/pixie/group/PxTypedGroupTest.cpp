@@ -36,7 +36,7 @@ public:
     std::string name;
     double y = 0;
     int updates = 0, draws = 0, destroys = 0, revives = 0;
-    std::function<void()> onUpdate;
+    std::function<void()> onUpdate, onDraw;
     void update(double) override {
         ++updates;
         if (onUpdate) onUpdate();
@@ -44,6 +44,7 @@ public:
     void draw() override {
         ++draws;
         note("draw " + name);
+        if (onDraw) onDraw();
     }
     void destroy() override {
         ++destroys;
@@ -99,8 +100,22 @@ public:
     const void* names[2];
 };
 
+// Takes itself out of its group in its step or draw; its end runs code.
+class Leaver : public PxBasic {
+    PX_CLASS(Leaver, PxBasic)
+public:
+    PxTypedGroupBase* from = nullptr;
+    std::function<void()> atEnd;
+    ~Leaver() override {
+        if (atEnd) atEnd();
+    }
+    void update(double) override { from->remove(this); }
+    void draw() override { from->remove(this); }
+};
+
 } // namespace
 
+PX_REGISTER(Leaver, "test.group.Leaver") {}
 PX_REGISTER(Linker, "test.group.Linker") {}
 PX_REGISTER(SameSize, "test.group.SameSize") {}
 PX_REGISTER(Probe, "test.group.Probe") { r.field("y", &Probe::y); }
@@ -799,6 +814,126 @@ TEST_F(GroupFixture, SplicingKeepsTheParallelListsInStep) {
         // Every other member is let go with the group and nothing twice.
         g = nullptr;
         for (const auto& w : made) EXPECT_FALSE(w);
+    }
+}
+
+// A pass over a group long enough to look well ahead of its cursor follows
+// whatever a member's step or draw does to the group, near the list's start
+// and near its end: the list moved, cut, swapped, shifted, or passed over
+// again from inside. Plain members, members naming addresses and holes lie
+// on both sides.
+TEST_F(GroupFixture, LongPassFollowsWhatAStepDoesToTheGroup) {
+    constexpr int kSlots = 40;
+    using Fresh = std::vector<rt::Ref<Probe>>;
+    struct Case {
+        const char* name;
+        void (*change)(PxGroup& g, int at, Fresh& fresh);
+        int (*steps)(int slot, int at); // of the member first in the slot
+        int (*freshSteps)(int at);      // of all new members together
+    };
+    const Case cases[] = {
+        {"splices itself out", [](PxGroup& g, int at, Fresh&) { g.remove(g.members->at(at), true); },
+         [](int slot, int at) { return slot == at + 1 ? 0 : 1; }, [](int) { return 0; }},
+        {"appends past the list's room", [](PxGroup& g, int, Fresh& fresh) {
+             for (int n = 0; n < 30; ++n) {
+                 fresh.push_back(rt::make<Probe>("fresh"));
+                 g.members->push(fresh.back().get());
+                 ++g.length;
+             }
+         },
+         [](int, int) { return 1; }, [](int) { return 30; }},
+        {"writes a shorter length", [](PxGroup& g, int at, Fresh&) { g.length = at + 3; },
+         [](int slot, int at) { return slot <= at + 2 ? 1 : 0; }, [](int) { return 0; }},
+        {"swaps in a new list", [](PxGroup& g, int, Fresh& fresh) {
+             auto list = rt::make<PxMemberList>();
+             for (int n = 0; n < kSlots; ++n) {
+                 fresh.push_back(rt::make<Probe>("fresh"));
+                 list->push(fresh.back().get());
+             }
+             g.members = list;
+         },
+         [](int slot, int at) { return slot <= at ? 1 : 0; }, [](int at) { return kSlots - 1 - at; }},
+        {"clears the group", [](PxGroup& g, int, Fresh&) { g.clear(); },
+         [](int slot, int at) { return slot <= at ? 1 : 0; }, [](int) { return 0; }},
+        {"inserts at the front", [](PxGroup& g, int, Fresh& fresh) {
+             fresh.push_back(rt::make<Probe>("fresh"));
+             g.insert(0, fresh.back().get());
+         },
+         [](int slot, int at) { return slot == at ? 2 : 1; }, [](int) { return 0; }},
+        {"runs the same pass inside", [](PxGroup& g, int, Fresh&) {
+             g.update(0.1);
+             g.draw();
+         },
+         [](int, int) { return 2; }, [](int) { return 0; }},
+    };
+    for (const bool drawing : {false, true})
+        for (const int at : {3, kSlots - 10})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (drawing ? " in a draw" : " in a step") + " at " + std::to_string(at));
+                auto g = rt::make<PxGroup>();
+                std::vector<rt::Ref<Probe>> first(kSlots);
+                std::vector<rt::Ref<PxBasic>> others;
+                for (int i = 0; i < kSlots; ++i) {
+                    if (i == 1 || i == 20 || i == kSlots - 5) {
+                        others.push_back(rt::make<PxBasic>());
+                        g->add(others.back().get());
+                    } else if (i == 2 || i == kSlots - 8) {
+                        // Names addresses: the pass keeps a list of them by slot.
+                        others.push_back(rt::make<Linker>());
+                        g->add(others.back().get());
+                    } else {
+                        first[static_cast<size_t>(i)] = rt::make<Probe>("m" + std::to_string(i));
+                        g->add(first[static_cast<size_t>(i)].get());
+                    }
+                }
+                for (const int hole : {10, kSlots - 15}) g->remove(first[static_cast<size_t>(hole)].get());
+                // One pass first, so that the plain members are on record.
+                g->update(0.1);
+                g->draw();
+                for (auto& m : first)
+                    if (m) m->updates = m->draws = 0;
+                Fresh fresh;
+                bool once = false;
+                auto change = [&, g = g.get()] {
+                    if (once) return;
+                    once = true;
+                    c.change(*g, at, fresh);
+                };
+                (drawing ? first[static_cast<size_t>(at)]->onDraw : first[static_cast<size_t>(at)]->onUpdate) = change;
+                drawing ? g->draw() : g->update(0.1);
+                for (int i = 0; i < kSlots; ++i) {
+                    const Probe* m = first[static_cast<size_t>(i)].get();
+                    if (!m) continue;
+                    const int expected = i == 10 || i == kSlots - 15 ? 0 : c.steps(i, at);
+                    EXPECT_EQ(drawing ? m->draws : m->updates, expected) << "slot " << i;
+                }
+                int freshSteps = 0;
+                for (const auto& m : fresh) freshSteps += drawing ? m->draws : m->updates;
+                EXPECT_EQ(freshSteps, c.freshSteps(at));
+            }
+}
+
+// A member whose last handle is the pass's own ends when the pass lets go of
+// it, and what its end does to the group counts for the rest of the pass.
+TEST_F(GroupFixture, MemberEndingAfterItsStepChangesTheRestOfThePass) {
+    for (const bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing ? "draw" : "step");
+        auto g = rt::make<PxGroup>();
+        std::vector<rt::Ref<Probe>> m;
+        for (int i = 0; i < 30; ++i) {
+            if (i == 3) {
+                auto leaver = rt::make<Leaver>();
+                leaver->from = g.get();
+                // The pass stops right after the member.
+                leaver->atEnd = [g = g.get()] { g->length = 4; };
+                g->add(leaver.get());
+            }
+            m.push_back(rt::make<Probe>("m" + std::to_string(i)));
+            g->add(m.back().get());
+        }
+        drawing ? g->draw() : g->update(0.1);
+        EXPECT_EQ(g->length, 4);
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(drawing ? m[i]->draws : m[i]->updates, i < 3 ? 1 : 0) << "member " << i;
     }
 }
 
