@@ -81,7 +81,8 @@ template <class Setters>
                     std::abs(vx) <= (maxVelocity.x() == 0 ? DBL_MAX : maxVelocity.x()) &&
                     std::abs(vy) <= (maxVelocity.y() == 0 ? DBL_MAX : maxVelocity.y())) {
                     const double hx = vx + 0.0, hy = vy + 0.0;
-                    velocity.set(hx + 0.0, hy + 0.0);
+                    velocity.set_x(hx + 0.0);
+                    velocity.set_y(hy + 0.0);
                     Setters::x(*this, x + hx * elapsed);
                     Setters::y(*this, y + hy * elapsed);
                     return;
