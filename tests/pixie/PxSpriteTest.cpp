@@ -1041,6 +1041,15 @@ TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
         }
     }
 
+    // No limit (0) lets an infinite velocity through to the velocity rule,
+    // which makes it NaN; a finite one beside it stays as it is.
+    auto unlimited = rt::make<PxSprite>();
+    unlimited->velocity->set(inf, 5);
+    unlimited->maxVelocity->set(0, 0);
+    unlimited->update(0.5);
+    EXPECT_TRUE(std::isnan(unlimited->velocity.x()));
+    EXPECT_EQ(unlimited->velocity.y(), 5);
+
     // A class's own setters still hear every write of the step, in order.
     auto hears = rt::make<HearsItsSteps>();
     hears->velocity->set(0, 60);
