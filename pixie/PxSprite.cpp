@@ -390,29 +390,39 @@ struct QuietTurnSetters {
 }
 } // namespace
 
-void PxSprite::update(double elapsed) {
-    if (keptOverriders().setters) stepWith<InPlaceSetters>(elapsed);
-    else PxObject::update(elapsed);
-    updateAnimation(elapsed);
-}
-
-void PxSprite::updateAnimation(double elapsed) {
-    if (!_animationActive) return;
-    if (PxAnimationController* c = animation.get()) {
+namespace {
+// updateAnimation's body, inline in the sprite's own step (every animated
+// sprite takes it each frame) and called by the rest.
+[[gnu::always_inline]] inline void animateStep(PxSprite& s, double elapsed) {
+    if (!s._animationActive) return;
+    if (PxAnimationController* c = s.animation.get()) {
         if (PxAnimation* clip = c->_curAnim.get(); clip && &typeid(*clip) == &typeid(PxAnimation)) {
             if (!(clip->delay > 0) || clip->finished || clip->paused) {
-                noteStepAhead(c);
+                s.noteStepAhead(c);
                 return;
             }
-            runClip(*c, *clip, elapsed);
+            s.runClip(*c, *clip, elapsed);
             return;
         }
     }
-    if (rt::Ref<PxAnimationController> controller = animation) {
+    if (rt::Ref<PxAnimationController> controller = s.animation) {
         controller->update(elapsed);
-        noteStepAhead(controller.get());
+        s.noteStepAhead(controller.get());
     }
 }
+} // namespace
+
+void PxSprite::update(double elapsed) {
+    if (keptOverriders().setters) {
+        stepWith<InPlaceSetters>(elapsed);
+        animateStep(*this, elapsed);
+        return;
+    }
+    PxObject::update(elapsed);
+    updateAnimation(elapsed);
+}
+
+void PxSprite::updateAnimation(double elapsed) { animateStep(*this, elapsed); }
 
 [[gnu::always_inline]] inline void PxSprite::runClip(PxAnimationController& c, PxAnimation& clip, double elapsed) {
     // A plain clip whose clock runs and stays within its delay this step
