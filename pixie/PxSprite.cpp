@@ -358,39 +358,6 @@ void PxSprite::initSpriteVars(bool fresh) {
 // --- life cycle ---------------------------------------------------------------------
 
 namespace {
-// InPlaceSetters for a step that tells the clip of a turn itself, once the
-// step is over (see quietClip): the angle's setter only notes the turn.
-struct QuietTurnSetters {
-    static constexpr bool kQuiet = true;
-    static void x(PxObject& o, double v) { o.x = v; }
-    static void y(PxObject& o, double v) { o.y = v; }
-    static void angle(PxObject& o, double v) {
-        PxSprite& s = static_cast<PxSprite&>(o);
-        if (s.angle != v) s._angleChanged = true;
-        s.angle = v;
-    }
-};
-
-// The clip a turn would tell when the step runs no code but its own (no
-// path, and the points it writes and reads living in their fields), where
-// telling it only adds 0 to its clock: a plain clip whose clock runs and
-// is not past its delay. Nothing can change the clip until the step ends,
-// so the turn is told then, and the clock's checks are made once for both.
-[[gnu::always_inline]] inline PxAnimation* quietClip(const PxSprite& s) {
-    if (!s._animationActive || s.path || !s.last.inPlace()) return nullptr;
-    const PxAnimationController* c = s.animation.get();
-    PxAnimation* clip = c ? c->_curAnim.get() : nullptr;
-    if (!clip || &typeid(*clip) != &typeid(PxAnimation) || !(clip->delay > 0) || clip->finished || clip->paused ||
-        clip->_frameTimer + 0.0 > clip->delay)
-        return nullptr;
-    if (s.moves && s.velocity &&
-        !(s.velocity.inPlace() && s.acceleration.inPlace() && s.drag.inPlace() && s.maxVelocity.inPlace()))
-        return nullptr;
-    return clip;
-}
-} // namespace
-
-namespace {
 // updateAnimation's body, inline in the sprite's own step (every animated
 // sprite takes it each frame) and called by the rest.
 [[gnu::always_inline]] inline void animateStep(PxSprite& s, double elapsed) {
