@@ -33,8 +33,14 @@ namespace pxstep {
 // kept as it is, and the half change is exactly 0 without the full
 // computation. (The limit test fails for NaN and infinite velocities and
 // for limits below 0, which take the full way.)
+// |v| <= (max == 0 ? DBL_MAX : max), the usual limit (not 0) tested first:
+// for max 0 the first test holds only where the second does too.
+[[gnu::always_inline]] inline bool withinLimit(double v, double max) {
+    const double size = std::abs(v);
+    return size <= max || (max == 0 && size <= DBL_MAX);
+}
 [[gnu::always_inline]] inline bool steady(double v, double acceleration, double drag, double max) {
-    return bothZero(acceleration, drag) && std::abs(v) <= (max == 0 ? DBL_MAX : max);
+    return bothZero(acceleration, drag) && withinLimit(v, max);
 }
 [[gnu::always_inline]] inline double halfChange(double v, double acceleration, double drag, double max,
                                                 double elapsed) {
@@ -78,10 +84,10 @@ template <class Setters>
             if (velocity.inPlace() && acceleration.inPlace() && drag.inPlace() && maxVelocity.inPlace()) {
                 const double vx = velocity.x(), vy = velocity.y();
                 if (pxstep::allZero(acceleration.x(), drag.x(), acceleration.y(), drag.y()) &&
-                    std::abs(vx) <= (maxVelocity.x() == 0 ? DBL_MAX : maxVelocity.x()) &&
-                    std::abs(vy) <= (maxVelocity.y() == 0 ? DBL_MAX : maxVelocity.y())) {
+                    pxstep::withinLimit(vx, maxVelocity.x()) && pxstep::withinLimit(vy, maxVelocity.y())) {
                     const double hx = vx + 0.0, hy = vy + 0.0;
-                    velocity.set(hx + 0.0, hy + 0.0);
+                    velocity.set_x(hx + 0.0);
+                    velocity.set_y(hy + 0.0);
                     Setters::x(*this, x + hx * elapsed);
                     Setters::y(*this, y + hy * elapsed);
                     return;

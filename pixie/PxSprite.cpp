@@ -314,37 +314,98 @@ void PxSprite::initSpriteVars(bool fresh) {
     noteClip();
 }
 
+// --- a frame change in place (inline in the step) ---------------------------------
+
+[[gnu::always_inline]] inline void PxSprite::takeFrameSize() {
+    // toIntNear: rt::toInt without the call for the sizes frames have.
+    const PxPointField& size = frame->sourceSize;
+    frameWidth = size ? toIntNear(size.x()) : 0;
+    frameHeight = size ? toIntNear(size.y()) : 0;
+    if (_halfSize) {
+        _halfSize.set_x(frameWidth * 0.5);
+        _halfSize.set_y(frameHeight * 0.5);
+    }
+    _flashRect.setTo(0, 0, frameWidth, frameHeight);
+    dirty = true;
+}
+
+[[gnu::always_inline]] inline void PxSprite::showSharedCopy() {
+    _frame = frame->sharedCopy();
+    _frameShared = true;
+    // keepDrawnFrame for a shared copy, which is never null.
+    if (const PxFrameDrawn* shared = _frame->sharedDrawn()) {
+        _drawnAt = shared;
+        _frameKept = true;
+    } else {
+        keepDrawnFrame();
+    }
+}
+
+[[gnu::always_inline]] inline bool PxSprite::showsInPlace(PxFrame* value) {
+    // set_frame's way for a frame shown as its shared copy, where nothing
+    // else applies: no first frame shown again, no copy owed, no clip
+    // rectangle, no copy of the sprite's own that someone else holds, no
+    // frame graphic to let go of.
+    if (!value || g_reshowingFirst == this || g_oneCopyOf == this || clipRect ||
+        (_frame && !_frameShared && _frame->refCount() > 1) || (PxG::renderTile && _frameGraphic))
+        return false;
+    frame = value;
+    takeFrameSize();
+    showSharedCopy();
+    return true;
+}
+
 // --- life cycle ---------------------------------------------------------------------
 
+namespace {
+// updateAnimation's body, inline in the sprite's own step (every animated
+// sprite takes it each frame) and called by the rest.
+[[gnu::always_inline]] inline void animateStep(PxSprite& s, double elapsed) {
+    if (!s._animationActive) return;
+    if (PxAnimationController* c = s.animation.get()) {
+        if (PxAnimation* clip = c->_curAnim.get(); clip && &typeid(*clip) == &typeid(PxAnimation)) {
+            if (!(clip->delay > 0) || clip->finished || clip->paused) {
+                s.noteStepAhead(c);
+                return;
+            }
+            s.runClip(*c, *clip, elapsed);
+            return;
+        }
+    }
+    if (rt::Ref<PxAnimationController> controller = s.animation) {
+        controller->update(elapsed);
+        s.noteStepAhead(controller.get());
+    }
+}
+} // namespace
+
 void PxSprite::update(double elapsed) {
-    if (keptOverriders().setters) stepWith<InPlaceSetters>(elapsed);
-    else PxObject::update(elapsed);
+    if (keptOverriders().setters) {
+        stepWith<InPlaceSetters>(elapsed);
+        animateStep(*this, elapsed);
+        return;
+    }
+    PxObject::update(elapsed);
     updateAnimation(elapsed);
 }
 
-void PxSprite::updateAnimation(double elapsed) {
-    if (!_animationActive) return;
-    // A plain clip whose clock stays within its delay this step only adds
-    // the time: PxAnimation::update's own first steps, taken here without
-    // the two calls (and the holds, as nothing runs that could let go).
-    // Most steps of a clip slower than the game change no frame.
-    if (PxAnimationController* c = animation.get()) {
-        if (PxAnimation* clip = c->_curAnim.get(); clip && &typeid(*clip) == &typeid(PxAnimation)) {
-            if (!(clip->delay > 0) || clip->finished || clip->paused) {
-                noteStepAhead(c);
-                return;
-            }
-            const double t = clip->_frameTimer + elapsed;
-            if (!(t > clip->delay)) {
-                clip->_frameTimer = t;
-                noteStepAhead(c);
-                return;
-            }
-            if (advanceInPlace(*c, *clip, t)) {
-                noteStepAhead(c);
-                return;
-            }
-        }
+void PxSprite::updateAnimation(double elapsed) { animateStep(*this, elapsed); }
+
+[[gnu::always_inline]] inline void PxSprite::runClip(PxAnimationController& c, PxAnimation& clip, double elapsed) {
+    // A plain clip whose clock runs and stays within its delay this step
+    // only adds the time: PxAnimation::update's own first steps, taken
+    // here without the two calls (and the holds, as nothing runs that
+    // could let go). Most steps of a clip slower than the game change no
+    // frame.
+    const double t = clip._frameTimer + elapsed;
+    if (!(t > clip.delay)) {
+        clip._frameTimer = t;
+        noteStepAhead(&c);
+        return;
+    }
+    if (advanceInPlace(c, clip, t)) {
+        noteStepAhead(&c);
+        return;
     }
     if (rt::Ref<PxAnimationController> controller = animation) {
         controller->update(elapsed);
@@ -352,7 +413,7 @@ void PxSprite::updateAnimation(double elapsed) {
     }
 }
 
-bool PxSprite::advanceInPlace(PxAnimationController& c, PxAnimation& clip, double t) {
+[[gnu::always_inline]] inline bool PxSprite::advanceInPlace(PxAnimationController& c, PxAnimation& clip, double t) {
     // PxAnimation::update's loop run once, with set_curFrame, set_curIndex
     // and the controller's set_frameIndex in place, for the step that moves
     // a clip one position within its list: nothing that step runs is a
@@ -382,7 +443,7 @@ bool PxSprite::advanceInPlace(PxAnimationController& c, PxAnimation& clip, doubl
     return true;
 }
 
-void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
+[[gnu::always_inline]] inline void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
     // Read right after the step, while these lines are still in cache.
     const PxAnimation* clip = controller->_curAnim.get();
     const rt::Array* list = clip ? clip->frames.get() : nullptr;
@@ -1165,34 +1226,6 @@ PxSprite::FrameRef PxSprite::set_frame(const FrameRef& value) {
     }
     keepDrawnFrame();
     return frame;
-}
-
-[[gnu::always_inline]] inline void PxSprite::takeFrameSize() {
-    frameWidth = frame->sourceSize ? rt::toInt(frame->sourceSize.x()) : 0;
-    frameHeight = frame->sourceSize ? rt::toInt(frame->sourceSize.y()) : 0;
-    if (_halfSize) _halfSize.set(frameWidth * 0.5, frameHeight * 0.5);
-    _flashRect.setTo(0, 0, frameWidth, frameHeight);
-    dirty = true;
-}
-
-[[gnu::always_inline]] inline void PxSprite::showSharedCopy() {
-    _frame = frame->sharedCopy();
-    _frameShared = true;
-    keepDrawnFrame();
-}
-
-bool PxSprite::showsInPlace(PxFrame* value) {
-    // set_frame's way for a frame shown as its shared copy, where nothing
-    // else applies: no first frame shown again, no copy owed, no clip
-    // rectangle, no copy of the sprite's own that someone else holds, no
-    // frame graphic to let go of.
-    if (!value || g_reshowingFirst == this || g_oneCopyOf == this || clipRect ||
-        (_frame && !_frameShared && _frame->refCount() > 1) || (PxG::renderTile && _frameGraphic))
-        return false;
-    frame = value;
-    takeFrameSize();
-    showSharedCopy();
-    return true;
 }
 
 int32_t PxSprite::set_facing(int32_t direction) {

@@ -191,6 +191,8 @@ public:
     // can be (t: the clip's clock with this step's time added, past its
     // delay); false, with nothing written, when it must take the calls.
     bool advanceInPlace(PxAnimationController& controller, PxAnimation& clip, double t);
+    // updateAnimation past its checks, for a plain clip whose clock runs.
+    void runClip(PxAnimationController& controller, PxAnimation& clip, double elapsed);
     // set_frame(value) where it comes to showing value's shared copy and
     // nothing else, run here; false, with nothing written, elsewhere.
     bool showsInPlace(PxFrame* value);

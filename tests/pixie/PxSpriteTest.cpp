@@ -11,6 +11,7 @@
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxBar.h"
 #include "runtime/Error.h"
+#include "runtime/Num.h"
 
 #include <bit>
 #include <cmath>
@@ -1040,6 +1041,15 @@ TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
         }
     }
 
+    // No limit (0) lets an infinite velocity through to the velocity rule,
+    // which makes it NaN; a finite one beside it stays as it is.
+    auto unlimited = rt::make<PxSprite>();
+    unlimited->velocity->set(inf, 5);
+    unlimited->maxVelocity->set(0, 0);
+    unlimited->update(0.5);
+    EXPECT_TRUE(std::isnan(unlimited->velocity.x()));
+    EXPECT_EQ(unlimited->velocity.y(), 5);
+
     // A class's own setters still hear every write of the step, in order.
     auto hears = rt::make<HearsItsSteps>();
     hears->velocity->set(0, 60);
@@ -1141,6 +1151,76 @@ TEST_F(SpriteTest, TheInPlaceFrameChangeShowsWhatTheCalledChangeShows) {
         if (!c.looped) {
             EXPECT_FALSE(inPlaceLog.empty()) << c.what;
         }
+    }
+}
+
+// A frame written by name between two showings of it (its own fields, the
+// rectangle and point objects it holds, its graphic): the next time a clip
+// steps onto it, the copy shown has the new values, as a fresh copy of the
+// frame would, and the sprite takes its size from them.
+TEST_F(SpriteTest, AClipShowsAFrameWrittenByNameBetweenItsShowings) {
+    using Write = std::function<void(PxFrame&)>;
+    auto pointOf = [](PxFrame& f, const char* field) { return rt::getField(&f, field).asObject(); };
+    struct Case {
+        const char* what;
+        Write write;
+    };
+    const Case cases[] = {
+        {"angle", [](PxFrame& f) { rt::setField(&f, "angle", rt::Dynamic(90)); }},
+        {"flipX", [](PxFrame& f) { rt::setField(&f, "flipX", rt::Dynamic(true)); }},
+        {"flipY", [](PxFrame& f) { rt::setField(&f, "flipY", rt::Dynamic(true)); }},
+        {"type", [](PxFrame& f) { rt::setField(&f, "type", rt::Dynamic(PxFrameKind::EMPTY)); }},
+        {"name", [](PxFrame& f) { rt::setField(&f, "name", rt::Dynamic(std::string("renamed"))); }},
+        {"no name", [](PxFrame& f) { rt::setField(&f, "name", rt::Dynamic()); }},
+        {"the rectangle's x", [](PxFrame& f) { rt::setField(rt::getField(&f, "frame").asObject(), "x", rt::Dynamic(1)); }},
+        {"the rectangle's height",
+         [](PxFrame& f) { rt::setField(rt::getField(&f, "frame").asObject(), "height", rt::Dynamic(5)); }},
+        {"a new rectangle", [](PxFrame& f) { rt::setField(&f, "frame", rt::Dynamic(PxRect::get(16, 0, 8, 6))); }},
+        {"the source size's point", [&](PxFrame& f) { rt::setField(pointOf(f, "sourceSize"), "x", rt::Dynamic(11.75)); }},
+        {"the offset's point", [&](PxFrame& f) { rt::setField(pointOf(f, "offset"), "y", rt::Dynamic(-2)); }},
+        {"a new source size", [](PxFrame& f) { rt::setField(&f, "sourceSize", rt::Dynamic(PxPoint::get(20, 3))); }},
+        {"no graphic", [](PxFrame& f) { rt::setField(&f, "parent", rt::Dynamic()); }},
+    };
+    for (const Case& c : cases) {
+        rt::Ref<PxFramesCollection> atlas = makeAtlas({"a", "b", "c", "d"}, 8, 8, std::string("written ") + c.what);
+        auto sprite = rt::make<PxSprite>();
+        sprite->set_frames(atlas);
+        sprite->animation->add("clip", ints({0, 1, 2, 3}), 30);
+        sprite->animation->play("clip");
+        PxFrame& written = *atlas->getByIndex(2);
+        auto stepOnto = [&](int index) {
+            for (int step = 0; step < 8 && sprite->animation->frameIndex != index; ++step) sprite->update(1.0 / 60);
+            ASSERT_EQ(sprite->animation->frameIndex, index) << c.what;
+        };
+        stepOnto(2);
+        const rt::Ref<PxFrame> before = sprite->_frame;
+        stepOnto(3);
+        c.write(written);
+        stepOnto(2);
+        const PxFrame& shown = *sprite->_frame;
+        const rt::Ref<PxFrame> fresh = written.copyTo();
+        EXPECT_NE(sprite->_frame, before) << c.what << ": the old copy is not shown again";
+        EXPECT_TRUE(sprite->_frameShared) << c.what;
+        EXPECT_EQ(shown.angle, fresh->angle) << c.what;
+        EXPECT_EQ(shown.flipX, fresh->flipX) << c.what;
+        EXPECT_EQ(shown.flipY, fresh->flipY) << c.what;
+        EXPECT_EQ(shown.type, fresh->type) << c.what;
+        EXPECT_EQ(shown.name, fresh->name) << c.what;
+        EXPECT_EQ(shown.get_parent(), fresh->get_parent()) << c.what;
+        ASSERT_TRUE(shown.frame && fresh->frame) << c.what;
+        EXPECT_TRUE(shown.frame->x == fresh->frame->x && shown.frame->width == fresh->frame->width &&
+                    shown.frame->height == fresh->frame->height)
+            << c.what;
+        EXPECT_TRUE(shown.sourceSize.x() == fresh->sourceSize.x() && shown.sourceSize.y() == fresh->sourceSize.y())
+            << c.what;
+        EXPECT_TRUE(shown.offset.x() == fresh->offset.x() && shown.offset.y() == fresh->offset.y()) << c.what;
+        EXPECT_EQ(sprite->frameWidth, rt::toInt(written.sourceSize.x())) << c.what;
+        EXPECT_EQ(sprite->_halfSize.x(), sprite->frameWidth * 0.5) << c.what;
+        // Shown once more unchanged, the same copy stands.
+        const rt::Ref<PxFrame> kept = sprite->_frame;
+        stepOnto(3);
+        stepOnto(2);
+        EXPECT_EQ(sprite->_frame, kept) << c.what;
     }
 }
 

@@ -111,7 +111,7 @@ PxFrame::PxFrame(PxGraphic* parent, int32_t angle, bool flipX, bool flipY)
 
 PxFrame::~PxFrame() = default;
 
-PxGraphic* PxFrame::get_parent() const { return parent_.get(); }
+PxGraphic* PxFrame::get_parent() const { return static_cast<PxGraphic*>(parent_.get()); }
 PxGraphic* PxFrame::set_parent(PxGraphic* value) {
     parent_ = value;
     return value;
@@ -120,7 +120,7 @@ PxGraphic* PxFrame::set_parent(PxGraphic* value) {
 PxRect* PxFrame::set_frame(RectArg value) {
     if (value) {
         if (!uv) uv = PxRect::get();
-        PxGraphic* g = parent_.get();
+        PxGraphic* g = get_parent();
         // A frame without a graphic (or of an empty one) has no texture
         // space; its uv stays at 0 rather than becoming infinite.
         double w = g ? g->width : 0, h = g ? g->height : 0;
@@ -235,7 +235,7 @@ PxFrame::BitmapRef PxFrame::paint(BitmapRef bitmap, const platform::Point* point
     if (type == PxFrameKind::EMPTY || !frame) return bitmap;
     // A graphic destroyed (or freed) while this frame is still held has no
     // pixels left to paint.
-    PxGraphic* g = parent_.get();
+    PxGraphic* g = get_parent();
     if (!g || !g->bitmap) return bitmap;
     if (angle == 0) {
         point2.setTo(offset.x() + point->x, offset.y() + point->y);
@@ -260,7 +260,7 @@ PxFrame::BitmapRef PxFrame::paintRotatedAndFlipped(BitmapRef bitmap, const platf
     }
     bitmap = checkInputBitmap(std::move(bitmap), point, rotation, mergeAlpha, disposeIfNotEqual);
     if (type == PxFrameKind::EMPTY || !frame) return bitmap;
-    PxGraphic* g = parent_.get();
+    PxGraphic* g = get_parent();
     if (!g || !g->bitmap) return bitmap;
     prepareTransformedBlitMatrix(matrix, rotation, wantFlipX != flipX, wantFlipY != flipY);
     matrix->translate(point->x, point->y);
@@ -300,7 +300,7 @@ void PxFrame::storeSubRect(PxFrame& target, const rt::Ref<PxRect>& r) {
 }
 
 PxFrame::FrameRef PxFrame::targetFor(const FrameRef& given) const {
-    if (!given) return rt::make<PxFrame>(parent_.get(), angle);
+    if (!given) return rt::make<PxFrame>(get_parent(), angle);
     resetTarget(*given);
     return given;
 }
@@ -402,36 +402,9 @@ PxFrame::FrameRef PxFrame::copyTo(const FrameRef& given) {
     return target;
 }
 
-namespace {
-// Inline: every frame a sprite shows asks this twice.
-[[gnu::always_inline]] inline bool samePoint(const PxPointField& a, const PxPointField& b) {
-    if (!a || !b) return !a && !b;
-    return a.x() == b.x() && a.y() == b.y();
-}
-} // namespace
-
-bool PxFrame::copiedInto(const PxFrame& copy) const {
-    // The plain fields first and the name last: asked for every frame a
-    // sprite shows, and nearly always equal, so every test runs.
-    if (copy.angle != angle || copy.flipX != flipX || copy.flipY != flipY || copy.type != type ||
-        copy.parent_.get() != parent_.get() || !samePoint(copy.sourceSize, sourceSize) ||
-        !samePoint(copy.offset, offset))
-        return false;
-    if (!frame || !copy.frame) {
-        if (frame || copy.frame) return false;
-    } else {
-        const PxRect &a = *frame, &b = *copy.frame;
-        if (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height || b._inPool) return false;
-    }
-    return copy.name == name;
-}
-
-PxFrame::FrameRef PxFrame::sharedCopy() {
-    if (!sharedCopy_ || !copiedInto(*sharedCopy_)) {
-        sharedCopy_ = copyTo();
-        sharedCopy_->sharedDrawn_.keep(*sharedCopy_);
-    }
-    return sharedCopy_;
+void PxFrame::remakeSharedCopy() {
+    sharedCopy_ = copyTo();
+    sharedCopy_->sharedDrawn_.keep(*sharedCopy_);
 }
 
 void PxFrameDrawn::keep(const PxFrame& f) {

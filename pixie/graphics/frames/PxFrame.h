@@ -106,7 +106,9 @@ public:
     std::vector<double> blitMatrix;
 
 private:
-    rt::Weak<PxGraphic> parent_;
+    // Held as the plain object, so the inline copy test can compare it
+    // where the graphic's class is not known (get_parent casts).
+    rt::Weak<rt::Object> parent_;
 
 public:
     // Scratch objects of the painting operations.
@@ -153,7 +155,11 @@ public:
     // A copy of this frame as it is now, one for every sprite showing it:
     // made again only when this frame has changed since (the sprites
     // holding the older copy keep it as it was). Holders must not change it.
-    FrameRef sharedCopy();
+    // Inline, as is the test: every frame change of an animated sprite asks.
+    [[gnu::always_inline]] const FrameRef& sharedCopy() {
+        if (!sharedCopy_ || !copiedInto(*sharedCopy_)) remakeSharedCopy();
+        return sharedCopy_;
+    }
     // For a shared copy, its draw block as it was made (holders do not
     // change the copy); null for any other frame.
     const PxFrameDrawn* sharedDrawn() const noexcept { return sharedDrawn_.kept ? &sharedDrawn_ : nullptr; }
@@ -184,8 +190,37 @@ private:
     FrameRef intoItself(RectArg area, FrameRef (PxFrame::*cut)(RectArg, const FrameRef&));
     // Whether copy still shows what a copy of this frame would.
     bool copiedInto(const PxFrame& copy) const;
+    void remakeSharedCopy();
 
     FrameRef sharedCopy_;
     // Filled once, when this frame is made another's shared copy.
     PxFrameDrawn sharedDrawn_;
 };
+
+namespace pxframe {
+// Whether two point fields hold points with the same coordinates (or
+// neither holds one). Points living in their fields are read in place.
+[[gnu::always_inline]] inline bool samePoint(const PxPointField& a, const PxPointField& b) {
+    if (a.inPlace() && b.inPlace()) return a.x() == b.x() && a.y() == b.y();
+    if (!a || !b) return !a && !b;
+    return a.x() == b.x() && a.y() == b.y();
+}
+} // namespace pxframe
+
+[[gnu::always_inline]] inline bool PxFrame::copiedInto(const PxFrame& copy) const {
+    // Nearly always equal, so every test runs: the plain fields are put
+    // together and tested at once, then the rectangle and points, which
+    // are read in place, and the graphic and the name last.
+    const bool plainSame = ((copy.angle ^ angle) | (copy.type ^ type) | (int32_t(copy.flipX) ^ int32_t(flipX)) |
+                            (int32_t(copy.flipY) ^ int32_t(flipY))) == 0;
+    if (!plainSame) return false;
+    const PxRect *a = frame.get(), *b = copy.frame.get();
+    if (!a || !b) {
+        if (a || b) return false;
+    } else if (a->x != b->x || a->y != b->y || a->width != b->width || a->height != b->height || b->_inPool) {
+        return false;
+    }
+    if (!pxframe::samePoint(copy.sourceSize, sourceSize) || !pxframe::samePoint(copy.offset, offset)) return false;
+    if (copy.parent_.get() != parent_.get() || copy.name.has_value() != name.has_value()) return false;
+    return !name || *copy.name == *name;
+}
