@@ -112,10 +112,13 @@ using CameraTerms = PxSprite::DrawCamera;
     return true;
 }
 
-void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
+// The values by copy: a reference would keep the callers' locals in memory
+// on the way that never comes here.
+[[gnu::noinline]] Box turnBounds(PxSprite& s, const Geometry g, const Box unturned) {
     // The box turned about (x, y) + the scaled origin, with the cached sine
     // and cosine.
     s.updateTrig();
+    Box result = unturned;
     const double sox = g.ox * g.sx, soy = g.oy * g.sy;
     const double c = s._cosAngle, sn = s._sinAngle;
     const double left = -sox, right = result.width - sox, top = -soy, bottom = result.height - soy;
@@ -127,6 +130,7 @@ void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
     result.y = result.y + soy + minY;
     result.width = maxX - minX;
     result.height = maxY - minY;
+    return result;
 }
 
 // PxSprite::isOnScreen past its camera and destroyed tests (camera is not
@@ -135,10 +139,12 @@ void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
 [[gnu::always_inline]] inline bool onScreenWith(PxSprite& s, const Geometry& g, PxCamera* camera,
                                                 const CameraTerms& terms, bool turned) {
     Box bounds;
+    double pivotX, pivotY, reach;
+    const bool turns = unturnedBounds(s, g, bounds, terms, turned, pivotX, pivotY, reach);
+    // Read here, not first: fewer values held at once.
     const double vx = camera->viewOffsetX, vy = camera->viewOffsetY;
     const double vw = camera->viewOffsetWidth, vh = camera->viewOffsetHeight;
-    double pivotX, pivotY, reach;
-    if (unturnedBounds(s, g, bounds, terms, turned, pivotX, pivotY, reach)) {
+    if (turns) {
         // However it is turned, the box stays within `reach` of its pivot
         // on each axis: a sprite well inside or well outside the view is
         // settled without turning its corners. Only a sprite across an
@@ -150,7 +156,7 @@ void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
         const double r = reach + 1e-9 * (reach + std::abs(pivotX) + std::abs(pivotY)) + 1e-9;
         if (unit && vx < pivotX - r && pivotX + r < vw && vy < pivotY - r && pivotY + r < vh) return true;
         if (unit && (pivotX + r <= vx || pivotX - r >= vw || pivotY + r <= vy || pivotY - r >= vh)) return false;
-        turnBounds(s, g, bounds);
+        bounds = turnBounds(s, g, bounds);
     }
     return vx < bounds.x + bounds.width && bounds.x < vw && vy < bounds.y + bounds.height && bounds.y < vh;
 }
@@ -446,41 +452,45 @@ template <bool OwnPosition>
         clipFlipX = clip && clip->flipX;
         clipFlipY = clip && clip->flipY;
     }
-    // A matrix in locals: the sprite's own is one more object to write.
-    platform::Matrix m;
+    // The matrix in plain locals: the sprite's own is one more object to
+    // write, and a matrix whose address goes to a call stays in memory.
+    double ma, mb, mc, md, mtx, mty;
     // Mirrored only where the sprite's and the animation's flips differ.
     if (kept && !PxG::renderBlit && flipX == clipFlipX && flipY == clipFlipY) {
         const double* t = drawn->matrix;
-        m.setTo(t[0], t[1], t[2], t[3], t[4], t[5]);
+        ma = t[0], mb = t[1], mc = t[2], md = t[3], mtx = t[4], mty = t[5];
     } else {
         const rt::Ref<PxMatrix>& own = read__matrix();
         _frame->prepareMatrix(own, 0, checkFlipX(), checkFlipY());
-        m = *own;
+        const PxMatrix& o = *own;
+        ma = o.a, mb = o.b, mc = o.c, md = o.d, mtx = o.tx, mty = o.ty;
     }
     const double ox = points.ox, oy = points.oy;
-    m.translate(-ox, -oy);
-    // Matrix::scale and PxMatrix::rotateWithTrig written out (the same
-    // operations in the same order): each is a call for every sprite drawn.
+    // Matrix::translate, Matrix::scale and PxMatrix::rotateWithTrig written
+    // out (the same operations in the same order): each is a call for every
+    // sprite drawn.
+    mtx += -ox;
+    mty += -oy;
     const double scx = points.sx, scy = points.sy;
-    m.a *= scx;
-    m.b *= scy;
-    m.c *= scx;
-    m.d *= scy;
-    m.tx *= scx;
-    m.ty *= scy;
+    ma *= scx;
+    mb *= scy;
+    mc *= scx;
+    md *= scy;
+    mtx *= scx;
+    mty *= scy;
     if (bakedRotationAngle <= 0) {
         updateTrig();
         if (angle != 0) {
             const double cs = _cosAngle, sn = _sinAngle;
-            const double a1 = m.a * cs - m.b * sn;
-            m.b = m.a * sn + m.b * cs;
-            m.a = a1;
-            const double c1 = m.c * cs - m.d * sn;
-            m.d = m.c * sn + m.d * cs;
-            m.c = c1;
-            const double tx1 = m.tx * cs - m.ty * sn;
-            m.ty = m.tx * sn + m.ty * cs;
-            m.tx = tx1;
+            const double a1 = ma * cs - mb * sn;
+            mb = ma * sn + mb * cs;
+            ma = a1;
+            const double c1 = mc * cs - md * sn;
+            md = mc * sn + md * cs;
+            mc = c1;
+            const double tx1 = mtx * cs - mty * sn;
+            mty = mtx * sn + mty * cs;
+            mtx = tx1;
         }
     }
     double sx, sy;
@@ -501,17 +511,22 @@ template <bool OwnPosition>
         screenPosition(camera, sx, sy);
         perfect = pixelPerfect(*this, camera);
     }
-    m.translate(sx - points.offX + ox, sy - points.offY + oy);
+    mtx += sx - points.offX + ox;
+    mty += sy - points.offY + oy;
     if (perfect) {
-        m.tx = std::floor(m.tx);
-        m.ty = std::floor(m.ty);
+        mtx = std::floor(mtx);
+        mty = std::floor(mty);
     }
     const platform::BlendMode mode = blend.value_or(platform::BlendMode::NORMAL);
     // PxCamera::drawQuad in place: the call would hand over the matrix.
-    if (kept)
+    if (kept) {
+        const platform::Matrix m(ma, mb, mc, md, mtx, mty);
         pxcamera::recordQuad(*camera, drawn->graphic, drawn->rect, m, &colorTransform, mode, antialiasing,
                              shader.get());
-    else camera->drawPixels(_frame.get(), framePixels.get(), m, &colorTransform, mode, antialiasing, shader.get());
+    } else {
+        const platform::Matrix m(ma, mb, mc, md, mtx, mty);
+        camera->drawPixels(_frame.get(), framePixels.get(), m, &colorTransform, mode, antialiasing, shader.get());
+    }
 }
 
 void PxSprite::draw() {
@@ -948,7 +963,7 @@ void PxSprite::screenBoundsInto(ScreenBox& result, PxCamera* camera) {
     double pivotX, pivotY, reach;
     const Geometry g = geometryOf(*this);
     if (unturnedBounds(*this, g, box, cameraTermsOf(*this, camera), turnsBox(angle), pivotX, pivotY, reach))
-        turnBounds(*this, g, box);
+        box = turnBounds(*this, g, box);
     result = {box.x, box.y, box.width, box.height};
 }
 
