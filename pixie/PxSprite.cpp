@@ -22,9 +22,14 @@
 #include "runtime/Num.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <typeinfo>
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
@@ -37,10 +42,20 @@ inline bool pixelPerfect(const PxObject& o, PxCamera* camera) {
     return camera && camera->pixelPerfectRender;
 }
 
-// rt::toInt, without the call for the values a screen position takes
-// (well inside 32 bits: truncated alike); the rest still goes to it.
+// rt::toInt, without the call for the values a screen position takes; the
+// rest still goes to it.
 inline int32_t toIntNear(double v) noexcept {
+#if defined(__x86_64__) && defined(__SSE2__)
+    // The 64-bit truncation answers the lowest 64-bit integer for what it
+    // cannot take (NaN, 2^63 and beyond) and for -2^63 itself; any other
+    // answer is rt::toInt's, its low 32 bits. One test instead of two.
+    const long long wide = _mm_cvttsd_si64(_mm_set_sd(v));
+    if (wide != INT64_MIN) [[likely]]
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(wide)));
+    return rt::toInt(v);
+#else
     return v > -2147483648.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : rt::toInt(v);
+#endif
 }
 
 // What the on-screen test and the draw's matrix both read of the sprite's
