@@ -752,6 +752,36 @@ TEST_F(SpriteOnCameraTest, BoundsTurnWithTheSpriteAndCullAtTheViewEdges) {
     EXPECT_FALSE(s->isOnScreen(camera.get())) << "a sprite fixed to the screen ignores the scroll";
 }
 
+// The screen box moves by the scroll's whole part, taken as rt::toInt takes
+// it: truncated, its low 32 bits, and the lowest integer for what has none.
+TEST_F(SpriteOnCameraTest, TheScreenBoxMovesByTheScrollsWholePart) {
+    auto s = rt::make<PxSprite>();
+    s->makeGraphic(10, 10);
+    s->origin->set(0, 0);
+    const double nan = std::nan("");
+    const std::pair<double, double> cases[] = {
+        {0.75, 0},
+        {-0.75, 0},
+        {2147483647.5, -2147483647.0},
+        {2147483648.0, 2147483648.0},           // wraps to the lowest integer
+        {-2147483648.75, 2147483648.0},
+        {-2147483649.5, -2147483647.0},          // wraps past the lowest
+        {4294967301.25, -5},                     // 2^32 + 5: its low bits
+        {0x1p52 + 0x1p33 + 7, -7},               // beyond 32 bits: its low bits
+        {-0x1p63, 0},                            // the lowest 64-bit integer: low bits 0
+        {0x1p63, 2147483648.0},                  // none beyond
+        {1e300, 2147483648.0},
+        {-INFINITY, 2147483648.0},
+        {nan, 2147483648.0},
+    };
+    for (const auto& [scroll, x] : cases) {
+        camera->scroll->set(scroll, 0);
+        auto bounds = s->getScreenBounds(nullptr, camera.get());
+        EXPECT_EQ(bounds->x, x) << scroll;
+        bounds->put();
+    }
+}
+
 // The on-screen test settles most turned sprites from a bound around the
 // pivot and turns the corners only near an edge: it must answer exactly as
 // the turned box does, for off-centre origins, mirrored scales and boxes
