@@ -83,14 +83,22 @@ struct Box {
 using CameraTerms = PxSprite::DrawCamera;
 [[gnu::always_inline]] inline CameraTerms cameraTermsOf(const PxSprite& s, PxCamera* camera) {
     return {camera ? camera->scroll->x() * s.scrollFactor.x() : 0,
-            camera ? camera->scroll->y() * s.scrollFactor.y() : 0, pixelPerfect(s, camera)};
+            camera ? camera->scroll->y() * s.scrollFactor.y() : 0, pixelPerfect(s, camera), 0, 0};
 }
 
 // Whether the angle turns the sprite's screen box. Whole turns leave the
 // box as it is, exactly (only a whole number of degrees can be one: the
 // remainder is not worked out for the others).
 [[gnu::always_inline]] inline bool turnsBox(double angle) noexcept {
-    return !(angle == 0 || (maybeWhole(angle) && std::fmod(angle, 360.0) == 0));
+    if (angle == 0) return false;
+#if defined(__x86_64__) && defined(__SSE2__)
+    // Below 2^63 in size the truncation gives back exactly the whole values
+    // (see toIntNear for its answer beyond): one conversion each way in
+    // place of maybeWhole's tests.
+    if (const long long wide = _mm_cvttsd_si64(_mm_set_sd(angle)); wide != INT64_MIN) [[likely]]
+        return static_cast<double>(wide) != angle || std::fmod(angle, 360.0) != 0;
+#endif
+    return !(maybeWhole(angle) && std::fmod(angle, 360.0) == 0);
 }
 
 // The screen box before the sprite's turn. True when the sprite is turned
@@ -149,8 +157,10 @@ using CameraTerms = PxSprite::DrawCamera;
 }
 
 // PxSprite::isOnScreen past its camera and destroyed tests (camera is not
-// null). Bounds in locals: the draw of every sprite asks this on every
+// null); TrigUpToDate: the caller has already brought a turned sprite's
+// sine and cosine up to date. Bounds in locals: the draw of every sprite asks this on every
 // camera, and the shared scratch rectangle would be one more object to touch.
+template <bool TrigUpToDate = false>
 [[gnu::always_inline]] inline bool onScreenWith(PxSprite& s, const Geometry& g, PxCamera* camera,
                                                 const CameraTerms& terms, bool turned) {
     Box bounds;
@@ -166,7 +176,7 @@ using CameraTerms = PxSprite::DrawCamera;
         // edge pays for the exact box. (NaN or infinite values fail every
         // comparison here and take the exact way, as does a sine or cosine
         // written from outside beyond 1.)
-        s.updateTrig();
+        if constexpr (!TrigUpToDate) s.updateTrig();
         const bool unit = std::abs(s._cosAngle) <= 1 && std::abs(s._sinAngle) <= 1;
         const double r = reach + 1e-9 * (reach + std::abs(pivotX) + std::abs(pivotY)) + 1e-9;
         if (unit && vx < pivotX - r && pivotX + r < vw && vy < pivotY - r && pivotY + r < vh) return true;
@@ -508,26 +518,18 @@ template <bool OwnPosition>
             mtx = tx1;
         }
     }
-    double sx, sy;
     bool perfect;
     if constexpr (OwnPosition) {
-        // screenPositionOf with the scroll terms the on-screen test read
-        // (its scroll factor there too).
-        sx = x;
-        sy = y;
-        if (pixelPerfectPosition) {
-            sx = std::floor(sx);
-            sy = std::floor(sy);
-        }
-        sx -= terms->scrollX;
-        sy -= terms->scrollY;
+        mtx += terms->placeX;
+        mty += terms->placeY;
         perfect = terms->pixelPerfect;
     } else {
+        double sx, sy;
         screenPosition(camera, sx, sy);
         perfect = pixelPerfect(*this, camera);
+        mtx += sx - points.offX + ox;
+        mty += sy - points.offY + oy;
     }
-    mtx += sx - points.offX + ox;
-    mty += sy - points.offY + oy;
     if (perfect) {
         mtx = std::floor(mtx);
         mty = std::floor(mty);
@@ -576,8 +578,21 @@ void PxSprite::draw() {
         const bool turned = turnsBox(angle);
         if (turned) updateTrig();
         const DrawPoints points = geometryOf(*this);
-        const DrawCamera terms = cameraTermsOf(*this, camera);
-        if (!onScreenWith(*this, points, camera, terms, turned)) continue;
+        DrawCamera terms = cameraTermsOf(*this, camera);
+        {
+            // screenPositionOf with the scroll terms the on-screen test reads
+            // (its scroll factor there too), less the offset, plus the
+            // origin: worked out before the test, so the scroll and the
+            // offset need not be held across it.
+            double sx = x, sy = y;
+            if (pixelPerfectPosition) {
+                sx = std::floor(sx);
+                sy = std::floor(sy);
+            }
+            terms.placeX = sx - terms.scrollX - points.offX + points.ox;
+            terms.placeY = sy - terms.scrollY - points.offY + points.oy;
+        }
+        if (!onScreenWith<true>(*this, points, camera, terms, turned)) continue;
         if (isSimpleRender(camera)) drawSimple(camera);
         else if (_frame && !destroyed()) drawComplexWith<true>(camera, points, &terms);
     }

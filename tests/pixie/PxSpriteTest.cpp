@@ -655,6 +655,7 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
         uint32_t color = 0xFFFFFF;
         std::optional<BlendMode> blend = std::nullopt;
         bool smooth = false;
+        bool pixelPosition = false;
     };
     const Case cases[] = {
         {200, 300, 0, 1, 1, 0, 0, 1, false, true},
@@ -671,6 +672,9 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
         {300, 300, 20, 1, 1, 0, 0, 1, false, true, 0.5, 0x80FF40},
         {300, 300, 0, 1, 1, 0, 12.5, 1, true, true, 0.25, 0xFFFFFF, BlendMode::ADD, true},
         {300, 300, -90, 3, 3, 0, 0, 0, false, true, 1, 0x000000, BlendMode::MULTIPLY},
+        // A position rounded down before the scroll is taken off.
+        {200.6, 300.4, 33.3, 2, 0.5, 7, 0, 1, false, true, 1, 0xFFFFFF, std::nullopt, false, true},
+        {35.5, -0.0, 0, 1, 1, 0.5, 300.5, -0.25, true, true, 1, 0xFFFFFF, std::nullopt, false, true},
     };
     for (const Case& c : cases) {
         auto setUp = [&](PxSprite& s) {
@@ -685,6 +689,7 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
             s.set_color(c.color);
             s.set_blend(c.blend);
             s.set_antialiasing(c.smooth);
+            s.pixelPerfectPosition = c.pixelPosition;
         };
         camera->scroll->set(c.scrollX, 0);
         auto inlined = rt::make<PxSprite>();
@@ -827,6 +832,9 @@ TEST_F(SpriteOnCameraTest, WholeTurnsCullAsTheUnturnedBoxAndAllOthersTurn) {
         {0, false},     {-0.0, false},      {360, false},  {-720, false},         {huge, false},
         {0.5, true},    {360.5, true},      {-359.75, true}, {huge + 0.5, true}, {huge + 8, true},
         {INFINITY, false}, {nan, false},
+        // Whole values from 2^52 on, below and beyond 2^63.
+        {0x1p52 + 1, true}, {360 * 0x1p54, false}, {-360 * 0x1p54, false}, {360 * 0x1p60, false},
+        {-360 * 0x1p60, false},
     };
     for (const auto& [angle, shown] : cases) {
         s->set_angle(angle);
