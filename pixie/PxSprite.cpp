@@ -22,9 +22,14 @@
 #include "runtime/Num.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <typeinfo>
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
@@ -37,10 +42,20 @@ inline bool pixelPerfect(const PxObject& o, PxCamera* camera) {
     return camera && camera->pixelPerfectRender;
 }
 
-// rt::toInt, without the call for the values a screen position takes
-// (well inside 32 bits: truncated alike); the rest still goes to it.
+// rt::toInt, without the call for the values a screen position takes; the
+// rest still goes to it.
 inline int32_t toIntNear(double v) noexcept {
+#if defined(__x86_64__) && defined(__SSE2__)
+    // The 64-bit truncation answers the lowest 64-bit integer for what it
+    // cannot take (NaN, 2^63 and beyond) and for -2^63 itself; any other
+    // answer is rt::toInt's, its low 32 bits. One test instead of two.
+    const long long wide = _mm_cvttsd_si64(_mm_set_sd(v));
+    if (wide != INT64_MIN) [[likely]]
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(wide)));
+    return rt::toInt(v);
+#else
     return v > -2147483648.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : rt::toInt(v);
+#endif
 }
 
 // What the on-screen test and the draw's matrix both read of the sprite's
@@ -68,14 +83,22 @@ struct Box {
 using CameraTerms = PxSprite::DrawCamera;
 [[gnu::always_inline]] inline CameraTerms cameraTermsOf(const PxSprite& s, PxCamera* camera) {
     return {camera ? camera->scroll->x() * s.scrollFactor.x() : 0,
-            camera ? camera->scroll->y() * s.scrollFactor.y() : 0, pixelPerfect(s, camera)};
+            camera ? camera->scroll->y() * s.scrollFactor.y() : 0, pixelPerfect(s, camera), 0, 0};
 }
 
 // Whether the angle turns the sprite's screen box. Whole turns leave the
 // box as it is, exactly (only a whole number of degrees can be one: the
 // remainder is not worked out for the others).
 [[gnu::always_inline]] inline bool turnsBox(double angle) noexcept {
-    return !(angle == 0 || (maybeWhole(angle) && std::fmod(angle, 360.0) == 0));
+    if (angle == 0) return false;
+#if defined(__x86_64__) && defined(__SSE2__)
+    // Below 2^63 in size the truncation gives back exactly the whole values
+    // (see toIntNear for its answer beyond): one conversion each way in
+    // place of maybeWhole's tests.
+    if (const long long wide = _mm_cvttsd_si64(_mm_set_sd(angle)); wide != INT64_MIN) [[likely]]
+        return static_cast<double>(wide) != angle || std::fmod(angle, 360.0) != 0;
+#endif
+    return !(maybeWhole(angle) && std::fmod(angle, 360.0) == 0);
 }
 
 // The screen box before the sprite's turn. True when the sprite is turned
@@ -112,10 +135,13 @@ using CameraTerms = PxSprite::DrawCamera;
     return true;
 }
 
-void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
+// The values by copy: a reference would keep the callers' locals in memory
+// on the way that never comes here.
+[[gnu::noinline]] Box turnBounds(PxSprite& s, const Geometry g, const Box unturned) {
     // The box turned about (x, y) + the scaled origin, with the cached sine
     // and cosine.
     s.updateTrig();
+    Box result = unturned;
     const double sox = g.ox * g.sx, soy = g.oy * g.sy;
     const double c = s._cosAngle, sn = s._sinAngle;
     const double left = -sox, right = result.width - sox, top = -soy, bottom = result.height - soy;
@@ -127,30 +153,35 @@ void turnBounds(PxSprite& s, const Geometry& g, Box& result) {
     result.y = result.y + soy + minY;
     result.width = maxX - minX;
     result.height = maxY - minY;
+    return result;
 }
 
 // PxSprite::isOnScreen past its camera and destroyed tests (camera is not
-// null). Bounds in locals: the draw of every sprite asks this on every
+// null); TrigUpToDate: the caller has already brought a turned sprite's
+// sine and cosine up to date. Bounds in locals: the draw of every sprite asks this on every
 // camera, and the shared scratch rectangle would be one more object to touch.
+template <bool TrigUpToDate = false>
 [[gnu::always_inline]] inline bool onScreenWith(PxSprite& s, const Geometry& g, PxCamera* camera,
                                                 const CameraTerms& terms, bool turned) {
     Box bounds;
+    double pivotX, pivotY, reach;
+    const bool turns = unturnedBounds(s, g, bounds, terms, turned, pivotX, pivotY, reach);
+    // Read here, not first: fewer values held at once.
     const double vx = camera->viewOffsetX, vy = camera->viewOffsetY;
     const double vw = camera->viewOffsetWidth, vh = camera->viewOffsetHeight;
-    double pivotX, pivotY, reach;
-    if (unturnedBounds(s, g, bounds, terms, turned, pivotX, pivotY, reach)) {
+    if (turns) {
         // However it is turned, the box stays within `reach` of its pivot
         // on each axis: a sprite well inside or well outside the view is
         // settled without turning its corners. Only a sprite across an
         // edge pays for the exact box. (NaN or infinite values fail every
         // comparison here and take the exact way, as does a sine or cosine
         // written from outside beyond 1.)
-        s.updateTrig();
+        if constexpr (!TrigUpToDate) s.updateTrig();
         const bool unit = std::abs(s._cosAngle) <= 1 && std::abs(s._sinAngle) <= 1;
         const double r = reach + 1e-9 * (reach + std::abs(pivotX) + std::abs(pivotY)) + 1e-9;
         if (unit && vx < pivotX - r && pivotX + r < vw && vy < pivotY - r && pivotY + r < vh) return true;
         if (unit && (pivotX + r <= vx || pivotX - r >= vw || pivotY + r <= vy || pivotY - r >= vh)) return false;
-        turnBounds(s, g, bounds);
+        bounds = turnBounds(s, g, bounds);
     }
     return vx < bounds.x + bounds.width && bounds.x < vw && vy < bounds.y + bounds.height && bounds.y < vh;
 }
@@ -507,72 +538,73 @@ template <bool OwnPosition>
         clipFlipX = clip && clip->flipX;
         clipFlipY = clip && clip->flipY;
     }
-    // A matrix in locals: the sprite's own is one more object to write.
-    platform::Matrix m;
+    // The matrix in plain locals: the sprite's own is one more object to
+    // write, and a matrix whose address goes to a call stays in memory.
+    double ma, mb, mc, md, mtx, mty;
     // Mirrored only where the sprite's and the animation's flips differ.
     if (kept && !PxG::renderBlit && flipX == clipFlipX && flipY == clipFlipY) {
         const double* t = drawn->matrix;
-        m.setTo(t[0], t[1], t[2], t[3], t[4], t[5]);
+        ma = t[0], mb = t[1], mc = t[2], md = t[3], mtx = t[4], mty = t[5];
     } else {
         const rt::Ref<PxMatrix>& own = read__matrix();
         _frame->prepareMatrix(own, 0, checkFlipX(), checkFlipY());
-        m = *own;
+        const PxMatrix& o = *own;
+        ma = o.a, mb = o.b, mc = o.c, md = o.d, mtx = o.tx, mty = o.ty;
     }
     const double ox = points.ox, oy = points.oy;
-    m.translate(-ox, -oy);
-    // Matrix::scale and PxMatrix::rotateWithTrig written out (the same
-    // operations in the same order): each is a call for every sprite drawn.
+    // Matrix::translate, Matrix::scale and PxMatrix::rotateWithTrig written
+    // out (the same operations in the same order): each is a call for every
+    // sprite drawn.
+    mtx += -ox;
+    mty += -oy;
     const double scx = points.sx, scy = points.sy;
-    m.a *= scx;
-    m.b *= scy;
-    m.c *= scx;
-    m.d *= scy;
-    m.tx *= scx;
-    m.ty *= scy;
+    ma *= scx;
+    mb *= scy;
+    mc *= scx;
+    md *= scy;
+    mtx *= scx;
+    mty *= scy;
     if (bakedRotationAngle <= 0) {
         updateTrig();
         if (angle != 0) {
             const double cs = _cosAngle, sn = _sinAngle;
-            const double a1 = m.a * cs - m.b * sn;
-            m.b = m.a * sn + m.b * cs;
-            m.a = a1;
-            const double c1 = m.c * cs - m.d * sn;
-            m.d = m.c * sn + m.d * cs;
-            m.c = c1;
-            const double tx1 = m.tx * cs - m.ty * sn;
-            m.ty = m.tx * sn + m.ty * cs;
-            m.tx = tx1;
+            const double a1 = ma * cs - mb * sn;
+            mb = ma * sn + mb * cs;
+            ma = a1;
+            const double c1 = mc * cs - md * sn;
+            md = mc * sn + md * cs;
+            mc = c1;
+            const double tx1 = mtx * cs - mty * sn;
+            mty = mtx * sn + mty * cs;
+            mtx = tx1;
         }
     }
-    double sx, sy;
     bool perfect;
     if constexpr (OwnPosition) {
-        // screenPositionOf with the scroll terms the on-screen test read
-        // (its scroll factor there too).
-        sx = x;
-        sy = y;
-        if (pixelPerfectPosition) {
-            sx = std::floor(sx);
-            sy = std::floor(sy);
-        }
-        sx -= terms->scrollX;
-        sy -= terms->scrollY;
+        mtx += terms->placeX;
+        mty += terms->placeY;
         perfect = terms->pixelPerfect;
     } else {
+        double sx, sy;
         screenPosition(camera, sx, sy);
         perfect = pixelPerfect(*this, camera);
+        mtx += sx - points.offX + ox;
+        mty += sy - points.offY + oy;
     }
-    m.translate(sx - points.offX + ox, sy - points.offY + oy);
     if (perfect) {
-        m.tx = std::floor(m.tx);
-        m.ty = std::floor(m.ty);
+        mtx = std::floor(mtx);
+        mty = std::floor(mty);
     }
     const platform::BlendMode mode = blend.value_or(platform::BlendMode::NORMAL);
     // PxCamera::drawQuad in place: the call would hand over the matrix.
-    if (kept)
+    if (kept) {
+        const platform::Matrix m(ma, mb, mc, md, mtx, mty);
         pxcamera::recordQuad(*camera, drawn->graphic, drawn->rect, m, &colorTransform, mode, antialiasing,
                              shader.get());
-    else camera->drawPixels(_frame.get(), framePixels.get(), m, &colorTransform, mode, antialiasing, shader.get());
+    } else {
+        const platform::Matrix m(ma, mb, mc, md, mtx, mty);
+        camera->drawPixels(_frame.get(), framePixels.get(), m, &colorTransform, mode, antialiasing, shader.get());
+    }
 }
 
 void PxSprite::draw() {
@@ -607,8 +639,21 @@ void PxSprite::draw() {
         const bool turned = turnsBox(angle);
         if (turned) updateTrig();
         const DrawPoints points = geometryOf(*this);
-        const DrawCamera terms = cameraTermsOf(*this, camera);
-        if (!onScreenWith(*this, points, camera, terms, turned)) continue;
+        DrawCamera terms = cameraTermsOf(*this, camera);
+        {
+            // screenPositionOf with the scroll terms the on-screen test reads
+            // (its scroll factor there too), less the offset, plus the
+            // origin: worked out before the test, so the scroll and the
+            // offset need not be held across it.
+            double sx = x, sy = y;
+            if (pixelPerfectPosition) {
+                sx = std::floor(sx);
+                sy = std::floor(sy);
+            }
+            terms.placeX = sx - terms.scrollX - points.offX + points.ox;
+            terms.placeY = sy - terms.scrollY - points.offY + points.oy;
+        }
+        if (!onScreenWith<true>(*this, points, camera, terms, turned)) continue;
         if (isSimpleRender(camera)) drawSimple(camera);
         else if (_frame && !destroyed()) drawComplexWith<true>(camera, points, &terms);
     }
@@ -1009,7 +1054,7 @@ void PxSprite::screenBoundsInto(ScreenBox& result, PxCamera* camera) {
     double pivotX, pivotY, reach;
     const Geometry g = geometryOf(*this);
     if (unturnedBounds(*this, g, box, cameraTermsOf(*this, camera), turnsBox(angle), pivotX, pivotY, reach))
-        turnBounds(*this, g, box);
+        box = turnBounds(*this, g, box);
     result = {box.x, box.y, box.width, box.height};
 }
 

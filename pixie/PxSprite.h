@@ -365,10 +365,13 @@ public:
         double sx, sy, ox, oy, offX, offY;
     };
     // The camera's scroll times the scroll factor, and whether the draw
-    // rounds to whole pixels, read once for a draw on one camera.
+    // rounds to whole pixels, read once for a draw on one camera; the
+    // screen position less the offset plus the origin, where the draw
+    // works it out in place.
     struct DrawCamera {
         double scrollX, scrollY;
         bool pixelPerfect;
+        double placeX, placeY;
     };
 
 private:

@@ -656,6 +656,7 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
         uint32_t color = 0xFFFFFF;
         std::optional<BlendMode> blend = std::nullopt;
         bool smooth = false;
+        bool pixelPosition = false;
     };
     const Case cases[] = {
         {200, 300, 0, 1, 1, 0, 0, 1, false, true},
@@ -672,6 +673,9 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
         {300, 300, 20, 1, 1, 0, 0, 1, false, true, 0.5, 0x80FF40},
         {300, 300, 0, 1, 1, 0, 12.5, 1, true, true, 0.25, 0xFFFFFF, BlendMode::ADD, true},
         {300, 300, -90, 3, 3, 0, 0, 0, false, true, 1, 0x000000, BlendMode::MULTIPLY},
+        // A position rounded down before the scroll is taken off.
+        {200.6, 300.4, 33.3, 2, 0.5, 7, 0, 1, false, true, 1, 0xFFFFFF, std::nullopt, false, true},
+        {35.5, -0.0, 0, 1, 1, 0.5, 300.5, -0.25, true, true, 1, 0xFFFFFF, std::nullopt, false, true},
     };
     for (const Case& c : cases) {
         auto setUp = [&](PxSprite& s) {
@@ -686,6 +690,7 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
             s.set_color(c.color);
             s.set_blend(c.blend);
             s.set_antialiasing(c.smooth);
+            s.pixelPerfectPosition = c.pixelPosition;
         };
         camera->scroll->set(c.scrollX, 0);
         auto inlined = rt::make<PxSprite>();
@@ -753,6 +758,36 @@ TEST_F(SpriteOnCameraTest, BoundsTurnWithTheSpriteAndCullAtTheViewEdges) {
     EXPECT_FALSE(s->isOnScreen(camera.get())) << "a sprite fixed to the screen ignores the scroll";
 }
 
+// The screen box moves by the scroll's whole part, taken as rt::toInt takes
+// it: truncated, its low 32 bits, and the lowest integer for what has none.
+TEST_F(SpriteOnCameraTest, TheScreenBoxMovesByTheScrollsWholePart) {
+    auto s = rt::make<PxSprite>();
+    s->makeGraphic(10, 10);
+    s->origin->set(0, 0);
+    const double nan = std::nan("");
+    const std::pair<double, double> cases[] = {
+        {0.75, 0},
+        {-0.75, 0},
+        {2147483647.5, -2147483647.0},
+        {2147483648.0, 2147483648.0},           // wraps to the lowest integer
+        {-2147483648.75, 2147483648.0},
+        {-2147483649.5, -2147483647.0},          // wraps past the lowest
+        {4294967301.25, -5},                     // 2^32 + 5: its low bits
+        {0x1p52 + 0x1p33 + 7, -7},               // beyond 32 bits: its low bits
+        {-0x1p63, 0},                            // the lowest 64-bit integer: low bits 0
+        {0x1p63, 2147483648.0},                  // none beyond
+        {1e300, 2147483648.0},
+        {-INFINITY, 2147483648.0},
+        {nan, 2147483648.0},
+    };
+    for (const auto& [scroll, x] : cases) {
+        camera->scroll->set(scroll, 0);
+        auto bounds = s->getScreenBounds(nullptr, camera.get());
+        EXPECT_EQ(bounds->x, x) << scroll;
+        bounds->put();
+    }
+}
+
 // The on-screen test settles most turned sprites from a bound around the
 // pivot and turns the corners only near an edge: it must answer exactly as
 // the turned box does, for off-centre origins, mirrored scales and boxes
@@ -798,6 +833,9 @@ TEST_F(SpriteOnCameraTest, WholeTurnsCullAsTheUnturnedBoxAndAllOthersTurn) {
         {0, false},     {-0.0, false},      {360, false},  {-720, false},         {huge, false},
         {0.5, true},    {360.5, true},      {-359.75, true}, {huge + 0.5, true}, {huge + 8, true},
         {INFINITY, false}, {nan, false},
+        // Whole values from 2^52 on, below and beyond 2^63.
+        {0x1p52 + 1, true}, {360 * 0x1p54, false}, {-360 * 0x1p54, false}, {360 * 0x1p60, false},
+        {-360 * 0x1p60, false},
     };
     for (const auto& [angle, shown] : cases) {
         s->set_angle(angle);
