@@ -136,6 +136,21 @@
 // (taking the hints out made the frame up to 2.8 times slower), the step
 // kept exact to the bit, the on-screen test and the frame change's check
 // of its shared copy remain.
+//
+// 20 Dec, fifth (Release, core 7 of a shared host at load 1 to 6, old and
+// new binary in turn, eight rounds of five, medians of the rounds): the
+// group's passes hint a member's part in one straight run and read the
+// list again only after a member's call changed it; a clip's frame change
+// tests the frame's shared copy inline and takes the frame size without
+// calls; the draw keeps its matrix in locals and works the placement out
+// before the on-screen test. Instructions a sprite and frame
+// (scripts/instr-ratio.sh, the whole frame): direct 331 both; moving 1,073
+// (3.24x) before, 948 (2.86x) after; animated 1,352 (4.08x) before, 1,139
+// (3.44x) after. Time: direct 0.69 ms both; moving 3.04x before, 2.61x
+// after; animated 4.12x before, 3.47x after (2.84x to 3.93x), new faster in
+// every round. Still over three for the animated sprites: the group's two
+// passes (some 200 instructions), the draw past its sine, cosine and append
+// (some 400) and the step with its frame change (some 300).
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"
