@@ -44,13 +44,21 @@ inline bool pixelPerfect(const PxObject& o, PxCamera* camera) {
 
 // rt::toInt, without the call for the values a screen position takes; the
 // rest still goes to it.
+#if defined(__x86_64__) && defined(__SSE2__)
+// v truncated to 64 bits, in one instruction. False where the truncation
+// answers the lowest 64-bit integer: for what it cannot take (NaN, 2^63 and
+// beyond) and for -2^63 itself.
+[[gnu::always_inline]] inline bool truncated64(double v, long long& wide) noexcept {
+    wide = _mm_cvttsd_si64(_mm_set_sd(v));
+    return wide != INT64_MIN;
+}
+#endif
+
 inline int32_t toIntNear(double v) noexcept {
 #if defined(__x86_64__) && defined(__SSE2__)
-    // The 64-bit truncation answers the lowest 64-bit integer for what it
-    // cannot take (NaN, 2^63 and beyond) and for -2^63 itself; any other
-    // answer is rt::toInt's, its low 32 bits. One test instead of two.
-    const long long wide = _mm_cvttsd_si64(_mm_set_sd(v));
-    if (wide != INT64_MIN) [[likely]]
+    // Any answer the truncation takes is rt::toInt's, its low 32 bits: one
+    // test instead of two.
+    if (long long wide; truncated64(v, wide)) [[likely]]
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(wide)));
     return rt::toInt(v);
 #else
@@ -92,10 +100,9 @@ using CameraTerms = PxSprite::DrawCamera;
 [[gnu::always_inline]] inline bool turnsBox(double angle) noexcept {
     if (angle == 0) return false;
 #if defined(__x86_64__) && defined(__SSE2__)
-    // Below 2^63 in size the truncation gives back exactly the whole values
-    // (see toIntNear for its answer beyond): one conversion each way in
-    // place of maybeWhole's tests.
-    if (const long long wide = _mm_cvttsd_si64(_mm_set_sd(angle)); wide != INT64_MIN) [[likely]]
+    // Below 2^63 in size the truncation gives back exactly the whole values:
+    // one conversion each way in place of maybeWhole's tests.
+    if (long long wide; truncated64(angle, wide)) [[likely]]
         return static_cast<double>(wide) != angle || std::fmod(angle, 360.0) != 0;
 #endif
     return !(maybeWhole(angle) && std::fmod(angle, 360.0) == 0);
@@ -216,6 +223,21 @@ const PxSprite* g_reshowingFirst = nullptr;
 PxSprite* g_oneCopyOf = nullptr;
 rt::Ref<PxFrame> g_copyOwedFor;
 } // namespace
+
+// Inline: every frame change of an animated sprite ends here.
+[[gnu::always_inline]] inline void PxSprite::keepDrawnFrame() {
+    PxFrame* f = _frame.get();
+    const PxFrameDrawn* shared = f && _frameShared ? f->sharedDrawn() : nullptr;
+    if (shared) {
+        _drawnAt = shared;
+    } else if (f) {
+        _ownDrawn.keep(*f);
+        _drawnAt = &_ownDrawn;
+    } else {
+        _drawnAt = nullptr;
+    }
+    _frameKept = _drawnAt && _drawnAt->kept;
+}
 
 PxSprite::OneFrameCopy::OneFrameCopy(PxSprite& sprite, Known* known)
     : sprite_(sprite), outer_(g_oneCopyOf), known_(known) {
@@ -363,13 +385,7 @@ void PxSprite::initSpriteVars(bool fresh) {
 [[gnu::always_inline]] inline void PxSprite::showSharedCopy() {
     _frame = frame->sharedCopy();
     _frameShared = true;
-    // keepDrawnFrame for a shared copy, which is never null.
-    if (const PxFrameDrawn* shared = _frame->sharedDrawn()) {
-        _drawnAt = shared;
-        _frameKept = true;
-    } else {
-        keepDrawnFrame();
-    }
+    keepDrawnFrame();
 }
 
 [[gnu::always_inline]] inline bool PxSprite::showsInPlace(PxFrame* value) {
@@ -924,19 +940,6 @@ void PxSprite::write__frame(const FrameRef& value) {
     keepDrawnFrame();
 }
 
-void PxSprite::keepDrawnFrame() {
-    PxFrame* f = _frame.get();
-    const PxFrameDrawn* shared = f && _frameShared ? f->sharedDrawn() : nullptr;
-    if (shared) {
-        _drawnAt = shared;
-    } else if (f) {
-        _ownDrawn.keep(*f);
-        _drawnAt = &_ownDrawn;
-    } else {
-        _drawnAt = nullptr;
-    }
-    _frameKept = _drawnAt && _drawnAt->kept;
-}
 
 void PxSprite::drawComplex(PxCamera* camera) {
     if (!camera || !_frame || destroyed()) return;
