@@ -599,7 +599,14 @@ void PlayState::KillNotes() {
 }
 
 void PlayState::updateNote(Note* daNote, double beatLength) {
-    rt::Ref<Note> keep(daNote);
+    // Held from the first call that may run game code (which may take the
+    // note out and let it go): up to there the pass's note is only placed,
+    // and a count change on every note every frame was a write to a line
+    // nothing else here writes. Let go of where it always was, on return.
+    rt::Ref<Note> keep;
+    auto hold = [&] {
+        if (!keep) keep = rt::Ref<Note>(daNote);
+    };
     PxTypedGroup<StrumNote>* strums = daNote->mustPress ? playerStrums.get() : opponentStrums.get();
     StrumNote* strum = strums ? strums->member(daNote->noteData) : nullptr;
     if (!strum) return;
@@ -637,12 +644,14 @@ void PlayState::updateNote(Note* daNote, double beatLength) {
     // for notes still there.
     auto stillLive = [&] { return notes && notes->members && notes->members->indexOf(daNote) >= 0; };
     if (!daNote->mustPress && daNote->wasGoodHit && !daNote->hitByOpponent && !daNote->ignoreNote) {
+        hold();
         opponentNoteHit(daNote);
         if (!stillLive()) return;
     }
     if (daNote->mustPress && cpuControlled) {
         const bool due = daNote->isSustainNote ? daNote->canBeHit : Conductor::songPosition >= daNote->strumTime;
         if (due) {
+            hold();
             goodNoteHit(daNote);
             if (!stillLive()) return;
         }
@@ -670,6 +679,7 @@ void PlayState::updateNote(Note* daNote, double beatLength) {
     }
 
     if (Conductor::songPosition > noteKillOffset + daNote->strumTime) {
+        hold();
         if (daNote->mustPress && !cpuControlled && !daNote->ignoreNote && !endingSong &&
             (daNote->tooLate || !daNote->wasGoodHit))
             noteMiss(daNote);

@@ -137,20 +137,20 @@ struct NotePassLines {
     }
 };
 
-// The member as a note, or null. Nearly every member is a plain note,
-// known by its type alone (read beside its table of virtual functions,
-// which its first line holds anyway) without a call or the general cast's
-// walk.
-[[gnu::always_inline]] inline Note* asNote(PxBasic* member) {
-    if (typeid(*member) == typeid(Note)) return static_cast<Note*>(member);
-    return dynamic_cast<Note*>(member);
-}
-
 // Every live note in turn, as forEachAlive visits them: each slot is read
 // again after a note's step, which may add or take out notes or replace
 // the list. The notes are separate objects that miss the cache one after
 // another on a dense chart, so the lines the pass needs of the notes a few
 // slots on are asked for while this one is worked on.
+//
+// The step is handed the note without a handle of the pass's own: a plain
+// note's step holds one itself from the point where game code may run (a
+// hit, a miss, its removal), and before that only writes its fields. Two
+// count changes per note per frame were two writes to a line the pass
+// otherwise only reads. Nearly every member is a plain note, known by its
+// type alone (read beside its table of virtual functions, which its first
+// line holds anyway) without a call or the general cast's walk; a member of
+// another class is cast and held through its step as before.
 template <class Step>
 void forEachLiveNote(PxTypedGroup<Note>& group, Step&& step) {
     static NotePassLines lines;
@@ -160,14 +160,18 @@ void forEachLiveNote(PxTypedGroup<Note>& group, Step&& step) {
         if (PxBasic* far = list->at(i + kFirstLinesAhead)) __builtin_prefetch(far);
         if (lines.known)
             if (PxBasic* ahead = list->at(i + kNotesAhead)) lines.ask(ahead);
-        rt::Ref<PxBasic> member(list->at(i));
+        PxBasic* member = list->at(i);
         if (!member || !member->exists || !member->alive) continue;
-        if (Note* note = asNote(member.get())) {
+        if (typeid(*member) == typeid(Note)) [[likely]] {
+            Note* note = static_cast<Note*>(member);
             if (!lines.known) {
                 lines.learn(note);
                 for (int32_t k = 1; k <= kNotesAhead; ++k)
                     if (PxBasic* ahead = list->at(i + k)) lines.ask(ahead);
             }
+            step(note);
+        } else if (Note* note = dynamic_cast<Note*>(member)) {
+            const rt::Ref<PxBasic> keep(member);
             step(note);
         }
     }

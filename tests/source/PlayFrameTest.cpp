@@ -123,6 +123,33 @@ TEST_F(PlayFrame, TheQueueKeepsTheRestOfTheChartInOrderAsNotesGoLive) {
     }
 }
 
+// The frame's note pass and a note it takes out in the same step: the one
+// note of a chart, spawned and gone past its kill offset in one frame, is
+// held by the live group alone once the queue lets go of it (its row list,
+// the other holder, let go of first, as a script may). Its miss is counted
+// once, it leaves the group, and nothing keeps it afterwards.
+TEST_F(PlayFrame, ANoteTheLiveGroupAloneHoldsIsMissedAndLetGoOfInItsOwnStep) {
+    rt::Ref<PlayState> s = playChart(chartAt({1000}));
+    // The receptors the pass places notes by (the held countdown makes none).
+    s->skipArrowStartTween = true;
+    s->generateStaticArrows(0);
+    s->generateStaticArrows(1);
+    rt::Ref<ScriptTestHost> host = ScriptTestHost::attach(*s);
+    rt::Weak<Note> note;
+    {
+        rt::Ref<Note> queued(s->unspawnNotes->items.at(0).as<Note>());
+        ASSERT_TRUE(queued && queued->mustPress);
+        note = rt::Weak<Note>(queued.get());
+    }
+    s->noteRows = rt::make<rt::Array>();
+    Conductor::songPosition = 1000 + s->noteKillOffset + 1;
+    world.frame(17);
+    EXPECT_EQ(host->count("noteMiss"), 1);
+    EXPECT_EQ(s->notes->length, 0);
+    EXPECT_EQ(s->songMisses, 1);
+    EXPECT_FALSE(note.lock());
+}
+
 TEST_F(PlayFrame, HealthIsCappedBeforeTheIconsFacesAndPlaces) {
     rt::Ref<PlayState> s = playChart(chartAt({}));
     world.frame(17);
