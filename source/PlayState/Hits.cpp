@@ -25,6 +25,7 @@
 #include "source/StrumNote.h"
 
 #include <cmath>
+#include <vector>
 
 double PlayState::set_health(double value) {
     if (std::isnan(value)) {
@@ -103,8 +104,25 @@ bool isTail(const Note& note) {
 
 } // namespace
 
+// The first slot holding the note, as the list's indexOf answers. A hit
+// note is among the oldest, which lie at the far end of a dense chart's
+// two thousand live notes, and a hit asks for it twice (its hook's
+// argument, then whether it is still live): four slots are compared at a
+// time, with one branch for the four.
 int32_t PlayState::indexInNotes(Note* note) const {
-    return notes && notes->members ? notes->members->indexOf(note) : -1;
+    if (!notes || !notes->members) return -1;
+    const std::vector<rt::Ref<PxBasic>>& items = notes->members->items;
+    const PxBasic* wanted = note;
+    const rt::Ref<PxBasic>* slot = items.data();
+    const size_t count = items.size();
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        if ((slot[i].get() == wanted) | (slot[i + 1].get() == wanted) | (slot[i + 2].get() == wanted) |
+            (slot[i + 3].get() == wanted))
+            break;
+    for (; i < count; ++i)
+        if (slot[i].get() == wanted) return static_cast<int32_t>(i);
+    return -1;
 }
 
 void PlayState::removeNote(Note* note) {

@@ -642,7 +642,7 @@ void PlayState::updateNote(Note* daNote, double beatLength) {
 
     // A hit takes the head out of the live group; the rest of the pass is
     // for notes still there.
-    auto stillLive = [&] { return notes && notes->members && notes->members->indexOf(daNote) >= 0; };
+    auto stillLive = [&] { return indexInNotes(daNote) >= 0; };
     if (!daNote->mustPress && daNote->wasGoodHit && !daNote->hitByOpponent && !daNote->ignoreNote) {
         hold();
         opponentNoteHit(daNote);

@@ -512,6 +512,36 @@ TEST_F(NotePass, OpponentAndBotPlayHitsAndQuietRemovals) {
     EXPECT_EQ(host->count("noteMiss"), 1);
 }
 
+// A note's hooks are given its slot in the live list: the first slot
+// holding it, whatever the list's length, and -1 when it is not there.
+TEST_F(NotePass, TheHookIndexIsTheFirstSlotHoldingTheNote) {
+    std::string rows;
+    for (int i = 0; i < 10; ++i) rows += (i ? "," : "") + std::string("[") + std::to_string(1000 + 10 * i) + ", 0, 0]";
+    rt::Ref<PlayState> s = playChart(chartOf(R"([{"sectionNotes": [)" + rows + "]}]"));
+    const std::vector<Note*> chart = queued(*s);
+    ASSERT_EQ(chart.size(), 10u);
+    auto host = ScriptTestHost::attach(*s);
+    // A miss leaves the list as it is and hands the slot to its hook.
+    auto slotOf = [&](Note* note) {
+        host->calls.clear();
+        s->noteMiss(note);
+        return host->count("noteMiss") == 1 ? host->calls.back().args->get(0).asInt() : -2;
+    };
+    std::vector<rt::Ref<PxBasic>>& live = s->notes->members->items;
+    for (size_t length = 0; length <= 9; ++length) {
+        live.assign(chart.begin(), chart.begin() + static_cast<std::ptrdiff_t>(length));
+        for (size_t at = 0; at < length; ++at)
+            EXPECT_EQ(slotOf(chart[at]), static_cast<int32_t>(at)) << length << " slot " << at;
+        EXPECT_EQ(slotOf(chart[9]), -1) << length;
+    }
+    // A list holding a note twice (written by hand, as a script may) names
+    // the first of its slots.
+    live.assign(chart.begin(), chart.begin() + 6);
+    live.emplace_back(chart[5]);
+    EXPECT_EQ(slotOf(chart[5]), 5);
+    live.clear();
+}
+
 TEST_F(NotePass, HeldPiecesAreClippedAtTheReceptorCentre) {
     for (bool down : {false, true}) {
         SCOPED_TRACE(down);
