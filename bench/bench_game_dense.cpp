@@ -124,6 +124,29 @@
 // about 5 %, lists shifting as pop-ups and notes come and go about 5 %,
 // the GL batch build about 5 %, hits and pop-ups made about 2 %; the
 // clock's upload once a second about 0.17 ms more of its frame.
+//
+// With the note pass no longer taking a handle on every live note (a plain
+// note's step holds one from its first call that may run game code) and a
+// hit note's slot in the live list found four slots at a time (its hook's
+// argument and the pass's test whether it is still live): callgrind over
+// the run's frames, count-in included, 3.80 M -> 3.77 M instructions a
+// frame, the play screen's own update 1.76 M -> 1.73 M. Release, twelve
+// runs of each build alternated on one core, load 22-29: p50 0.96 -> 0.93
+// ms, p99 1.43 -> 1.30 ms (lower in 8 of 12), max 1.84 -> 1.61 ms (medians
+// of the runs; the runs' p99 spread 1.2-2.2 ms in both, so within the
+// host's drift); draw items, GL batches and allocations unchanged. The
+// frames are alike (beat, step and second frames cost what the rest do),
+// so the p99 is the median plus the host's noise. Where a frame's
+// instructions go (callgrind, a frame): the sprite draws and the groups'
+// passes over the notes and pop-ups, about 2.2 M; the faded pop-ups
+// leaving the play screen's list, each removal moving the group's three
+// parallel lists of the 1,300 slots behind it (about 80 KB, five times a
+// frame; 0.39 M as counted, by bytes moved); the queue of notes to come
+// moving down as one block of 14,000 values (224 KB) whenever notes go
+// live (0.2 M; left out in a trial, p50 0.618 -> 0.597 ms); each pop-up's
+// insert first looking through the whole list for itself (36 K); the live
+// list shifting handle by handle as notes go live at its front (40 K); the
+// off-screen notes' test whether any camera takes them (177 K).
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"
