@@ -609,30 +609,27 @@ template <bool OwnPosition>
     }
     // The matrix in plain locals: the sprite's own is one more object to
     // write, and a matrix whose address goes to a call stays in memory.
-    double ma, mb, mc, md, mtx, mty;
+    // Its a and b, c and d, tx and ty in pairs: translated and scaled as
+    // pairs, the x lane by the origin's and scale's x, the y lane by y.
+    Pair ab, cd, t;
     // Mirrored only where the sprite's and the animation's flips differ.
     if (kept && !PxG::renderBlit && flipX == clipFlipX && flipY == clipFlipY) {
-        const double* t = drawn->matrix;
-        ma = t[0], mb = t[1], mc = t[2], md = t[3], mtx = t[4], mty = t[5];
+        const double* m = drawn->matrix;
+        ab = Pair{m[0], m[1]}, cd = Pair{m[2], m[3]}, t = Pair{m[4], m[5]};
     } else {
         const rt::Ref<PxMatrix>& own = read__matrix();
         _frame->prepareMatrix(own, 0, checkFlipX(), checkFlipY());
         const PxMatrix& o = *own;
-        ma = o.a, mb = o.b, mc = o.c, md = o.d, mtx = o.tx, mty = o.ty;
+        ab = Pair{o.a, o.b}, cd = Pair{o.c, o.d}, t = Pair{o.tx, o.ty};
     }
-    const double ox = points.origin[0], oy = points.origin[1];
     // Matrix::translate, Matrix::scale and PxMatrix::rotateWithTrig written
     // out (the same operations in the same order): each is a call for every
     // sprite drawn.
-    mtx += -ox;
-    mty += -oy;
-    const double scx = points.scale[0], scy = points.scale[1];
-    ma *= scx;
-    mb *= scy;
-    mc *= scx;
-    md *= scy;
-    mtx *= scx;
-    mty *= scy;
+    t += -points.origin;
+    ab *= points.scale;
+    cd *= points.scale;
+    t *= points.scale;
+    double ma = ab[0], mb = ab[1], mc = cd[0], md = cd[1], mtx = t[0], mty = t[1];
     if (bakedRotationAngle <= 0) {
         // A turned sprite's sine and cosine are already up to date, and its
         // angle is not 0.
@@ -659,8 +656,8 @@ template <bool OwnPosition>
         double sx, sy;
         screenPosition(camera, sx, sy);
         perfect = pixelPerfect(*this, camera);
-        mtx += sx - points.offset[0] + ox;
-        mty += sy - points.offset[1] + oy;
+        mtx += sx - points.offset[0] + points.origin[0];
+        mty += sy - points.offset[1] + points.origin[1];
     }
     if (perfect) {
         mtx = std::floor(mtx);
