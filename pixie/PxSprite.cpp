@@ -70,8 +70,54 @@ inline int32_t toIntNear(double v) noexcept {
 // points, read once: every read of a point field first asks where its
 // coordinates live.
 using Geometry = PxSprite::DrawPoints;
+using Pair = PxSprite::DrawPair;
+using PairMask = decltype(Pair{} < Pair{});
+
+[[gnu::always_inline]] inline Pair pairOf(const PxPointField& f) { return Pair{f.x(), f.y()}; }
+
 [[gnu::always_inline]] inline Geometry geometryOf(const PxSprite& s) {
-    return {s.scale.x(), s.scale.y(), s.origin.x(), s.origin.y(), s.offset.x(), s.offset.y()};
+    return {pairOf(s.scale), pairOf(s.origin), pairOf(s.offset)};
+}
+
+[[gnu::always_inline]] inline Pair absOf(Pair v) noexcept {
+    return reinterpret_cast<Pair>(reinterpret_cast<PairMask>(v) & PairMask{INT64_MAX, INT64_MAX});
+}
+
+// std::max(a, b) of each lane, NaN and the sign of zero as it answers.
+[[gnu::always_inline]] inline Pair maxOf(Pair a, Pair b) noexcept { return a < b ? b : a; }
+
+// Whether a < b and c < d in both lanes; whether a <= b or c <= d in
+// either. (NaN compares false, as in the scalar tests.)
+#if defined(__x86_64__) && defined(__SSE2__)
+[[gnu::always_inline]] inline bool allLess(Pair a, Pair b, Pair c, Pair d) noexcept {
+    const __m128d both = _mm_and_pd(_mm_cmplt_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)),
+                                    _mm_cmplt_pd(reinterpret_cast<__m128d>(c), reinterpret_cast<__m128d>(d)));
+    return _mm_movemask_pd(both) == 3;
+}
+[[gnu::always_inline]] inline bool anyNotAbove(Pair a, Pair b, Pair c, Pair d) noexcept {
+    const __m128d either = _mm_or_pd(_mm_cmple_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)),
+                                     _mm_cmple_pd(reinterpret_cast<__m128d>(c), reinterpret_cast<__m128d>(d)));
+    return _mm_movemask_pd(either) != 0;
+}
+#else
+[[gnu::always_inline]] inline bool allLess(Pair a, Pair b, Pair c, Pair d) noexcept {
+    return a[0] < b[0] && a[1] < b[1] && c[0] < d[0] && c[1] < d[1];
+}
+[[gnu::always_inline]] inline bool anyNotAbove(Pair a, Pair b, Pair c, Pair d) noexcept {
+    return a[0] <= b[0] || a[1] <= b[1] || c[0] <= d[0] || c[1] <= d[1];
+}
+#endif
+
+// toIntNear of each lane, as doubles.
+[[gnu::always_inline]] inline Pair wholePartsOf(Pair v) noexcept {
+#if defined(__x86_64__) && defined(__SSE2__)
+    // Both truncated to 32 bits at once: any answer but the lowest integer
+    // (what the conversion gives for what it cannot take) is toIntNear's.
+    const __m128i whole = _mm_cvttpd_epi32(reinterpret_cast<__m128d>(v));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi32(whole, _mm_set1_epi32(INT32_MIN))) & 0xFF) == 0) [[likely]]
+        return reinterpret_cast<Pair>(_mm_cvtepi32_pd(whole));
+#endif
+    return Pair{static_cast<double>(toIntNear(v[0])), static_cast<double>(toIntNear(v[1]))};
 }
 
 struct Box {
@@ -90,8 +136,16 @@ struct Box {
 // read once for both (nothing runs between them).
 using CameraTerms = PxSprite::DrawCamera;
 [[gnu::always_inline]] inline CameraTerms cameraTermsOf(const PxSprite& s, PxCamera* camera) {
-    return {camera ? camera->scroll->x() * s.scrollFactor.x() : 0,
-            camera ? camera->scroll->y() * s.scrollFactor.y() : 0, pixelPerfect(s, camera), 0, 0};
+    const Pair scroll = camera ? Pair{camera->scroll->x(), camera->scroll->y()} * pairOf(s.scrollFactor) : Pair{0, 0};
+    return {scroll, pixelPerfect(s, camera), Pair{0, 0}};
+}
+
+// screenPositionOf with the terms' scroll, less the offset, plus the
+// origin (where the draw's matrix is placed), into terms.place.
+[[gnu::always_inline]] inline void placeWith(const PxSprite& s, const Geometry& g, CameraTerms& terms) {
+    Pair at{s.x, s.y};
+    if (s.pixelPerfectPosition) at = Pair{std::floor(at[0]), std::floor(at[1])};
+    terms.place = at - terms.scroll - g.offset + g.origin;
 }
 
 // Whether the angle turns the sprite's screen box. Whole turns leave the
@@ -108,38 +162,24 @@ using CameraTerms = PxSprite::DrawCamera;
     return !(maybeWhole(angle) && std::fmod(angle, 360.0) == 0);
 }
 
-// The screen box before the sprite's turn. True when the sprite is turned
-// (turned, turnsBox of its angle): then the box still needs turnBounds,
-// and every corner of the turned box lies within `reach` of the pivot
-// (pivotX, pivotY) on each axis.
-[[gnu::always_inline]] inline bool unturnedBounds(PxSprite& s, const Geometry& g, Box& result,
-                                                  const CameraTerms& terms, bool turned, double& pivotX,
-                                                  double& pivotY, double& reach) {
-    const double sx = g.sx, sy = g.sy, ox = g.ox, oy = g.oy;
-    const double sox = ox * sx, soy = oy * sy;
+// The screen box before the sprite's turn: its corner and its size, each
+// axis worked out as the other (a lane each).
+struct PairBox {
+    Pair at, size;
+};
+[[gnu::always_inline]] inline PairBox unturnedBounds(const PxSprite& s, const Geometry& g, const CameraTerms& terms) {
     // Rounded as PxRect.floor rounds.
-    auto floorInt = [](double v) { return static_cast<double>(toIntNear(std::floor(v))); };
-    result.x = s.x;
-    result.y = s.y;
-    if (s.pixelPerfectPosition) {
-        result.x = floorInt(result.x);
-        result.y = floorInt(result.y);
-    }
+    auto floorInt = [](Pair v) {
+        return Pair{static_cast<double>(toIntNear(std::floor(v[0]))), static_cast<double>(toIntNear(std::floor(v[1])))};
+    };
+    const Pair scaledOrigin = g.origin * g.scale;
+    Pair at{s.x, s.y};
+    if (s.pixelPerfectPosition) at = floorInt(at);
     // Negated as a double: a huge, infinite or NaN scroll reads as the
     // lowest integer, which has no negation among the integers.
-    result.x += -static_cast<double>(toIntNear(terms.scrollX)) - g.offX + ox - sox;
-    result.y += -static_cast<double>(toIntNear(terms.scrollY)) - g.offY + oy - soy;
-    if (terms.pixelPerfect) {
-        result.x = floorInt(result.x);
-        result.y = floorInt(result.y);
-    }
-    result.width = std::abs(sx) * s.frameWidth;
-    result.height = std::abs(sy) * s.frameHeight;
-    if (!turned) return false;
-    pivotX = result.x + sox;
-    pivotY = result.y + soy;
-    reach = std::max(std::abs(sox), std::abs(result.width - sox)) + std::max(std::abs(soy), std::abs(result.height - soy));
-    return true;
+    at += -wholePartsOf(terms.scroll) - g.offset + g.origin - scaledOrigin;
+    if (terms.pixelPerfect) at = floorInt(at);
+    return {at, absOf(g.scale) * Pair{static_cast<double>(s.frameWidth), static_cast<double>(s.frameHeight)}};
 }
 
 // The values by copy: a reference would keep the callers' locals in memory
@@ -149,7 +189,7 @@ using CameraTerms = PxSprite::DrawCamera;
     // and cosine.
     s.updateTrig();
     Box result = unturned;
-    const double sox = g.ox * g.sx, soy = g.oy * g.sy;
+    const double sox = g.origin[0] * g.scale[0], soy = g.origin[1] * g.scale[1];
     const double c = s._cosAngle, sn = s._sinAngle;
     const double left = -sox, right = result.width - sox, top = -soy, bottom = result.height - soy;
     const double xs[4] = {left * c - top * sn, right * c - top * sn, left * c - bottom * sn, right * c - bottom * sn};
@@ -163,6 +203,13 @@ using CameraTerms = PxSprite::DrawCamera;
     return result;
 }
 
+// The screen box, turned where the angle turns it (turned: turnsBox).
+inline Box screenBoxOf(PxSprite& s, const Geometry& g, const CameraTerms& terms, bool turned) {
+    const PairBox box = unturnedBounds(s, g, terms);
+    const Box unturned{box.at[0], box.at[1], box.size[0], box.size[1]};
+    return turned ? turnBounds(s, g, unturned) : unturned;
+}
+
 // PxSprite::isOnScreen past its camera and destroyed tests (camera is not
 // null); TrigUpToDate: the caller has already brought a turned sprite's
 // sine and cosine up to date. Bounds in locals: the draw of every sprite asks this on every
@@ -170,27 +217,33 @@ using CameraTerms = PxSprite::DrawCamera;
 template <bool TrigUpToDate = false>
 [[gnu::always_inline]] inline bool onScreenWith(PxSprite& s, const Geometry& g, PxCamera* camera,
                                                 const CameraTerms& terms, bool turned) {
-    Box bounds;
-    double pivotX, pivotY, reach;
-    const bool turns = unturnedBounds(s, g, bounds, terms, turned, pivotX, pivotY, reach);
+    PairBox bounds = unturnedBounds(s, g, terms);
     // Read here, not first: fewer values held at once.
-    const double vx = camera->viewOffsetX, vy = camera->viewOffsetY;
-    const double vw = camera->viewOffsetWidth, vh = camera->viewOffsetHeight;
-    if (turns) {
+    const Pair viewAt{camera->viewOffsetX, camera->viewOffsetY};
+    const Pair viewEnd{camera->viewOffsetWidth, camera->viewOffsetHeight};
+    if (turned) {
         // However it is turned, the box stays within `reach` of its pivot
-        // on each axis: a sprite well inside or well outside the view is
-        // settled without turning its corners. Only a sprite across an
-        // edge pays for the exact box. (NaN or infinite values fail every
-        // comparison here and take the exact way, as does a sine or cosine
-        // written from outside beyond 1.)
+        // (its corner plus the scaled origin) on each axis: a sprite well
+        // inside or well outside the view is settled without turning its
+        // corners. Only a sprite across an edge pays for the exact box.
+        // (NaN or infinite values fail every comparison here and take the
+        // exact way, as does a sine or cosine written from outside beyond
+        // 1.)
         if constexpr (!TrigUpToDate) s.updateTrig();
+        const Pair scaledOrigin = g.origin * g.scale;
+        const Pair pivot = bounds.at + scaledOrigin;
+        const Pair extent = maxOf(absOf(scaledOrigin), absOf(bounds.size - scaledOrigin));
+        const double reach = extent[0] + extent[1];
         const bool unit = std::abs(s._cosAngle) <= 1 && std::abs(s._sinAngle) <= 1;
-        const double r = reach + 1e-9 * (reach + std::abs(pivotX) + std::abs(pivotY)) + 1e-9;
-        if (unit && vx < pivotX - r && pivotX + r < vw && vy < pivotY - r && pivotY + r < vh) return true;
-        if (unit && (pivotX + r <= vx || pivotX - r >= vw || pivotY + r <= vy || pivotY - r >= vh)) return false;
-        bounds = turnBounds(s, g, bounds);
+        const Pair pivotSize = absOf(pivot);
+        const double r = reach + 1e-9 * (reach + pivotSize[0] + pivotSize[1]) + 1e-9;
+        const Pair low = pivot - r, high = pivot + r;
+        if (unit && allLess(viewAt, low, high, viewEnd)) return true;
+        if (unit && anyNotAbove(high, viewAt, viewEnd, low)) return false;
+        const Box box = turnBounds(s, g, Box{bounds.at[0], bounds.at[1], bounds.size[0], bounds.size[1]});
+        bounds = {Pair{box.x, box.y}, Pair{box.width, box.height}};
     }
-    return vx < bounds.x + bounds.width && bounds.x < vw && vy < bounds.y + bounds.height && bounds.y < vh;
+    return allLess(viewAt, bounds.at + bounds.size, bounds.at, viewEnd);
 }
 
 // PxSprite::set_angle's body: PxObject's write, then the turn noted and
@@ -542,10 +595,10 @@ void PxSprite::noteClip() {
 
 template <bool OwnPosition>
 [[gnu::always_inline]] inline void PxSprite::drawComplexWith(PxCamera* camera, const DrawPoints& points,
-                                                             const DrawCamera* terms) {
+                                                             const DrawCamera* terms, const PxFrameDrawn* drawn,
+                                                             bool turned) {
     // The kept copy serves while its graphic is one this sprite holds (so
     // it is alive).
-    const PxFrameDrawn* drawn = _frameKept ? _drawnAt : nullptr;
     const bool kept = drawn && drawn->graphic &&
                       (drawn->graphic == graphic.get() || drawn->graphic == _frameGraphic.get());
     bool clipFlipX = _clipFlipX, clipFlipY = _clipFlipY;
@@ -556,33 +609,32 @@ template <bool OwnPosition>
     }
     // The matrix in plain locals: the sprite's own is one more object to
     // write, and a matrix whose address goes to a call stays in memory.
-    double ma, mb, mc, md, mtx, mty;
+    // Its a and b, c and d, tx and ty in pairs: translated and scaled as
+    // pairs, the x lane by the origin's and scale's x, the y lane by y.
+    Pair ab, cd, t;
     // Mirrored only where the sprite's and the animation's flips differ.
     if (kept && !PxG::renderBlit && flipX == clipFlipX && flipY == clipFlipY) {
-        const double* t = drawn->matrix;
-        ma = t[0], mb = t[1], mc = t[2], md = t[3], mtx = t[4], mty = t[5];
+        const double* m = drawn->matrix;
+        ab = Pair{m[0], m[1]}, cd = Pair{m[2], m[3]}, t = Pair{m[4], m[5]};
     } else {
         const rt::Ref<PxMatrix>& own = read__matrix();
         _frame->prepareMatrix(own, 0, checkFlipX(), checkFlipY());
         const PxMatrix& o = *own;
-        ma = o.a, mb = o.b, mc = o.c, md = o.d, mtx = o.tx, mty = o.ty;
+        ab = Pair{o.a, o.b}, cd = Pair{o.c, o.d}, t = Pair{o.tx, o.ty};
     }
-    const double ox = points.ox, oy = points.oy;
     // Matrix::translate, Matrix::scale and PxMatrix::rotateWithTrig written
     // out (the same operations in the same order): each is a call for every
     // sprite drawn.
-    mtx += -ox;
-    mty += -oy;
-    const double scx = points.sx, scy = points.sy;
-    ma *= scx;
-    mb *= scy;
-    mc *= scx;
-    md *= scy;
-    mtx *= scx;
-    mty *= scy;
+    t += -points.origin;
+    ab *= points.scale;
+    cd *= points.scale;
+    t *= points.scale;
+    double ma = ab[0], mb = ab[1], mc = cd[0], md = cd[1], mtx = t[0], mty = t[1];
     if (bakedRotationAngle <= 0) {
-        updateTrig();
-        if (angle != 0) {
+        // A turned sprite's sine and cosine are already up to date, and its
+        // angle is not 0.
+        if (!turned) updateTrig();
+        if (turned || angle != 0) {
             const double cs = _cosAngle, sn = _sinAngle;
             const double a1 = ma * cs - mb * sn;
             mb = ma * sn + mb * cs;
@@ -597,15 +649,15 @@ template <bool OwnPosition>
     }
     bool perfect;
     if constexpr (OwnPosition) {
-        mtx += terms->placeX;
-        mty += terms->placeY;
+        mtx += terms->place[0];
+        mty += terms->place[1];
         perfect = terms->pixelPerfect;
     } else {
         double sx, sy;
         screenPosition(camera, sx, sy);
         perfect = pixelPerfect(*this, camera);
-        mtx += sx - points.offX + ox;
-        mty += sy - points.offY + oy;
+        mtx += sx - points.offset[0] + points.origin[0];
+        mty += sy - points.offset[1] + points.origin[1];
     }
     if (perfect) {
         mtx = std::floor(mtx);
@@ -626,18 +678,62 @@ template <bool OwnPosition>
 void PxSprite::draw() {
     // Destroyed: nothing left to draw with.
     if (destroyed()) return;
-    if (!_frame) loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
-    if (alpha == 0 || !_frame) return;
+    // The default image loaded first: its load may run a subclass's code.
+    if (!_frame) return drawLoaded();
+    if (alpha == 0) return;
     if (_frameKept ? _drawnAt->empty : _frame->type == PxFrameKind::EMPTY) return;
     // A tile render bakes nothing: this class's calcFrame would return at once.
     // A copy: the bake may draw a sprite of another class.
     const KeptOverriders kept = keptOverriders();
+    if (dirty && !(PxG::renderTile && !useFramePixels && kept.calcFrame)) {
+        calcFrame(useFramePixels);
+        return drawByCalls(kept.geometry);
+    }
+    // Past here, where the class keeps the engine's own on-screen test and
+    // screen position, a draw runs no code but the engine's own (no
+    // overrider, no script, no listener: a point's reads are plain), and
+    // none of it replaces a camera list, lets go of a camera, or changes
+    // the frame, its draw block, the scale, the angle or whether the
+    // sprite is destroyed. So the list needs no hold and its length no
+    // re-reading, and what the tests above found (a frame, not destroyed)
+    // stands for every camera. Any other sprite takes the called draw,
+    // which holds and re-reads.
+    if (!kept.geometry || !scale) return drawByCalls(kept.geometry);
+    // get_cameras, without the call.
+    const PxCameraList* cameras = _cameras ? _cameras.get() : PxCamera::_defaultCameras.get();
+    if (!cameras) return;
+    const PxFrameDrawn* drawn = _frameKept ? _drawnAt : nullptr;
+    for (const rt::Ref<PxCamera>& held : cameras->items) {
+        PxCamera* camera = held.get();
+        if (!camera || !camera->visible || !camera->exists) continue;
+        // The on-screen test of a turned sprite takes the sine and cosine:
+        // worked out first, so no value read below waits across the call.
+        const bool turned = turnsBox(angle);
+        if (turned) updateTrig();
+        const DrawPoints points = geometryOf(*this);
+        DrawCamera terms = cameraTermsOf(*this, camera);
+        // Worked out before the on-screen test, so the scroll and the offset
+        // need not be held across it.
+        placeWith(*this, points, terms);
+        if (!onScreenWith<true>(*this, points, camera, terms, turned)) continue;
+        if (isSimpleRender(camera)) drawSimple(camera);
+        else drawComplexWith<true>(camera, points, &terms, drawn, turned);
+    }
+}
+
+void PxSprite::drawLoaded() {
+    loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
+    if (alpha == 0 || !_frame) return;
+    if (_frameKept ? _drawnAt->empty : _frame->type == PxFrameKind::EMPTY) return;
+    const KeptOverriders kept = keptOverriders();
     if (dirty && !(PxG::renderTile && !useFramePixels && kept.calcFrame)) calcFrame(useFramePixels);
-    // get_cameras, without the call: held, as the list may be replaced
-    // while drawing.
+    drawByCalls(kept.geometry);
+}
+
+void PxSprite::drawByCalls(bool own) {
+    // Held, as the list may be replaced while drawing.
     rt::Ref<PxCameraList> cameras = _cameras ? _cameras : PxCamera::_defaultCameras;
     if (!cameras) return;
-    const bool own = kept.geometry;
     // Re-read each step: a camera list may change while drawing.
     for (int32_t i = 0; i < cameras->length(); ++i) {
         PxCamera* camera = cameras->at(i);
@@ -650,28 +746,15 @@ void PxSprite::draw() {
         // drawsOn and drawComplex as this class has them, sharing one
         // reading of the points.
         if (!camera || !camera->visible || !camera->exists || !scale) continue;
-        // The on-screen test of a turned sprite takes the sine and cosine:
-        // worked out first, so no value read below waits across the call.
         const bool turned = turnsBox(angle);
         if (turned) updateTrig();
         const DrawPoints points = geometryOf(*this);
         DrawCamera terms = cameraTermsOf(*this, camera);
-        {
-            // screenPositionOf with the scroll terms the on-screen test reads
-            // (its scroll factor there too), less the offset, plus the
-            // origin: worked out before the test, so the scroll and the
-            // offset need not be held across it.
-            double sx = x, sy = y;
-            if (pixelPerfectPosition) {
-                sx = std::floor(sx);
-                sy = std::floor(sy);
-            }
-            terms.placeX = sx - terms.scrollX - points.offX + points.ox;
-            terms.placeY = sy - terms.scrollY - points.offY + points.oy;
-        }
+        placeWith(*this, points, terms);
         if (!onScreenWith<true>(*this, points, camera, terms, turned)) continue;
         if (isSimpleRender(camera)) drawSimple(camera);
-        else if (_frame && !destroyed()) drawComplexWith<true>(camera, points, &terms);
+        else if (_frame && !destroyed())
+            drawComplexWith<true>(camera, points, &terms, _frameKept ? _drawnAt : nullptr, false);
     }
 }
 
@@ -943,7 +1026,7 @@ void PxSprite::write__frame(const FrameRef& value) {
 
 void PxSprite::drawComplex(PxCamera* camera) {
     if (!camera || !_frame || destroyed()) return;
-    drawComplexWith<false>(camera, geometryOf(*this), nullptr);
+    drawComplexWith<false>(camera, geometryOf(*this), nullptr, _frameKept ? _drawnAt : nullptr, false);
 }
 
 void PxSprite::drawSimple(PxCamera* camera) {
@@ -1053,11 +1136,7 @@ PxObject::RectRef PxSprite::getScreenBounds(RectArg rect, PxCamera* camera) {
 }
 
 void PxSprite::screenBoundsInto(ScreenBox& result, PxCamera* camera) {
-    Box box;
-    double pivotX, pivotY, reach;
-    const Geometry g = geometryOf(*this);
-    if (unturnedBounds(*this, g, box, cameraTermsOf(*this, camera), turnsBox(angle), pivotX, pivotY, reach))
-        box = turnBounds(*this, g, box);
+    const Box box = screenBoxOf(*this, geometryOf(*this), cameraTermsOf(*this, camera), turnsBox(angle));
     result = {box.x, box.y, box.width, box.height};
 }
 

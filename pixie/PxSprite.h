@@ -360,18 +360,21 @@ protected:
 private:
     void takeMatrix();
 public:
+    // A point's x and y, worked on at once: lane by lane, each operation
+    // on the pair is exactly that operation on each coordinate.
+    using DrawPair = double __attribute__((vector_size(16)));
     // The scale, origin and offset read once for a draw (see draw()).
     struct DrawPoints {
-        double sx, sy, ox, oy, offX, offY;
+        DrawPair scale, origin, offset;
     };
     // The camera's scroll times the scroll factor, and whether the draw
     // rounds to whole pixels, read once for a draw on one camera; the
     // screen position less the offset plus the origin, where the draw
     // works it out in place.
     struct DrawCamera {
-        double scrollX, scrollY;
+        DrawPair scroll;
         bool pixelPerfect;
-        double placeX, placeY;
+        DrawPair place;
     };
 
 private:
@@ -379,8 +382,19 @@ private:
     // screen position worked out in place when the class keeps
     // PxObject's (OwnPosition), from the camera's terms the on-screen
     // test read (terms, null otherwise).
+    // drawn: _drawnAt while _frameKept, else null. turned: turnsBox of the
+    // angle, with the sine and cosine brought up to date since (false
+    // where not known).
     template <bool OwnPosition>
-    void drawComplexWith(PxCamera* camera, const DrawPoints& points, const DrawCamera* terms);
+    void drawComplexWith(PxCamera* camera, const DrawPoints& points, const DrawCamera* terms,
+                         const PxFrameDrawn* drawn, bool turned);
+    // The draw past its entry tests, through the calls and holding the
+    // camera list (own: as draw(), where the class keeps the engine's
+    // geometry).
+    [[gnu::noinline]] void drawByCalls(bool own);
+    // The draw of a sprite without a frame: the default image loaded, then
+    // as draw().
+    [[gnu::noinline]] void drawLoaded();
     // What the sprite's class keeps of the engine's own overriders, which
     // the draw and the step then run in place: this class's isOnScreen
     // and PxObject's screenPosition (geometry), this class's calcFrame,

@@ -657,6 +657,7 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
         std::optional<BlendMode> blend = std::nullopt;
         bool smooth = false;
         bool pixelPosition = false;
+        double scrollY = 0;
     };
     const Case cases[] = {
         {200, 300, 0, 1, 1, 0, 0, 1, false, true},
@@ -676,6 +677,12 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
         // A position rounded down before the scroll is taken off.
         {200.6, 300.4, 33.3, 2, 0.5, 7, 0, 1, false, true, 1, 0xFFFFFF, std::nullopt, false, true},
         {35.5, -0.0, 0, 1, 1, 0.5, 300.5, -0.25, true, true, 1, 0xFFFFFF, std::nullopt, false, true},
+        // Each axis scrolled on its own; a whole part past 32 bits on one
+        // (culled by its low bits, placed far off).
+        {200.25, 300.75, 33.3, 1.5, -2, 3, -40.75, 1, false, true, 1, 0xFFFFFF, std::nullopt, false, false, 55.5},
+        {200, 300, 0, 1, 1, 0, 4294967301.25, 1, false, true, 1, 0xFFFFFF, std::nullopt, false, false, -12.5},
+        {200, 300, 15, 1, 1, 0, 0.5, 1, true, true, 1, 0xFFFFFF, std::nullopt, false, false, -4294967290.5},
+        {200, 300, 15, 1, 1, 0, 0.5, 1, false, false, 1, 0xFFFFFF, std::nullopt, false, false, -2147483648.75},
     };
     for (const Case& c : cases) {
         auto setUp = [&](PxSprite& s) {
@@ -692,7 +699,7 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
             s.set_antialiasing(c.smooth);
             s.pixelPerfectPosition = c.pixelPosition;
         };
-        camera->scroll->set(c.scrollX, 0);
+        camera->scroll->set(c.scrollX, c.scrollY);
         auto inlined = rt::make<PxSprite>();
         auto called = rt::make<PlacedByCall>();
         setUp(*inlined);
@@ -709,6 +716,43 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
         const std::string where = std::to_string(c.x) + ", " + std::to_string(c.angle);
         EXPECT_EQ(fromInline.quads(), c.drawn ? 2u : 0u) << where;
         expectSame(fromInline, fromCall, where);
+    }
+}
+
+// The inline draw walks the sprite's camera list as the called draw does:
+// every camera in turn, passing over a missing, a hidden and a dead one and
+// one the sprite is off.
+TEST_F(SpriteOnCameraTest, EveryCameraOfItsListQueuesWhatTheCalledDrawQueues) {
+    using namespace PxSpriteTest;
+    auto hidden = rt::make<PxCamera>();
+    hidden->visible = false;
+    auto dead = rt::make<PxCamera>();
+    dead->exists = false;
+    auto away = rt::make<PxCamera>();
+    away->scroll->set(5000, 0);
+    auto small = rt::make<PxCamera>(10, 20, 200, 100, 2);
+    small->scroll->set(-30.5, 12.25);
+    small->pixelPerfectRender = true;
+    const std::vector<rt::Ref<PxCamera>> all{camera, nullptr, hidden, dead, away, small};
+    const std::vector<size_t> quads{1, 0, 0, 0, 0, 1};
+    auto list = rt::make<PxCameraList>(all);
+    for (double angle : {0.0, 30.0}) {
+        std::vector<std::vector<Queued>> drawn;
+        for (rt::Ref<PxSprite> s : {rt::make<PxSprite>(60.5, 40), rt::Ref<PxSprite>(rt::make<PlacedByCall>(60.5, 40))}) {
+            s->makeGraphic(30, 20);
+            s->set_angle(angle);
+            s->set_cameras(list);
+            for (const auto& c : all)
+                if (c) c->clearDrawStack();
+            s->draw();
+            drawn.emplace_back();
+            for (const auto& c : all) drawn.back().push_back(c ? Queued(*c) : Queued(*camera));
+        }
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (!all[i]) continue;
+            EXPECT_EQ(drawn[0][i].quads(), quads[i]) << "camera " << i << " at " << angle;
+            expectSame(drawn[0][i], drawn[1][i], "camera " + std::to_string(i) + " at " + std::to_string(angle));
+        }
     }
 }
 
@@ -780,10 +824,17 @@ TEST_F(SpriteOnCameraTest, TheScreenBoxMovesByTheScrollsWholePart) {
         {-INFINITY, 2147483648.0},
         {nan, 2147483648.0},
     };
-    for (const auto& [scroll, x] : cases) {
-        camera->scroll->set(scroll, 0);
+    // Each axis on its own: the y scroll runs through the cases the other
+    // way round, so every case meets an ordinary or an outsized value on
+    // the other axis.
+    const size_t n = std::size(cases);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& [scroll, x] = cases[i];
+        const auto& [scrollY, y] = cases[n - 1 - i];
+        camera->scroll->set(scroll, scrollY);
         auto bounds = s->getScreenBounds(nullptr, camera.get());
-        EXPECT_EQ(bounds->x, x) << scroll;
+        EXPECT_EQ(bounds->x, x) << scroll << ", " << scrollY;
+        EXPECT_EQ(bounds->y, y) << scroll << ", " << scrollY;
         bounds->put();
     }
 }
