@@ -178,8 +178,12 @@ private:
     // One update (Draw false) or draw pass over the members.
     template <bool Draw>
     void visitMembers(double elapsed);
+    // One stretch of a pass from slot i; Links: _aheadLinks has a slot's
+    // worth for each slot of the pass (else it is empty).
+    template <bool Draw, bool Links>
+    size_t visitFrom(size_t i, double elapsed);
     // Copies what the member just updated at `at` named for its next step
-    // into _aheadLinks.
+    // into _aheadLinks, making it when the member is the first to name any.
     void noteLinks(const PxBasic* b, size_t at);
     void growLinks(size_t at);
 
