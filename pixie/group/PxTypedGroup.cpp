@@ -61,20 +61,20 @@ constexpr size_t kLinksAhead = 6;
 #undef PX_LINE
 }
 
-// The hints a pass gives at the slot `item` of the list (`rec` of the idle
-// record, `own` of the named addresses). Near the end of the list (Tail)
-// the slots ahead are tested against its end; before it they are all there,
-// and the pass asks for them without a test. With Links the group's list of
+// The hints a pass gives at slot i. Near the end of the list (Tail) the
+// slots ahead are tested against its end; before it they are all there, and
+// the pass asks for them without a test. With Links the group's list of
 // named addresses has a slot's worth for every slot of the pass; without,
 // it is empty.
 template <bool Draw, bool Tail, bool Links, size_t PerSlot>
-[[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* item, const rt::Ref<PxBasic>* rec,
-                                                 const void* const* own, const rt::Ref<PxBasic>* stop) noexcept {
+[[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* items, const rt::Ref<PxBasic>* idle,
+                                                 const void* const* links, size_t i, size_t end) noexcept {
     // Members the idle record passes over are never read: no hint for them.
     // A hole equals its record unless the record is stale, and then the
     // hint is for address 0, which x86 drops without a fault.
-    if (!Tail || kFirstLineAhead < static_cast<size_t>(stop - item))
-        if (PxBasic* b = item[kFirstLineAhead].get(); b != rec[kFirstLineAhead].get()) {
+    const size_t far = i + kFirstLineAhead;
+    if (!Tail || far < end)
+        if (PxBasic* b = items[far].get(); b != idle[far].get()) {
             // Its first 64 bytes, wherever the line breaks: a member need
             // not start a line, and the draw reads the camera list at the
             // end of them.
@@ -83,14 +83,15 @@ template <bool Draw, bool Tail, bool Links, size_t PerSlot>
         }
     if constexpr (!Draw && Links) {
         // Null entries are asked for too (no test a slot): x86 drops those.
-        if (!Tail || kLinksAhead < static_cast<size_t>(stop - item)) {
-            const void* const* l = own + kLinksAhead * PerSlot;
+        if (!Tail || i + kLinksAhead < end) {
+            const void* const* l = links + (i + kLinksAhead) * PerSlot;
             for (size_t k = 0; k < PerSlot; ++k) __builtin_prefetch(l[k]);
         }
     }
-    if (Tail && kPartAhead >= static_cast<size_t>(stop - item)) return;
-    PxBasic* near = item[kPartAhead].get();
-    if (!near || near == rec[kPartAhead].get()) return;
+    const size_t nearAt = i + kPartAhead;
+    if (Tail && nearAt >= end) return;
+    PxBasic* near = items[nearAt].get();
+    if (!near || near == idle[nearAt].get()) return;
     // Addresses worked out as integers: a hint may point past a small
     // member's end, which pointer arithmetic may not.
     if constexpr (Draw) prefetchPart(reinterpret_cast<uintptr_t>(near), near->_drawBegin, near->_drawEnd);
@@ -567,6 +568,20 @@ void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
     for (size_t k = 0; k < kAheadSlots; ++k) to[k] = k < count ? from[k] : nullptr;
 }
 
+#pragma GCC diagnostic push
+// The group's own layout, which its compiler lays out in declaration order.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+inline uint64_t PxTypedGroupBase::lengthAndShape() const noexcept {
+    static_assert(offsetof(PxTypedGroupBase, _reshaped) == offsetof(PxTypedGroupBase, length) + sizeof(length) &&
+                      offsetof(PxTypedGroupBase, length) % alignof(uint64_t) == 0 &&
+                      sizeof(length) + sizeof(_reshaped) == sizeof(uint64_t),
+                  "length and _reshaped share one aligned word");
+    uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const char*>(this) + offsetof(PxTypedGroupBase, length), sizeof word);
+    return word;
+}
+#pragma GCC diagnostic pop
+
 void PxTypedGroupBase::growLinks(size_t at) {
     // Room for every slot the list has now, so that a pass grows it once.
     const size_t slots = std::max(at + 1, members ? members->items.size() : 0);
@@ -635,25 +650,25 @@ size_t PxTypedGroupBase::visitFrom(size_t i, double elapsed) {
     const rt::Ref<PxBasic>* const itemsEnd = std::to_address(list->items.end());
     const size_t end = std::min(static_cast<size_t>(len), static_cast<size_t>(itemsEnd - items));
     const uint32_t shape = _reshaped;
-    const rt::Ref<PxBasic>* const stop = items + end;
+    const uint64_t lenShape = lengthAndShape();
+    rt::Ref<PxBasic>* const idle = _idle.data();
+    const void** const links = Links ? _aheadLinks.data() : nullptr;
     // Below this slot every slot the hints look ahead to is in the list.
-    const rt::Ref<PxBasic>* const straight = end > kFirstLineAhead ? stop - kFirstLineAhead : items;
+    const size_t straight = end > kFirstLineAhead ? end - kFirstLineAhead : 0;
 
     enum class Next { On, Here, After };
-    // One slot: the list's (item), the idle record's (rec) and the named
-    // addresses' (own). Here or After: the stretch ends before or after it.
-    auto visit = [&]<bool Tail>(const rt::Ref<PxBasic>* item, rt::Ref<PxBasic>* rec, const void** own)
-                     __attribute__((always_inline)) -> Next {
-        prefetchAhead<Draw, Tail, Links, kAheadSlots>(item, rec, own, stop);
-        PxBasic* const b = item->get();
-        PxBasic* const recorded = rec->get();
+    // One slot. Here or After: the stretch ends before or after it.
+    auto visit = [&]<bool Tail>(size_t at) __attribute__((always_inline)) -> Next {
+        prefetchAhead<Draw, Tail, Links, kAheadSlots>(items, idle, links, at, end);
+        PxBasic* const b = items[at].get();
+        PxBasic* const recorded = idle[at].get();
         // Slots that still show what the record holds are passed over
         // without a look at the member.
         if (b == recorded) return Next::On;
         if (recorded) {
             // The slot changed since it was recorded. Releasing the old
             // handle may end its object: read the list again, from here.
-            *rec = nullptr;
+            idle[at] = nullptr;
             return Next::Here;
         }
         // Neither matches the empty record, so b is a member (and typeid
@@ -661,10 +676,11 @@ size_t PxTypedGroupBase::visitFrom(size_t i, double elapsed) {
         if (!b) __builtin_unreachable();
         if (isIdle(b)) {
             // Storing into an empty entry releases nothing: no code runs.
-            *rec = b;
+            idle[at] = b;
             return Next::On;
         }
-        if (!b->exists || !(Draw ? b->visible : b->active)) return Next::On;
+        if (!b->exists || !(Draw ? b->visible : b->active)) [[unlikely]]
+            return Next::On;
         b->retain();
         {
             // Lets go of the member when its call throws.
@@ -678,9 +694,9 @@ size_t PxTypedGroupBase::visitFrom(size_t i, double elapsed) {
             else b->update(elapsed);
             held.b = nullptr;
         }
-        if (members.get() != list || length != len || list->items.data() != items ||
-            std::to_address(list->items.end()) != itemsEnd || _reshaped != shape) [[unlikely]] {
-            if constexpr (!Draw) noteLinks(b, static_cast<size_t>(item - items));
+        if (members.get() != list || lengthAndShape() != lenShape || list->items.data() != items ||
+            std::to_address(list->items.end()) != itemsEnd) [[unlikely]] {
+            if constexpr (!Draw) noteLinks(b, at);
             b->release();
             return Next::After;
         }
@@ -689,11 +705,12 @@ size_t PxTypedGroupBase::visitFrom(size_t i, double elapsed) {
             // still in cache. A member naming every slot (a sprite with a
             // clip) is copied in one block, no count worked out.
             if (Links && b->_aheadCount >= kAheadSlots) [[likely]] {
-                std::memcpy(static_cast<void*>(own), reinterpret_cast<const char*>(b) + 8 * size_t{b->_aheadAt},
+                std::memcpy(static_cast<void*>(links + at * kAheadSlots),
+                            reinterpret_cast<const char*>(b) + 8 * size_t{b->_aheadAt},
                             sizeof(const void*) * kAheadSlots);
             } else if (Links || b->_aheadCount != 0) {
                 // Without Links the list is made here.
-                noteLinks(b, static_cast<size_t>(item - items));
+                noteLinks(b, at);
                 if (_reshaped != shape) {
                     b->release();
                     return Next::After;
@@ -708,15 +725,12 @@ size_t PxTypedGroupBase::visitFrom(size_t i, double elapsed) {
         b->release();
         return Next::On;
     };
-    const rt::Ref<PxBasic>* item = items + i;
-    rt::Ref<PxBasic>* rec = _idle.data() + i;
-    const void** own = Links ? _aheadLinks.data() + i * kAheadSlots : nullptr;
-    for (; item < straight; ++item, ++rec, own += Links ? kAheadSlots : 0)
-        if (const Next next = visit.template operator()<false>(item, rec, own); next != Next::On) [[unlikely]]
-            return static_cast<size_t>(item - items) + (next == Next::After);
-    for (; item < stop; ++item, ++rec, own += Links ? kAheadSlots : 0)
-        if (const Next next = visit.template operator()<true>(item, rec, own); next != Next::On) [[unlikely]]
-            return static_cast<size_t>(item - items) + (next == Next::After);
+    for (; i < straight; ++i)
+        if (const Next next = visit.template operator()<false>(i); next != Next::On) [[unlikely]]
+            return i + (next == Next::After);
+    for (; i < end; ++i)
+        if (const Next next = visit.template operator()<true>(i); next != Next::On) [[unlikely]]
+            return i + (next == Next::After);
     return end;
 }
 
