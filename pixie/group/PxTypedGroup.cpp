@@ -35,25 +35,30 @@ constexpr size_t kPartAhead = 8;
 // (its own memory, read in order) and asks for them a few members ahead.
 constexpr size_t kLinksAhead = 6;
 
+// A hint for the line an address worked out as an integer falls in.
+[[gnu::always_inline]] inline void hintAt(uintptr_t at) noexcept {
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+
 // A part's hints: every line from its first byte on that starts before its
 // end, then its last byte's line. The part's size in 8-byte units picks the
 // entry into one straight run of hints (a loop spent about four
 // instructions a line, and working out a line count and testing it cost as
 // many as the hints). Parts are at most 255 units (their bounds are bytes),
-// so the switch covers every value there can be and needs no range test.
+// so the cases cover every size there can be.
 [[gnu::always_inline]] inline void prefetchPart(uintptr_t base, size_t begin, size_t end) noexcept {
     const uintptr_t from = base + 8 * begin;
 #define PX_LINE(k)                                                                                                    \
-    case 8 * (k) + 1 ... 8 * (k) + 8: __builtin_prefetch(reinterpret_cast<const void*>(from + 64u * (k))); [[fallthrough]]
+    case 8 * (k) + 1 ... 8 * (k) + 8: hintAt(from + 64u * (k)); [[fallthrough]]
     switch (static_cast<ptrdiff_t>(end) - static_cast<ptrdiff_t>(begin)) {
-    case 8 * 31 + 1 ... 255: __builtin_prefetch(reinterpret_cast<const void*>(from + 64u * 31)); [[fallthrough]];
+    case 8 * 31 + 1 ... 255: hintAt(from + 64u * 31); [[fallthrough]];
         PX_LINE(30); PX_LINE(29); PX_LINE(28); PX_LINE(27); PX_LINE(26); PX_LINE(25); PX_LINE(24);
         PX_LINE(23); PX_LINE(22); PX_LINE(21); PX_LINE(20); PX_LINE(19); PX_LINE(18); PX_LINE(17); PX_LINE(16);
         PX_LINE(15); PX_LINE(14); PX_LINE(13); PX_LINE(12); PX_LINE(11); PX_LINE(10); PX_LINE(9); PX_LINE(8);
         PX_LINE(7); PX_LINE(6); PX_LINE(5); PX_LINE(4); PX_LINE(3); PX_LINE(2); PX_LINE(1);
     case 1 ... 8:
-        __builtin_prefetch(reinterpret_cast<const void*>(from));
-        __builtin_prefetch(reinterpret_cast<const void*>(base + 8 * end - 1));
+        hintAt(from);
+        hintAt(base + 8 * end - 1);
         break;
     case -255 ... 0: break; // an empty part
     default: __builtin_unreachable();
@@ -569,7 +574,8 @@ void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
 }
 
 #pragma GCC diagnostic push
-// The group's own layout, which its compiler lays out in declaration order.
+// The group is not standard-layout, yet its own fields lie in the order
+// they are declared in, which is all the test below needs.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 inline uint64_t PxTypedGroupBase::lengthAndShape() const noexcept {
     static_assert(offsetof(PxTypedGroupBase, _reshaped) == offsetof(PxTypedGroupBase, length) + sizeof(length) &&
