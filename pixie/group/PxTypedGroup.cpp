@@ -35,37 +35,50 @@ constexpr size_t kPartAhead = 8;
 // (its own memory, read in order) and asks for them a few members ahead.
 constexpr size_t kLinksAhead = 6;
 
-// The lines from `begin` on, one instruction each from a jump into a
-// straight run: a loop spent about four instructions a line. A part ends
-// within 2 KB of its object's start, so 32 lines is the most there can be.
-[[gnu::always_inline]] inline void prefetchLines(uintptr_t begin, size_t lines) noexcept {
+// A hint for the line an address worked out as an integer falls in.
+[[gnu::always_inline]] inline void hintAt(uintptr_t at) noexcept {
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+
+// A part's hints: every line from its first byte on that starts before its
+// end, then its last byte's line. The part's size in 8-byte units picks the
+// entry into one straight run of hints (a loop spent about four
+// instructions a line, and working out a line count and testing it cost as
+// many as the hints). Parts are at most 255 units (their bounds are bytes),
+// so the cases cover every size there can be.
+[[gnu::always_inline]] inline void prefetchPart(uintptr_t base, size_t begin, size_t end) noexcept {
+    const uintptr_t from = base + 8 * begin;
 #define PX_LINE(k)                                                                                                    \
-    case (k) + 1: __builtin_prefetch(reinterpret_cast<const void*>(begin + 64u * (k))); [[fallthrough]]
-    switch (lines) {
-    default:
-        for (size_t k = 32; k < lines; ++k) __builtin_prefetch(reinterpret_cast<const void*>(begin + 64u * k));
-        [[fallthrough]];
-        PX_LINE(31); PX_LINE(30); PX_LINE(29); PX_LINE(28); PX_LINE(27); PX_LINE(26); PX_LINE(25); PX_LINE(24);
+    case 8 * (k) + 1 ... 8 * (k) + 8: hintAt(from + 64u * (k)); [[fallthrough]]
+    switch (static_cast<ptrdiff_t>(end) - static_cast<ptrdiff_t>(begin)) {
+    case 8 * 31 + 1 ... 255: hintAt(from + 64u * 31); [[fallthrough]];
+        PX_LINE(30); PX_LINE(29); PX_LINE(28); PX_LINE(27); PX_LINE(26); PX_LINE(25); PX_LINE(24);
         PX_LINE(23); PX_LINE(22); PX_LINE(21); PX_LINE(20); PX_LINE(19); PX_LINE(18); PX_LINE(17); PX_LINE(16);
         PX_LINE(15); PX_LINE(14); PX_LINE(13); PX_LINE(12); PX_LINE(11); PX_LINE(10); PX_LINE(9); PX_LINE(8);
-        PX_LINE(7); PX_LINE(6); PX_LINE(5); PX_LINE(4); PX_LINE(3); PX_LINE(2); PX_LINE(1); PX_LINE(0);
-    case 0: break;
+        PX_LINE(7); PX_LINE(6); PX_LINE(5); PX_LINE(4); PX_LINE(3); PX_LINE(2); PX_LINE(1);
+    case 1 ... 8:
+        hintAt(from);
+        hintAt(base + 8 * end - 1);
+        break;
+    case -255 ... 0: break; // an empty part
+    default: __builtin_unreachable();
     }
 #undef PX_LINE
 }
 
-// Near the end of the list (Tail) the slots ahead are tested against its
-// size; before it they are all there, and the pass asks for them without a
-// test.
-template <bool Draw, bool Tail, size_t PerSlot>
+// The hints a pass gives at slot i. Near the end of the list (Tail) the
+// slots ahead are tested against its end; before it they are all there, and
+// the pass asks for them without a test. With Links the group's list of
+// named addresses has a slot's worth for every slot of the pass; without,
+// it is empty.
+template <bool Draw, bool Tail, bool Links, size_t PerSlot>
 [[gnu::always_inline]] inline void prefetchAhead(const rt::Ref<PxBasic>* items, const rt::Ref<PxBasic>* idle,
-                                                 size_t size, size_t i, uintptr_t links,
-                                                 uintptr_t linksEnd) noexcept {
+                                                 const void* const* links, size_t i, size_t end) noexcept {
     // Members the idle record passes over are never read: no hint for them.
     // A hole equals its record unless the record is stale, and then the
     // hint is for address 0, which x86 drops without a fault.
     const size_t far = i + kFirstLineAhead;
-    if (!Tail || far < size)
+    if (!Tail || far < end)
         if (PxBasic* b = items[far].get(); b != idle[far].get()) {
             // Its first 64 bytes, wherever the line breaks: a member need
             // not start a line, and the draw reads the camera list at the
@@ -73,30 +86,21 @@ template <bool Draw, bool Tail, size_t PerSlot>
             __builtin_prefetch(b);
             __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(b) + 63));
         }
-    if constexpr (!Draw) {
-        // A slot's links are there when the list reaches past them. Null
-        // entries are asked for too (no test a slot): x86 drops those.
-        const size_t linkAt = i + kLinksAhead;
-        const uintptr_t at = links + linkAt * sizeof(const void*) * PerSlot;
-        if ((!Tail || linkAt < size) && at + sizeof(const void*) * PerSlot <= linksEnd) {
-            const void* const* l = reinterpret_cast<const void* const*>(at);
+    if constexpr (!Draw && Links) {
+        // Null entries are asked for too (no test a slot): x86 drops those.
+        if (!Tail || i + kLinksAhead < end) {
+            const void* const* l = links + (i + kLinksAhead) * PerSlot;
             for (size_t k = 0; k < PerSlot; ++k) __builtin_prefetch(l[k]);
         }
     }
     const size_t nearAt = i + kPartAhead;
-    if (Tail && nearAt >= size) return;
+    if (Tail && nearAt >= end) return;
     PxBasic* near = items[nearAt].get();
     if (!near || near == idle[nearAt].get()) return;
     // Addresses worked out as integers: a hint may point past a small
     // member's end, which pointer arithmetic may not.
-    const auto base = reinterpret_cast<uintptr_t>(near);
-    const size_t begin = Draw ? near->_drawBegin : near->_stepBegin;
-    const size_t end = Draw ? near->_drawEnd : near->_stepEnd;
-    if (end <= begin) return;
-    // Every line from the part's first byte on that starts before its end
-    // (8-byte units, 8 to a line), then its last byte's line.
-    prefetchLines(base + 8u * begin, (end - begin + 7) >> 3);
-    __builtin_prefetch(reinterpret_cast<const void*>(base + 8u * end - 1));
+    if constexpr (Draw) prefetchPart(reinterpret_cast<uintptr_t>(near), near->_drawBegin, near->_drawEnd);
+    else prefetchPart(reinterpret_cast<uintptr_t>(near), near->_stepBegin, near->_stepEnd);
 }
 
 // A plain PxBasic steps and draws nothing: a pass leaves it out without a
@@ -557,25 +561,32 @@ bool PxTypedGroupBase::overlaps(const OverlapCallback& callback, PxTypedGroupBas
 
 void PxTypedGroupBase::update(double elapsed) { visitMembers<false>(elapsed); }
 
-[[gnu::always_inline]] inline void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
-    const auto* from =
-        reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(b) + 8u * b->_aheadAt);
-    const size_t first = at * kAheadSlots;
-    // A member naming every slot (a sprite with a clip) is copied in one
-    // block, no count worked out.
-    if (b->_aheadCount >= kAheadSlots) [[likely]] {
-        if (_aheadLinks.size() < first + kAheadSlots) growLinks(at);
-        std::memcpy(static_cast<void*>(_aheadLinks.data() + first), from, sizeof(const void*) * kAheadSlots);
-        return;
-    }
+void PxTypedGroupBase::noteLinks(const PxBasic* b, size_t at) {
     const size_t count = b->_aheadCount;
     if (count == 0 && _aheadLinks.empty()) return;
+    const size_t first = at * kAheadSlots;
     if (_aheadLinks.size() < first + kAheadSlots) growLinks(at);
     // Copied as they are, the rest null: a fixed count, so no call to copy
     // a few words.
+    const auto* from = reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(b) + 8u * b->_aheadAt);
     const void** to = _aheadLinks.data() + first;
     for (size_t k = 0; k < kAheadSlots; ++k) to[k] = k < count ? from[k] : nullptr;
 }
+
+#pragma GCC diagnostic push
+// The group is not standard-layout, yet its own fields lie in the order
+// they are declared in, which is all the test below needs.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+inline uint64_t PxTypedGroupBase::lengthAndShape() const noexcept {
+    static_assert(offsetof(PxTypedGroupBase, _reshaped) == offsetof(PxTypedGroupBase, length) + sizeof(length) &&
+                      offsetof(PxTypedGroupBase, length) % alignof(uint64_t) == 0 &&
+                      sizeof(length) + sizeof(_reshaped) == sizeof(uint64_t),
+                  "length and _reshaped share one aligned word");
+    uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const char*>(this) + offsetof(PxTypedGroupBase, length), sizeof word);
+    return word;
+}
+#pragma GCC diagnostic pop
 
 void PxTypedGroupBase::growLinks(size_t at) {
     // Room for every slot the list has now, so that a pass grows it once.
@@ -595,89 +606,32 @@ void PxTypedGroupBase::draw() {
 
 template <bool Draw>
 void PxTypedGroupBase::visitMembers(double elapsed) {
-    // Hot path: no allocation; each member that runs code is held while it
-    // runs, since its update may remove it from the group. Game code may
-    // add, remove or replace members or the list itself, so after any call
-    // the pass makes sure that the list, its storage, its size, `length` and
-    // the group's own parallel lists are still the ones it read (those the
-    // group reshapes count their changes in _reshaped), and reads them again
-    // when one is not. Between calls nothing runs: the scan keeps them in
-    // locals.
+    // Game code may add, remove or replace members or the list itself, so a
+    // stretch of the pass ends after any call that changed the list, its
+    // storage, its size, `length` or the group's own parallel lists, and the
+    // next one starts from what they are then.
     size_t i = 0;
     for (;;) {
         PxMemberList* const list = members.get();
         if (!list) break;
         const int32_t len = length;
-        const rt::Ref<PxBasic>* const items = list->items.data();
-        const rt::Ref<PxBasic>* const itemsEnd = std::to_address(list->items.end());
-        const size_t size = static_cast<size_t>(itemsEnd - items);
+        const size_t size = list->items.size();
         const size_t end = len > 0 ? std::min(static_cast<size_t>(len), size) : 0;
         if (i >= end) break;
         if (_idle.size() < end) {
             _idle.resize(end);
             ++_reshaped;
         }
-        const uint32_t shape = _reshaped;
-        rt::Ref<PxBasic>* const idle = _idle.data();
-        const auto links = reinterpret_cast<uintptr_t>(_aheadLinks.data());
-        const uintptr_t linksEnd = links + sizeof(const void*) * _aheadLinks.size();
-        // Below this slot every slot the hints look ahead to is in the list.
-        const size_t straight = end > kFirstLineAhead ? end - kFirstLineAhead : 0;
-        for (;; ++i) {
-            if (i >= end) goto passed;
-            if (i < straight) [[likely]]
-                prefetchAhead<Draw, false, kAheadSlots>(items, idle, end, i, links, linksEnd);
-            else
-                prefetchAhead<Draw, true, kAheadSlots>(items, idle, end, i, links, linksEnd);
-            PxBasic* const b = items[i].get();
-            PxBasic* const recorded = idle[i].get();
-            // Slots that still show what the record holds are passed over
-            // without a look at the member.
-            if (b == recorded) continue;
-            if (recorded) {
-                // The slot changed since it was recorded. Releasing the old
-                // handle may end its object: start again from the list.
-                idle[i] = nullptr;
-                break;
-            }
-            // Neither matches the empty record, so b is a member (and typeid
-            // need not test for null).
-            if (!b) __builtin_unreachable();
-            if (isIdle(b)) {
-                // Storing into an empty entry releases nothing: no code runs.
-                idle[i] = b;
-                continue;
-            }
-            if (!b->exists || !(Draw ? b->visible : b->active)) continue;
-            bool same;
-            {
-                rt::Ref<PxBasic> keep(b);
-                if constexpr (Draw) b->draw();
-                else b->update(elapsed);
-                same = members.get() == list && length == len && list->items.data() == items &&
-                       std::to_address(list->items.end()) == itemsEnd && _reshaped == shape;
-                if constexpr (!Draw) {
-                    const uintptr_t to = links + i * sizeof(const void*) * kAheadSlots;
-                    if (same && b->_aheadCount >= kAheadSlots && to + sizeof(const void*) * kAheadSlots <= linksEnd)
-                        [[likely]]
-                        std::memcpy(reinterpret_cast<void*>(to),
-                                    reinterpret_cast<const char*>(b) + 8u * b->_aheadAt,
-                                    sizeof(const void*) * kAheadSlots);
-                    else {
-                        noteLinks(b, i);
-                        same = same && _reshaped == shape;
-                    }
-                }
-                // The last handle going runs the member's end.
-                same = same && b->refCount() > 1;
-            }
-            if (!same) {
-                ++i;
-                break;
-            }
+        if constexpr (Draw) {
+            i = visitFrom<Draw, false>(i, elapsed);
+        } else {
+            // Once a member has named addresses there is a slot of them for
+            // every slot of the pass, so that neither the hints nor the copy
+            // test for room.
+            if (!_aheadLinks.empty() && _aheadLinks.size() < end * kAheadSlots) growLinks(end - 1);
+            i = _aheadLinks.empty() ? visitFrom<Draw, false>(i, elapsed) : visitFrom<Draw, true>(i, elapsed);
         }
     }
-passed:
     // Slots past the pass hold nothing for it: their handles go, so the
     // record never keeps a member the list let go alive for long.
     const size_t visited = members ? std::min(static_cast<size_t>(std::max(length, 0)), members->items.size()) : 0;
@@ -685,6 +639,105 @@ passed:
         _idle.resize(visited);
         ++_reshaped;
     }
+}
+
+template <bool Draw, bool Links>
+size_t PxTypedGroupBase::visitFrom(size_t i, double elapsed) {
+    // Hot path: no allocation; each member that runs code is held while it
+    // runs, since its update may remove it from the group. Between calls
+    // nothing runs, so the list's state stays in locals; after a call the
+    // stretch goes on only when the list, its storage, its size, `length`
+    // and the group's own lists (their changes counted in _reshaped) are
+    // still the ones it read, and answers the slot to read them again from
+    // when one is not. It answers `end` when it got there.
+    PxMemberList* const list = members.get();
+    const int32_t len = length;
+    const rt::Ref<PxBasic>* const items = list->items.data();
+    const rt::Ref<PxBasic>* const itemsEnd = std::to_address(list->items.end());
+    const size_t end = std::min(static_cast<size_t>(len), static_cast<size_t>(itemsEnd - items));
+    const uint32_t shape = _reshaped;
+    const uint64_t lenShape = lengthAndShape();
+    rt::Ref<PxBasic>* const idle = _idle.data();
+    const void** const links = Links ? _aheadLinks.data() : nullptr;
+    // Below this slot every slot the hints look ahead to is in the list.
+    const size_t straight = end > kFirstLineAhead ? end - kFirstLineAhead : 0;
+
+    enum class Next { On, Here, After };
+    // One slot. Here or After: the stretch ends before or after it.
+    auto visit = [&]<bool Tail>(size_t at) __attribute__((always_inline)) -> Next {
+        prefetchAhead<Draw, Tail, Links, kAheadSlots>(items, idle, links, at, end);
+        PxBasic* const b = items[at].get();
+        PxBasic* const recorded = idle[at].get();
+        // Slots that still show what the record holds are passed over
+        // without a look at the member.
+        if (b == recorded) return Next::On;
+        if (recorded) {
+            // The slot changed since it was recorded. Releasing the old
+            // handle may end its object: read the list again, from here.
+            idle[at] = nullptr;
+            return Next::Here;
+        }
+        // Neither matches the empty record, so b is a member (and typeid
+        // need not test for null).
+        if (!b) __builtin_unreachable();
+        if (isIdle(b)) {
+            // Storing into an empty entry releases nothing: no code runs.
+            idle[at] = b;
+            return Next::On;
+        }
+        if (!b->exists || !(Draw ? b->visible : b->active)) [[unlikely]]
+            return Next::On;
+        b->retain();
+        {
+            // Lets go of the member when its call throws.
+            struct Held {
+                PxBasic* b;
+                ~Held() {
+                    if (b) b->release();
+                }
+            } held{b};
+            if constexpr (Draw) b->draw();
+            else b->update(elapsed);
+            held.b = nullptr;
+        }
+        if (members.get() != list || lengthAndShape() != lenShape || list->items.data() != items ||
+            std::to_address(list->items.end()) != itemsEnd) [[unlikely]] {
+            if constexpr (!Draw) noteLinks(b, at);
+            b->release();
+            return Next::After;
+        }
+        if constexpr (!Draw) {
+            // What the member named for its next step, copied while it is
+            // still in cache. A member naming every slot (a sprite with a
+            // clip) is copied in one block, no count worked out.
+            if (Links && b->_aheadCount >= kAheadSlots) [[likely]] {
+                std::memcpy(static_cast<void*>(links + at * kAheadSlots),
+                            reinterpret_cast<const char*>(b) + 8 * size_t{b->_aheadAt},
+                            sizeof(const void*) * kAheadSlots);
+            } else if (Links || b->_aheadCount != 0) {
+                // Without Links the list is made here.
+                noteLinks(b, at);
+                if (_reshaped != shape) {
+                    b->release();
+                    return Next::After;
+                }
+            }
+        }
+        // The last handle going runs the member's end.
+        if (b->refCount() == 1) [[unlikely]] {
+            b->release();
+            return Next::After;
+        }
+        b->release();
+        return Next::On;
+    };
+    for (; i < straight; ++i)
+        if (const Next next = visit.template operator()<false>(i); next != Next::On) [[unlikely]]
+            return i + (next == Next::After);
+    for (; i < end; ++i)
+        if (const Next next = visit.template operator()<true>(i); next != Next::On) [[unlikely]]
+            return i + (next == Next::After);
+    return end;
 }
 
 void PxTypedGroupBase::kill() {

@@ -132,8 +132,17 @@ public:
 
     // Null once the group is destroyed.
     rt::Ref<PxMemberList> members;
-    int32_t maxSize = 0;
     int32_t length = 0;
+
+private:
+    // Counts the changes of size or storage of the group's parallel lists
+    // (_idle and _aheadLinks), so that a pass can tell cheaply whether a
+    // member's call touched them. It follows `length` in one 8-byte word,
+    // which a pass compares at once (lengthAndShape).
+    uint32_t _reshaped = 0;
+
+public:
+    int32_t maxSize = 0;
     rt::Ref<PxSignal1> _memberAdded;
     rt::Ref<PxSignal1> _memberRemoved;
     int32_t _marker = 0;
@@ -178,8 +187,12 @@ private:
     // One update (Draw false) or draw pass over the members.
     template <bool Draw>
     void visitMembers(double elapsed);
+    // One stretch of a pass from slot i; Links: _aheadLinks has a slot's
+    // worth for each slot of the pass (else it is empty).
+    template <bool Draw, bool Links>
+    size_t visitFrom(size_t i, double elapsed);
     // Copies what the member just updated at `at` named for its next step
-    // into _aheadLinks.
+    // into _aheadLinks, making it when the member is the first to name any.
     void noteLinks(const PxBasic* b, size_t at);
     void growLinks(size_t at);
 
@@ -198,9 +211,8 @@ private:
     // first names any; hints only, so an entry may be stale.
     static constexpr size_t kAheadSlots = 6;
     std::vector<const void*> _aheadLinks;
-    // Counts the changes of size or storage of the two lists above, so that
-    // a pass can tell cheaply whether a member's call touched them.
-    uint32_t _reshaped = 0;
+    // `length` and _reshaped read as one word.
+    uint64_t lengthAndShape() const noexcept;
 
     PxBasic* getFirstWith(Filter filter);
     int32_t countWith(Filter filter);

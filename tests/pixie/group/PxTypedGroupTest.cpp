@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,35 @@ public:
     const void* names[2];
 };
 
+// Names as many addresses of its own as a group keeps for a slot (as a
+// sprite with a clip does), or fewer once told to.
+class FullLinker : public PxBasic {
+    PX_CLASS(FullLinker, PxBasic)
+public:
+    static constexpr size_t kNames = PxTypedGroupInspector::kSlots;
+    FullLinker() {
+        for (auto& n : names) n = &n;
+        _aheadAt = static_cast<uint8_t>((reinterpret_cast<char*>(&names[0]) - reinterpret_cast<char*>(this)) / 8);
+        _aheadCount = static_cast<uint8_t>(kNames);
+    }
+    void update(double) override {
+        ++steps;
+        if (onUpdate) onUpdate();
+    }
+    const void* names[kNames];
+    int steps = 0;
+    std::function<void()> onUpdate;
+};
+
+// Counts its steps and draws; its frame parts are whatever a test writes.
+class Parted : public PxBasic {
+    PX_CLASS(Parted, PxBasic)
+public:
+    int steps = 0, draws = 0;
+    void update(double) override { ++steps; }
+    void draw() override { ++draws; }
+};
+
 // Takes itself out of its group in its step or draw; its end runs code.
 class Leaver : public PxBasic {
     PX_CLASS(Leaver, PxBasic)
@@ -116,6 +146,8 @@ public:
 } // namespace
 
 PX_REGISTER(Leaver, "test.group.Leaver") {}
+PX_REGISTER(FullLinker, "test.group.FullLinker") {}
+PX_REGISTER(Parted, "test.group.Parted") {}
 PX_REGISTER(Linker, "test.group.Linker") {}
 PX_REGISTER(SameSize, "test.group.SameSize") {}
 PX_REGISTER(Probe, "test.group.Probe") { r.field("y", &Probe::y); }
@@ -934,6 +966,170 @@ TEST_F(GroupFixture, MemberEndingAfterItsStepChangesTheRestOfThePass) {
         drawing ? g->draw() : g->update(0.1);
         EXPECT_EQ(g->length, 4);
         for (int i = 0; i < 30; ++i) EXPECT_EQ(drawing ? m[i]->draws : m[i]->updates, i < 3 ? 1 : 0) << "member " << i;
+    }
+}
+
+// The addresses a member names for its next step land in its own slot's
+// entries, also for slots past the list the entries were made for: members
+// added between passes, members naming fewer than a slot holds (the rest of
+// their entries null) and members that stop naming any.
+TEST_F(GroupFixture, NamedAddressesStayWithTheirSlotsAsTheListGrows) {
+    auto g = rt::make<PxGroup>();
+    std::vector<rt::Ref<PxBasic>> kept;
+    auto addSome = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const size_t at = kept.size();
+            if (at % 5 == 1) kept.push_back(rt::make<PxBasic>());
+            else if (at % 5 == 3) kept.push_back(rt::make<Linker>());
+            else kept.push_back(rt::make<FullLinker>());
+            g->add(kept.back().get());
+        }
+    };
+    const auto& links = PxTypedGroupInspector::links(*g);
+    const size_t k = PxTypedGroupInspector::kSlots;
+    auto expectInStep = [&] {
+        ASSERT_GE(links.size(), kept.size() * k);
+        for (size_t i = 0; i < kept.size(); ++i) {
+            SCOPED_TRACE(i);
+            std::vector<const void*> want(k, nullptr);
+            if (auto* full = dynamic_cast<FullLinker*>(kept[i].get()))
+                for (size_t n = 0; n < full->_aheadCount; ++n) want[n] = full->names[n];
+            else if (auto* two = dynamic_cast<Linker*>(kept[i].get()))
+                want = {&two->names[0], &two->names[1], nullptr, nullptr, nullptr, nullptr};
+            EXPECT_EQ(std::vector<const void*>(links.begin() + i * k, links.begin() + (i + 1) * k), want);
+        }
+    };
+    addSome(20);
+    g->update(0.1);
+    expectInStep();
+    // Past the entries' room, in several steps.
+    for (const int more : {1, 30, 7}) {
+        SCOPED_TRACE(more);
+        addSome(more);
+        g->update(0.1);
+        expectInStep();
+    }
+    // A full member that names fewer, then none.
+    auto* full = static_cast<FullLinker*>(kept[40].get());
+    full->_aheadCount = 3;
+    g->update(0.1);
+    expectInStep();
+    full->_aheadCount = 0;
+    g->update(0.1);
+    expectInStep();
+}
+
+// A step that takes its member out and puts another in leaves the list's
+// storage, size and length as they were, while the group's own lists by
+// slot changed under the pass: the members after it are stepped as the
+// list now stands (the one moved into its slot is passed over), and their
+// named addresses land in their slots.
+TEST_F(GroupFixture, StepThatSplicesAndAddsKeepsTheSlotListsInStep) {
+    struct Case {
+        const char* name;
+        void (*change)(PxGroup&, PxBasic* self, PxBasic* fresh);
+        bool nextPassedOver;
+    };
+    const Case cases[] = {
+        {"inserted at the front",
+         [](PxGroup& g, PxBasic* self, PxBasic* fresh) {
+             g.remove(self, true);
+             g.insert(0, fresh);
+         },
+         false},
+        {"appended",
+         [](PxGroup& g, PxBasic* self, PxBasic* fresh) {
+             g.remove(self, true);
+             g.add(fresh);
+         },
+         true},
+    };
+    constexpr int kMembers = 40;
+    for (const Case& c : cases)
+        for (const int at : {5, kMembers - 10}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
+            auto g = rt::make<PxGroup>();
+            std::vector<rt::Ref<FullLinker>> m;
+            // Names a full slot itself, so its own copy is no reason to look.
+            auto changer = rt::make<FullLinker>();
+            for (int i = 0; i < kMembers; ++i) {
+                if (i == at) g->add(changer.get());
+                m.push_back(rt::make<FullLinker>());
+                g->add(m.back().get());
+            }
+            g->update(0.1);
+            for (auto& l : m) l->steps = 0;
+            auto fresh = rt::make<FullLinker>();
+            bool once = false;
+            changer->onUpdate = [&, g = g.get()] {
+                if (once) return;
+                once = true;
+                c.change(*g, changer.get(), fresh.get());
+            };
+            g->update(0.1);
+            for (int i = 0; i < kMembers; ++i)
+                EXPECT_EQ(m[static_cast<size_t>(i)]->steps, c.nextPassedOver && i == at ? 0 : 1) << "member " << i;
+            EXPECT_EQ(fresh->steps, c.nextPassedOver ? 1 : 0);
+            const auto& links = PxTypedGroupInspector::links(*g);
+            const size_t k = PxTypedGroupInspector::kSlots;
+            const size_t slots = g->members->items.size();
+            ASSERT_GE(links.size(), slots * k);
+            // Each member stepped after the change named its own addresses
+            // in the slot it is in now.
+            for (size_t i = static_cast<size_t>(at) + 1; i < slots; ++i) {
+                auto* l = dynamic_cast<FullLinker*>(g->members->items[i].get());
+                if (!l || l == fresh.get()) continue;
+                EXPECT_EQ(links[i * k], &l->names[0]) << "slot " << i;
+                EXPECT_EQ(links[i * k + k - 1], &l->names[k - 1]) << "slot " << i;
+            }
+        }
+}
+
+// A pass asks memory ahead for each member's frame parts, whatever their
+// bounds: empty, reversed, one unit, a line's worth either side of a line
+// break, up to the largest. Each member is still stepped and drawn once.
+TEST_F(GroupFixture, MembersWithAnyFramePartsAreVisitedOnce) {
+    const std::pair<uint8_t, uint8_t> parts[] = {{0, 0},   {7, 7},   {9, 4},   {0, 1},   {3, 11}, {0, 8},
+                                                 {0, 9},   {1, 16},  {0, 248}, {0, 249}, {6, 255}, {0, 255},
+                                                 {255, 0}, {255, 255}};
+    auto g = rt::make<PxGroup>();
+    std::vector<rt::Ref<Parted>> m;
+    // Long enough that every member's parts are hinted before its visit.
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [begin, end] : parts) {
+            m.push_back(rt::make<Parted>());
+            m.back()->_stepBegin = m.back()->_drawEnd = begin;
+            m.back()->_stepEnd = m.back()->_drawBegin = end;
+            g->add(m.back().get());
+        }
+    g->update(0.1);
+    g->draw();
+    for (size_t i = 0; i < m.size(); ++i) {
+        EXPECT_EQ(m[i]->steps, 1) << "member " << i;
+        EXPECT_EQ(m[i]->draws, 1) << "member " << i;
+    }
+}
+
+// A member whose step or draw throws is let go by the pass as the error
+// leaves it, and the next pass visits it as before.
+TEST_F(GroupFixture, MemberThrowingFromItsCallIsLetGo) {
+    for (const bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing ? "draw" : "step");
+        PxTypedGroup<Probe>& g = *group;
+        auto members = fill(g, 20);
+        Probe& thrower = *members[12];
+        bool fail = true;
+        (drawing ? thrower.onDraw : thrower.onUpdate) = [&] {
+            if (fail) throw std::runtime_error("from a member");
+        };
+        const int32_t held = thrower.refCount();
+        EXPECT_THROW(drawing ? g.draw() : g.update(0.1), std::runtime_error);
+        EXPECT_EQ(thrower.refCount(), held);
+        fail = false;
+        drawing ? g.draw() : g.update(0.1);
+        EXPECT_EQ(drawing ? thrower.draws : thrower.updates, 2);
+        EXPECT_EQ(drawing ? members[13]->draws : members[13]->updates, 1);
+        g.clear();
     }
 }
 
