@@ -308,11 +308,10 @@ rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {
             staleIdle = std::move(_idle[at]);
             rt::eraseRelocating(_idle, at, 1);
         }
-        if (at * kAheadSlots < _aheadLinks.size()) {
-            const auto from = _aheadLinks.begin() + static_cast<std::ptrdiff_t>(at * kAheadSlots);
-            _aheadLinks.erase(from, from + static_cast<std::ptrdiff_t>(
-                                              std::min(kAheadSlots, _aheadLinks.size() - at * kAheadSlots)));
-        }
+        // The named addresses stay where they are, as an insert leaves them:
+        // they are only hints, each slot's written again as its member steps,
+        // and moving them down was 48 bytes a slot behind this one (most of a
+        // removal's cost in a long list, such as a play screen's pop-ups).
         --length;
     } else {
         members->items[static_cast<size_t>(index)] = nullptr;
