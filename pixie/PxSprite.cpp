@@ -462,7 +462,7 @@ namespace {
 [[gnu::noinline]] void clipPastDelay(PxSprite& s, PxAnimationController& c, PxAnimation& clip, double t,
                                      double elapsed, bool ownFrameSetter) {
     if (s.advanceInPlace(c, clip, t, ownFrameSetter)) {
-        s.noteStepAhead(&c);
+        s.noteStepAhead(&c, &clip);
         return;
     }
     if (rt::Ref<PxAnimationController> controller = s.animation) {
@@ -499,13 +499,13 @@ void PxSprite::update(double elapsed) {
     if ((c && !plainClip) || (runs && turnedTimer > clip->delay) || !pxstep::stepPlainly(*this, elapsed, turn))
         return stepInParts(elapsed);
     if (!c) return;
-    if (!runs) return noteStepAhead(c);
+    if (!runs) return noteStepAhead(c, clip);
     // angleChanged's own write: the clock plus 0.
     if (turned) clip->_frameTimer = turnedTimer;
     const double t = (turned ? turnedTimer : timer) + elapsed;
     if (t > clip->delay) return clipPastDelay(*this, *c, *clip, t, elapsed, kept.frameSetter);
     clip->_frameTimer = t;
-    noteStepAhead(c);
+    noteStepAhead(c, clip);
 }
 
 void PxSprite::stepInParts(double elapsed) {
@@ -562,8 +562,12 @@ void PxSprite::updateAnimation(double elapsed) { animateStep(*this, elapsed); }
 }
 
 [[gnu::always_inline]] inline void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
+    noteStepAhead(controller, controller->_curAnim.get());
+}
+
+[[gnu::always_inline]] inline void PxSprite::noteStepAhead(const PxAnimationController* controller,
+                                                           const PxAnimation* clip) noexcept {
     // Read right after the step, while these lines are still in cache.
-    const PxAnimation* clip = controller->_curAnim.get();
     const rt::Array* list = clip ? clip->frames.get() : nullptr;
     // Most steps follow one of the same controller and clip with the same
     // list: its hints stand (the count was set with them).

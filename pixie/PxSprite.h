@@ -187,6 +187,8 @@ public:
     void update(double elapsed) override;
     void updateAnimation(double elapsed);
     void noteStepAhead(const PxAnimationController* controller) noexcept;
+    // The same where the caller holds the controller's current clip.
+    void noteStepAhead(const PxAnimationController* controller, const PxAnimation* clip) noexcept;
     // A plain clip's step to its next position, taken in place when it
     // can be (t: the clip's clock with this step's time added, past its
     // delay; ownFrameSetter: the class keeps this class's set_frame);

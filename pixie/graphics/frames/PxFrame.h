@@ -215,6 +215,18 @@ namespace pxframe {
 #endif
 }
 
+// The same for two pairs each: (a, b, c, d) == (e, f, g, h).
+[[gnu::always_inline]] inline bool sameQuad(double a, double b, double c, double d, double e, double f, double g,
+                                            double h) {
+#if defined(__x86_64__) && defined(__SSE2__)
+    const __m128d differ =
+        _mm_or_pd(_mm_cmpneq_pd(_mm_set_pd(b, a), _mm_set_pd(f, e)), _mm_cmpneq_pd(_mm_set_pd(d, c), _mm_set_pd(h, g)));
+    return _mm_movemask_pd(differ) == 0;
+#else
+    return a == e && b == f && c == g && d == h;
+#endif
+}
+
 // Whether two point fields hold points with the same coordinates (or
 // neither holds one). Points living in their fields are read in place.
 [[gnu::always_inline]] inline bool samePoint(const PxPointField& a, const PxPointField& b) {
@@ -234,11 +246,20 @@ namespace pxframe {
     const PxRect *a = frame.get(), *b = copy.frame.get();
     if (!a || !b) {
         if (a || b) return false;
-    } else if (!pxframe::samePair(a->x, a->y, b->x, b->y) || !pxframe::samePair(a->width, a->height, b->width, b->height) ||
-               b->_inPool) {
+    } else if (!pxframe::sameQuad(a->x, a->y, a->width, a->height, b->x, b->y, b->width, b->height) || b->_inPool) {
         return false;
     }
-    if (!pxframe::samePoint(copy.sourceSize, sourceSize) || !pxframe::samePoint(copy.offset, offset)) return false;
+    // Both points of both frames in place (as a copy's always are): their
+    // four coordinates at once.
+    if (copy.sourceSize.inPlace() & sourceSize.inPlace() & copy.offset.inPlace() & offset.inPlace()) {
+        if (!copy.sourceSize.inPlace() || !sourceSize.inPlace() || !copy.offset.inPlace() || !offset.inPlace())
+            __builtin_unreachable();
+        if (!pxframe::sameQuad(copy.sourceSize.x(), copy.sourceSize.y(), copy.offset.x(), copy.offset.y(),
+                               sourceSize.x(), sourceSize.y(), offset.x(), offset.y()))
+            return false;
+    } else if (!pxframe::samePoint(copy.sourceSize, sourceSize) || !pxframe::samePoint(copy.offset, offset)) {
+        return false;
+    }
     if ((copy.parentControl_ != parentControl_ && copy.parent_.get() != parent_.get()) ||
         copy.name.has_value() != name.has_value())
         return false;
