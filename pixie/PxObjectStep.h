@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pxstep {
 
@@ -56,6 +59,56 @@ namespace pxstep {
     std::memcpy(&uc, &c, 8);
     std::memcpy(&ud, &d, 8);
     return ((ua | ub | uc | ud) << 1) == 0;
+}
+
+// The step of an object whose setters run no other code when it is the
+// plain one, read before anything is written: a position of its own to
+// note, no path, a motion whose points all live in their fields, no
+// acceleration or drag on any axis and every velocity within its usual
+// limit (a limit of 0 and NaN or infinite velocities fail here and take
+// the full step). That step only adds each velocity as it is, and reads
+// and writes nothing but the object's own fields: stepWith's writes, the
+// same values to the bit (each half change of a velocity is the 0 it is,
+// added as the full step adds it). turn(angle) writes the new angle and
+// may run no other code, so the order of the writes is not seen. False,
+// with nothing written, for any other step.
+template <class Turn>
+[[gnu::always_inline]] inline bool stepPlainly(PxObject& o, double elapsed, Turn&& turn) {
+    // One test for the five points: & rather than &&, each is a bit.
+    const bool inPlace = o.last.inPlace() & o.velocity.inPlace() & o.acceleration.inPlace() & o.drag.inPlace() &
+                         o.maxVelocity.inPlace();
+    if (!inPlace || o.path || !o.moves) return false;
+    // Each read below then takes the coordinates in place.
+    if (!o.last.inPlace() || !o.velocity.inPlace() || !o.acceleration.inPlace() || !o.drag.inPlace() ||
+        !o.maxVelocity.inPlace())
+        __builtin_unreachable();
+    uint64_t bits[6];
+    const double zeros[6] = {o.angularAcceleration, o.angularDrag, o.acceleration.x(),
+                             o.drag.x(),            o.acceleration.y(), o.drag.y()};
+    std::memcpy(bits, zeros, sizeof bits);
+    const double vx = o.velocity.x(), vy = o.velocity.y(), av = o.angularVelocity;
+#if defined(__x86_64__) && defined(__SSE2__)
+    // Both axes' limits in one comparison (false for NaN, as <= is).
+    const __m128d sizes = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_set_pd(vy, vx));
+    const bool withinLimits =
+        _mm_movemask_pd(_mm_cmple_pd(sizes, _mm_set_pd(o.maxVelocity.y(), o.maxVelocity.x()))) == 3;
+#else
+    const bool withinLimits = (std::abs(vx) <= o.maxVelocity.x()) & (std::abs(vy) <= o.maxVelocity.y());
+#endif
+    if (((bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5]) << 1) != 0 ||
+        !((std::abs(av) <= o.maxAngular) & withinLimits))
+        return false;
+    o.last.set(o.x, o.y);
+    const double a = av + 0.0;
+    o.angularVelocity = a + 0.0;
+    turn(o.angle + a * elapsed);
+    const double hx = vx + 0.0, hy = vy + 0.0;
+    o.velocity.set(hx + 0.0, hy + 0.0);
+    o.x = o.x + hx * elapsed;
+    o.y = o.y + hy * elapsed;
+    o.wasTouching = o.touching;
+    o.touching = PxObject::NONE;
+    return true;
 }
 
 // The setters a plain PxObject step goes through. kQuiet: x and y run no

@@ -425,6 +425,28 @@ void PxSprite::initSpriteVars(bool fresh) {
 [[gnu::always_inline]] inline void PxSprite::takeFrameSize() {
     // toIntNear: rt::toInt without the call for the sizes frames have.
     const PxPointField& size = frame->sourceSize;
+#if defined(__x86_64__) && defined(__SSE2__)
+    // Both sides at once where both points live in their fields: the pair
+    // truncated to 32 bits answers the lowest integer for whatever it
+    // cannot take (NaN, 2^31 in size and beyond) and for -2^31 itself,
+    // which go the one-by-one way below; any other answer is toIntNear's.
+    // No point here runs code on a write, so the order of writes is not
+    // seen.
+    if (size.inPlace() && _halfSize.inPlace()) {
+        const __m128i whole = _mm_cvttpd_epi32(_mm_set_pd(size.y(), size.x()));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi32(whole, _mm_set1_epi32(INT32_MIN))) & 0xFF) == 0) [[likely]] {
+            frameWidth = _mm_cvtsi128_si32(whole);
+            frameHeight = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, 1));
+            const __m128d sides = _mm_cvtepi32_pd(whole);
+            const __m128d halves = _mm_mul_pd(sides, _mm_set1_pd(0.5));
+            if (!_halfSize.inPlace()) __builtin_unreachable();
+            _halfSize.set(_mm_cvtsd_f64(halves), _mm_cvtsd_f64(_mm_unpackhi_pd(halves, halves)));
+            _flashRect.setTo(0, 0, _mm_cvtsd_f64(sides), _mm_cvtsd_f64(_mm_unpackhi_pd(sides, sides)));
+            dirty = true;
+            return;
+        }
+    }
+#endif
     frameWidth = size ? toIntNear(size.x()) : 0;
     frameHeight = size ? toIntNear(size.y()) : 0;
     if (_halfSize) {
@@ -479,14 +501,69 @@ namespace {
 }
 } // namespace
 
-void PxSprite::update(double elapsed) {
-    if (keptOverriders().setters) {
-        stepWith<InPlaceSetters>(elapsed);
-        animateStep(*this, elapsed);
+namespace {
+// The step of a class with setters of its own: each part through the calls.
+[[gnu::noinline]] void stepByCalls(PxSprite& s, double elapsed) {
+    s.PxObject::update(elapsed);
+    s.updateAnimation(elapsed);
+}
+
+// A plain clip's step once its clock passed its delay (t: the clock with
+// this step's time added): its next position in place where it can be,
+// else through the calls. Out of line: only some steps change frames, and
+// the rest of the step then needs none of the registers this takes.
+[[gnu::noinline]] void clipPastDelay(PxSprite& s, PxAnimationController& c, PxAnimation& clip, double t,
+                                     double elapsed, bool ownFrameSetter) {
+    if (s.advanceInPlace(c, clip, t, ownFrameSetter)) {
+        s.noteStepAhead(&c, &clip);
         return;
     }
-    PxObject::update(elapsed);
-    updateAnimation(elapsed);
+    if (rt::Ref<PxAnimationController> controller = s.animation) {
+        controller->update(elapsed);
+        s.noteStepAhead(controller.get());
+    }
+}
+} // namespace
+
+void PxSprite::update(double elapsed) {
+    // Copied: a script run further on may ask for another class's record.
+    const KeptOverriders kept = keptOverriders();
+    if (!kept.setters) return stepByCalls(*this, elapsed);
+    // The common step, taken here at once when it runs no code but the
+    // sprite's own: a plain motion (pxstep::stepPlainly) and either no
+    // clip to run or a plain clip whose clock the turn leaves as it is (a
+    // turn tells the clip with update(0), which steps it only past its
+    // delay). The turn's word to the clip (angleChanged) then waits until
+    // the motion is done, as nothing between can see it, and what the
+    // clip's step reads is read once for both. Every other step, and the
+    // frame change, is out of line: this way needs no registers saved.
+    PxAnimationController* c = _animationActive ? animation.get() : nullptr;
+    PxAnimation* clip = c ? c->_curAnim.get() : nullptr;
+    const bool plainClip = clip && &typeid(*clip) == &typeid(PxAnimation);
+    const bool runs = plainClip && clip->clockRuns();
+    // The clock as the turn leaves it (angleChanged adds 0), read once.
+    const double timer = runs ? clip->_frameTimer : 0.0, turnedTimer = timer + 0.0;
+    bool turned = false;
+    auto turn = [&](double value) {
+        turned = angle != value;
+        angle = value;
+        if (turned) _angleChanged = true;
+    };
+    if ((c && !plainClip) || (runs && turnedTimer > clip->delay) || !pxstep::stepPlainly(*this, elapsed, turn))
+        return stepInParts(elapsed);
+    if (!c) return;
+    if (!runs) return noteStepAhead(c, clip);
+    // angleChanged's own write: the clock plus 0.
+    if (turned) clip->_frameTimer = turnedTimer;
+    const double t = (turned ? turnedTimer : timer) + elapsed;
+    if (t > clip->delay) return clipPastDelay(*this, *c, *clip, t, elapsed, kept.frameSetter);
+    clip->_frameTimer = t;
+    noteStepAhead(c, clip);
+}
+
+void PxSprite::stepInParts(double elapsed) {
+    stepWith<InPlaceSetters>(elapsed);
+    animateStep(*this, elapsed);
 }
 
 void PxSprite::updateAnimation(double elapsed) { animateStep(*this, elapsed); }
@@ -503,17 +580,11 @@ void PxSprite::updateAnimation(double elapsed) { animateStep(*this, elapsed); }
         noteStepAhead(&c);
         return;
     }
-    if (advanceInPlace(c, clip, t)) {
-        noteStepAhead(&c);
-        return;
-    }
-    if (rt::Ref<PxAnimationController> controller = animation) {
-        controller->update(elapsed);
-        noteStepAhead(controller.get());
-    }
+    clipPastDelay(*this, c, clip, t, elapsed, keptOverriders().frameSetter);
 }
 
-[[gnu::always_inline]] inline bool PxSprite::advanceInPlace(PxAnimationController& c, PxAnimation& clip, double t) {
+[[gnu::always_inline]] inline bool PxSprite::advanceInPlace(PxAnimationController& c, PxAnimation& clip, double t,
+                                                             bool ownFrameSetter) {
     // PxAnimation::update's loop run once, with set_curFrame, set_curIndex
     // and the controller's set_frameIndex in place, for the step that moves
     // a clip one position within its list: nothing that step runs is a
@@ -526,7 +597,7 @@ void PxSprite::updateAnimation(double elapsed) { animateStep(*this, elapsed); }
     if (rest == t || rest > clip.delay || c.callback || clip.parent != &c || c._sprite != this) return false;
     PxFramesCollection* collection = frames.get();
     const PxAnimation::FrameList& list = clip.frames;
-    if (!collection || numFrames <= 0 || !list || !keptOverriders().frameSetter) return false;
+    if (!collection || numFrames <= 0 || !list || !ownFrameSetter) return false;
     const int32_t last = list->length() - 1;
     int32_t next;
     if (!clip.reversed) next = clip.looped && clip.curFrame == last ? clip.loopPoint : clip.curFrame + 1;
@@ -544,8 +615,12 @@ void PxSprite::updateAnimation(double elapsed) { animateStep(*this, elapsed); }
 }
 
 [[gnu::always_inline]] inline void PxSprite::noteStepAhead(const PxAnimationController* controller) noexcept {
+    noteStepAhead(controller, controller->_curAnim.get());
+}
+
+[[gnu::always_inline]] inline void PxSprite::noteStepAhead(const PxAnimationController* controller,
+                                                           const PxAnimation* clip) noexcept {
     // Read right after the step, while these lines are still in cache.
-    const PxAnimation* clip = controller->_curAnim.get();
     const rt::Array* list = clip ? clip->frames.get() : nullptr;
     // Most steps follow one of the same controller and clip with the same
     // list: its hints stand (the count was set with them).

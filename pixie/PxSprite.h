@@ -187,10 +187,16 @@ public:
     void update(double elapsed) override;
     void updateAnimation(double elapsed);
     void noteStepAhead(const PxAnimationController* controller) noexcept;
+    // The same where the caller holds the controller's current clip.
+    void noteStepAhead(const PxAnimationController* controller, const PxAnimation* clip) noexcept;
     // A plain clip's step to its next position, taken in place when it
     // can be (t: the clip's clock with this step's time added, past its
-    // delay); false, with nothing written, when it must take the calls.
-    bool advanceInPlace(PxAnimationController& controller, PxAnimation& clip, double t);
+    // delay; ownFrameSetter: the class keeps this class's set_frame);
+    // false, with nothing written, when it must take the calls.
+    bool advanceInPlace(PxAnimationController& controller, PxAnimation& clip, double t, bool ownFrameSetter);
+    // update where the step is not the plain one: the motion step with
+    // this class's setters in place, then updateAnimation's body.
+    void stepInParts(double elapsed);
     // updateAnimation past its checks, for a plain clip whose clock runs.
     void runClip(PxAnimationController& controller, PxAnimation& clip, double elapsed);
     // set_frame(value) where it comes to showing value's shared copy and

@@ -1062,6 +1062,20 @@ TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
         // speeds the sprite up in the middle of a step.
         double timer;
         bool callbackAccelerates;
+        // More set-up: points read through another object's (the sprite's
+        // fields are left holding stale coordinates), no motion, a clip
+        // that does not run or none.
+        std::function<void(PxSprite&)> also;
+    };
+    std::vector<rt::Ref<PxObject>> hosts;
+    // The sprite's point field given a point that lives in another
+    // object's field, with these coordinates.
+    auto sharedPoint = [&hosts](PxPointField& field, double x, double y) {
+        auto host = rt::make<PxObject>();
+        rt::Ref<PxBasePoint> point = PxPoint::get(x, y);
+        host->velocity = point;
+        field = point;
+        hosts.push_back(host);
     };
     const Case cases[] = {
         {"at rest", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false},
@@ -1079,6 +1093,24 @@ TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
         {"NaN turn", 10, 10, 0, 0, 10000, nan, 0, 0, 10000, 0, false},
         {"the turn moves the clip", 10, 10, 0, 0, 10000, 45, 0, 0, 10000, 1.0, false},
         {"a frame callback speeds it up mid step", 10, 10, 0, 0, 10000, 45, 0, 0, 10000, 1.0, true},
+        {"over its vertical limit", 10, 20000, 0, 0, 10000, 45, 0, 0, 10000, 0, false},
+        {"the clock at negative zero", 10, 10, 0, 0, 10000, 45, 0, 0, 10000, -0.0, false},
+        {"an acceleration read through another object", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false,
+         [&](PxSprite& s) { sharedPoint(s.acceleration, 5, 0); }},
+        {"a drag read through another object", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false,
+         [&](PxSprite& s) { sharedPoint(s.drag, 0, 25); }},
+        {"a limit read through another object", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false,
+         [&](PxSprite& s) { sharedPoint(s.maxVelocity, 10, 10000); }},
+        {"a velocity read through another object", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false,
+         [&](PxSprite& s) { sharedPoint(s.velocity, 12, 7); }},
+        {"the last position kept in another object", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false,
+         [&](PxSprite& s) { sharedPoint(s.last, 0, 0); }},
+        {"not moving", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false, [](PxSprite& s) { s.set_moves(false); }},
+        {"a paused clip", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false, [](PxSprite& s) { s.animation->pause(); }},
+        {"a finished clip", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false,
+         [](PxSprite& s) { s.animation->_curAnim->finished = true; }},
+        {"no clip", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false,
+         [](PxSprite& s) { s.animation->set_curAnim(nullptr); }},
     };
     auto bitsOf = [](double v) { return std::bit_cast<uint64_t>(v); };
     for (const Case& c : cases) {
@@ -1103,6 +1135,11 @@ TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
             s.angularAcceleration = c.aa;
             s.angularDrag = c.ad;
             s.maxAngular = c.maxA;
+            s.touching = PxObject::FLOOR;
+            if (c.also) c.also(s);
+        };
+        auto clockOf = [](const PxSprite& s) {
+            return s.animation->_curAnim ? s.animation->_curAnim->_frameTimer : 0.5;
         };
         std::vector<std::string> inPlaceLog, calledLog;
         auto inPlace = rt::make<PxSprite>();
@@ -1115,14 +1152,16 @@ TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
             called->update(elapsed);
             const PxSprite& a = *inPlace;
             const PxSprite& b = *called;
-            const double fromA[] = {a.x, a.y, a.angle, a.angularVelocity, a.velocity.x(), a.velocity.y(),
-                                    a.last.x(), a.last.y(), a.animation->_curAnim->_frameTimer};
-            const double fromB[] = {b.x, b.y, b.angle, b.angularVelocity, b.velocity.x(), b.velocity.y(),
-                                    b.last.x(), b.last.y(), b.animation->_curAnim->_frameTimer};
+            const double fromA[] = {a.x,          a.y,          a.angle,   a.angularVelocity, a.velocity.x(),
+                                    a.velocity.y(), a.last.x(), a.last.y(), clockOf(a)};
+            const double fromB[] = {b.x,          b.y,          b.angle,   b.angularVelocity, b.velocity.x(),
+                                    b.velocity.y(), b.last.x(), b.last.y(), clockOf(b)};
             for (size_t k = 0; k < std::size(fromA); ++k)
                 ASSERT_EQ(bitsOf(fromA[k]), bitsOf(fromB[k])) << c.what << ", step " << step << ", value " << k;
             ASSERT_EQ(a.animation->frameIndex, b.animation->frameIndex) << c.what << ", step " << step;
             ASSERT_EQ(a._angleChanged, b._angleChanged) << c.what << ", step " << step;
+            ASSERT_EQ(a.touching, b.touching) << c.what << ", step " << step;
+            ASSERT_EQ(a.wasTouching, b.wasTouching) << c.what << ", step " << step;
         }
         EXPECT_EQ(inPlaceLog, calledLog) << c.what;
         if (c.timer > 0) {
@@ -1250,6 +1289,7 @@ TEST_F(SpriteTest, TheInPlaceFrameChangeShowsWhatTheCalledChangeShows) {
 TEST_F(SpriteTest, AClipShowsAFrameWrittenByNameBetweenItsShowings) {
     using Write = std::function<void(PxFrame&)>;
     auto pointOf = [](PxFrame& f, const char* field) { return rt::getField(&f, field).asObject(); };
+    const rt::Ref<PxGraphic> another = cached(8, 8, "another graphic");
     struct Case {
         const char* what;
         Write write;
@@ -1269,6 +1309,12 @@ TEST_F(SpriteTest, AClipShowsAFrameWrittenByNameBetweenItsShowings) {
         {"the offset's point", [&](PxFrame& f) { rt::setField(pointOf(f, "offset"), "y", rt::Dynamic(-2)); }},
         {"a new source size", [](PxFrame& f) { rt::setField(&f, "sourceSize", rt::Dynamic(PxPoint::get(20, 3))); }},
         {"no graphic", [](PxFrame& f) { rt::setField(&f, "parent", rt::Dynamic()); }},
+        {"another graphic", [&](PxFrame& f) { f.set_parent(another.get()); }},
+        {"the rectangle's y", [](PxFrame& f) { rt::setField(rt::getField(&f, "frame").asObject(), "y", rt::Dynamic(1)); }},
+        {"the rectangle's width",
+         [](PxFrame& f) { rt::setField(rt::getField(&f, "frame").asObject(), "width", rt::Dynamic(5)); }},
+        {"the source size's y", [&](PxFrame& f) { rt::setField(pointOf(f, "sourceSize"), "y", rt::Dynamic(3.5)); }},
+        {"the offset's x", [&](PxFrame& f) { rt::setField(pointOf(f, "offset"), "x", rt::Dynamic(1)); }},
     };
     for (const Case& c : cases) {
         rt::Ref<PxFramesCollection> atlas = makeAtlas({"a", "b", "c", "d"}, 8, 8, std::string("written ") + c.what);
@@ -1310,6 +1356,59 @@ TEST_F(SpriteTest, AClipShowsAFrameWrittenByNameBetweenItsShowings) {
         stepOnto(3);
         stepOnto(2);
         EXPECT_EQ(sprite->_frame, kept) << c.what;
+    }
+}
+
+// A clip's frame change takes the frame's size as rt::toInt takes each
+// side (fractions cut toward 0, sides past 32 bits wrapped, NaN and
+// infinities 0) and halves it into _halfSize, also where that point lives
+// in another object.
+TEST_F(SpriteTest, AFrameChangeTakesTheSizeAsToIntTakesIt) {
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        const char* what;
+        double width, height;
+        bool halvesElsewhere;
+    };
+    const Case cases[] = {
+        {"whole", 8, 6, false},
+        {"fractions", 8.75, -3.25, false},
+        {"the top of 32 bits", 2147483647.75, -2147483647.75, false},
+        {"2^31 and -2^31", 2147483648.0, -2147483648.0, false},
+        {"past 32 bits", 3e9, -5e9, false},
+        {"past 64 bits", 1e20, -1e300, false},
+        {"NaN beside a width", nan, 4, false},
+        {"infinities", inf, -inf, false},
+        {"halves kept in another object", 9.5, 7, true},
+        {"halves kept in another object, past 32 bits", 3e9, 7, true},
+    };
+    auto bitsOf = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (const Case& c : cases) {
+        rt::Ref<PxFramesCollection> atlas = makeAtlas({"a", "b"}, 8, 8, std::string("sized ") + c.what);
+        atlas->getByIndex(1)->sourceSize.set(c.width, c.height);
+        auto sprite = rt::make<PxSprite>();
+        sprite->set_frames(atlas);
+        auto host = rt::make<PxObject>();
+        rt::Ref<PxBasePoint> halves = PxPoint::get(0, 0);
+        if (c.halvesElsewhere) {
+            host->velocity = halves;
+            sprite->_halfSize = halves;
+        }
+        sprite->animation->add("clip", ints({0, 1}), 30);
+        sprite->animation->play("clip");
+        for (int step = 0; step < 4 && sprite->animation->frameIndex != 1; ++step) sprite->update(1.0 / 60);
+        ASSERT_EQ(sprite->animation->frameIndex, 1) << c.what;
+        const int32_t w = rt::toInt(c.width), h = rt::toInt(c.height);
+        EXPECT_EQ(sprite->frameWidth, w) << c.what;
+        EXPECT_EQ(sprite->frameHeight, h) << c.what;
+        EXPECT_EQ(bitsOf(sprite->_halfSize.x()), bitsOf(w * 0.5)) << c.what;
+        EXPECT_EQ(bitsOf(sprite->_halfSize.y()), bitsOf(h * 0.5)) << c.what;
+        EXPECT_EQ(sprite->_flashRect.width, w) << c.what;
+        EXPECT_EQ(sprite->_flashRect.height, h) << c.what;
+        if (c.halvesElsewhere) {
+            EXPECT_EQ(halves->x(), w * 0.5) << c.what;
+            EXPECT_EQ(halves->y(), h * 0.5) << c.what;
+        }
     }
 }
 

@@ -33,6 +33,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 class BitmapData;
@@ -109,6 +112,10 @@ private:
     // Held as the plain object, so the inline copy test can compare it
     // where the graphic's class is not known (get_parent casts).
     rt::Weak<rt::Object> parent_;
+    // The control block parent_ holds, kept with it wherever it is set:
+    // two frames holding the same one hold the same graphic (or both have
+    // lost it), which the copy test then tells without following either.
+    const rt::detail::WeakControl* parentControl_ = nullptr;
 
 public:
     // Scratch objects of the painting operations.
@@ -198,10 +205,32 @@ private:
 };
 
 namespace pxframe {
+// Whether a == c and b == d, NaN never equal: one comparison of the two
+// pairs where it can.
+[[gnu::always_inline]] inline bool samePair(double a, double b, double c, double d) {
+#if defined(__x86_64__) && defined(__SSE2__)
+    return _mm_movemask_pd(_mm_cmpneq_pd(_mm_set_pd(b, a), _mm_set_pd(d, c))) == 0;
+#else
+    return a == c && b == d;
+#endif
+}
+
+// The same for two pairs each: (a, b, c, d) == (e, f, g, h).
+[[gnu::always_inline]] inline bool sameQuad(double a, double b, double c, double d, double e, double f, double g,
+                                            double h) {
+#if defined(__x86_64__) && defined(__SSE2__)
+    const __m128d differ =
+        _mm_or_pd(_mm_cmpneq_pd(_mm_set_pd(b, a), _mm_set_pd(f, e)), _mm_cmpneq_pd(_mm_set_pd(d, c), _mm_set_pd(h, g)));
+    return _mm_movemask_pd(differ) == 0;
+#else
+    return a == e && b == f && c == g && d == h;
+#endif
+}
+
 // Whether two point fields hold points with the same coordinates (or
 // neither holds one). Points living in their fields are read in place.
 [[gnu::always_inline]] inline bool samePoint(const PxPointField& a, const PxPointField& b) {
-    if (a.inPlace() && b.inPlace()) return a.x() == b.x() && a.y() == b.y();
+    if (a.inPlace() && b.inPlace()) return samePair(a.x(), a.y(), b.x(), b.y());
     if (!a || !b) return !a && !b;
     return a.x() == b.x() && a.y() == b.y();
 }
@@ -217,10 +246,22 @@ namespace pxframe {
     const PxRect *a = frame.get(), *b = copy.frame.get();
     if (!a || !b) {
         if (a || b) return false;
-    } else if (a->x != b->x || a->y != b->y || a->width != b->width || a->height != b->height || b->_inPool) {
+    } else if (!pxframe::sameQuad(a->x, a->y, a->width, a->height, b->x, b->y, b->width, b->height) || b->_inPool) {
         return false;
     }
-    if (!pxframe::samePoint(copy.sourceSize, sourceSize) || !pxframe::samePoint(copy.offset, offset)) return false;
-    if (copy.parent_.get() != parent_.get() || copy.name.has_value() != name.has_value()) return false;
+    // Both points of both frames in place (as a copy's always are): their
+    // four coordinates at once.
+    if (copy.sourceSize.inPlace() & sourceSize.inPlace() & copy.offset.inPlace() & offset.inPlace()) {
+        if (!copy.sourceSize.inPlace() || !sourceSize.inPlace() || !copy.offset.inPlace() || !offset.inPlace())
+            __builtin_unreachable();
+        if (!pxframe::sameQuad(copy.sourceSize.x(), copy.sourceSize.y(), copy.offset.x(), copy.offset.y(),
+                               sourceSize.x(), sourceSize.y(), offset.x(), offset.y()))
+            return false;
+    } else if (!pxframe::samePoint(copy.sourceSize, sourceSize) || !pxframe::samePoint(copy.offset, offset)) {
+        return false;
+    }
+    if ((copy.parentControl_ != parentControl_ && copy.parent_.get() != parent_.get()) ||
+        copy.name.has_value() != name.has_value())
+        return false;
     return !name || *copy.name == *name;
 }
