@@ -103,6 +103,9 @@ void* SlabPool::fromSlab(Slab& slab) noexcept {
         // every one of its lines when the constructor first writes it.
         if (slab.carved < perSlab_) {
             const char* next = at + stride_;
+            // Unrolled: a note's block is twenty lines, each otherwise a
+            // loop step of its own.
+#pragma GCC unroll 4
             for (std::size_t line = 0; line < stride_; line += 64) __builtin_prefetch(next + line, 1, 3);
         }
         at += sizeof(Header);
