@@ -150,6 +150,27 @@
 // 13 falling to 1), 12.1 against 11.7 ms: the same binary ranges over
 // 8-17 ms within minutes.
 //
+// With emptied slabs kept for the next chart instead of given back (up to
+// 32 MB a pool, the last emptied taken first): the allocator had handed
+// the top of its heap back to the system as each screen's notes went, and
+// the next chart's notes faulted about 300 pages in again; now about 2 an
+// iteration, and 3.55 k allocations an iteration instead of 4.47 k. With
+// a point field's unmade point rewritten without a call, each lane's
+// colours read once a chart instead of once a note, and the slab's
+// prefetch loop unrolled: the timed part 56.2 M instructions before,
+// 53.1 M after (callgrind, iterations two to five). Alternating with the
+// code before (Release, one core, medians of five, load 15-37 on 15
+// cores; the unrolled loop only in the last set): BM_ChartToNotes 20.6 ms
+// before and 17.6 ms after over eight rounds (faster in 6), 15.5 and
+// 14.3 ms over five (faster in 4), 16.0 and 15.5 ms over twelve (faster
+// in 6): at this load the time cannot tell a change of this size apart.
+// BM_ChartReadOnly and BM_NotesFreed alike before and after. The 10 ms
+// goal is not met on this loaded host: per note 1.7 kB of slab is written
+// (note, controller, clip, colour shift), which no allocator change
+// spares. Tried and left out: a block cache four times as large (the same
+// instructions: it is not full when the chart is read), and fewer or no
+// slab prefetches (no difference the load let show).
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.

@@ -42,7 +42,26 @@ bool SlabPool::pooling() noexcept {
 
 SlabPool::SlabPool(std::size_t blockSize, std::uint32_t perSlab) noexcept
     : blockSize_(blockSize), stride_(roundUp(sizeof(Header) + blockSize, alignof(Header))),
-      perSlab_(perSlab < 1 ? 1 : perSlab), owner_(std::this_thread::get_id()) {}
+      perSlab_(perSlab < 1 ? 1 : perSlab), owner_(std::this_thread::get_id()),
+      keptLimit_(kKeptBytes / slabBytes()) {}
+
+std::size_t SlabPool::slabBytes() const noexcept { return slabHead() + stride_ * perSlab_; }
+
+void SlabPool::keepAtMost(std::size_t bytes) noexcept {
+    keptLimit_ = bytes / slabBytes();
+    dropKept(keptLimit_);
+}
+
+void SlabPool::dropKept(std::size_t slabs) noexcept {
+    while (kept_ > slabs) {
+        Slab* slab = empty_;
+        empty_ = slab->next;
+        --kept_;
+        --slabs_;
+        slab->~Slab();
+        ::operator delete(slab);
+    }
+}
 
 void* SlabPool::allocate(std::size_t size) {
 #ifndef RT_SLAB_POOL_OFF
@@ -51,8 +70,13 @@ void* SlabPool::allocate(std::size_t size) {
             if (room_) {
                 current_ = room_;
                 unlistRoom(*current_);
+            } else if (empty_) {
+                current_ = empty_;
+                empty_ = current_->next;
+                current_->next = nullptr;
+                --kept_;
             } else {
-                void* memory = ::operator new(slabHead() + stride_ * perSlab_);
+                void* memory = ::operator new(slabBytes());
                 current_ = new (memory) Slab(this);
                 ++slabs_;
             }
@@ -79,6 +103,9 @@ void* SlabPool::fromSlab(Slab& slab) noexcept {
         // every one of its lines when the constructor first writes it.
         if (slab.carved < perSlab_) {
             const char* next = at + stride_;
+            // Unrolled: a note's block is twenty lines, each otherwise a
+            // loop step of its own.
+#pragma GCC unroll 4
             for (std::size_t line = 0; line < stride_; line += 64) __builtin_prefetch(next + line, 1, 3);
         }
         at += sizeof(Header);
@@ -110,6 +137,15 @@ void SlabPool::release(Slab& slab, FreeBlock* block) noexcept {
             return;
         }
         unlistRoom(slab);
+        if (kept_ < keptLimit_) {
+            // Kept as a new slab would start: nothing carved, nothing free.
+            slab.free = nullptr;
+            slab.carved = 0;
+            slab.next = empty_;
+            empty_ = &slab;
+            ++kept_;
+            return;
+        }
         slab.~Slab();
         ::operator delete(&slab);
         --slabs_;

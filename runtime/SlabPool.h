@@ -9,6 +9,13 @@
 // back to the allocator once none of its blocks is in use: a pool keeps the
 // slabs that hold live objects and the one new objects come from.
 //
+// A slab emptied is kept for the next run of objects rather than given back,
+// up to a bound of bytes a pool: the next chart's notes then land in memory
+// the last one's used, which the process already has (the allocator gives
+// the top of its heap back to the system as a chart's slabs go, and every
+// page of it is a fault again the next time) and whose last-freed slabs,
+// taken first, are likely still in cache.
+//
 // A pool serves the thread that made it (reference-counted objects belong
 // to one thread anyway), and its blocks are freed on that thread: a block
 // asked for on another thread comes from the general allocator instead,
@@ -26,6 +33,10 @@ public:
     // blockSize: the size most requests ask for (others go to the
     // allocator); perSlab: blocks carved from each slab.
     SlabPool(std::size_t blockSize, std::uint32_t perSlab) noexcept;
+    // The most bytes of emptied slabs a pool keeps by default.
+    static constexpr std::size_t kKeptBytes = std::size_t(32) << 20;
+    // Gives back the kept slabs (a class's pool is never destroyed).
+    ~SlabPool() { dropKept(0); }
     SlabPool(const SlabPool&) = delete;
     SlabPool& operator=(const SlabPool&) = delete;
 
@@ -36,10 +47,16 @@ public:
     // False in sanitizer builds, where every block comes from the allocator.
     static bool pooling() noexcept;
 
-    // What the pool holds now: slabs taken from the allocator, and blocks
-    // of them in use.
+    // What the pool holds now: slabs taken from the allocator (emptied ones
+    // kept included), and blocks of them in use.
     std::size_t slabs() const noexcept { return slabs_; }
     std::size_t live() const noexcept { return live_; }
+    // Emptied slabs kept for reuse, and how many bytes of them a pool keeps
+    // at most (0: every emptied slab but the current one goes back).
+    std::size_t kept() const noexcept { return kept_; }
+    void keepAtMost(std::size_t bytes) noexcept;
+    // The bytes one slab takes from the allocator.
+    std::size_t slabBytes() const noexcept;
 
 private:
     struct Slab;
@@ -58,6 +75,8 @@ private:
     void release(Slab& slab, FreeBlock* block) noexcept;
     void listRoom(Slab& slab) noexcept;
     void unlistRoom(Slab& slab) noexcept;
+    // Gives kept slabs back until at most `slabs` remain.
+    void dropKept(std::size_t slabs) noexcept;
 
     std::size_t blockSize_;
     std::size_t stride_;
@@ -66,8 +85,12 @@ private:
     // The slab new blocks come from, and the others that have room.
     Slab* current_ = nullptr;
     Slab* room_ = nullptr;
+    // Emptied slabs kept, the last emptied first (linked through next).
+    Slab* empty_ = nullptr;
     std::size_t slabs_ = 0;
     std::size_t live_ = 0;
+    std::size_t kept_ = 0;
+    std::size_t keptLimit_ = 0;
 };
 
 } // namespace rt

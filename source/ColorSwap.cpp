@@ -304,7 +304,7 @@ double ColorSwap::set_brightness(double value) {
     return value;
 }
 
-void applyLaneColor(ColorSwap& swap, int32_t lane) {
+LaneShift laneShiftOf(int32_t lane) {
     double hsv[3] = {0, 0, 0};
     if (lane >= 0 && ClientPrefs::arrowHSV) {
         // Read in place: every note of a chart comes through here, and a
@@ -312,10 +312,16 @@ void applyLaneColor(ColorSwap& swap, int32_t lane) {
         if (const rt::Array* row = ClientPrefs::arrowHSV->at(static_cast<size_t>(rt::imod(lane, 4))).asArray())
             for (size_t i = 0; i < 3; ++i) hsv[i] = row->at(i).asNumber(0);
     }
-    swap.set_hue(hsv[0] / 360);
-    swap.set_saturation(hsv[1] / 100);
-    swap.set_brightness(hsv[2] / 100);
+    return {hsv[0] / 360, hsv[1] / 100, hsv[2] / 100};
 }
+
+void applyLaneShift(ColorSwap& swap, const LaneShift& shift) {
+    swap.set_hue(shift.hue);
+    swap.set_saturation(shift.saturation);
+    swap.set_brightness(shift.brightness);
+}
+
+void applyLaneColor(ColorSwap& swap, int32_t lane) { applyLaneShift(swap, laneShiftOf(lane)); }
 
 PX_REGISTER(ColorSwap, "ColorSwap") {
     using C = ColorSwap;

@@ -111,3 +111,9 @@ private:
 // degrees and percent): hue / 360, saturation / 100, brightness / 100. A
 // lane without a setting (a negative lane) gets no shift.
 void applyLaneColor(ColorSwap& swap, int32_t lane);
+// The three values applyLaneColor gives a lane, and giving them.
+struct LaneShift {
+    double hue = 0, saturation = 0, brightness = 0;
+};
+LaneShift laneShiftOf(int32_t lane);
+void applyLaneShift(ColorSwap& swap, const LaneShift& shift);

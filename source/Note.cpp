@@ -369,6 +369,24 @@ struct NotePatterns {
 };
 NotePatterns g_patterns;
 
+// The lane colours of an open RememberSkins scope, worked out for the first
+// note of each lane (0-3): nothing changes the player's colour settings
+// while the scope is open, and every note of a chart asks for its lane's.
+struct LaneShifts {
+    LaneShift shifts[4];
+    bool known[4] = {};
+
+    const LaneShift& of(int32_t lane) {
+        const auto at = static_cast<size_t>(lane);
+        if (!known[at]) {
+            shifts[at] = laneShiftOf(lane);
+            known[at] = true;
+        }
+        return shifts[at];
+    }
+};
+LaneShifts g_laneShifts;
+
 } // namespace
 
 Note::RememberSkins::RememberSkins() { ++g_skinScopes; }
@@ -380,6 +398,7 @@ void Note::RememberSkins::close() {
         skinClipFrames().forgetTrust();
         g_knownCopy = {};
         g_patterns.clear();
+        g_laneShifts = {};
         g_atlases.clear();
         g_sheets.clear();
     }
@@ -573,7 +592,10 @@ void Note::applyNoteType(const rt::SharedText& value) {
     if (chartSplash && !chartSplash->empty()) noteSplashTexture = sharedLast(g_lastSplash, chartSplash);
     else noteSplashTexture.reset();
     // A negative lane (an event row) has no colour shift to set.
-    if (colorSwap) applyLaneColor(*colorSwap, noteData);
+    if (colorSwap) {
+        if (g_skinScopes > 0 && noteData >= 0 && noteData < 4) applyLaneShift(*colorSwap, g_laneShifts.of(noteData));
+        else applyLaneColor(*colorSwap, noteData);
+    }
 
     if (noteData >= 0 && value != noteType) {
         const std::string& name = value.value_or_empty();

@@ -74,7 +74,10 @@ public:
     // A new point of its own with these coordinates, in place of whatever
     // the field held; the point object is made when first asked for.
     void takeNew(double newX, double newY) noexcept {
-        release();
+        // Only a made point has anything to let go of: a field never given
+        // one, or one whose point was never asked for, is simply rewritten
+        // (an object's copy takes a dozen such fields per object).
+        if (bits_ & ~kLocal) release();
         xy_[0] = newX;
         xy_[1] = newY;
         bits_ = kLocal;

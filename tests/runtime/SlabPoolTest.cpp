@@ -30,6 +30,7 @@ using namespace SlabPoolTest;
 TEST(SlabPool, BlocksMadeInARowLieInARowAndStartOverOnceAllAreFreed) {
     if (!rt::SlabPool::pooling()) GTEST_SKIP() << "blocks come from the allocator in sanitizer builds";
     rt::SlabPool pool(kSize, 8);
+    pool.keepAtMost(0); // emptied slabs go back at once
     std::vector<void*> blocks;
     for (int i = 0; i < 8; ++i) blocks.push_back(pool.allocate(kSize));
     const std::uintptr_t stride = addressOf(blocks[1]) - addressOf(blocks[0]);
@@ -53,6 +54,7 @@ TEST(SlabPool, BlocksMadeInARowLieInARowAndStartOverOnceAllAreFreed) {
 
 TEST(SlabPool, FreedBlocksAreReusedAndLiveOnesKeepTheirContents) {
     rt::SlabPool pool(kSize, 4);
+    pool.keepAtMost(0);
     const bool pooling = rt::SlabPool::pooling();
     std::vector<void*> blocks;
     for (int i = 0; i < 12; ++i) {
@@ -74,6 +76,57 @@ TEST(SlabPool, FreedBlocksAreReusedAndLiveOnesKeepTheirContents) {
     for (void* b : blocks) rt::SlabPool::deallocate(b);
     EXPECT_EQ(pool.live(), 0u);
     EXPECT_LE(pool.slabs(), 1u);
+}
+
+// Emptied slabs wait for the next run of blocks, up to the pool's bound,
+// and that run takes them again, the last emptied first, before any new
+// slab; lowering the bound gives back what is over it.
+TEST(SlabPool, EmptiedSlabsAreKeptForTheNextRunUpToTheBound) {
+    if (!rt::SlabPool::pooling()) GTEST_SKIP() << "blocks come from the allocator in sanitizer builds";
+    constexpr std::uint32_t kPerSlab = 4;
+    rt::SlabPool pool(kSize, kPerSlab);
+    auto run = [&](int tag) {
+        std::vector<void*> blocks;
+        for (std::uint32_t i = 0; i < 4 * kPerSlab; ++i) {
+            blocks.push_back(pool.allocate(kSize));
+            fill(blocks.back(), tag + static_cast<int>(i));
+        }
+        for (size_t i = 0; i < blocks.size(); ++i) EXPECT_TRUE(holds(blocks[i], tag + static_cast<int>(i))) << i;
+        return blocks;
+    };
+    std::vector<void*> first = run(0);
+    EXPECT_EQ(pool.slabs(), 4u);
+    // Freed from the first on: the last slab emptied is the current one,
+    // which starts over; the three before it are kept.
+    for (void* b : first) rt::SlabPool::deallocate(b);
+    EXPECT_EQ(pool.live(), 0u);
+    EXPECT_EQ(pool.slabs(), 4u);
+    EXPECT_EQ(pool.kept(), 3u);
+
+    // The next run lies in the same memory and takes no new slab: the
+    // current slab first, then the kept ones, the last emptied first.
+    std::vector<void*> second = run(50);
+    EXPECT_EQ(pool.slabs(), 4u);
+    EXPECT_EQ(pool.kept(), 0u);
+    EXPECT_EQ(second[0], first[3 * kPerSlab]);
+    EXPECT_EQ(second[kPerSlab], first[2 * kPerSlab]);
+    EXPECT_EQ(second[3 * kPerSlab], first[0]);
+    for (void* b : second) rt::SlabPool::deallocate(b);
+
+    // A bound short of two slabs' bytes keeps one of the three.
+    const std::size_t oneAndAHalf = pool.slabBytes() * 3 / 2;
+    pool.keepAtMost(oneAndAHalf);
+    EXPECT_EQ(pool.kept(), 1u);
+    EXPECT_EQ(pool.slabs(), 2u);
+    pool.keepAtMost(0);
+    EXPECT_EQ(pool.kept(), 0u);
+    EXPECT_EQ(pool.slabs(), 1u);
+    // Fewer slabs kept than emptied: the rest go back as they empty.
+    pool.keepAtMost(oneAndAHalf);
+    std::vector<void*> third = run(100);
+    for (void* b : third) rt::SlabPool::deallocate(b);
+    EXPECT_EQ(pool.kept(), 1u);
+    EXPECT_EQ(pool.slabs(), 2u);
 }
 
 TEST(SlabPool, LargerRequestsAndOtherThreadsGoToTheAllocator) {

@@ -262,4 +262,33 @@ TEST_F(NoteCopyTest, ANoteMadeAfterASettingChangedFollowsIt) {
     Note::swagWidth = spacing;
 }
 
+// Inside a scope each lane's colours are read once and given to every note
+// of the lane: each lane keeps its own, pieces as heads, and a change made
+// between two scopes reaches the second one's notes.
+TEST_F(NoteCopyTest, NotesMadeInsideAScopeTakeTheirOwnLanesColours) {
+    const double settings[2][4][3] = {
+        {{10, 20, 30}, {-40, 5, -15}, {90, -30, 0}, {180, 0, 60}},
+        {{0, 0, 0}, {15, 10, 5}, {-90, 40, -20}, {45, -5, 25}},
+    };
+    for (const auto& round : settings) {
+        for (int lane = 0; lane < 4; ++lane)
+            notetest::setLaneHSV(lane, round[lane][0], round[lane][1], round[lane][2]);
+        Note::RememberSkins skins;
+        // Lanes out of order, each twice, so a lane read ahead of its own
+        // first note or left over from another shows.
+        for (int32_t lane : {2, 0, 3, 1, 2, 0, 3, 1}) {
+            for (bool sustain : {false, true}) {
+                const std::string which = "lane " + std::to_string(lane) + (sustain ? ", piece" : ", head");
+                auto note = Note::make(100, lane, nullptr, sustain);
+                note->applyNoteType(Note::Text());
+                ASSERT_TRUE(note->colorSwap) << which;
+                EXPECT_DOUBLE_EQ(note->colorSwap->hue, round[lane][0] / 360) << which;
+                EXPECT_DOUBLE_EQ(note->colorSwap->saturation, round[lane][1] / 100) << which;
+                EXPECT_DOUBLE_EQ(note->colorSwap->brightness, round[lane][2] / 100) << which;
+                EXPECT_DOUBLE_EQ(note->noteSplashHue, round[lane][0] / 360) << which;
+            }
+        }
+    }
+}
+
 } // namespace notecopytest
