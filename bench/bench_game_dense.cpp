@@ -147,6 +147,13 @@
 // insert first looking through the whole list for itself (36 K); the live
 // list shifting handle by handle as notes go live at its front (40 K); the
 // off-screen notes' test whether any camera takes them (177 K).
+//
+// The same with the sprite draw, step and group passes of this round and a
+// splice no longer moving the group's named addresses (two of the three
+// lists above): Release, five runs of each build alternated on one core,
+// load under 1: p50 0.63-1.00 -> 0.55-0.86 ms, p99 1.07-1.58 -> 0.92-1.13
+// ms (medians 1.25 -> 1.06 ms; under 1 ms in two of the five runs); draw
+// items, GL batches and allocations unchanged.
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"

@@ -151,6 +151,20 @@
 // every round. Still over three for the animated sprites: the group's two
 // passes (some 200 instructions), the draw past its sine, cosine and append
 // (some 400) and the step with its frame change (some 300).
+//
+// 20 Dec, sixth (Release, old and new binary in turn, rounds of five,
+// medians): the group's pass walks its lists by pointer in two loops and
+// holds a member by its count; the draw works x and y as pairs and walks
+// its camera list without a hold where its class keeps the engine's own
+// rules; the plain step runs in one go without saving registers and a
+// frame change is out of line. Instructions a sprite and frame
+// (scripts/instr-ratio.sh): direct 331 both; moving 949 (2.87x) before,
+// 769 (2.32x) after; animated 1,124 (3.40x) before, 927 (2.80x) after.
+// Time: on core 10 at load 3 to 15 (four rounds), animated 2.87x to 3.54x
+// before, 2.28x to 2.53x after; on core 5 at load about 1 (six rounds,
+// every figure of both binaries higher in the last four), 2.77x to 4.53x
+// before (median 3.8x), 2.69x to 3.35x after (median 3.3x); moving 1.7x to
+// 3.1x before, 1.7x to 2.4x after. New faster in every round.
 #include "AllocationCounter.h"
 #include "TileWorld.h"
 #include "SpriteScene.h"
