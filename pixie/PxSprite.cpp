@@ -750,6 +750,24 @@ template <bool OwnPosition>
     }
 }
 
+template <bool Checked>
+[[gnu::always_inline]] inline void PxSprite::drawOwnOn(PxCamera* camera, const PxFrameDrawn* drawn) {
+    // The on-screen test of a turned sprite takes the sine and cosine:
+    // worked out first, so no value read below waits across the call.
+    const bool turned = turnsBox(angle);
+    if (turned) updateTrig();
+    const DrawPoints points = geometryOf(*this);
+    DrawCamera terms = cameraTermsOf(*this, camera);
+    // Worked out before the on-screen test, so the scroll and the offset
+    // need not be held across it.
+    placeWith(*this, points, terms);
+    if (!onScreenWith<true>(*this, points, camera, terms, turned)) return;
+    if (isSimpleRender(camera)) drawSimple(camera);
+    else if constexpr (!Checked) drawComplexWith<true>(camera, points, &terms, drawn, turned);
+    else if (_frame && !destroyed())
+        drawComplexWith<true>(camera, points, &terms, _frameKept ? _drawnAt : nullptr, false);
+}
+
 void PxSprite::draw() {
     // Destroyed: nothing left to draw with.
     if (destroyed()) return;
@@ -781,20 +799,10 @@ void PxSprite::draw() {
     for (const rt::Ref<PxCamera>& held : cameras->items) {
         PxCamera* camera = held.get();
         if (!camera || !camera->visible || !camera->exists) continue;
-        // The on-screen test of a turned sprite takes the sine and cosine:
-        // worked out first, so no value read below waits across the call.
-        const bool turned = turnsBox(angle);
-        if (turned) updateTrig();
-        const DrawPoints points = geometryOf(*this);
-        DrawCamera terms = cameraTermsOf(*this, camera);
-        // Worked out before the on-screen test, so the scroll and the offset
-        // need not be held across it.
-        placeWith(*this, points, terms);
-        if (!onScreenWith<true>(*this, points, camera, terms, turned)) continue;
-        if (isSimpleRender(camera)) drawSimple(camera);
-        else drawComplexWith<true>(camera, points, &terms, drawn, turned);
+        drawOwnOn<false>(camera, drawn);
     }
 }
+
 
 void PxSprite::drawLoaded() {
     loadGraphic(rt::Dynamic(DEFAULT_GRAPHIC));
@@ -821,15 +829,7 @@ void PxSprite::drawByCalls(bool own) {
         // drawsOn and drawComplex as this class has them, sharing one
         // reading of the points.
         if (!camera || !camera->visible || !camera->exists || !scale) continue;
-        const bool turned = turnsBox(angle);
-        if (turned) updateTrig();
-        const DrawPoints points = geometryOf(*this);
-        DrawCamera terms = cameraTermsOf(*this, camera);
-        placeWith(*this, points, terms);
-        if (!onScreenWith<true>(*this, points, camera, terms, turned)) continue;
-        if (isSimpleRender(camera)) drawSimple(camera);
-        else if (_frame && !destroyed())
-            drawComplexWith<true>(camera, points, &terms, _frameKept ? _drawnAt : nullptr, false);
+        drawOwnOn<true>(camera, nullptr);
     }
 }
 

@@ -398,6 +398,13 @@ private:
     // camera list (own: as draw(), where the class keeps the engine's
     // geometry).
     [[gnu::noinline]] void drawByCalls(bool own);
+    // One camera's share of the draw, where the class keeps the engine's
+    // geometry (camera: visible and alive). Checked: the frame and the
+    // destroyed state are tested again before the quad, as a camera's
+    // draw may have changed them (the called draw); otherwise the draw's
+    // entry tests stand, and drawn and the turn are passed on.
+    template <bool Checked>
+    void drawOwnOn(PxCamera* camera, const PxFrameDrawn* drawn);
     // The draw of a sprite without a frame: the default image loaded, then
     // as draw().
     [[gnu::noinline]] void drawLoaded();
