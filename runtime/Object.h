@@ -198,6 +198,9 @@ public:
     Ref<T> lock() const noexcept { return Ref<T>(get()); }
     explicit operator bool() const noexcept { return get() != nullptr; }
     T* operator->() const noexcept { return get(); }
+    // Whether both were taken from the same object (an object has one
+    // control block): then both read the same, without reading it.
+    bool sameControl(const Weak& o) const noexcept { return ctl_ == o.ctl_; }
 
 private:
     void assign(T* p) {

@@ -101,8 +101,7 @@ int32_t numberInName(const std::string& name, int32_t prefixLength, int32_t post
 } // namespace
 
 PxFrame::PxFrame(PxGraphic* parent, int32_t angle, bool flipX, bool flipY)
-    : matrix(rt::make<PxMatrix>()), angle(angle), flipX(flipX), flipY(flipY), parent_(parent),
-      parentControl_(parent ? static_cast<rt::Object*>(parent)->weakControl() : nullptr) {
+    : matrix(rt::make<PxMatrix>()), angle(angle), flipX(flipX), flipY(flipY), parent_(parent) {
     type = PxFrameKind::REGULAR;
     sourceSize.takeNew(0, 0);
     offset.takeNew(0, 0);
@@ -115,7 +114,6 @@ PxFrame::~PxFrame() = default;
 PxGraphic* PxFrame::get_parent() const { return static_cast<PxGraphic*>(parent_.get()); }
 PxGraphic* PxFrame::set_parent(PxGraphic* value) {
     parent_ = value;
-    parentControl_ = value ? static_cast<rt::Object*>(value)->weakControl() : nullptr;
     return value;
 }
 
@@ -273,7 +271,6 @@ PxFrame::BitmapRef PxFrame::paintRotatedAndFlipped(BitmapRef bitmap, const platf
 
 void PxFrame::resetTarget(PxFrame& target) const {
     target.parent_ = parent_;
-    target.parentControl_ = parentControl_;
     target.angle = angle;
     if (target.frame) target.frame->put();
     target.frame = nullptr;
@@ -429,7 +426,6 @@ void PxFrame::destroy() {
     sharedCopy_ = nullptr;
     name.reset();
     parent_ = nullptr;
-    parentControl_ = nullptr;
     sourceSize.put();
     offset.put();
     frame = PxDestroyUtil::put(frame);

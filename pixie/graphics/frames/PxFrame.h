@@ -112,10 +112,6 @@ private:
     // Held as the plain object, so the inline copy test can compare it
     // where the graphic's class is not known (get_parent casts).
     rt::Weak<rt::Object> parent_;
-    // The control block parent_ holds, kept with it wherever it is set:
-    // two frames holding the same one hold the same graphic (or both have
-    // lost it), which the copy test then tells without following either.
-    const rt::detail::WeakControl* parentControl_ = nullptr;
 
 public:
     // Scratch objects of the painting operations.
@@ -260,7 +256,9 @@ namespace pxframe {
     } else if (!pxframe::samePoint(copy.sourceSize, sourceSize) || !pxframe::samePoint(copy.offset, offset)) {
         return false;
     }
-    if ((copy.parentControl_ != parentControl_ && copy.parent_.get() != parent_.get()) ||
+    // Handles taken from the same graphic read the same without following
+    // either.
+    if ((!copy.parent_.sameControl(parent_) && copy.parent_.get() != parent_.get()) ||
         copy.name.has_value() != name.has_value())
         return false;
     return !name || *copy.name == *name;
