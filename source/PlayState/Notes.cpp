@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <numbers>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -173,6 +174,23 @@ struct Turn {
         sin = std::sin(angle);
     }
 };
+
+// A plain note's turn and fade are the sprite's own setters, and most
+// frames set each to the number it already holds: that write then changes
+// nothing (the sprite marks a turn only when the angle compares unequal,
+// and a fade to its own alpha returns at once), so the call is left out.
+// Compared as bits for the turn: -0 over 0 is written, and NaN, unequal to
+// itself, is marked as a turn every time. A note of another class may
+// answer either setter itself and always gets the call.
+void turnNote(Note& note, bool plain, double value) {
+    if (plain && std::bit_cast<uint64_t>(note.angle) == std::bit_cast<uint64_t>(value) && value == value) return;
+    note.set_angle(value);
+}
+
+void fadeNote(Note& note, bool plain, double value) {
+    if (plain && note.alpha == value) return;
+    note.set_alpha(value);
+}
 
 } // namespace
 
@@ -622,8 +640,9 @@ void PlayState::updateNote(Note* daNote, double beatLength) {
     static Turn turn;
     turn.ofDegrees(strumDirection);
 
-    if (daNote->copyAngle) daNote->set_angle(strumDirection - 90 + strumAngle);
-    if (daNote->copyAlpha) daNote->set_alpha(strumAlpha);
+    const bool plain = typeid(*daNote) == typeid(Note);
+    if (daNote->copyAngle) turnNote(*daNote, plain, strumDirection - 90 + strumAngle);
+    if (daNote->copyAlpha) fadeNote(*daNote, plain, strumAlpha);
     if (daNote->copyX) daNote->set_x(strumX + turn.cos * daNote->distance);
     if (daNote->copyY) {
         double y = strumY + turn.sin * daNote->distance;

@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -424,6 +427,79 @@ TEST_F(NotePass, NotesTravelTowardTheirReceptor) {
         s->updateNote(player, 500);
         EXPECT_EQ(player->x, 12);
     }
+}
+
+// A note of its own class, answering the turn and fade itself.
+class SelfTurningNote final : public Note {
+public:
+    using Note::Note;
+    double set_angle(double value) override {
+        ++turns;
+        return Note::set_angle(value);
+    }
+    double set_alpha(double value) override {
+        ++fades;
+        return Note::set_alpha(value);
+    }
+    static inline int turns = 0;
+    static inline int fades = 0;
+};
+
+// A note takes its receptor's turn and fade as the sprite's own setters
+// leave them, whether or not it holds the number already (to the bit: -0
+// and 0, NaN, a fade past one); a note of another class is handed every
+// value, even one it holds.
+TEST_F(NotePass, ANoteTakesItsReceptorsTurnAndFadeAsTheSettersLeaveThem) {
+    rt::Ref<PlayState> s = playChart(chartOf(R"([{"sectionNotes": [[2000, 4, 0]]}])"));
+    spawnAll(*s);
+    Conductor::songPosition = 1000;
+    Note* note = only(*s);
+    ASSERT_TRUE(note->mustPress);
+    StrumNote* strum = s->playerStrums->member(0);
+    strum->direction = 90; // the note's angle is then the receptor's own
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        double held, given;
+    };
+    const Case cases[] = {
+        {"the same number", 0.5, 0.5}, {"a new number", 1, 0.25}, {"0 over -0", -0.0, 0.0},
+        {"-0 over 0", 0.0, -0.0},      {"NaN over NaN", nan, nan}, {"past one", 0.2, 1.5},
+    };
+    auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    rt::Ref<PxSprite> setter = rt::make<PxSprite>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Both fields written as a script writes them, then the setter's
+        // answer taken from a plain sprite.
+        // The turn handed over: the receptor's direction less 90, plus its
+        // angle and the note's offset (so never -0).
+        note->angle = setter->angle = c.held;
+        note->_angleChanged = setter->_angleChanged = false;
+        setter->set_angle((strum->direction - 90) + (c.given + note->offsetAngle));
+        strum->angle = c.given;
+        strum->alpha = 1;
+        s->updateNote(note, 500);
+        EXPECT_EQ(bits(note->angle), bits(setter->angle));
+        EXPECT_EQ(note->_angleChanged, setter->_angleChanged);
+
+        note->alpha = setter->alpha = c.held;
+        setter->set_alpha(c.given);
+        strum->angle = 0;
+        strum->alpha = c.given;
+        s->updateNote(note, 500);
+        EXPECT_EQ(bits(note->alpha), bits(setter->alpha));
+    }
+
+    strum->alpha = 1;
+    rt::Ref<SelfTurningNote> own = rt::make<SelfTurningNote>(2000, 0, rt::Ref<Note>());
+    own->mustPress = true;
+    s->notes->add(own.get());
+    SelfTurningNote::turns = SelfTurningNote::fades = 0;
+    for (int i = 0; i < 3; ++i) s->updateNote(own.get(), 500);
+    EXPECT_EQ(SelfTurningNote::turns, 3);
+    EXPECT_EQ(SelfTurningNote::fades, 3);
+    EXPECT_EQ(own->angle, 0);
 }
 
 TEST_F(NotePass, DownScrollHoldPiecesSitUnderThePlainPlace) {
