@@ -589,13 +589,16 @@ TEST_F(NotePass, OpponentAndBotPlayHitsAndQuietRemovals) {
 }
 
 // A note's hooks are given its slot in the live list: the first slot
-// holding it, whatever the list's length, and -1 when it is not there.
+// holding it, whatever the list's length (past two blocks of sixteen and
+// the slots after them), and -1 when it is not there.
 TEST_F(NotePass, TheHookIndexIsTheFirstSlotHoldingTheNote) {
+    constexpr int kChart = 40;
     std::string rows;
-    for (int i = 0; i < 10; ++i) rows += (i ? "," : "") + std::string("[") + std::to_string(1000 + 10 * i) + ", 0, 0]";
+    for (int i = 0; i < kChart; ++i)
+        rows += (i ? "," : "") + std::string("[") + std::to_string(1000 + 10 * i) + ", 0, 0]";
     rt::Ref<PlayState> s = playChart(chartOf(R"([{"sectionNotes": [)" + rows + "]}]"));
     const std::vector<Note*> chart = queued(*s);
-    ASSERT_EQ(chart.size(), 10u);
+    ASSERT_EQ(chart.size(), static_cast<size_t>(kChart));
     auto host = ScriptTestHost::attach(*s);
     // A miss leaves the list as it is and hands the slot to its hook.
     auto slotOf = [&](Note* note) {
@@ -604,17 +607,21 @@ TEST_F(NotePass, TheHookIndexIsTheFirstSlotHoldingTheNote) {
         return host->count("noteMiss") == 1 ? host->calls.back().args->get(0).asInt() : -2;
     };
     std::vector<rt::Ref<PxBasic>>& live = s->notes->members->items;
-    for (size_t length = 0; length <= 9; ++length) {
+    for (size_t length = 0; length < chart.size(); ++length) {
         live.assign(chart.begin(), chart.begin() + static_cast<std::ptrdiff_t>(length));
         for (size_t at = 0; at < length; ++at)
             EXPECT_EQ(slotOf(chart[at]), static_cast<int32_t>(at)) << length << " slot " << at;
-        EXPECT_EQ(slotOf(chart[9]), -1) << length;
+        EXPECT_EQ(slotOf(chart.back()), -1) << length;
     }
     // A list holding a note twice (written by hand, as a script may) names
-    // the first of its slots.
-    live.assign(chart.begin(), chart.begin() + 6);
-    live.emplace_back(chart[5]);
-    EXPECT_EQ(slotOf(chart[5]), 5);
+    // the first of its slots, in one block or two.
+    for (const size_t second : {6u, 21u, 35u}) {
+        live.assign(chart.begin(), chart.begin() + 36);
+        live[second] = chart[5];
+        EXPECT_EQ(slotOf(chart[5]), 5) << second;
+        live[second] = chart[19];
+        EXPECT_EQ(slotOf(chart[19]), second < 19 ? static_cast<int32_t>(second) : 19) << second;
+    }
     live.clear();
 }
 
