@@ -17,6 +17,7 @@
 #include "pixie/util/PxColor.h"
 #include "pixie/util/PxTimer.h"
 #include "platform/display/Stage.h"
+#include "runtime/Relocate.h"
 #include "runtime/Trace.h"
 #include "source/AchievementObject.h"
 #include "source/AttachedSprite.h"
@@ -39,6 +40,9 @@
 #include "source/TambloLua.h"
 #include "source/TrackerPxText.h"
 #include "source/WiggleEffect.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -95,6 +99,22 @@ std::string PlayState::curDiscordPortrait;
 bool PlayState::doubleGhostsOn = true;
 rt::Ref<PxPoint> PlayState::prevCamFollow;
 rt::Ref<PxObject> PlayState::prevCamFollowPos;
+
+void NoteQueue::widenGap(size_t count) {
+    std::vector<rt::Dynamic>& items = list_->items;
+    const size_t end = gap_ + std::min(count, items.size() - std::min(gap_, items.size()));
+    for (size_t i = gap_; i < end; ++i) items[i] = rt::Dynamic();
+    gap_ = end;
+    if (gap_ >= items.size()) {
+        items.clear();
+        gap_ = 0;
+    }
+}
+
+void NoteQueue::closeGap() const {
+    if (list_) rt::eraseRelocating(list_->items, 0, gap_);
+    gap_ = 0;
+}
 
 PlayState::PlayState()
     : modchartTweens(rt::make<rt::Map>()), modchartSprites(rt::make<rt::Map>()), modchartTimers(rt::make<rt::Map>()),
@@ -211,7 +231,7 @@ PX_REGISTER(PlayState, "PlayState") {
     r.field("gf", &P::gf);
     r.field("boyfriend", &P::boyfriend);
     r.field("notes", &P::notes);
-    r.field("unspawnNotes", &P::unspawnNotes);
+    r.storedProperty("unspawnNotes", &P::read_unspawnNotes, &P::write_unspawnNotes);
     r.field("eventNotes", &P::eventNotes);
     r.field("strumLine", &P::strumLine);
     r.field("camFollow", &P::camFollow);

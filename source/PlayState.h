@@ -61,6 +61,58 @@ class KeyboardEvent;
 class Stage;
 }
 
+// The play screen's list of notes to come, in time order. Notes going live
+// leave from its front on nearly every frame of a dense song, and closing
+// the gap each time moved the thousands of entries behind them. The gap is
+// left open (its entries let go of at once) and closed the moment anything
+// reads the list: through ->, *, list(), or the field read by name. Every
+// reader so sees it as if each gap had closed as it opened. Only the note
+// spawner looks past an open gap.
+class NoteQueue {
+public:
+    NoteQueue(rt::Ref<rt::Array> list) : list_(std::move(list)) {}
+    NoteQueue& operator=(rt::Ref<rt::Array> list) {
+        list_ = std::move(list);
+        gap_ = 0;
+        return *this;
+    }
+    rt::Array* operator->() const {
+        close();
+        return list_.get();
+    }
+    rt::Array& operator*() const {
+        close();
+        return *list_;
+    }
+    const rt::Ref<rt::Array>& list() const {
+        close();
+        return list_;
+    }
+    rt::Array* get() const {
+        close();
+        return list_.get();
+    }
+    explicit operator bool() const noexcept { return static_cast<bool>(list_); }
+
+    // The spawner's view: the list as it lies, the first `gap()` entries
+    // already gone (empty values).
+    rt::Array* open() const noexcept { return list_.get(); }
+    size_t gap() const noexcept { return gap_; }
+    // The `count` entries after the gap join it, let go of now. A gap
+    // reaching the end leaves the list empty at once (nothing to move).
+    void widenGap(size_t count);
+
+private:
+    void close() const {
+        if (gap_) closeGap();
+    }
+    void closeGap() const;
+
+    // Mutable: a read closes the gap, which changes nothing any reader sees.
+    mutable rt::Ref<rt::Array> list_;
+    mutable size_t gap_ = 0;
+};
+
 class PlayState : public MusicBeatState {
     PX_CLASS(PlayState, MusicBeatState)
 public:
@@ -133,7 +185,7 @@ public:
     rt::Ref<Character> gf;
     rt::Ref<Boyfriend> boyfriend;
     rt::Ref<PxTypedGroup<Note>> notes;
-    rt::Ref<rt::Array> unspawnNotes;
+    NoteQueue unspawnNotes;
     rt::Ref<rt::Array> eventNotes;
     rt::Ref<PxSprite> strumLine;
     rt::Ref<PxPoint> camFollow;
@@ -529,6 +581,10 @@ public:
 
     // Whether the platform stage's key listeners of this screen are on.
     bool listensToKeys() const noexcept { return keyDownListener_ != 0; }
+
+    // The queue of notes to come as its field is read and written by name.
+    rt::Ref<rt::Array> read_unspawnNotes() const { return unspawnNotes.list(); }
+    void write_unspawnNotes(rt::Ref<rt::Array> list) { unspawnNotes = std::move(list); }
 
 private:
     // Set-up, split as the stage and HUD code runs it.

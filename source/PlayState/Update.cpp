@@ -23,7 +23,6 @@
 #include "pixie/tweens/misc/VarTween.h"
 #include "platform/audio/Sound.h"
 #include "runtime/Num.h"
-#include "runtime/Relocate.h"
 #include "pixie/ui/PxBar.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/Callback.h"
@@ -380,7 +379,11 @@ void PlayState::update(double elapsed) {
     }
     doDeathCheck();
 
-    if (!unspawnNotes->items.empty() && unspawnNotes->items.front().asObject()) {
+    // Read past the queue's open gap (see NoteQueue): the front is the first
+    // note still to come.
+    const rt::Array* waiting = unspawnNotes.open();
+    const size_t front = unspawnNotes.gap();
+    if (waiting && front < waiting->items.size() && waiting->items[front].asObject()) {
         const double window = songSpeed < 1 ? 3000 / speedDivisor(songSpeed) : 3000;
         if (notes->_memberAdded) {
             // A listener may look at either list as each note moves.
@@ -392,21 +395,23 @@ void PlayState::update(double elapsed) {
             }
         } else {
             // All notes due now move at once: a chart with thousands at one
-            // instant costs one shift of each list, not one per note. The
+            // instant costs one shift of the live list, not one per note. The
             // live list gets them newest first, as one insert at a time did.
             // No listener: nothing runs until both lists are done, so the
-            // queue keeps the notes alive while the live list takes them.
-            auto& queue = unspawnNotes->items;
+            // queue keeps the notes alive while the live list takes them;
+            // then they join the queue's gap, which stays open until the
+            // queue is next read.
+            const std::vector<rt::Dynamic>& queue = waiting->items;
             static std::vector<PxBasic*> due;
             due.clear();
-            for (const rt::Dynamic& item : queue) {
-                Note* next = dynamic_cast<Note*>(item.asObject());
+            for (size_t i = front; i < queue.size(); ++i) {
+                Note* next = dynamic_cast<Note*>(queue[i].asObject());
                 if (!next || next->strumTime - Conductor::songPosition >= window) break;
                 due.push_back(next);
             }
             if (!due.empty()) {
                 notes->insertAllAtFront(due);
-                rt::eraseRelocating(queue, 0, due.size());
+                unspawnNotes.widenGap(due.size());
             }
         }
     }

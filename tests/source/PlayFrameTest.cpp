@@ -123,6 +123,85 @@ TEST_F(PlayFrame, TheQueueKeepsTheRestOfTheChartInOrderAsNotesGoLive) {
     }
 }
 
+// Frames that take notes live with nothing reading the queue in between
+// leave it as a read then finds it, by whichever way it is read: the rest
+// of the chart from its first slot, each note let go of by the queue as it
+// went live (counted before the read). A list written over the queue is
+// the list read back and the one the next frames take notes from; a
+// listener the live group gains reads the queue's front note by note.
+TEST_F(PlayFrame, AQueueUnreadForFramesReadsAsTheRestOfTheChart) {
+    std::vector<double> times;
+    for (int i = 0; i < 40; ++i) times.push_back(3000 + 100 * i);
+    using Read = const rt::Array* (*)(PlayState&);
+    struct Way {
+        const char* name;
+        Read read;
+    };
+    const Way ways[] = {
+        {"by name", [](PlayState& s) -> const rt::Array* { return rt::getField(&s, "unspawnNotes").asArray(); }},
+        {"through the field", [](PlayState& s) -> const rt::Array* { return s.unspawnNotes.operator->(); }},
+        {"as a whole", [](PlayState& s) -> const rt::Array* { return &*s.unspawnNotes; }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        rt::Ref<PlayState> s = playChart(chartAt(times));
+        std::vector<rt::Ref<Note>> chart;
+        for (const rt::Dynamic& v : s->unspawnNotes->items) chart.emplace_back(v.as<Note>());
+        std::vector<int32_t> held;
+        for (const rt::Ref<Note>& n : chart) held.push_back(n->refCount());
+        auto check = [&](size_t live) {
+            for (size_t i = 0; i < chart.size(); ++i) EXPECT_EQ(chart[i]->refCount(), held[i]) << "note " << i;
+            const rt::Array* queue = way.read(*s);
+            ASSERT_EQ(queue->items.size(), chart.size() - live);
+            for (size_t i = 0; i < queue->items.size(); ++i)
+                EXPECT_EQ(queue->items[i].asObject(), chart[live + i].get()) << "slot " << i;
+        };
+        for (double at : {50.0, 90.0, 350.0, 355.0}) {
+            Conductor::songPosition = at;
+            world.frame(17);
+        }
+        ASSERT_EQ(s->notes->length, 4);
+        check(4);
+
+        // Written over while notes have gone live since the last read.
+        Conductor::songPosition = 560;
+        world.frame(17);
+        ASSERT_EQ(s->notes->length, 6);
+        auto rest = rt::make<rt::Array>();
+        for (size_t i = 10; i < chart.size(); ++i) rest->push(rt::Dynamic(chart[i]));
+        rt::setField(s.get(), "unspawnNotes", rt::Dynamic(rest));
+        for (size_t i = 6; i < 10; ++i) --held[i]; // left by the queue written over, taken by nothing
+        EXPECT_EQ(way.read(*s), rest.get());
+        ASSERT_EQ(rest->items.size(), chart.size() - 10);
+        for (size_t i = 0; i < rest->items.size(); ++i) EXPECT_EQ(rest->items[i].asObject(), chart[10 + i].get());
+        Conductor::songPosition = 1050; // notes at 3000 .. 4000 due: the written list's first one
+        world.frame(17);
+        EXPECT_EQ(s->notes->length, 7);
+        EXPECT_EQ(s->notes->member(0), chart[10].get());
+        ASSERT_EQ(way.read(*s)->items.size(), chart.size() - 11);
+        EXPECT_EQ(way.read(*s)->items.front().asObject(), chart[11].get());
+
+        // A listener, the queue's front behind it.
+        Conductor::songPosition = 1250;
+        world.frame(17);
+        std::vector<const rt::Object*> fronts;
+        s->notes->memberAdded().add([&](Note*) {
+            const rt::Array* queue = rt::getField(s.get(), "unspawnNotes").asArray();
+            fronts.push_back(queue->items.empty() ? nullptr : queue->items.front().asObject());
+        });
+        Conductor::songPosition = 1450;
+        world.frame(17);
+        const std::vector<const rt::Object*> seen = {chart[13].get(), chart[14].get()};
+        EXPECT_EQ(fronts, seen);
+        check(15);
+
+        // Every note live: an empty queue.
+        Conductor::songPosition = 3950;
+        world.frame(17);
+        EXPECT_EQ(way.read(*s)->items.size(), 0u);
+    }
+}
+
 // The frame's note pass and a note it takes out in the same step: the one
 // note of a chart, spawned and gone past its kill offset in one frame, is
 // held by the live group alone once the queue lets go of it (its row list,
