@@ -108,6 +108,10 @@ void NoteQueue::widenGap(size_t count) {
     if (gap_ >= items.size()) {
         items.clear();
         gap_ = 0;
+    } else if (list_->refCount() > 1) {
+        // Someone else holds the list itself and reads it past this queue:
+        // it must never see the gap.
+        closeGap();
     }
 }
 

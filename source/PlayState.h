@@ -65,7 +65,8 @@ class Stage;
 // leave from its front on nearly every frame of a dense song, and closing
 // the gap each time moved the thousands of entries behind them. The gap is
 // left open (its entries let go of at once) and closed the moment anything
-// reads the list: through ->, *, list(), or the field read by name. Every
+// reads the list: through ->, *, list(), or the field read by name; a list
+// that something else holds too is closed at once, as it opens. Every
 // reader so sees it as if each gap had closed as it opened. Only the note
 // spawner looks past an open gap.
 class NoteQueue {

@@ -202,6 +202,25 @@ TEST_F(PlayFrame, AQueueUnreadForFramesReadsAsTheRestOfTheChart) {
     }
 }
 
+// A list taken from the field and kept (as a mod's code may keep it) is
+// read past the queue: it never shows the notes gone live as a gap.
+TEST_F(PlayFrame, AQueueKeptByAnotherHolderNeverShowsAGap) {
+    std::vector<double> times;
+    for (int i = 0; i < 12; ++i) times.push_back(3000 + 100 * i);
+    rt::Ref<PlayState> s = playChart(chartAt(times));
+    const rt::Ref<rt::Array> kept = s->unspawnNotes.list();
+    std::vector<const rt::Object*> chart;
+    for (const rt::Dynamic& v : kept->items) chart.push_back(v.asObject());
+    for (double at : {50.0, 90.0, 350.0}) {
+        Conductor::songPosition = at;
+        world.frame(17);
+        const size_t live = static_cast<size_t>(s->notes->length);
+        ASSERT_EQ(kept->items.size(), chart.size() - live) << "at " << at;
+        for (size_t i = 0; i < kept->items.size(); ++i) EXPECT_EQ(kept->items[i].asObject(), chart[live + i]);
+    }
+    EXPECT_EQ(s->notes->length, 4);
+}
+
 // The frame's note pass and a note it takes out in the same step: the one
 // note of a chart, spawned and gone past its kill offset in one frame, is
 // held by the live group alone once the queue lets go of it (its row list,
