@@ -171,6 +171,19 @@
 // instructions: it is not full when the chart is read), and fewer or no
 // slab prefetches (no difference the load let show).
 //
+// With a note's event texts, rating, health and splash numbers in a record
+// made when first asked for, a sprite's own frame draw block made only for
+// a frame it keeps, the pixel scratch points and rectangle made where used,
+// a clip's copy written by one constructor and the slab pools telling their
+// thread by a thread-local's address: a queued note is 1008 bytes (1272
+// before) and its slab block 1024 (1296), so a note with its controller,
+// clip and colour shift is 1456 bytes of slab instead of 1728. generateSong
+// 30.9 M instructions an iteration before, 29.1 M after (callgrind, later
+// iterations; the first 35.0 M and 33.1 M), and the simulated last-level
+// write misses of the first iteration 400 k before, 337 k after. Under
+// load 25-37 on 15 cores the time of either build ranged over 11-26 ms
+// within minutes, so no change of this size showed in it.
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.
