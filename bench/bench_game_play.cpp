@@ -180,9 +180,13 @@
 // clip and colour shift is 1456 bytes of slab instead of 1728. generateSong
 // 30.9 M instructions an iteration before, 29.1 M after (callgrind, later
 // iterations; the first 35.0 M and 33.1 M), and the simulated last-level
-// write misses of the first iteration 400 k before, 337 k after. Under
-// load 25-37 on 15 cores the time of either build ranged over 11-26 ms
-// within minutes, so no change of this size showed in it.
+// write misses of the first iteration 400 k before, 337 k after.
+// Alternating with main's build before (Release, one core, medians of
+// five): load 36 falling to 10, six rounds, BM_ChartToNotes 16.6 ms before
+// and 12.6 ms after (faster in 5); load 10 falling to 4, five rounds,
+// 18.7 and 12.8 ms (faster in all 5); load 4-16, three rounds, 12.8 and
+// 11.7 ms (faster in 2). BM_NotesFreed and BM_ChartReadOnly alike. The
+// 10 ms goal is not met on this loaded host.
 //
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
