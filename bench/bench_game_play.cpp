@@ -171,6 +171,23 @@
 // instructions: it is not full when the chart is read), and fewer or no
 // slab prefetches (no difference the load let show).
 //
+// With a note's event texts, rating, health and splash numbers in a record
+// made when first asked for, a sprite's own frame draw block made only for
+// a frame it keeps, the pixel scratch points and rectangle made where used,
+// a clip's copy written by one constructor and the slab pools telling their
+// thread by a thread-local's address: a queued note is 1008 bytes (1272
+// before) and its slab block 1024 (1296), so a note with its controller,
+// clip and colour shift is 1456 bytes of slab instead of 1728. generateSong
+// 30.9 M instructions an iteration before, 29.1 M after (callgrind, later
+// iterations; the first 35.0 M and 33.1 M), and the simulated last-level
+// write misses of the first iteration 400 k before, 337 k after.
+// Alternating with main's build before (Release, one core, medians of
+// five): load 36 falling to 10, six rounds, BM_ChartToNotes 16.6 ms before
+// and 12.6 ms after (faster in 5); load 10 falling to 4, five rounds,
+// 18.7 and 12.8 ms (faster in all 5); load 4-16, three rounds, 12.8 and
+// 11.7 ms (faster in 2). BM_NotesFreed and BM_ChartReadOnly alike. The
+// 10 ms goal is not met on this loaded host.
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.

@@ -34,6 +34,9 @@
 namespace {
 PxCamera* orDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
 
+// Where a frame is painted into the sprite's own pixels: their corner.
+const platform::Point kOrigin;
+
 // PxObject::isPixelPerfectRender, in this file so the draw of every sprite
 // need not call out for it two or three times.
 inline bool pixelPerfect(const PxObject& o, PxCamera* camera) {
@@ -283,9 +286,12 @@ rt::Ref<PxFrame> g_copyOwedFor;
     const PxFrameDrawn* shared = f && _frameShared ? f->sharedDrawn() : nullptr;
     if (shared) {
         _drawnAt = shared;
-    } else if (f) {
-        _ownDrawn.keep(*f);
-        _drawnAt = &_ownDrawn;
+    } else if (f && f->frame && f->tileMatrix.size() >= 6) {
+        // What PxFrameDrawn::keep keeps: a frame it would not keep leaves
+        // the draw reading _frame itself, with no block made for nothing.
+        if (!_ownDrawn) _ownDrawn = std::make_unique<PxFrameDrawn>();
+        _ownDrawn->keep(*f);
+        _drawnAt = _ownDrawn.get();
     } else {
         _drawnAt = nullptr;
     }
@@ -353,12 +359,11 @@ PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic)
       _sinAngle(from._sinAngle), _cosAngle(from._cosAngle), blend(from.blend), shader(from.shader),
       colorTransform(from.colorTransform), facing(from.facing), color(from.color),
       useColorTransform(from.useColorTransform), _facingHorizontalMult(from._facingHorizontalMult),
-      _facingVerticalMult(from._facingVerticalMult), _flashPoint(from._flashPoint), _flashRect2(from._flashRect2),
-      _flashPointZero(from._flashPointZero), _ownDrawn(from._ownDrawn) {
+      _facingVerticalMult(from._facingVerticalMult) {
     // Not copied: framePixels and _frameGraphic (copyable() accepts none).
     // A field added to the class must be copied here, and the size below
     // updated.
-    static_assert(sizeof(PxSprite) == 992, "PxSprite changed: update its state copy");
+    static_assert(sizeof(PxSprite) == 840, "PxSprite changed: update its state copy");
     if (from.animation) animation = from.animation->copyFor(this);
     if (from._stepAhead[0] && animation) noteStepAhead(animation.get());
     _halfSize.takeCopyOf(from._halfSize);
@@ -366,7 +371,14 @@ PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic)
     origin.takeCopyOf(from.origin);
     offset.takeCopyOf(from.offset);
     _scaledOrigin.takeCopyOf(from._scaledOrigin);
-    _drawnAt = from._drawnAt == &from._ownDrawn ? &_ownDrawn : from._drawnAt;
+    // The sprite's own draw block only while it is the one shown: a block
+    // not shown is written in full before it is shown again.
+    if (from._drawnAt && from._drawnAt == from._ownDrawn.get() && from._frameKept) {
+        _ownDrawn = std::make_unique<PxFrameDrawn>(*from._ownDrawn);
+        _drawnAt = _ownDrawn.get();
+    } else {
+        _drawnAt = from._drawnAt == from._ownDrawn.get() ? nullptr : from._drawnAt;
+    }
     if (useGraphic) set_graphic(from.graphic);
     else graphic = from.graphic;
     if (from._facingFlip && !from._facingFlip->empty())
@@ -403,10 +415,7 @@ void PxSprite::initSpriteVars(bool fresh) {
     // A new sprite's scratch geometry and colour transform are already
     // their initial values: only a sprite set up again is reset.
     if (!fresh) {
-        _flashPoint = {};
         _flashRect = {};
-        _flashRect2 = {};
-        _flashPointZero = {};
         colorTransform = platform::ColorTransform();
         _matrix = nullptr;
     }
@@ -1008,12 +1017,6 @@ void PxSprite::resetSizeFromFrame() {
 void PxSprite::resetHelpers() {
     resetFrameSize();
     resetSizeFromFrame();
-    _flashRect2.x = 0;
-    _flashRect2.y = 0;
-    if (graphic) {
-        _flashRect2.width = graphic->width;
-        _flashRect2.height = graphic->height;
-    }
     centerOrigin();
 }
 
@@ -1114,7 +1117,6 @@ void PxSprite::drawSimple(PxCamera* camera) {
         px = std::floor(px);
         py = std::floor(py);
     }
-    _flashPoint.setTo(px, py);
     camera->copyPixels(_frame.get(), framePixels.get(), nullptr, px, py, &colorTransform,
                        blend.value_or(platform::BlendMode::NORMAL), antialiasing);
 }
@@ -1233,9 +1235,9 @@ PxSprite::BitmapRef PxSprite::updateFramePixels() {
     }
     const bool fx = checkFlipX(), fy = checkFlipY();
     if (!fx && !fy && _frame->type == PxFrameKind::REGULAR)
-        framePixels = _frame->paint(framePixels, &_flashPointZero, false, true);
+        framePixels = _frame->paint(framePixels, &kOrigin, false, true);
     else
-        framePixels = _frame->paintRotatedAndFlipped(framePixels, &_flashPointZero, 0, fx, fy, false, true);
+        framePixels = _frame->paintRotatedAndFlipped(framePixels, &kOrigin, 0, fx, fy, false, true);
     if (useColorTransform) framePixels->colorTransform(_flashRect, colorTransform);
     if (PxG::renderTile && useFramePixels) {
         PxDestroyUtil::destroy(_frameGraphic);
@@ -1338,12 +1340,8 @@ void PxSprite::stamp(const SpriteRef& brush, int32_t bx, int32_t by) {
     const platform::BitmapData& source = *brush->framePixels;
     const double fx = frame && frame->frame ? frame->frame->x : 0, fy = frame && frame->frame ? frame->frame->y : 0;
     if (isSimpleRenderBlit()) {
-        _flashPoint.setTo(bx + fx, by + fy);
-        _flashRect2.width = source.width();
-        _flashRect2.height = source.height();
-        graphic->bitmap->copyPixels(source, _flashRect2, _flashPoint, nullptr, nullptr, true);
-        _flashRect2.width = graphic->bitmap->width();
-        _flashRect2.height = graphic->bitmap->height();
+        const platform::Rectangle whole(0, 0, source.width(), source.height());
+        graphic->bitmap->copyPixels(source, whole, platform::Point(bx + fx, by + fy), nullptr, nullptr, true);
     } else {
         // The sprite's scratch matrix, or one for this stamp if a script
         // cleared it.

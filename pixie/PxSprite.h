@@ -172,15 +172,14 @@ public:
     bool useColorTransform = false;
     int32_t _facingHorizontalMult = 1;
     int32_t _facingVerticalMult = 1;
-    platform::Point _flashPoint;
-    platform::Rectangle _flashRect2;
-    platform::Point _flashPointZero;
     PxPointField _scaledOrigin;
     // Flips (x, y) per facing direction, made when the first is set: most
     // sprites (every note of a chart) never set one.
     std::unique_ptr<std::unordered_map<int32_t, std::pair<bool, bool>>> _facingFlip;
-    // The draw block of a frame copy of the sprite's own (see _drawnAt).
-    PxFrameDrawn _ownDrawn;
+    // The draw block of a frame copy of the sprite's own (see _drawnAt),
+    // made when the sprite first keeps one: a sprite showing shared copies
+    // (every note of a chart) never does.
+    std::unique_ptr<PxFrameDrawn> _ownDrawn;
 
     // --- life cycle ------------------------------------------------------------
     void initVars() override;

@@ -27,6 +27,10 @@ struct SlabPool::Slab {
 };
 
 namespace {
+// Each thread's own: its address tells the threads apart.
+thread_local const char tlThread = 0;
+const void* thisThread() noexcept { return &tlThread; }
+
 constexpr std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 } // namespace
 
@@ -42,7 +46,7 @@ bool SlabPool::pooling() noexcept {
 
 SlabPool::SlabPool(std::size_t blockSize, std::uint32_t perSlab) noexcept
     : blockSize_(blockSize), stride_(roundUp(sizeof(Header) + blockSize, alignof(Header))),
-      perSlab_(perSlab < 1 ? 1 : perSlab), owner_(std::this_thread::get_id()),
+      perSlab_(perSlab < 1 ? 1 : perSlab), owner_(thisThread()),
       keptLimit_(kKeptBytes / slabBytes()) {}
 
 std::size_t SlabPool::slabBytes() const noexcept { return slabHead() + stride_ * perSlab_; }
@@ -65,7 +69,7 @@ void SlabPool::dropKept(std::size_t slabs) noexcept {
 
 void* SlabPool::allocate(std::size_t size) {
 #ifndef RT_SLAB_POOL_OFF
-    if (size <= blockSize_ && std::this_thread::get_id() == owner_) {
+    if (size <= blockSize_ && thisThread() == owner_) {
         if (!current_ || (!current_->free && current_->carved == perSlab_)) {
             if (room_) {
                 current_ = room_;

@@ -24,7 +24,6 @@
 // leaks stay visible.
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 
 namespace rt {
 
@@ -81,7 +80,10 @@ private:
     std::size_t blockSize_;
     std::size_t stride_;
     std::uint32_t perSlab_;
-    std::thread::id owner_;
+    // The making thread, told by the address of a thread-local of its own
+    // (one instruction to find, where asking for the thread's id is a
+    // call, on every allocation).
+    const void* owner_;
     // The slab new blocks come from, and the others that have room.
     Slab* current_ = nullptr;
     Slab* room_ = nullptr;

@@ -16,6 +16,7 @@
 #include "source/editors/ChartingState.h"
 
 #include <array>
+#include <bit>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -474,22 +475,17 @@ Note::Note(const Note& from, StateCopy tag, bool useGraphic)
       canBeHit(from.canBeHit), tooLate(from.tooLate), wasGoodHit(from.wasGoodHit), ignoreNote(from.ignoreNote),
       hitByOpponent(from.hitByOpponent), isSustainNote(from.isSustainNote), inEditor(from.inEditor),
       copyX(from.copyX), copyY(from.copyY), copyAngle(from.copyAngle), copyAlpha(from.copyAlpha),
-      shaderFrom_(), sharedShader_(nullptr), row(from.row), eventLength(from.eventLength),
-      cameraRecheckIn_(from.cameraRecheckIn_), noteWasHit(from.noteWasHit), gfNote(from.gfNote),
-      noteSplashDisabled(from.noteSplashDisabled), ratingDisabled(from.ratingDisabled),
-      noAnimation(from.noAnimation), hitCausesMiss(from.hitCausesMiss), hitsoundDisabled(from.hitsoundDisabled),
-      originalHeightForCalcs(from.originalHeightForCalcs), sustainLength(from.sustainLength),
-      noteType(from.noteType), eventName(from.eventName), eventVal1(from.eventVal1), eventVal2(from.eventVal2),
-      noteSplashTexture(from.noteSplashTexture), noteSplashHue(from.noteSplashHue),
-      noteSplashSat(from.noteSplashSat), noteSplashBrt(from.noteSplashBrt), hitHealth(from.hitHealth),
-      missHealth(from.missHealth), rating(from.rating), ratingMod(from.ratingMod), texture(from.texture),
-      lastNoteOffsetXForPixelAutoAdjusting(from.lastNoteOffsetXForPixelAutoAdjusting),
-      lastNoteScaleToo(from.lastNoteScaleToo) {
+      shaderFrom_(), sharedShader_(nullptr), row(from.row), cameraRecheckIn_(from.cameraRecheckIn_),
+      noteWasHit(from.noteWasHit), gfNote(from.gfNote), noteSplashDisabled(from.noteSplashDisabled),
+      ratingDisabled(from.ratingDisabled), noAnimation(from.noAnimation), hitCausesMiss(from.hitCausesMiss),
+      hitsoundDisabled(from.hitsoundDisabled), originalHeightForCalcs(from.originalHeightForCalcs),
+      sustainLength(from.sustainLength), noteType(from.noteType), noteSplashTexture(from.noteSplashTexture),
+      texture(from.texture), hit_(from.hit_ ? std::make_unique<HitRecord>(*from.hit_) : nullptr) {
     // A field added to the class must be copied here (and to copyableNote's
     // conditions if it cannot simply be copied), and the size below
     // updated. sharedShader_ stays null: copyableNote accepts no other.
     // The texts are shared strings: copying one costs a count.
-    static_assert(sizeof(Note) == 1272, "Note changed: update its state copy");
+    static_assert(sizeof(Note) == 1008, "Note changed: update its state copy");
     if (from.colorSwap) colorSwap = from.colorSwap->deferredCopy();
     if (from.shaderFrom_) shaderFrom_ = colorSwap;
 }
@@ -531,6 +527,20 @@ rt::Ref<Note> Note::make(double strumTime, int32_t noteData, const rt::Ref<Note>
     note->prevNote = prevNote;
     if (sustainNote) note->shapePieceBefore();
     return note;
+}
+
+const Note::HitRecord Note::kNoHitRecord;
+
+void Note::makeHitRecord() { hit_ = std::make_unique<HitRecord>(); }
+
+void Note::keepSplashShift(double hue, double saturation, double brightness) {
+    // Compared by bits: a -0 must be kept as such.
+    auto initial = [](double v) { return std::bit_cast<uint64_t>(v) == 0; };
+    if (!hit_ && initial(hue) && initial(saturation) && initial(brightness)) return;
+    HitRecord& record = hitRecord();
+    record.noteSplashHue = hue;
+    record.noteSplashSat = saturation;
+    record.noteSplashBrt = brightness;
 }
 
 Note::~Note() {
@@ -609,7 +619,7 @@ void Note::applyNoteType(const rt::SharedText& value) {
                 colorSwap->set_saturation(0);
                 colorSwap->set_brightness(0);
             }
-            missHealth = isSustainNote ? 0.1 : 0.3;
+            hitRecord().missHealth = isSustainNote ? 0.1 : 0.3;
             hitCausesMiss = true;
         } else if (name == "No Animation") {
             noAnimation = true;
@@ -618,11 +628,7 @@ void Note::applyNoteType(const rt::SharedText& value) {
         }
         noteType = value;
     }
-    if (colorSwap) {
-        noteSplashHue = colorSwap->hue;
-        noteSplashSat = colorSwap->saturation;
-        noteSplashBrt = colorSwap->brightness;
-    }
+    if (colorSwap) keepSplashShift(colorSwap->hue, colorSwap->saturation, colorSwap->brightness);
 }
 
 void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& suffix) {
@@ -654,9 +660,10 @@ void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& s
         loadPixelNoteAnims();
         antialiasing = false;
         if (isSustainNote) {
-            offsetX += lastNoteOffsetXForPixelAutoAdjusting;
-            lastNoteOffsetXForPixelAutoAdjusting = (get_width() - 7) * (PlayState::daPixelZoom / 2);
-            offsetX -= lastNoteOffsetXForPixelAutoAdjusting;
+            double& lastOffset = hitRecord().lastNoteOffsetXForPixelAutoAdjusting;
+            offsetX += lastOffset;
+            lastOffset = (get_width() - 7) * (PlayState::daPixelZoom / 2);
+            offsetX -= lastOffset;
         }
     } else {
         set_frames(remembered(g_atlases, keptAtlases(), name, [&] { return Paths::getSparrowAtlas(name); }));
@@ -792,19 +799,19 @@ PX_REGISTER(Note, "Note") {
     r.field("sustainLength", &N::sustainLength);
     r.field("isSustainNote", &N::isSustainNote);
     r.property("noteType", &N::noteType, nullptr, &N::set_noteType);
-    r.field("eventName", &N::eventName);
-    r.field("eventLength", &N::eventLength);
-    r.field("eventVal1", &N::eventVal1);
-    r.field("eventVal2", &N::eventVal2);
+    r.storedProperty("eventName", &N::read_eventName, &N::write_eventName);
+    r.storedProperty("eventLength", &N::read_eventLength, &N::write_eventLength);
+    r.storedProperty("eventVal1", &N::read_eventVal1, &N::write_eventVal1);
+    r.storedProperty("eventVal2", &N::read_eventVal2, &N::write_eventVal2);
     r.field("colorSwap", &N::colorSwap);
     r.field("inEditor", &N::inEditor);
     r.field("gfNote", &N::gfNote);
     r.field("earlyHitMult", &N::earlyHitMult);
     r.field("noteSplashDisabled", &N::noteSplashDisabled);
     r.field("noteSplashTexture", &N::noteSplashTexture);
-    r.field("noteSplashHue", &N::noteSplashHue);
-    r.field("noteSplashSat", &N::noteSplashSat);
-    r.field("noteSplashBrt", &N::noteSplashBrt);
+    r.storedProperty("noteSplashHue", &N::read_noteSplashHue, &N::write_noteSplashHue);
+    r.storedProperty("noteSplashSat", &N::read_noteSplashSat, &N::write_noteSplashSat);
+    r.storedProperty("noteSplashBrt", &N::read_noteSplashBrt, &N::write_noteSplashBrt);
     r.field("offsetX", &N::offsetX);
     r.field("offsetY", &N::offsetY);
     r.field("offsetAngle", &N::offsetAngle);
@@ -813,18 +820,19 @@ PX_REGISTER(Note, "Note") {
     r.field("copyY", &N::copyY);
     r.field("copyAngle", &N::copyAngle);
     r.field("copyAlpha", &N::copyAlpha);
-    r.field("hitHealth", &N::hitHealth);
-    r.field("missHealth", &N::missHealth);
-    r.field("rating", &N::rating);
-    r.field("ratingMod", &N::ratingMod);
+    r.storedProperty("hitHealth", &N::read_hitHealth, &N::write_hitHealth);
+    r.storedProperty("missHealth", &N::read_missHealth, &N::write_missHealth);
+    r.storedProperty("rating", &N::read_rating, &N::write_rating);
+    r.storedProperty("ratingMod", &N::read_ratingMod, &N::write_ratingMod);
     r.field("ratingDisabled", &N::ratingDisabled);
     r.property("texture", &N::texture, nullptr, &N::set_texture);
     r.field("noAnimation", &N::noAnimation);
     r.field("hitCausesMiss", &N::hitCausesMiss);
     r.field("distance", &N::distance);
     r.field("hitsoundDisabled", &N::hitsoundDisabled);
-    r.field("lastNoteOffsetXForPixelAutoAdjusting", &N::lastNoteOffsetXForPixelAutoAdjusting);
-    r.field("lastNoteScaleToo", &N::lastNoteScaleToo);
+    r.storedProperty("lastNoteOffsetXForPixelAutoAdjusting", &N::read_lastNoteOffsetXForPixelAutoAdjusting,
+                     &N::write_lastNoteOffsetXForPixelAutoAdjusting);
+    r.storedProperty("lastNoteScaleToo", &N::read_lastNoteScaleToo, &N::write_lastNoteScaleToo);
     r.field("originalHeightForCalcs", &N::originalHeightForCalcs);
     // Shadows the sprite's field of the name, so reading it makes the
     // deferred colour shift.

@@ -13,6 +13,7 @@
 #include "runtime/SlabPool.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -90,12 +91,68 @@ private:
     const PxGraphicsShader* sharedShader_ = nullptr;
 
 public:
+    // What only a hit, the chart editor's event labels or a script reads
+    // or writes, kept apart and made when first asked for (hitRecord): a
+    // chart's thousands of queued notes are written one after the other,
+    // and most of them never need it. A note without one reads these
+    // initial values (hitValues), by name too.
+    struct HitRecord {
+        rt::SharedString eventName;
+        rt::SharedString eventVal1;
+        rt::SharedString eventVal2;
+        int32_t eventLength = 0;
+        double noteSplashHue = 0;
+        double noteSplashSat = 0;
+        double noteSplashBrt = 0;
+        double hitHealth = 0.023;
+        double missHealth = 0.0475;
+        std::string rating = "unknown";
+        double ratingMod = 0;
+        double lastNoteOffsetXForPixelAutoAdjusting = 0;
+        double lastNoteScaleToo = 1;
+    };
+    // The note's record, made now if it has none yet.
+    HitRecord& hitRecord() {
+        if (!hit_) makeHitRecord();
+        return *hit_;
+    }
+    // What the record holds, or the initial values while there is none.
+    const HitRecord& hitValues() const { return hit_ ? *hit_ : kNoHitRecord; }
+    // Whether the record was made (for tests: reads never make it).
+    bool hasHitRecord() const { return hit_ != nullptr; }
+    // The record's fields by name.
+    rt::SharedString read_eventName() const { return hitValues().eventName; }
+    void write_eventName(const rt::SharedString& value) { hitRecord().eventName = value; }
+    rt::SharedString read_eventVal1() const { return hitValues().eventVal1; }
+    void write_eventVal1(const rt::SharedString& value) { hitRecord().eventVal1 = value; }
+    rt::SharedString read_eventVal2() const { return hitValues().eventVal2; }
+    void write_eventVal2(const rt::SharedString& value) { hitRecord().eventVal2 = value; }
+    int32_t read_eventLength() const { return hitValues().eventLength; }
+    void write_eventLength(int32_t value) { hitRecord().eventLength = value; }
+    double read_noteSplashHue() const { return hitValues().noteSplashHue; }
+    void write_noteSplashHue(double value) { hitRecord().noteSplashHue = value; }
+    double read_noteSplashSat() const { return hitValues().noteSplashSat; }
+    void write_noteSplashSat(double value) { hitRecord().noteSplashSat = value; }
+    double read_noteSplashBrt() const { return hitValues().noteSplashBrt; }
+    void write_noteSplashBrt(double value) { hitRecord().noteSplashBrt = value; }
+    double read_hitHealth() const { return hitValues().hitHealth; }
+    void write_hitHealth(double value) { hitRecord().hitHealth = value; }
+    double read_missHealth() const { return hitValues().missHealth; }
+    void write_missHealth(double value) { hitRecord().missHealth = value; }
+    std::string read_rating() const { return hitValues().rating; }
+    void write_rating(const std::string& value) { hitRecord().rating = value; }
+    double read_ratingMod() const { return hitValues().ratingMod; }
+    void write_ratingMod(double value) { hitRecord().ratingMod = value; }
+    double read_lastNoteOffsetXForPixelAutoAdjusting() const { return hitValues().lastNoteOffsetXForPixelAutoAdjusting; }
+    void write_lastNoteOffsetXForPixelAutoAdjusting(double value) { hitRecord().lastNoteOffsetXForPixelAutoAdjusting = value; }
+    double read_lastNoteScaleToo() const { return hitValues().lastNoteScaleToo; }
+    void write_lastNoteScaleToo(double value) { hitRecord().lastNoteScaleToo = value; }
+
     // The rest in order of size, without holes: a chart's notes are written
     // one after the other, and every byte a note leaves out is memory the
     // chart's making does not write. (Scripts list the fields in
     // registration order, not this one.)
     int32_t row = 0;
-    int32_t eventLength = 0;
 
 private:
     // Draws left until a note the cameras last took is asked again whether
@@ -116,23 +173,21 @@ public:
     double originalHeightForCalcs = 6;
     double sustainLength = 0;
     // The texts, each one shared string (see rt::SharedText): null is an
-    // unset type, splash or skin, and an empty event name or value.
+    // unset type, splash or skin.
     rt::SharedText noteType;
-    rt::SharedString eventName;
-    rt::SharedString eventVal1;
-    rt::SharedString eventVal2;
     rt::Ref<ColorSwap> colorSwap;
     rt::SharedText noteSplashTexture;
-    double noteSplashHue = 0;
-    double noteSplashSat = 0;
-    double noteSplashBrt = 0;
-    double hitHealth = 0.023;
-    double missHealth = 0.0475;
-    std::string rating = "unknown";
-    double ratingMod = 0;
     rt::SharedText texture;
-    double lastNoteOffsetXForPixelAutoAdjusting = 0;
-    double lastNoteScaleToo = 1;
+
+private:
+    std::unique_ptr<HitRecord> hit_;
+    static const HitRecord kNoHitRecord;
+    void makeHitRecord();
+    // The splash's colour shift kept for a hit: a note whose record is
+    // not made yet and that takes the initial values needs none made.
+    void keepSplashShift(double hue, double saturation, double brightness);
+
+public:
 
     Note* get_prevNote() { return prevNote ? prevNote.get() : this; }
     rt::Ref<Note> read_prevNote() { return rt::Ref<Note>(get_prevNote()); }

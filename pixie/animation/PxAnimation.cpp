@@ -158,17 +158,17 @@ rt::Ref<PxAnimation> PxAnimation::copyFor(PxAnimationController* parent) const {
     // A field added to the class must be copied here, and the size below
     // updated.
     static_assert(sizeof(PxAnimation) == 136, "PxAnimation changed: update its copy");
-    auto copy = rt::make<PxAnimation>(parent, name, nullptr, frameRate, looped, flipX, flipY);
-    copy->curIndex = curIndex;
-    copy->_frameTimer = _frameTimer;
-    copy->delay = delay;
-    copy->finished = finished;
-    copy->paused = paused;
-    copy->reversed = reversed;
-    copy->curFrame = curFrame;
-    copy->loopPoint = loopPoint;
-    copy->shareFrames(frames);
-    return copy;
+    return rt::make<PxAnimation>(*this, parent);
+}
+
+PxAnimation::PxAnimation(const PxAnimation& from, PxAnimationController* parent)
+    : PxBaseAnimation(parent, from.name), _frameTimer(from._frameTimer), delay(from.delay), finished(from.finished),
+      paused(from.paused), looped(from.looped), reversed(from.reversed), curFrame(from.curFrame),
+      loopPoint(from.loopPoint), flipX(from.flipX), flipY(from.flipY), frames(from.frames), frameRate(from.frameRate),
+      shared_(from.frames.get()) {
+    // Each field written once: a chart's notes make a clip each this way.
+    // Not a pattern, whatever from is (copyable() accepts none).
+    curIndex = from.curIndex;
 }
 
 rt::Ref<PxBaseAnimation> PxAnimation::clone(PxAnimationController* controller) {

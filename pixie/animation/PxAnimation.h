@@ -35,6 +35,9 @@ public:
                          const FrameList& frames = nullptr, double frameRate = 0, bool looped = true,
                          bool flipX = false, bool flipY = false);
     explicit PxAnimation(rt::EmptyInit e) : PxBaseAnimation(e) {}
+    // What copyFor makes: from's settings, list (shared) and play state,
+    // for parent.
+    PxAnimation(const PxAnimation& from, PxAnimationController* parent);
     // A chart's notes each make one or two: slabs keep them side by side.
     RT_SLAB_ALLOCATION(PxAnimation, 128)
 

@@ -183,7 +183,7 @@ void PlayState::goodNoteHitAt(Note* note, double position) {
         popUpScoreAt(note, position);
         if (combo > 9999) combo = 9999;
     }
-    set_health(health + note->hitHealth * healthGain);
+    set_health(health + note->hitValues().hitHealth * healthGain);
 
     if (!note->noAnimation) {
         const std::string suffix = note->noteType == "Alt Animation" ? "-alt" : "";
@@ -294,7 +294,7 @@ void PlayState::noteMiss(Note* daNote) {
     }
 
     combo = 0;
-    set_health(health - daNote->missHealth * healthLoss);
+    set_health(health - daNote->hitValues().missHealth * healthLoss);
     if (instakillOnMiss) {
         setVolume(vocals, 0);
         doDeathCheck(true);
@@ -362,9 +362,10 @@ void PlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
         if (lane && i < lane->items.size() && lane->items[i].isNumber()) hsv[i] = lane->items[i].asFloat() / scale[i];
     if (note) {
         skin = note->noteSplashTexture;
-        hsv[0] = note->noteSplashHue;
-        hsv[1] = note->noteSplashSat;
-        hsv[2] = note->noteSplashBrt;
+        const Note::HitRecord& kept = note->hitValues();
+        hsv[0] = kept.noteSplashHue;
+        hsv[1] = kept.noteSplashSat;
+        hsv[2] = kept.noteSplashBrt;
     }
     rt::Ref<NoteSplash> splash = grpNoteSplashes->recycle(&NoteSplash::staticClass());
     if (!splash) return;

@@ -287,10 +287,10 @@ void PlayState::popUpScoreAt(Note* note, double position) {
 
     const Judgement& judged = judgementNamed(Conductor::judgeNote(rt::Ref<rt::Object>(note), noteDiff));
     totalNotesHit += judged.credit;
-    note->ratingMod = judged.credit;
+    note->hitRecord().ratingMod = judged.credit;
     if (!note->ratingDisabled) ++(this->*judged.counter);
-    note->rating = judged.name;
-    if (note->rating == "sick" && !note->noteSplashDisabled) spawnNoteSplashOnNote(note);
+    note->hitRecord().rating = judged.name;
+    if (note->hitValues().rating == "sick" && !note->noteSplashDisabled) spawnNoteSplashOnNote(note);
 
     if (!practiceMode && !cpuControlled) {
         songScore += judged.points;
@@ -326,7 +326,7 @@ void PlayState::popUpScoreAt(Note* note, double position) {
     PxRandom& random = *PxG::random;
     const rt::Weak<PlayState> self(this);
 
-    rt::Ref<PxSprite> rating = popUpSprite(this, note->rating, camHUD);
+    rt::Ref<PxSprite> rating = popUpSprite(this, note->hitValues().rating, camHUD);
     rating->set_x(anchor - 400);
     rating->set_y(rating->y + 300);
     rating->acceleration.set_y(550);

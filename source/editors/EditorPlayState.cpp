@@ -805,8 +805,8 @@ void EditorPlayState::popUpScore(Note* note) {
     // windows are gameplay's, not the test play's.
     const double zone = Conductor::safeZoneOffset;
     const char* rating = diff > zone * 0.75 ? "shit" : diff > zone * 0.5 ? "bad" : diff > zone * 0.25 ? "good" : "sick";
-    note->rating = rating;
-    if (note->rating == "sick" && !note->noteSplashDisabled) spawnNoteSplashOnNote(note);
+    note->hitRecord().rating = rating;
+    if (note->hitValues().rating == "sick" && !note->noteSplashDisabled) spawnNoteSplashOnNote(note);
 
     PxRandom& random = *PxG::random;
     const bool pixel = PlayState::isPixelStage;
@@ -893,9 +893,10 @@ void EditorPlayState::spawnNoteSplash(double x, double y, int32_t data, Note* no
         if (lane && i < lane->items.size() && lane->items[i].isNumber()) hsv[i] = lane->items[i].asFloat() / scale[i];
     if (note) {
         skin = note->noteSplashTexture;
-        hsv[0] = note->noteSplashHue;
-        hsv[1] = note->noteSplashSat;
-        hsv[2] = note->noteSplashBrt;
+        const Note::HitRecord& kept = note->hitValues();
+        hsv[0] = kept.noteSplashHue;
+        hsv[1] = kept.noteSplashSat;
+        hsv[2] = kept.noteSplashBrt;
     }
     rt::Ref<NoteSplash> splash = grpNoteSplashes->recycle(&NoteSplash::staticClass());
     if (!splash) return;

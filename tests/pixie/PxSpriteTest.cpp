@@ -363,7 +363,7 @@ TEST_F(SpriteTest, OneFrameCopyScopeEndsAsTheFrameChangesWouldHave) {
                 EXPECT_EQ(once->_frame->name, plain->_frame->name);
                 ASSERT_TRUE(once->_frame->frame && plain->_frame->frame);
                 EXPECT_EQ(once->_frame->frame->width, plain->_frame->frame->width);
-                EXPECT_EQ(once->_drawnAt, &once->_ownDrawn);
+                EXPECT_EQ(once->_drawnAt, once->_ownDrawn.get());
             }
             // A script reaching the drawn frame finds the frame shown.
             rt::Ref<PxFrame> read(rt::getProperty(rt::Dynamic(once), "_frame").as<PxFrame>());

@@ -285,7 +285,7 @@ TEST_F(NoteCopyTest, NotesMadeInsideAScopeTakeTheirOwnLanesColours) {
                 EXPECT_DOUBLE_EQ(note->colorSwap->hue, round[lane][0] / 360) << which;
                 EXPECT_DOUBLE_EQ(note->colorSwap->saturation, round[lane][1] / 100) << which;
                 EXPECT_DOUBLE_EQ(note->colorSwap->brightness, round[lane][2] / 100) << which;
-                EXPECT_DOUBLE_EQ(note->noteSplashHue, round[lane][0] / 360) << which;
+                EXPECT_DOUBLE_EQ(note->hitValues().noteSplashHue, round[lane][0] / 360) << which;
             }
         }
     }

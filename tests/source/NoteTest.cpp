@@ -13,6 +13,7 @@
 
 #include <pthread.h>
 
+#include <cmath>
 #include <functional>
 
 
@@ -160,7 +161,7 @@ TEST_F(NoteTest, TypesApplyOnceAndColourEveryTime) {
         n->set_noteType(std::string("Hurt Note"));
         EXPECT_EQ(n->ignoreNote, player);
         EXPECT_TRUE(n->hitCausesMiss);
-        EXPECT_DOUBLE_EQ(n->missHealth, 0.3);
+        EXPECT_DOUBLE_EQ(n->hitValues().missHealth, 0.3);
         EXPECT_TRUE(showsTexture(*n, "HURTNOTE_assets")) << notetest::textureOf(*n);
         EXPECT_EQ(n->noteSplashTexture, "HURTnoteSplashes");
         EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0);
@@ -168,7 +169,7 @@ TEST_F(NoteTest, TypesApplyOnceAndColourEveryTime) {
     }
     auto piece = note(0, 1, note(0, 1), true);
     piece->set_noteType(std::string("Hurt Note"));
-    EXPECT_DOUBLE_EQ(piece->missHealth, 0.1);
+    EXPECT_DOUBLE_EQ(piece->hitValues().missHealth, 0.1);
 
     // Through the property by name, as scripts and note generation do.
     auto n = note(0, 1);
@@ -177,7 +178,7 @@ TEST_F(NoteTest, TypesApplyOnceAndColourEveryTime) {
     EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0.25);
     EXPECT_DOUBLE_EQ(n->colorSwap->saturation, 0.5);
     EXPECT_DOUBLE_EQ(n->colorSwap->brightness, -0.2);
-    EXPECT_DOUBLE_EQ(n->noteSplashHue, 0.25);
+    EXPECT_DOUBLE_EQ(n->hitValues().noteSplashHue, 0.25);
     n->noAnimation = false;
     n->colorSwap->set_hue(0);
     n->set_noteType(std::string("No Animation"));
@@ -436,6 +437,68 @@ TEST_F(NoteTest, PixelSkins) {
     EXPECT_EQ(piece->animation->frameIndex, 5);
 }
 
+// The texts and numbers only a hit, the editor or a script reaches live in
+// a record a note makes when first asked for. By name they read their
+// initial values before, each write lands in the one field it names, and a
+// state copy of a note carries the record as its own.
+TEST_F(NoteTest, TheHitRecordReadsAsFieldsBeforeAndAfterItIsMade) {
+    struct Field {
+        const char* name;
+        rt::Dynamic initial, written;
+    };
+    const Field fields[] = {
+        {"eventName", rt::Dynamic(std::string()), rt::Dynamic(std::string("Hey!"))},
+        {"eventVal1", rt::Dynamic(std::string()), rt::Dynamic(std::string("1.5"))},
+        {"eventVal2", rt::Dynamic(std::string()), rt::Dynamic(std::string("x"))},
+        {"eventLength", rt::Dynamic(0), rt::Dynamic(3)},
+        {"noteSplashHue", rt::Dynamic(0.0), rt::Dynamic(0.25)},
+        {"noteSplashSat", rt::Dynamic(0.0), rt::Dynamic(-0.5)},
+        {"noteSplashBrt", rt::Dynamic(0.0), rt::Dynamic(0.125)},
+        {"hitHealth", rt::Dynamic(0.023), rt::Dynamic(0.5)},
+        {"missHealth", rt::Dynamic(0.0475), rt::Dynamic(0.75)},
+        {"rating", rt::Dynamic(std::string("unknown")), rt::Dynamic(std::string("sick"))},
+        {"ratingMod", rt::Dynamic(0.0), rt::Dynamic(0.7)},
+        {"lastNoteOffsetXForPixelAutoAdjusting", rt::Dynamic(0.0), rt::Dynamic(12.5)},
+        {"lastNoteScaleToo", rt::Dynamic(1.0), rt::Dynamic(2.0)},
+    };
+    auto same = [](const rt::Dynamic& a, const rt::Dynamic& b) { return a.toString() == b.toString(); };
+    for (const Field& written : fields) {
+        auto n = note(0, 1);
+        for (const Field& f : fields) {
+            EXPECT_TRUE(same(rt::getField(n.get(), f.name), f.initial)) << f.name;
+            EXPECT_TRUE(same(rt::getProperty(n.get(), f.name), f.initial)) << f.name;
+        }
+        EXPECT_FALSE(n->hasHitRecord()) << "reads make no record";
+
+        ASSERT_TRUE(rt::setProperty(n.get(), written.name, written.written)) << written.name;
+        auto copy = rt::make<Note>(*n, PxBasic::StateCopy{}, true);
+        for (const Note* holder : {n.get(), copy.get()})
+            for (const Field& f : fields)
+                EXPECT_TRUE(same(rt::getField(const_cast<Note*>(holder), f.name),
+                                 &f == &written ? f.written : f.initial))
+                    << written.name << " written, " << f.name << " read";
+        // The copy's record is its own.
+        ASSERT_TRUE(rt::setField(copy.get(), written.name, written.initial));
+        EXPECT_TRUE(same(rt::getField(n.get(), written.name), written.written)) << written.name;
+        EXPECT_TRUE(same(rt::getField(copy.get(), written.name), written.initial)) << written.name;
+    }
+
+    // A chart's notes of lanes without a colour shift make none; a shift
+    // of any other bits, a negative zero too, is kept as it was.
+    notetest::setLaneHSV(2, -0.0, 0, 0);
+    Note::RememberSkins skins;
+    for (int i = 0; i < 3; ++i) {
+        auto plain = Note::make(i * 100.0, 1, nullptr);
+        plain->applyNoteType(Note::Text());
+        EXPECT_FALSE(plain->hasHitRecord()) << i;
+        EXPECT_EQ(rt::getField(plain.get(), "noteSplashHue").asFloat(), 0.0);
+        auto shifted = Note::make(i * 100.0, 2, nullptr);
+        shifted->applyNoteType(Note::Text());
+        EXPECT_TRUE(std::signbit(shifted->hitValues().noteSplashHue)) << i;
+        EXPECT_TRUE(std::signbit(rt::getField(shifted.get(), "noteSplashHue").asFloat())) << i;
+    }
+}
+
 // Event rows carry a negative lane: such a note has no colour shift, and
 // giving it a type must neither touch one nor index the colour table.
 TEST_F(NoteTest, NegativeLaneHasNoColours) {
@@ -444,7 +507,7 @@ TEST_F(NoteTest, NegativeLaneHasNoColours) {
     event->set_noteType(std::string("Hurt Note"));
     EXPECT_EQ(event->noteType, std::nullopt);
     EXPECT_FALSE(event->ignoreNote);
-    EXPECT_DOUBLE_EQ(event->noteSplashHue, 0);
+    EXPECT_DOUBLE_EQ(event->hitValues().noteSplashHue, 0);
 }
 
 // The charts' default splash skin is "": a note must not hand that on as a

@@ -189,7 +189,7 @@ protected:
 
         Outcome out;
         for (const rt::Ref<Note>& n : all) {
-            const std::string result = !n->wasGoodHit ? "missed" : n->isSustainNote ? "held" : n->rating;
+            const std::string result = !n->wasGoodHit ? "missed" : n->isSustainNote ? "held" : n->hitValues().rating;
             out.notes[{n->strumTime, n->noteData, n->isSustainNote}] = result;
         }
         out.score = s->songScore;

@@ -159,7 +159,7 @@ TEST_F(PlayInput, APressIsJudgedAtTheMusicsPositionWhenItsKeyWentDown) {
     press(0, 20);
     ASSERT_EQ(judgedAt.size(), 1u);
     EXPECT_NEAR(judgedAt[0], now - 20, 1e-6);
-    EXPECT_EQ(stamped->rating, "sick");
+    EXPECT_EQ(stamped->hitValues().rating, "sick");
     EXPECT_EQ(Conductor::songPosition, 777) << "the song clock is only borrowed";
     EXPECT_TRUE(s->keysPressed->items[0].asBool());
     release(0);
@@ -170,7 +170,7 @@ TEST_F(PlayInput, APressIsJudgedAtTheMusicsPositionWhenItsKeyWentDown) {
     press(1, 0);
     ASSERT_EQ(judgedAt.size(), 2u);
     EXPECT_NEAR(judgedAt[1], musicNow(), 1e-6);
-    EXPECT_EQ(fresh->rating, "good");
+    EXPECT_EQ(fresh->hitValues().rating, "good");
 }
 
 // What a note's flags said at the last frame does not decide a press: only
@@ -375,10 +375,10 @@ TEST_F(PlayInput, JudgementWindowsPointsAndCredit) {
         const double credit = s->totalNotesHit;
         rt::Ref<Note> n = note(2000 + c.error, 0);
         s->popUpScore(n.get());
-        EXPECT_EQ(n->rating, c.rating);
+        EXPECT_EQ(n->hitValues().rating, c.rating);
         EXPECT_EQ(s->songScore - score, c.points);
         EXPECT_DOUBLE_EQ(s->totalNotesHit - credit, c.credit);
-        EXPECT_DOUBLE_EQ(n->ratingMod, c.credit);
+        EXPECT_DOUBLE_EQ(n->hitValues().ratingMod, c.credit);
     }
     EXPECT_EQ(s->sicks, 2);
     EXPECT_EQ(s->goods, 2);
@@ -719,12 +719,12 @@ TEST_F(PlayInput, AHitRaisesComboAndHealthOnceAndTheComboStopsAt9999) {
     rt::Ref<Note> n = note(0, 0);
     s->goodNoteHit(n.get());
     EXPECT_EQ(s->combo, 9999);
-    EXPECT_DOUBLE_EQ(s->health, 1 + n->hitHealth);
+    EXPECT_DOUBLE_EQ(s->health, 1 + n->hitValues().hitHealth);
     EXPECT_FALSE(inNotes(n));
     EXPECT_EQ(host->count("goodNoteHit"), 1);
     s->goodNoteHit(n.get());
     EXPECT_EQ(s->combo, 9999);
-    EXPECT_DOUBLE_EQ(s->health, 1 + n->hitHealth);
+    EXPECT_DOUBLE_EQ(s->health, 1 + n->hitValues().hitHealth);
     EXPECT_EQ(host->count("goodNoteHit"), 1);
 }
 

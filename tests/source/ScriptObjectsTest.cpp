@@ -470,10 +470,10 @@ TEST_F(ScriptGroups, NoteTextsKeepNilEmptyAndTextAcrossScriptAndCode) {
         if (field == "noteType") return text(n->noteType);
         if (field == "noteSplashTexture") return text(n->noteSplashTexture);
         if (field == "texture") return text(n->texture);
-        if (field == "eventName") return rt::Dynamic(n->eventName.str());
-        if (field == "eventVal1") return rt::Dynamic(n->eventVal1.str());
-        if (field == "eventVal2") return rt::Dynamic(n->eventVal2.str());
-        return rt::Dynamic(n->rating);
+        if (field == "eventName") return rt::Dynamic(n->hitValues().eventName.str());
+        if (field == "eventVal1") return rt::Dynamic(n->hitValues().eventVal1.str());
+        if (field == "eventVal2") return rt::Dynamic(n->hitValues().eventVal2.str());
+        return rt::Dynamic(n->hitValues().rating);
     };
     for (const Case& c : cases) {
         const std::string read = std::string("getPropertyFromGroup('unspawnNotes', 1, '") + c.field + "')";

@@ -124,17 +124,18 @@ void ChartingState::updateGrid() {
         rt::Ref<Note> note = setupNoteData(e, false);
         curRenderedNotes->add(note.get());
         if (note->y < -150) note->y = -150;
-        std::string label = note->eventLength >= 2
-                                ? rt::intToString(note->eventLength) + " Events:\n" + note->eventName
-                                : "Event: " + note->eventName + " (" +
+        const Note::HitRecord& event = note->hitValues();
+        std::string label = event.eventLength >= 2
+                                ? rt::intToString(event.eventLength) + " Events:\n" + event.eventName
+                                : "Event: " + event.eventName + " (" +
                                       rt::intToString(rt::toInt(std::floor(note->strumTime))) + " ms)\nValue 1: " +
-                                      note->eventVal1 + "\nValue 2: " + note->eventVal2;
+                                      event.eventVal1 + "\nValue 2: " + event.eventVal2;
         auto eventText = rt::make<AttachedPxText>(0, 0, 400, label, 12);
         eventText->setFormat(font, 12, 0xFFFFFFFF, std::string("right"), PxTextBorderStyle::OUTLINE_FAST,
                              0xFF000000);
         eventText->xAdd = -410;
         eventText->set_borderSize(1);
-        if (note->eventLength >= 2) eventText->yAdd += 8;
+        if (event.eventLength >= 2) eventText->yAdd += 8;
         curRenderedNoteType->add(eventText.get());
         eventText->sprTracker = note;
     }
@@ -180,12 +181,13 @@ rt::Ref<Note> ChartingState::setupNoteData(const rt::Ref<rt::Array>& i, bool isN
     } else {
         note->loadGraphic(rt::Dynamic(Paths::image(std::string("eventArrow"))));
         rt::Array* subEvents = i->get(1).asArray();
-        note->eventName = getEventName(rt::Ref<rt::Array>(subEvents));
-        note->eventLength = subEvents ? subEvents->length() : 0;
+        Note::HitRecord& event = note->hitRecord();
+        event.eventName = getEventName(rt::Ref<rt::Array>(subEvents));
+        event.eventLength = subEvents ? subEvents->length() : 0;
         if (subEvents && subEvents->length() == 1) {
             rt::Array* only = subEvents->get(0).asArray();
-            note->eventVal1 = only ? only->get(1).toString() : "null";
-            note->eventVal2 = only ? only->get(2).toString() : "null";
+            event.eventVal1 = only ? only->get(1).toString() : "null";
+            event.eventVal2 = only ? only->get(2).toString() : "null";
         }
         note->noteData = -1;
         lane = -1;

@@ -469,7 +469,7 @@ TEST_F(EditorPlayTest, HitsAreRatedByTheirShareOfTheSafeZone) {
         tap(0);
         const rt::Ref<Note> note = find(notes, rows[i].time, 0);
         EXPECT_TRUE(note->wasGoodHit);
-        EXPECT_EQ(note->rating, c.rating);
+        EXPECT_EQ(note->hitValues().rating, c.rating);
         // A splash over the receptor for a "sick" hit only (the last one
         // has played out by now).
         int splashes = 0;
@@ -534,7 +534,7 @@ TEST_F(EditorPlayTest, APressInTheLeadInIsJudgedByTheSongClock) {
     tap(0);
     EXPECT_EQ(state->songHits, 1);
     EXPECT_EQ(state->songMisses, 0);
-    EXPECT_EQ(note->rating, 2000 - at > 41.67 ? "good" : "sick");
+    EXPECT_EQ(note->hitValues().rating, 2000 - at > 41.67 ? "good" : "sick");
 }
 
 TEST_F(EditorPlayTest, StackedNotesFallToOnePressAndRepeatsJudgeNothing) {
@@ -667,7 +667,7 @@ TEST_F(EditorPlayTest, ARecordingIsJudgedAlikeAt30And240FramesASecond) {
         Outcome out;
         for (const rt::Ref<Note>& n : notes)
             out[{n->strumTime, n->noteData, n->isSustainNote}] =
-                !n->wasGoodHit ? "missed" : n->isSustainNote ? "held" : n->rating;
+                !n->wasGoodHit ? "missed" : n->isSustainNote ? "held" : n->hitValues().rating;
         out[{-1, 0, false}] = std::to_string(state->songHits) + " hits " + std::to_string(state->songMisses);
         return out;
     };
