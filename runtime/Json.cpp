@@ -158,7 +158,108 @@ public:
         return close(count, Dynamic(std::move(arr)));
     }
 
+    // The number at the stream's position, read and checked in one pass
+    // when it has a shape whose every check the library would pass: up to
+    // 19 integer digits, any fraction, and an exponent of up to three
+    // digits, no larger than 308 when positive. Gives the value RawNumber
+    // gives for the same text. Anything else (a fault, a longer integer or
+    // exponent, a value out of the double range) returns false with the
+    // stream untouched, and the library reads it as it always has, so its
+    // faults, their places and messages stay its own.
+    bool quickNumber(TextStream& is) {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* const start = is.src_;
+        // Most of a chart's numbers are one digit (lanes, zero lengths).
+        if (isDigit(start[0]) && !isDigit(start[1]) && start[1] != '.' && (start[1] | 0x20) != 'e') {
+            add(static_cast<int>(start[0] - '0'));
+            ++is.src_;
+            return true;
+        }
+        const char* p = start;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        uint64_t mantissa = 0;
+        if (*p == '0') {
+            ++p; // a digit after a leading zero is past the number's end
+        } else if (isDigit(*p)) {
+            p = takeDigits(p, p + 19, mantissa);
+            if (isDigit(*p)) return false;
+        } else {
+            return false;
+        }
+        if (*p != '.' && (*p | 0x20) != 'e') {
+            if (p - digits > 18) {
+                // Nineteen digits: beyond what 64 bits hold exactly as a
+                // decimal count, converted as RawNumber converts them.
+                int64_t i = 0;
+                auto [ptr, ec] = std::from_chars(start, p, i);
+                if (ec == std::errc() && ptr == p) {
+                    if (i >= INT32_MIN && i <= INT32_MAX) add(static_cast<int>(i));
+                    else add(static_cast<double>(i));
+                } else if (!addGeneral(start, p)) {
+                    return false;
+                }
+            } else {
+                const auto i = negative ? -static_cast<int64_t>(mantissa) : static_cast<int64_t>(mantissa);
+                if (i >= INT32_MIN && i <= INT32_MAX) add(static_cast<int>(i));
+                else add(static_cast<double>(i));
+            }
+            is.src_ = const_cast<char*>(p);
+            return true;
+        }
+        // As readPlainNumber: significant digits from the first one that is
+        // not zero, at most 19; more of them leave the number to from_chars.
+        bool general = false;
+        int64_t places = 0;
+        if (*p == '.') {
+            const char* const fraction = ++p;
+            if (!isDigit(*p)) return false;
+            if (mantissa == 0)
+                while (*p == '0') ++p;
+            const std::ptrdiff_t room = mantissa == 0 ? 19 : 19 - (fraction - 1 - digits);
+            p = takeDigits(p, p + room, mantissa);
+            if (isDigit(*p)) {
+                general = true;
+                do ++p;
+                while (isDigit(*p));
+            }
+            places = p - fraction;
+        }
+        int64_t power = -places;
+        if ((*p | 0x20) == 'e') {
+            ++p;
+            const bool down = *p == '-';
+            if (*p == '-' || *p == '+') ++p;
+            if (!isDigit(*p)) return false;
+            int e = 0;
+            for (int n = 0; n < 3 && isDigit(*p); ++n, ++p) e = e * 10 + (*p - '0');
+            if (isDigit(*p) || (!down && e > 308)) return false;
+            power += down ? -e : e;
+        }
+        if (general || mantissa > (uint64_t(1) << 53) || power < -22 || power > 22) {
+            if (!addGeneral(start, p)) return false;
+        } else {
+            const double m = static_cast<double>(mantissa);
+            const double d = power < 0 ? m / kPow10[-power] : m * kPow10[power];
+            add(negative ? -d : d);
+        }
+        is.src_ = const_cast<char*>(p);
+        return true;
+    }
+
 private:
+    // The correctly rounded double of a number's text, when it is one;
+    // false (nothing added) when from_chars finds it out of range.
+    bool addGeneral(const char* s, const char* end) {
+        double d = 0;
+        auto [ptr, ec] = std::from_chars(s, end, d);
+        if (ec != std::errc() || ptr != end) return false;
+        add(d);
+        return true;
+    }
+
     // What readPlainNumber left to the general conversion: an integer
     // longer than 18 digits, or a decimal outside its exact cases.
     enum class Plain { Done, Integer, Decimal };
@@ -296,6 +397,38 @@ private:
     int depth_ = 0;
 };
 
+// The parse flags every read uses, beside the caller's leniency.
+constexpr unsigned kReadFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+
+} // namespace
+} // namespace rt::Json
+
+// Numbers are most of a chart's text. The library's reader walks a
+// number's digits one by one while it checks its grammar, and the builder
+// then read them again; for this stream and builder the builder reads and
+// checks them in one pass, and hands anything it is unsure of back to the
+// library's own reader on a plain in-place stream at the same place (the
+// same offsets), which reports faults exactly as before.
+#define TAMBLO_JSON_NUMBERS(FLAGS)                                                                                     \
+    template <>                                                                                                        \
+    template <>                                                                                                        \
+    void rapidjson::Reader::ParseNumber<FLAGS, rt::Json::TextStream, rt::Json::Builder>(rt::Json::TextStream & is,   \
+                                                                                        rt::Json::Builder & handler) { \
+        if (handler.quickNumber(is)) return;                                                                           \
+        rapidjson::InsituStringStream plain(is.src_);                                                                  \
+        plain.head_ = is.head_;                                                                                        \
+        ParseNumber<FLAGS>(plain, handler);                                                                            \
+        is.src_ = plain.src_;                                                                                          \
+    }
+TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags)
+TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag)
+TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseTrailingCommasFlag)
+TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag)
+#undef TAMBLO_JSON_NUMBERS
+
+namespace rt::Json {
+namespace {
+
 template <unsigned Flags>
 Dynamic parseWith(std::string_view text) {
     // A byte-order mark from a text editor is not part of the document.
@@ -318,7 +451,7 @@ Dynamic parseWith(std::string_view text) {
     // The recursive parser is the faster one; its depth stays bounded because
     // the builder refuses to open a container beyond kMaxDepth.
     rapidjson::ParseResult ok =
-        reader.Parse<Flags | rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+        reader.Parse<Flags | kReadFlags>(stream, builder);
     if (!ok) {
         size_t at = skip + reader.GetErrorOffset();
         if (builder.tooDeep)
