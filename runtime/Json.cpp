@@ -66,15 +66,14 @@ public:
     // The value stack's storage is kept by the thread between parses (up to
     // a couple of megabytes), so a document of thousands of rows does not
     // grow it again each time.
-    Builder() {
-        values_.swap(spareValues());
-        values_.clear();
-    }
+    // Every slot of the stack's storage holds a value, null above the top,
+    // so a push is an assignment with no check of the storage's room
+    // beyond the top's; values moved out of the stack leave nulls behind.
+    Builder() { values_.swap(spareValues()); }
     ~Builder() {
-        values_.clear();
+        for (size_t i = 0; i < top_; ++i) values_[i] = Dynamic();
         constexpr size_t kKeptValues = size_t(1) << 17;
-        if (values_.capacity() <= kKeptValues && values_.capacity() > spareValues().capacity())
-            values_.swap(spareValues());
+        if (values_.size() <= kKeptValues && values_.size() > spareValues().size()) values_.swap(spareValues());
     }
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
@@ -82,7 +81,7 @@ public:
     bool tooDeep = false;
     bool numberTooBig = false;
 
-    Dynamic takeRoot() { return values_.empty() ? Dynamic() : std::move(values_.back()); }
+    Dynamic takeRoot() { return top_ == 0 ? Dynamic() : std::move(values_[top_ - 1]); }
 
     bool Null() { return add(); }
     bool Bool(bool b) { return add(b); }
@@ -145,7 +144,7 @@ public:
     bool EndObject(rapidjson::SizeType count) {
         auto obj = make<Anon>();
         obj->reserve(count);
-        const size_t firstKey = keys_.size() - count, firstValue = values_.size() - count;
+        const size_t firstKey = keys_.size() - count, firstValue = top_ - count;
         // A repeated key keeps its first place and takes the last value.
         for (size_t i = 0; i < count; ++i) obj->set(keys_[firstKey + i], std::move(values_[firstValue + i]));
         keys_.resize(firstKey);
@@ -153,8 +152,8 @@ public:
     }
     bool StartArray() { return open(); }
     bool EndArray(rapidjson::SizeType count) {
-        const auto first = values_.end() - static_cast<std::ptrdiff_t>(count);
-        auto arr = make<Array>(std::vector<Dynamic>(std::make_move_iterator(first), std::make_move_iterator(values_.end())));
+        Dynamic* const last = values_.data() + top_;
+        auto arr = make<Array>(std::vector<Dynamic>(std::make_move_iterator(last - count), std::make_move_iterator(last)));
         return close(count, Dynamic(std::move(arr)));
     }
 
@@ -166,16 +165,23 @@ public:
     // exponent, a value out of the double range) returns false with the
     // stream untouched, and the library reads it as it always has, so its
     // faults, their places and messages stay its own.
+    // Most of a chart's numbers are one digit (lanes, zero lengths): those
+    // are read inline, the rest out of line.
     bool quickNumber(TextStream& is) {
-        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const char* const start = is.src_;
-        // Most of a chart's numbers are one digit (lanes, zero lengths).
-        if (isDigit(start[0]) && !isDigit(start[1]) && start[1] != '.' && (start[1] | 0x20) != 'e') {
-            add(static_cast<int>(start[0] - '0'));
+        const char* const s = is.src_;
+        if (isDigit(s[0]) && !isDigit(s[1]) && s[1] != '.' && (s[1] | 0x20) != 'e') {
+            add(static_cast<int>(s[0] - '0'));
             ++is.src_;
             return true;
         }
+        return longerNumber(is);
+    }
+
+private:
+    [[gnu::noinline]] bool longerNumber(TextStream& is) {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* const start = is.src_;
         const char* p = start;
         const bool negative = *p == '-';
         if (negative) ++p;
@@ -249,7 +255,6 @@ public:
         return true;
     }
 
-private:
     // The correctly rounded double of a number's text, when it is one;
     // false (nothing added) when from_chars finds it out of range.
     bool addGeneral(const char* s, const char* end) {
@@ -363,9 +368,12 @@ private:
     // Built in place: the value stack is the hottest path of a parse.
     template <class... V>
     bool add(V&&... v) {
-        values_.emplace_back(std::forward<V>(v)...);
+        if (top_ == values_.size()) [[unlikely]]
+            growValues();
+        values_[top_++] = Dynamic(std::forward<V>(v)...);
         return true;
     }
+    [[gnu::noinline]] void growValues() { values_.resize(std::max<size_t>(64, values_.size() * 2)); }
     bool open() {
         if (depth_ >= kMaxDepth) {
             tooDeep = true;
@@ -380,9 +388,9 @@ private:
     bool close(size_t count, Dynamic container) {
         --depth_;
         if (count == 0) return add(std::move(container));
-        const size_t first = values_.size() - count;
+        const size_t first = top_ - count;
         values_[first] = std::move(container);
-        values_.resize(first + 1);
+        top_ = first + 1; // the slots above were moved into the container
         return true;
     }
 
@@ -392,6 +400,7 @@ private:
     }
 
     std::vector<Dynamic> values_;
+    size_t top_ = 0;
     std::vector<std::string_view> keys_;
     std::forward_list<std::string> copiedKeys_; // nothing is allocated while empty
     int depth_ = 0;
@@ -415,10 +424,12 @@ constexpr unsigned kReadFlags = rapidjson::kParseInsituFlag | rapidjson::kParseN
     void rapidjson::Reader::ParseNumber<FLAGS, rt::Json::TextStream, rt::Json::Builder>(rt::Json::TextStream & is,   \
                                                                                         rt::Json::Builder & handler) { \
         if (handler.quickNumber(is)) return;                                                                           \
-        rapidjson::InsituStringStream plain(is.src_);                                                                  \
-        plain.head_ = is.head_;                                                                                        \
-        ParseNumber<FLAGS>(plain, handler);                                                                            \
-        is.src_ = plain.src_;                                                                                          \
+        [&]() __attribute__((noinline, cold)) {                                                                        \
+            rapidjson::InsituStringStream plain(is.src_);                                                              \
+            plain.head_ = is.head_;                                                                                    \
+            ParseNumber<FLAGS>(plain, handler);                                                                        \
+            is.src_ = plain.src_;                                                                                      \
+        }();                                                                                                           \
     }
 TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags)
 TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag)
