@@ -81,6 +81,9 @@ public:
     bool tooDeep = false;
     bool numberTooBig = false;
 
+    // The text's storage: `readable` bytes from `text`, its end's NUL among them.
+    void readFrom(const char* text, size_t readable) { lastWord_ = readable >= 8 ? text + (readable - 8) : nullptr; }
+
     Dynamic takeRoot() { return top_ == 0 ? Dynamic() : std::move(values_[top_ - 1]); }
 
     bool Null() { return add(); }
@@ -330,13 +333,14 @@ private:
 
     // Appends the digits from p on (up to `stop`) to `value` and returns
     // where they end. The caller bounds their count so that `value` cannot
-    // overflow. Up to eight digits are read as one word: parseWith leaves
-    // eight bytes of zeros after the text, so a word read at any point of it
-    // stays inside the buffer, and the bytes at and past `stop` are cut off.
-    static const char* takeDigits(const char* p, const char* stop, uint64_t& value) {
+    // overflow. Up to eight digits are read as one word where eight bytes
+    // of the text's storage remain (parseWith's copy leaves eight zeros
+    // after the text; a file's own storage ends at its NUL), and the bytes
+    // at and past `stop` are cut off; the last few, one by one.
+    const char* takeDigits(const char* p, const char* stop, uint64_t& value) const {
         if constexpr (std::endian::native == std::endian::little) {
             static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-            while (p != stop) {
+            while (p != stop && p <= lastWord_) {
                 uint64_t chunk;
                 std::memcpy(&chunk, p, 8);
                 // A byte from '0' to '9' has no top bit set after adding
@@ -401,6 +405,7 @@ private:
 
     std::vector<Dynamic> values_;
     size_t top_ = 0;
+    const char* lastWord_ = nullptr; // the last place a word can be read from
     std::vector<std::string_view> keys_;
     std::forward_list<std::string> copiedKeys_; // nothing is allocated while empty
     int depth_ = 0;
@@ -440,29 +445,42 @@ TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag | rapid
 namespace rt::Json {
 namespace {
 
+// `owned`, when given, is `text`'s own storage, which the parse may use.
 template <unsigned Flags>
-Dynamic parseWith(std::string_view text) {
+Dynamic parseWith(std::string_view text, std::string* owned) {
     // A byte-order mark from a text editor is not part of the document.
     size_t skip = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     std::string_view body = text.substr(skip);
-    // Parsed in place in a private copy: strings and numbers then reach the
-    // builder without another copy each. The in-place reader stops at a NUL,
-    // so a NUL inside the text is refused here rather than ending it early.
+    // Parsed in place: strings and numbers then reach the builder without
+    // another copy each. The in-place reader stops at a NUL, so a NUL
+    // inside the text is refused here rather than ending it early.
     if (size_t nul = body.find('\0'); nul != std::string_view::npos)
         throw JsonError("JSON", text, skip + nul, rapidjson::GetParseError_En(rapidjson::kParseErrorValueInvalid));
-    // Eight zeros follow the text so that the builder may read numbers a
-    // word at a time; the reader stops at the first of them, as it would at
-    // the text's own end.
+    // A text given with its storage is read in that storage, unless it has
+    // escapes: reading in place writes each string's unescaped form over
+    // its text, and a fault's line and column are counted in the text as
+    // it was. Without escapes only each closing quote becomes a NUL, which
+    // counts alike. Otherwise the text is copied with eight zeros after it;
+    // the reader stops at the first of them, as it would at the text's end.
     std::string buffer;
-    buffer.reserve(body.size() + 8);
-    buffer.append(body).append(8, '\0');
-    TextStream stream(buffer.data());
+    char* start;
+    size_t readable;
+    if (owned && body.find('\\') == std::string_view::npos) {
+        start = owned->data() + skip;
+        readable = body.size() + 1;
+    } else {
+        buffer.reserve(body.size() + 8);
+        buffer.append(body).append(8, '\0');
+        start = buffer.data();
+        readable = buffer.size();
+    }
+    TextStream stream(start);
     rapidjson::Reader reader;
     Builder builder;
+    builder.readFrom(start, readable);
     // The recursive parser is the faster one; its depth stays bounded because
     // the builder refuses to open a container beyond kMaxDepth.
-    rapidjson::ParseResult ok =
-        reader.Parse<Flags | kReadFlags>(stream, builder);
+    rapidjson::ParseResult ok = reader.Parse<Flags | kReadFlags>(stream, builder);
     if (!ok) {
         size_t at = skip + reader.GetErrorOffset();
         if (builder.tooDeep)
@@ -636,20 +654,36 @@ private:
 
 } // namespace
 
-Dynamic parse(std::string_view text, const ReadOptions& options) {
+namespace {
+
+Dynamic parseWithOptions(std::string_view text, std::string* owned, const ReadOptions& options) {
     using namespace rapidjson;
-    if (options.comments && options.trailingCommas) return parseWith<kParseCommentsFlag | kParseTrailingCommasFlag>(text);
-    if (options.comments) return parseWith<kParseCommentsFlag>(text);
-    if (options.trailingCommas) return parseWith<kParseTrailingCommasFlag>(text);
-    return parseWith<kParseDefaultFlags>(text);
+    if (options.comments && options.trailingCommas)
+        return parseWith<kParseCommentsFlag | kParseTrailingCommasFlag>(text, owned);
+    if (options.comments) return parseWith<kParseCommentsFlag>(text, owned);
+    if (options.trailingCommas) return parseWith<kParseTrailingCommasFlag>(text, owned);
+    return parseWith<kParseDefaultFlags>(text, owned);
 }
 
-Dynamic parseFile(std::string_view text, std::string_view source, const ReadOptions& options) {
+Dynamic namingFile(std::string_view text, std::string* owned, std::string_view source, const ReadOptions& options) {
     try {
-        return parse(text, options);
+        return parseWithOptions(text, owned, options);
     } catch (const JsonError& e) {
         throw JsonError(std::string(source) + ": " + e.what(), e.offset, e.line, e.column);
     }
+}
+
+} // namespace
+
+Dynamic parse(std::string_view text, const ReadOptions& options) { return parseWithOptions(text, nullptr, options); }
+
+Dynamic parseFile(std::string_view text, std::string_view source, const ReadOptions& options) {
+    return namingFile(text, nullptr, source, options);
+}
+
+Dynamic parseFileInPlace(std::string&& text, std::string_view source, const ReadOptions& options) {
+    std::string own = std::move(text);
+    return namingFile(own, &own, source, options);
 }
 
 std::string stringify(const Dynamic& value, const std::string& indent) { return stringify(value, Replacer(), indent); }

@@ -485,6 +485,50 @@ TEST(JsonRead, NumberFaultsAndValuesMatchTheLibrary) {
     }
 }
 
+// A file's text read in its own storage reads as its copy does: values,
+// and faults at the same line and column even after strings (whose
+// closing quotes the reader overwrites) and escapes (whose texts it
+// rewrites, so those are read from a copy); numbers that end the text,
+// where no padding follows, read whole.
+TEST(JsonRead, TextReadInItsOwnStorageReadsAsItsCopy) {
+    const char* const texts[] = {
+        R"({"a": "b", "c": [1, 2.5, "d"]})",
+        "{\"a\": \"b\",\n \"c\": \"d\"\n x}",
+        "{\"a\": \"line\\nbreak\",\n\"b\": x}",
+        "[\"\\u00e9\\u00e9\\u00e9\", \"caf\xC3\xA9\", x]",
+        "\xEF\xBB\xBF{\"a\":1}",
+        "\xEF\xBB\xBF{\"a\":\"b\" x}",
+        "12345678901",
+        "-1234567.125",
+        "[96.7741935483871,0.5e1,12345678901234567]",
+        "96.7741935483871",
+        "1e5",
+        "7",
+        "\"abc",
+        "[1, 2",
+        "",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string copied, inPlace;
+        try {
+            copied = rt::Json::stringify(rt::Json::parseFile(text, "f.json"));
+        } catch (const rt::JsonError& e) {
+            copied = std::string(e.what()) + " @" + std::to_string(e.offset) + ":" + std::to_string(e.line) + ":" +
+                     std::to_string(e.column);
+        }
+        try {
+            std::string own = text;
+            own.shrink_to_fit();
+            inPlace = rt::Json::stringify(rt::Json::parseFileInPlace(std::move(own), "f.json"));
+        } catch (const rt::JsonError& e) {
+            inPlace = std::string(e.what()) + " @" + std::to_string(e.offset) + ":" + std::to_string(e.line) + ":" +
+                      std::to_string(e.column);
+        }
+        EXPECT_EQ(inPlace, copied);
+    }
+}
+
 TEST(JsonRead, WhitespaceOfEachKindAndLength) {
     const std::string indent(40, '\t');
     const std::string text = " \t\r\n[\t1 ,\r\n" + indent + "2\n" + indent + ",\"a\"  ]\r\n" + indent;
