@@ -180,6 +180,45 @@ public:
         return longerNumber(is);
     }
 
+    // A string or key at the stream's position (its opening quote) without
+    // escapes or control characters, handed over where it lies, its closing
+    // quote made the NUL that ends it, as the library's in-place reader
+    // does. Anything else returns false with the stream untouched, for the
+    // library to read (and to report, with its own message and offset).
+    bool quickString(TextStream& is, bool isKey) {
+        char* const first = is.src_ + 1;
+        char* p = first;
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+            for (;;) {
+                if (!lastWord_ || p > lastWord_) {
+                    while (static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\') ++p;
+                    break;
+                }
+                uint64_t chunk;
+                std::memcpy(&chunk, p, 8);
+                // The first byte that is a quote, a backslash or below 0x20
+                // (the lowest flagged byte of each test is exact).
+                const uint64_t quote = chunk ^ (kOnes * '"'), backslash = chunk ^ (kOnes * '\\');
+                const uint64_t stop = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                                       ((chunk - kOnes * 0x20) & ~chunk)) &
+                                      kHigh;
+                if (stop) {
+                    p += std::countr_zero(stop) / 8;
+                    break;
+                }
+                p += 8;
+            }
+        } else {
+            while (static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\') ++p;
+        }
+        if (*p != '"') return false;
+        *p = '\0';
+        const auto length = static_cast<rapidjson::SizeType>(p - first);
+        is.src_ = p + 1;
+        return isKey ? Key(first, length, false) : String(first, length, false);
+    }
+
 private:
     [[gnu::noinline]] bool longerNumber(TextStream& is) {
         static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -340,7 +379,8 @@ private:
     const char* takeDigits(const char* p, const char* stop, uint64_t& value) const {
         if constexpr (std::endian::native == std::endian::little) {
             static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-            while (p != stop && p <= lastWord_) {
+            const char* const wordStop = !lastWord_ ? p : lastWord_ < stop ? lastWord_ + 1 : stop;
+            while (p < wordStop) {
                 uint64_t chunk;
                 std::memcpy(&chunk, p, 8);
                 // A byte from '0' to '9' has no top bit set after adding
@@ -361,9 +401,8 @@ private:
                         32;
                 value = value * kScale[run] + static_cast<uint32_t>(chunk);
                 p += run;
-                if (run < 8) break;
+                if (run < 8) return p;
             }
-            return p;
         }
         for (; p != stop && isDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
         return p;
@@ -371,10 +410,11 @@ private:
 
     // Built in place: the value stack is the hottest path of a parse.
     template <class... V>
-    bool add(V&&... v) {
+    [[gnu::always_inline]] bool add(V&&... v) {
         if (top_ == values_.size()) [[unlikely]]
             growValues();
-        values_[top_++] = Dynamic(std::forward<V>(v)...);
+        // The slot holds null, which owns nothing: it is built over.
+        ::new (static_cast<void*>(&values_[top_++])) Dynamic(std::forward<V>(v)...);
         return true;
     }
     [[gnu::noinline]] void growValues() { values_.resize(std::max<size_t>(64, values_.size() * 2)); }
@@ -436,11 +476,29 @@ constexpr unsigned kReadFlags = rapidjson::kParseInsituFlag | rapidjson::kParseN
             is.src_ = plain.src_;                                                                                      \
         }();                                                                                                           \
     }
+#define TAMBLO_JSON_STRINGS(FLAGS)                                                                                     \
+    template <>                                                                                                        \
+    template <>                                                                                                        \
+    void rapidjson::Reader::ParseString<FLAGS, rt::Json::TextStream, rt::Json::Builder>(                               \
+        rt::Json::TextStream & is, rt::Json::Builder & handler, bool isKey) {                                          \
+        if (handler.quickString(is, isKey)) return;                                                                    \
+        [&]() __attribute__((noinline, cold)) {                                                                        \
+            rapidjson::InsituStringStream plain(is.src_);                                                              \
+            plain.head_ = is.head_;                                                                                    \
+            ParseString<FLAGS>(plain, handler, isKey);                                                                 \
+            is.src_ = plain.src_;                                                                                      \
+        }();                                                                                                           \
+    }
 TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags)
 TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag)
 TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseTrailingCommasFlag)
 TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag)
 #undef TAMBLO_JSON_NUMBERS
+TAMBLO_JSON_STRINGS(rt::Json::kReadFlags)
+TAMBLO_JSON_STRINGS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag)
+TAMBLO_JSON_STRINGS(rt::Json::kReadFlags | rapidjson::kParseTrailingCommasFlag)
+TAMBLO_JSON_STRINGS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag)
+#undef TAMBLO_JSON_STRINGS
 
 namespace rt::Json {
 namespace {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 using rt::Dynamic;
 
@@ -483,6 +484,58 @@ TEST(JsonRead, NumberFaultsAndValuesMatchTheLibrary) {
         for (size_t k = 0; k < length; ++k) number += alphabet[random() % alphabet.size()];
         check(number);
     }
+}
+
+// Strings and keys without escapes are taken where they lie, others by the
+// library: either way a string reads as the library decodes it, and a
+// fault (a control character, a bad escape, no closing quote) is the
+// library's own, at its place. Lengths around a word of eight cover the
+// quote and the fault at every place of a word, and at the text's end.
+TEST(JsonRead, StringFaultsAndValuesMatchTheLibrary) {
+    std::vector<std::string> strings = {"", "a", "caf\xC3\xA9", "\xF0\x9F\x8E\xB5 note", "tab\there", "nul\x01",
+                                        "\x1F", "\x7F", "a\\nb", "\\u00e9", "\\ud83c\\udfb5", "\\x", "\\u12",
+                                        "\\ud83c", "\\/", "\\\"q\\\"", "end\\"};
+    for (size_t length = 1; length <= 18; ++length)
+        for (const char* odd : {"", "\t", "\\n", "\n"}) {
+            std::string text(length, 'x');
+            text.insert(length / 2, odd);
+            strings.push_back(text);
+        }
+    for (const std::string& body : strings)
+        for (const char* shape : {"\"%\"", "[\"%\"]", "{\"%\": 1}", "{\"k\": \"%\"}", "[\"%"}) {
+            std::string text = shape;
+            text.replace(text.find('%'), 1, body);
+            SCOPED_TRACE(text);
+            rapidjson::Document library;
+            library.Parse(text.data(), text.size());
+            std::string want;
+            if (library.HasParseError()) {
+                want = "fault at " + std::to_string(library.GetErrorOffset()) + ": " +
+                       rapidjson::GetParseError_En(library.GetParseError());
+            } else {
+                const rapidjson::Value& value = library.IsArray() ? library[0]
+                                                : library.IsObject() && library.HasMember("k") ? library["k"]
+                                                : library.IsObject() ? library.MemberBegin()->name : library;
+                want = std::string(value.GetString(), value.GetStringLength());
+            }
+            // Read from a copy and, as a file's text, in its own storage
+            // with no room after it.
+            for (const bool inPlace : {false, true}) {
+                std::string got;
+                try {
+                    std::string own = text;
+                    own.shrink_to_fit();
+                    const Dynamic v = inPlace ? rt::Json::parseFileInPlace(std::move(own), "f") : rt::Json::parse(text);
+                    got = v.isArray() ? v.at(0).asString()
+                          : v.isAnon() && v.asAnon()->has("k") ? v.field("k").asString()
+                          : v.isAnon() ? v.asAnon()->keys().at(0) : v.asString();
+                } catch (const rt::JsonError& e) {
+                    const std::string what = e.what();
+                    got = "fault at " + std::to_string(e.offset) + what.substr(what.rfind(':'));
+                }
+                EXPECT_EQ(got, want) << (inPlace ? "in place" : "copied");
+            }
+        }
 }
 
 // A file's text read in its own storage reads as its copy does: values,
