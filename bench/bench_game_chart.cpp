@@ -6,13 +6,13 @@
 //
 // One round, Release build, callgrind on the read of the 10,000-note chart
 // (Song.loadFromJson as BM_ChartReadOnly runs it): 19.2 M instructions a
-// read before, 15.6 M with numbers read and checked by the builder in one
+// read before, 16.2 M with numbers read and checked by the builder in one
 // pass (the library's reader for any other shape, so its faults stay its
-// own), 14.4 M with one-digit numbers inline and a value stack that holds
-// nulls above its top, 14.5 M with the file's text read in its own storage
-// instead of a copy, 13.8 M with strings and keys without escapes taken
-// where they lie and pushes built over the null slot, 13.5 M with a value's
-// kind taken from a final class. The runtime's parse alone 17.3 M before,
+// own), 15.3 M with one-digit numbers inline, 15.0 M with a value stack
+// that holds nulls above its top, 14.5 M with the file's text read in its
+// own storage instead of a copy, 14.2 M with strings and keys without
+// escapes taken where they lie, 13.8 M with pushes built over the null
+// slot, 13.5 M with a value's kind taken from a final class. The runtime's parse alone 17.3 M before,
 // 12.3 M after; the compact chart of bench_runtime_json 3.15 M, 2.45 M.
 // Timed (load 7-15 on 15 cores, old and new in turn on one core, medians
 // of five): BM_LoadOlderChartRuntimeParse 2.0-3.3 ms before, 1.7-2.4 ms
