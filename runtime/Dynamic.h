@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace rt {
@@ -45,8 +46,19 @@ public:
     Dynamic(std::string&& s);
     // Any object; its dynamicKind() decides what the value holds.
     Dynamic(const Object* o) noexcept { setObject(o); }
+    // A final class's kind is known without asking the object (lists and
+    // objects are made by the thousand while a chart is read).
     template <class T>
-    Dynamic(const Ref<T>& r) noexcept : Dynamic(static_cast<const Object*>(r.get())) {}
+    Dynamic(const Ref<T>& r) noexcept {
+        if constexpr (std::is_final_v<T>) {
+            const Object* o = r.get();
+            kind_ = o ? r->T::dynamicKind() : Kind::Null;
+            u_.o = const_cast<Object*>(o);
+            if (o) o->retain();
+        } else {
+            setObject(r.get());
+        }
+    }
     static Dynamic fromClass(const ClassInfo* c) noexcept {
         Dynamic d;
         if (c) {

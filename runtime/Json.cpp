@@ -66,15 +66,14 @@ public:
     // The value stack's storage is kept by the thread between parses (up to
     // a couple of megabytes), so a document of thousands of rows does not
     // grow it again each time.
-    Builder() {
-        values_.swap(spareValues());
-        values_.clear();
-    }
+    // Every slot of the stack's storage holds a value, null above the top,
+    // so a push is an assignment with no check of the storage's room
+    // beyond the top's; values moved out of the stack leave nulls behind.
+    Builder() { values_.swap(spareValues()); }
     ~Builder() {
-        values_.clear();
+        for (size_t i = 0; i < top_; ++i) values_[i] = Dynamic();
         constexpr size_t kKeptValues = size_t(1) << 17;
-        if (values_.capacity() <= kKeptValues && values_.capacity() > spareValues().capacity())
-            values_.swap(spareValues());
+        if (values_.size() <= kKeptValues && values_.size() > spareValues().size()) values_.swap(spareValues());
     }
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
@@ -82,7 +81,10 @@ public:
     bool tooDeep = false;
     bool numberTooBig = false;
 
-    Dynamic takeRoot() { return values_.empty() ? Dynamic() : std::move(values_.back()); }
+    // The text's storage: `readable` bytes from `text`, its end's NUL among them.
+    void readFrom(const char* text, size_t readable) { lastWord_ = readable >= 8 ? text + (readable - 8) : nullptr; }
+
+    Dynamic takeRoot() { return top_ == 0 ? Dynamic() : std::move(values_[top_ - 1]); }
 
     bool Null() { return add(); }
     bool Bool(bool b) { return add(b); }
@@ -145,7 +147,7 @@ public:
     bool EndObject(rapidjson::SizeType count) {
         auto obj = make<Anon>();
         obj->reserve(count);
-        const size_t firstKey = keys_.size() - count, firstValue = values_.size() - count;
+        const size_t firstKey = keys_.size() - count, firstValue = top_ - count;
         // A repeated key keeps its first place and takes the last value.
         for (size_t i = 0; i < count; ++i) obj->set(keys_[firstKey + i], std::move(values_[firstValue + i]));
         keys_.resize(firstKey);
@@ -153,12 +155,158 @@ public:
     }
     bool StartArray() { return open(); }
     bool EndArray(rapidjson::SizeType count) {
-        const auto first = values_.end() - static_cast<std::ptrdiff_t>(count);
-        auto arr = make<Array>(std::vector<Dynamic>(std::make_move_iterator(first), std::make_move_iterator(values_.end())));
+        Dynamic* const last = values_.data() + top_;
+        auto arr = make<Array>(std::vector<Dynamic>(std::make_move_iterator(last - count), std::make_move_iterator(last)));
         return close(count, Dynamic(std::move(arr)));
     }
 
+    // The number at the stream's position, read and checked in one pass
+    // when it has a shape whose every check the library would pass: up to
+    // 19 integer digits, any fraction, and an exponent of up to three
+    // digits, no larger than 308 when positive. Gives the value RawNumber
+    // gives for the same text. Anything else (a fault, a longer integer or
+    // exponent, a value out of the double range) returns false with the
+    // stream untouched, and the library reads it as it always has, so its
+    // faults, their places and messages stay its own.
+    // Most of a chart's numbers are one digit (lanes, zero lengths): those
+    // are read inline, the rest out of line.
+    bool quickNumber(TextStream& is) {
+        const char* const s = is.src_;
+        if (isDigit(s[0]) && !isDigit(s[1]) && s[1] != '.' && (s[1] | 0x20) != 'e') {
+            add(static_cast<int>(s[0] - '0'));
+            ++is.src_;
+            return true;
+        }
+        return longerNumber(is);
+    }
+
+    // A string or key at the stream's position (its opening quote) without
+    // escapes or control characters, handed over where it lies, its closing
+    // quote made the NUL that ends it, as the library's in-place reader
+    // does. Anything else returns false with the stream untouched, for the
+    // library to read (and to report, with its own message and offset).
+    bool quickString(TextStream& is, bool isKey) {
+        char* const first = is.src_ + 1;
+        char* p = first;
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+            for (;;) {
+                if (!lastWord_ || p > lastWord_) {
+                    while (static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\') ++p;
+                    break;
+                }
+                uint64_t chunk;
+                std::memcpy(&chunk, p, 8);
+                // The first byte that is a quote, a backslash or below 0x20
+                // (the lowest flagged byte of each test is exact).
+                const uint64_t quote = chunk ^ (kOnes * '"'), backslash = chunk ^ (kOnes * '\\');
+                const uint64_t stop = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                                       ((chunk - kOnes * 0x20) & ~chunk)) &
+                                      kHigh;
+                if (stop) {
+                    p += std::countr_zero(stop) / 8;
+                    break;
+                }
+                p += 8;
+            }
+        } else {
+            while (static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\') ++p;
+        }
+        if (*p != '"') return false;
+        *p = '\0';
+        const auto length = static_cast<rapidjson::SizeType>(p - first);
+        is.src_ = p + 1;
+        return isKey ? Key(first, length, false) : String(first, length, false);
+    }
+
 private:
+    [[gnu::noinline]] bool longerNumber(TextStream& is) {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* const start = is.src_;
+        const char* p = start;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        uint64_t mantissa = 0;
+        if (*p == '0') {
+            ++p; // a digit after a leading zero is past the number's end
+        } else if (isDigit(*p)) {
+            p = takeDigits(p, p + 19, mantissa);
+            if (isDigit(*p)) return false;
+        } else {
+            return false;
+        }
+        if (*p != '.' && (*p | 0x20) != 'e') {
+            if (p - digits > 18) {
+                // Nineteen digits: beyond what 64 bits hold exactly as a
+                // decimal count, converted as RawNumber converts them.
+                int64_t i = 0;
+                auto [ptr, ec] = std::from_chars(start, p, i);
+                if (ec == std::errc() && ptr == p) {
+                    if (i >= INT32_MIN && i <= INT32_MAX) add(static_cast<int>(i));
+                    else add(static_cast<double>(i));
+                } else if (!addGeneral(start, p)) {
+                    return false;
+                }
+            } else {
+                const auto i = negative ? -static_cast<int64_t>(mantissa) : static_cast<int64_t>(mantissa);
+                if (i >= INT32_MIN && i <= INT32_MAX) add(static_cast<int>(i));
+                else add(static_cast<double>(i));
+            }
+            is.src_ = const_cast<char*>(p);
+            return true;
+        }
+        // As readPlainNumber: significant digits from the first one that is
+        // not zero, at most 19; more of them leave the number to from_chars.
+        bool general = false;
+        int64_t places = 0;
+        if (*p == '.') {
+            const char* const fraction = ++p;
+            if (!isDigit(*p)) return false;
+            if (mantissa == 0)
+                while (*p == '0') ++p;
+            const std::ptrdiff_t room = mantissa == 0 ? 19 : 19 - (fraction - 1 - digits);
+            p = takeDigits(p, p + room, mantissa);
+            if (isDigit(*p)) {
+                general = true;
+                do ++p;
+                while (isDigit(*p));
+            }
+            places = p - fraction;
+        }
+        int64_t power = -places;
+        if ((*p | 0x20) == 'e') {
+            ++p;
+            const bool down = *p == '-';
+            if (*p == '-' || *p == '+') ++p;
+            if (!isDigit(*p)) return false;
+            int e = 0;
+            for (int n = 0; n < 3 && isDigit(*p); ++n, ++p) e = e * 10 + (*p - '0');
+            if (isDigit(*p) || (!down && e > 308)) return false;
+            power += down ? -e : e;
+        }
+        if (general || mantissa > (uint64_t(1) << 53) || power < -22 || power > 22) {
+            if (!addGeneral(start, p)) return false;
+        } else {
+            const double m = static_cast<double>(mantissa);
+            const double d = power < 0 ? m / kPow10[-power] : m * kPow10[power];
+            add(negative ? -d : d);
+        }
+        is.src_ = const_cast<char*>(p);
+        return true;
+    }
+
+    // The correctly rounded double of a number's text, when it is one;
+    // false (nothing added) when from_chars finds it out of range.
+    bool addGeneral(const char* s, const char* end) {
+        double d = 0;
+        auto [ptr, ec] = std::from_chars(s, end, d);
+        if (ec != std::errc() || ptr != end) return false;
+        add(d);
+        return true;
+    }
+
     // What readPlainNumber left to the general conversion: an integer
     // longer than 18 digits, or a decimal outside its exact cases.
     enum class Plain { Done, Integer, Decimal };
@@ -224,13 +372,15 @@ private:
 
     // Appends the digits from p on (up to `stop`) to `value` and returns
     // where they end. The caller bounds their count so that `value` cannot
-    // overflow. Up to eight digits are read as one word: parseWith leaves
-    // eight bytes of zeros after the text, so a word read at any point of it
-    // stays inside the buffer, and the bytes at and past `stop` are cut off.
-    static const char* takeDigits(const char* p, const char* stop, uint64_t& value) {
+    // overflow. Up to eight digits are read as one word where eight bytes
+    // of the text's storage remain (parseWith's copy leaves eight zeros
+    // after the text; a file's own storage ends at its NUL), and the bytes
+    // at and past `stop` are cut off; the last few, one by one.
+    const char* takeDigits(const char* p, const char* stop, uint64_t& value) const {
         if constexpr (std::endian::native == std::endian::little) {
             static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-            while (p != stop) {
+            const char* const wordStop = !lastWord_ ? p : lastWord_ < stop ? lastWord_ + 1 : stop;
+            while (p < wordStop) {
                 uint64_t chunk;
                 std::memcpy(&chunk, p, 8);
                 // A byte from '0' to '9' has no top bit set after adding
@@ -251,9 +401,8 @@ private:
                         32;
                 value = value * kScale[run] + static_cast<uint32_t>(chunk);
                 p += run;
-                if (run < 8) break;
+                if (run < 8) return p;
             }
-            return p;
         }
         for (; p != stop && isDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
         return p;
@@ -261,10 +410,14 @@ private:
 
     // Built in place: the value stack is the hottest path of a parse.
     template <class... V>
-    bool add(V&&... v) {
-        values_.emplace_back(std::forward<V>(v)...);
+    [[gnu::always_inline]] bool add(V&&... v) {
+        if (top_ == values_.size()) [[unlikely]]
+            growValues();
+        // The slot holds null, which owns nothing: it is built over.
+        ::new (static_cast<void*>(&values_[top_++])) Dynamic(std::forward<V>(v)...);
         return true;
     }
+    [[gnu::noinline]] void growValues() { values_.resize(std::max<size_t>(64, values_.size() * 2)); }
     bool open() {
         if (depth_ >= kMaxDepth) {
             tooDeep = true;
@@ -279,9 +432,9 @@ private:
     bool close(size_t count, Dynamic container) {
         --depth_;
         if (count == 0) return add(std::move(container));
-        const size_t first = values_.size() - count;
+        const size_t first = top_ - count;
         values_[first] = std::move(container);
-        values_.resize(first + 1);
+        top_ = first + 1; // the slots above were moved into the container
         return true;
     }
 
@@ -291,34 +444,101 @@ private:
     }
 
     std::vector<Dynamic> values_;
+    size_t top_ = 0;
+    const char* lastWord_ = nullptr; // the last place a word can be read from
     std::vector<std::string_view> keys_;
     std::forward_list<std::string> copiedKeys_; // nothing is allocated while empty
     int depth_ = 0;
 };
 
+// The parse flags every read uses, beside the caller's leniency.
+constexpr unsigned kReadFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+
+} // namespace
+} // namespace rt::Json
+
+// Numbers are most of a chart's text. The library's reader walks a
+// number's digits one by one while it checks its grammar, and the builder
+// then read them again; for this stream and builder the builder reads and
+// checks them in one pass, and hands anything it is unsure of back to the
+// library's own reader on a plain in-place stream at the same place (the
+// same offsets), which reports faults exactly as before.
+#define TAMBLO_JSON_NUMBERS(FLAGS)                                                                                     \
+    template <>                                                                                                        \
+    template <>                                                                                                        \
+    void rapidjson::Reader::ParseNumber<FLAGS, rt::Json::TextStream, rt::Json::Builder>(rt::Json::TextStream & is,   \
+                                                                                        rt::Json::Builder & handler) { \
+        if (handler.quickNumber(is)) return;                                                                           \
+        [&]() __attribute__((noinline, cold)) {                                                                        \
+            rapidjson::InsituStringStream plain(is.src_);                                                              \
+            plain.head_ = is.head_;                                                                                    \
+            ParseNumber<FLAGS>(plain, handler);                                                                        \
+            is.src_ = plain.src_;                                                                                      \
+        }();                                                                                                           \
+    }
+#define TAMBLO_JSON_STRINGS(FLAGS)                                                                                     \
+    template <>                                                                                                        \
+    template <>                                                                                                        \
+    void rapidjson::Reader::ParseString<FLAGS, rt::Json::TextStream, rt::Json::Builder>(                               \
+        rt::Json::TextStream & is, rt::Json::Builder & handler, bool isKey) {                                          \
+        if (handler.quickString(is, isKey)) return;                                                                    \
+        [&]() __attribute__((noinline, cold)) {                                                                        \
+            rapidjson::InsituStringStream plain(is.src_);                                                              \
+            plain.head_ = is.head_;                                                                                    \
+            ParseString<FLAGS>(plain, handler, isKey);                                                                 \
+            is.src_ = plain.src_;                                                                                      \
+        }();                                                                                                           \
+    }
+TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags)
+TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag)
+TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseTrailingCommasFlag)
+TAMBLO_JSON_NUMBERS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag)
+#undef TAMBLO_JSON_NUMBERS
+TAMBLO_JSON_STRINGS(rt::Json::kReadFlags)
+TAMBLO_JSON_STRINGS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag)
+TAMBLO_JSON_STRINGS(rt::Json::kReadFlags | rapidjson::kParseTrailingCommasFlag)
+TAMBLO_JSON_STRINGS(rt::Json::kReadFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag)
+#undef TAMBLO_JSON_STRINGS
+
+namespace rt::Json {
+namespace {
+
+// `owned`, when given, is `text`'s own storage, which the parse may use.
 template <unsigned Flags>
-Dynamic parseWith(std::string_view text) {
+Dynamic parseWith(std::string_view text, std::string* owned) {
     // A byte-order mark from a text editor is not part of the document.
     size_t skip = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     std::string_view body = text.substr(skip);
-    // Parsed in place in a private copy: strings and numbers then reach the
-    // builder without another copy each. The in-place reader stops at a NUL,
-    // so a NUL inside the text is refused here rather than ending it early.
+    // Parsed in place: strings and numbers then reach the builder without
+    // another copy each. The in-place reader stops at a NUL, so a NUL
+    // inside the text is refused here rather than ending it early.
     if (size_t nul = body.find('\0'); nul != std::string_view::npos)
         throw JsonError("JSON", text, skip + nul, rapidjson::GetParseError_En(rapidjson::kParseErrorValueInvalid));
-    // Eight zeros follow the text so that the builder may read numbers a
-    // word at a time; the reader stops at the first of them, as it would at
-    // the text's own end.
+    // A text given with its storage is read in that storage, unless it has
+    // escapes: reading in place writes each string's unescaped form over
+    // its text, and a fault's line and column are counted in the text as
+    // it was. Without escapes only each closing quote becomes a NUL, which
+    // counts alike. Otherwise the text is copied with eight zeros after it;
+    // the reader stops at the first of them, as it would at the text's end.
     std::string buffer;
-    buffer.reserve(body.size() + 8);
-    buffer.append(body).append(8, '\0');
-    TextStream stream(buffer.data());
+    char* start;
+    size_t readable;
+    if (owned && body.find('\\') == std::string_view::npos) {
+        start = owned->data() + skip;
+        readable = body.size() + 1;
+    } else {
+        buffer.reserve(body.size() + 8);
+        buffer.append(body).append(8, '\0');
+        start = buffer.data();
+        readable = buffer.size();
+    }
+    TextStream stream(start);
     rapidjson::Reader reader;
     Builder builder;
+    builder.readFrom(start, readable);
     // The recursive parser is the faster one; its depth stays bounded because
     // the builder refuses to open a container beyond kMaxDepth.
-    rapidjson::ParseResult ok =
-        reader.Parse<Flags | rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+    rapidjson::ParseResult ok = reader.Parse<Flags | kReadFlags>(stream, builder);
     if (!ok) {
         size_t at = skip + reader.GetErrorOffset();
         if (builder.tooDeep)
@@ -492,20 +712,36 @@ private:
 
 } // namespace
 
-Dynamic parse(std::string_view text, const ReadOptions& options) {
+namespace {
+
+Dynamic parseWithOptions(std::string_view text, std::string* owned, const ReadOptions& options) {
     using namespace rapidjson;
-    if (options.comments && options.trailingCommas) return parseWith<kParseCommentsFlag | kParseTrailingCommasFlag>(text);
-    if (options.comments) return parseWith<kParseCommentsFlag>(text);
-    if (options.trailingCommas) return parseWith<kParseTrailingCommasFlag>(text);
-    return parseWith<kParseDefaultFlags>(text);
+    if (options.comments && options.trailingCommas)
+        return parseWith<kParseCommentsFlag | kParseTrailingCommasFlag>(text, owned);
+    if (options.comments) return parseWith<kParseCommentsFlag>(text, owned);
+    if (options.trailingCommas) return parseWith<kParseTrailingCommasFlag>(text, owned);
+    return parseWith<kParseDefaultFlags>(text, owned);
 }
 
-Dynamic parseFile(std::string_view text, std::string_view source, const ReadOptions& options) {
+Dynamic namingFile(std::string_view text, std::string* owned, std::string_view source, const ReadOptions& options) {
     try {
-        return parse(text, options);
+        return parseWithOptions(text, owned, options);
     } catch (const JsonError& e) {
         throw JsonError(std::string(source) + ": " + e.what(), e.offset, e.line, e.column);
     }
+}
+
+} // namespace
+
+Dynamic parse(std::string_view text, const ReadOptions& options) { return parseWithOptions(text, nullptr, options); }
+
+Dynamic parseFile(std::string_view text, std::string_view source, const ReadOptions& options) {
+    return namingFile(text, nullptr, source, options);
+}
+
+Dynamic parseFileInPlace(std::string&& text, std::string_view source, const ReadOptions& options) {
+    std::string own = std::move(text);
+    return namingFile(own, &own, source, options);
 }
 
 std::string stringify(const Dynamic& value, const std::string& indent) { return stringify(value, Replacer(), indent); }

@@ -39,6 +39,9 @@ Dynamic parse(std::string_view text, const ReadOptions& options = {});
 // `source` (the file's path) and ": ", so a player learns which file of a
 // mod is broken; the position is kept.
 Dynamic parseFile(std::string_view text, std::string_view source, const ReadOptions& options = {});
+// parseFile on a text the reader takes, and may read in its own storage
+// instead of a copy of it (what the text then holds is unspecified).
+Dynamic parseFileInPlace(std::string&& text, std::string_view source, const ReadOptions& options = {});
 
 // Called for every value before it is written: first for the whole value
 // with the key "", then for each object field with the field name, each

@@ -77,11 +77,16 @@ rt::Ref<Song> Song::loadFromJson(const std::string& jsonInput, const std::string
     // Whatever trails the root object (blank lines, stray letters, a second
     // fragment) is cut off. A text without any "}" is left whole, so the
     // reader says where it stops being JSON rather than that it is empty.
-    std::string_view text = rt::trimView(*raw);
-    const size_t end = text.rfind('}');
-    if (end != std::string_view::npos) text = text.substr(0, end + 1);
+    // The text is cut in its own storage and read there, not copied.
+    std::string& text = *raw;
+    std::string_view kept = rt::trimView(text);
+    const size_t end = kept.rfind('}');
+    if (end != std::string_view::npos) kept = kept.substr(0, end + 1);
+    const size_t lead = static_cast<size_t>(kept.data() - text.data());
+    text.resize(lead + kept.size());
+    text.erase(0, lead);
 
-    const rt::Dynamic root = rt::Json::parseFile(text, key);
+    const rt::Dynamic root = rt::Json::parseFileInPlace(std::move(text), key);
     rt::Ref<Song> song = songRecord(root);
     if (!song) unreadable(key, "it holds no \"song\" record");
     // The events file carries only events; a chart must be playable.

@@ -1,15 +1,20 @@
 #include "runtime/Json.h"
 
 #include "runtime/Enum.h"
+#include "runtime/Num.h"
 #include "runtime/Reflect.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 using rt::Dynamic;
 
@@ -385,6 +390,196 @@ TEST(JsonRead, InvalidInputSaysWhere) {
     EXPECT_THROW(rt::Json::parse(std::string_view("[\"a\0b\"]", 7)), rt::JsonError);
     // One catch for every runtime error.
     EXPECT_THROW(rt::Json::parse("{"), rt::Error);
+}
+
+// Numbers are read by a quicker road than the library's where their shape
+// allows, and by the library otherwise: whichever road a text takes, a
+// fault is the library's own (the same message at the same place), and a
+// number the library accepts reads as from_chars reads it, an integer that
+// fits 32 bits as Int, one beyond the double range refused where it starts.
+TEST(JsonRead, NumberFaultsAndValuesMatchTheLibrary) {
+    auto check = [](const std::string& number) {
+        for (const char* shape : {"%", "[%]", "[1,%,2]", "{\"a\":%}", "[% ]", "[\n\t%\n]"}) {
+            std::string text = shape;
+            const size_t at = text.find('%');
+            text.replace(at, 1, number);
+            SCOPED_TRACE(text);
+            rapidjson::Document library;
+            library.Parse<rapidjson::kParseNumbersAsStringsFlag>(text.data(), text.size());
+            std::string fault;
+            size_t faultAt = 0;
+            if (library.HasParseError()) {
+                fault = rapidjson::GetParseError_En(library.GetParseError());
+                faultAt = library.GetErrorOffset();
+            }
+            // The number the library read (its end is where its grammar
+            // stopped), as from_chars reads it.
+            const rapidjson::Value* raw = nullptr;
+            if (!library.HasParseError()) {
+                raw = library.IsArray() ? &library[library.Size() == 3 ? 1 : 0]
+                      : library.IsObject() ? &library["a"] : &library;
+            }
+            std::optional<Dynamic> want;
+            if (raw) {
+                const std::string digits(raw->GetString(), raw->GetStringLength());
+                const char* end = digits.data() + digits.size();
+                const bool integer = digits.find_first_of(".eE") == std::string::npos;
+                double d = 0;
+                const auto [ptr, ec] = std::from_chars(digits.data(), end, d);
+                if (ec == std::errc::result_out_of_range && std::abs(rt::parseFloat(digits)) == HUGE_VAL) {
+                    fault = "Number too big to be stored in double.";
+                    faultAt = at;
+                } else {
+                    if (ec == std::errc::result_out_of_range) {
+                        d = rt::parseFloat(digits);
+                    } else {
+                        ASSERT_TRUE(ec == std::errc() && ptr == end) << digits;
+                    }
+                    want = integer && d >= INT32_MIN && d <= INT32_MAX ? Dynamic(static_cast<int>(d)) : Dynamic(d);
+                }
+            }
+            try {
+                const Dynamic v = rt::Json::parse(text);
+                ASSERT_TRUE(fault.empty()) << "read, but the library says: " << fault;
+                ASSERT_TRUE(want.has_value());
+                const Dynamic got = v.isArray() ? v.at(v.asArray()->items.size() == 3 ? 1 : 0)
+                                    : v.isAnon() ? v.field("a") : v;
+                EXPECT_EQ(got.kind(), want->kind());
+                EXPECT_TRUE(got.asFloat() == want->asFloat() && std::signbit(got.asFloat()) == std::signbit(want->asFloat()))
+                    << "read " << got.asFloat() << ", want " << want->asFloat();
+            } catch (const rt::JsonError& e) {
+                ASSERT_FALSE(fault.empty()) << "refused (" << e.what() << "), but the library reads it";
+                EXPECT_EQ(e.offset, faultAt) << e.what();
+                EXPECT_TRUE(std::string_view(e.what()).ends_with(": " + fault)) << e.what() << " / " << fault;
+            }
+        }
+    };
+    for (const char* number :
+         {"-", "--1", "-a", "+1", ".5", "-.5", "01", "-01", "00", "0x1", "1.", "-1.", "1.e5", "1.5.5", "1e", "1E",
+          "1e+", "1e-", "1E+x", "1ee2", "1e2.5", "1e2e3", "0.", "0e", "-0", "-0.0", "0", "7", "-7", "12", "7.5", "7e1",
+          "1e308", "1.5e308", "1e309", "10e308", "1.7976931348623157e308", "1.7976931348623159e308", "0.1e310",
+          "0e308", "0e309", "-0e400", "0.0e310", "0.00000e312", "1e0001", "1e-0400", "1e-400", "-1e-400", "1e999", "1e-999", "4e-324", "1e-22", "1e23",
+          "123456789012345678", "1234567890123456789", "12345678901234567890", "-9223372036854775808",
+          "-9223372036854775809", "18446744073709551615", "18446744073709551616", "2147483647", "2147483648",
+          "-2147483648", "-2147483649", "9007199254740993.0", "96.7741935483871", "193.54838709677418",
+          "0.30000000000000004", "1.0000000000000000000001", "0.0000000000000000000001234e20"})
+        check(number);
+    // Integers at the double range's end (the library counts their digits
+    // as a double), and fractions long enough to move its exponent limit.
+    for (int digits : {300, 308, 309, 310, 400}) {
+        check("1" + std::string(static_cast<size_t>(digits - 1), '0'));
+        check("-9" + std::string(static_cast<size_t>(digits - 1), '9'));
+    }
+    for (const char* exponent : {"e300", "e308", "e309", "e320", "e330", "e-5"})
+        for (size_t zeros : {size_t(0), size_t(10), size_t(30)}) {
+            check("0." + std::string(zeros, '0') + "1" + exponent);
+            check("1." + std::string(zeros, '0') + "12345678901234567890" + exponent);
+        }
+    // Short texts of a number's characters, every road among them.
+    std::mt19937_64 random(7);
+    const std::string_view alphabet = "0123456789.-+eE0";
+    for (int n = 0; n < 3000; ++n) {
+        std::string number;
+        const size_t length = 1 + random() % 9;
+        for (size_t k = 0; k < length; ++k) number += alphabet[random() % alphabet.size()];
+        check(number);
+    }
+}
+
+// Strings and keys without escapes are taken where they lie, others by the
+// library: either way a string reads as the library decodes it, and a
+// fault (a control character, a bad escape, no closing quote) is the
+// library's own, at its place. Lengths around a word of eight cover the
+// quote and the fault at every place of a word, and at the text's end.
+TEST(JsonRead, StringFaultsAndValuesMatchTheLibrary) {
+    std::vector<std::string> strings = {"", "a", "caf\xC3\xA9", "\xF0\x9F\x8E\xB5 note", "tab\there", "nul\x01",
+                                        "\x1F", "\x7F", "a\\nb", "\\u00e9", "\\ud83c\\udfb5", "\\x", "\\u12",
+                                        "\\ud83c", "\\/", "\\\"q\\\"", "end\\"};
+    for (size_t length = 1; length <= 18; ++length)
+        for (const char* odd : {"", "\t", "\\n", "\n"}) {
+            std::string text(length, 'x');
+            text.insert(length / 2, odd);
+            strings.push_back(text);
+        }
+    for (const std::string& body : strings)
+        for (const char* shape : {"\"%\"", "[\"%\"]", "{\"%\": 1}", "{\"k\": \"%\"}", "[\"%"}) {
+            std::string text = shape;
+            text.replace(text.find('%'), 1, body);
+            SCOPED_TRACE(text);
+            rapidjson::Document library;
+            library.Parse(text.data(), text.size());
+            std::string want;
+            if (library.HasParseError()) {
+                want = "fault at " + std::to_string(library.GetErrorOffset()) + ": " +
+                       rapidjson::GetParseError_En(library.GetParseError());
+            } else {
+                const rapidjson::Value& value = library.IsArray() ? library[0]
+                                                : library.IsObject() && library.HasMember("k") ? library["k"]
+                                                : library.IsObject() ? library.MemberBegin()->name : library;
+                want = std::string(value.GetString(), value.GetStringLength());
+            }
+            // Read from a copy and, as a file's text, in its own storage
+            // with no room after it.
+            for (const bool inPlace : {false, true}) {
+                std::string got;
+                try {
+                    std::string own = text;
+                    own.shrink_to_fit();
+                    const Dynamic v = inPlace ? rt::Json::parseFileInPlace(std::move(own), "f") : rt::Json::parse(text);
+                    got = v.isArray() ? v.at(0).asString()
+                          : v.isAnon() && v.asAnon()->has("k") ? v.field("k").asString()
+                          : v.isAnon() ? v.asAnon()->keys().at(0) : v.asString();
+                } catch (const rt::JsonError& e) {
+                    const std::string what = e.what();
+                    got = "fault at " + std::to_string(e.offset) + what.substr(what.rfind(':'));
+                }
+                EXPECT_EQ(got, want) << (inPlace ? "in place" : "copied");
+            }
+        }
+}
+
+// A file's text read in its own storage reads as its copy does: values,
+// and faults at the same line and column even after strings (whose
+// closing quotes the reader overwrites) and escapes (whose texts it
+// rewrites, so those are read from a copy); numbers that end the text,
+// where no padding follows, read whole.
+TEST(JsonRead, TextReadInItsOwnStorageReadsAsItsCopy) {
+    const char* const texts[] = {
+        R"({"a": "b", "c": [1, 2.5, "d"]})",
+        "{\"a\": \"b\",\n \"c\": \"d\"\n x}",
+        "{\"a\": \"line\\nbreak\",\n\"b\": x}",
+        "[\"\\u00e9\\u00e9\\u00e9\", \"caf\xC3\xA9\", x]",
+        "\xEF\xBB\xBF{\"a\":1}",
+        "\xEF\xBB\xBF{\"a\":\"b\" x}",
+        "12345678901",
+        "-1234567.125",
+        "[96.7741935483871,0.5e1,12345678901234567]",
+        "96.7741935483871",
+        "1e5",
+        "7",
+        "\"abc",
+        "[1, 2",
+        "",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string copied, inPlace;
+        try {
+            copied = rt::Json::stringify(rt::Json::parseFile(text, "f.json"));
+        } catch (const rt::JsonError& e) {
+            copied = std::string(e.what()) + " @" + std::to_string(e.offset) + ":" + std::to_string(e.line) + ":" +
+                     std::to_string(e.column);
+        }
+        try {
+            std::string own = text;
+            own.shrink_to_fit();
+            inPlace = rt::Json::stringify(rt::Json::parseFileInPlace(std::move(own), "f.json"));
+        } catch (const rt::JsonError& e) {
+            inPlace = std::string(e.what()) + " @" + std::to_string(e.offset) + ":" + std::to_string(e.line) + ":" +
+                      std::to_string(e.column);
+        }
+        EXPECT_EQ(inPlace, copied);
+    }
 }
 
 TEST(JsonRead, WhitespaceOfEachKindAndLength) {

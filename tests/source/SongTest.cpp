@@ -58,6 +58,22 @@ TEST_F(SongFiles, TextAfterTheRootObjectIsCutOff) {
     // A stray brace is kept, and makes bad JSON.
     writeText("assets/data/s/s.json", kChart + "}");
     EXPECT_THROW(Song::loadFromJson("s", "s"), rt::JsonError);
+    // A fault is placed in the text as cut: blank lines before the root
+    // are not counted, and escapes before the fault do not move it.
+    const std::pair<std::string, std::string> faults[] = {
+        {"\n\n  {\"song\": {\"notes\": [}}\n junk", "line 1, column 21"},
+        {"\n{\"song\": {\"song\": \"a\\nb\\u00e9\",\n\"notes\": [}}", "line 2, column 11"},
+        {"{\"song\": {\"song\": \"ab\",\n\n\"bpm\": 1x}}", "line 3, column 9"},
+    };
+    for (const auto& [text, where] : faults) {
+        writeText("assets/data/s/s.json", text);
+        try {
+            Song::loadFromJson("s", "s");
+            ADD_FAILURE() << text << " loaded";
+        } catch (const rt::JsonError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("data/s/s.json: Invalid JSON at " + where + ":", 0), 0u) << e.what();
+        }
+    }
 }
 
 TEST_F(SongFiles, ValidScoreIsAlwaysTrue) {
