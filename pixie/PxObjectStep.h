@@ -61,6 +61,50 @@ namespace pxstep {
     return ((ua | ub | uc | ud) << 1) == 0;
 }
 
+// Whether stepWith's motion may be taken in place (moveInPlace): a
+// position of its own to note, no path, and every point of the motion
+// living in its field.
+[[gnu::always_inline]] inline bool movesInPlace(const PxObject& o) {
+    const bool inPlace = o.last.inPlace() & o.velocity.inPlace() & o.acceleration.inPlace() & o.drag.inPlace() &
+                         o.maxVelocity.inPlace();
+    return inPlace && !o.path && o.moves;
+}
+
+// The angle stepWith's motion turns to, for an object movesInPlace takes:
+// the angular half change added once, as the step adds it before the turn.
+[[gnu::always_inline]] inline double turnedInPlace(const PxObject& o, double elapsed) {
+    const double av = o.angularVelocity;
+    return o.angle + (av + halfChange(av, o.angularAcceleration, o.angularDrag, o.maxAngular, elapsed)) * elapsed;
+}
+
+// stepWith's motion for an object movesInPlace takes, where some velocity
+// may change (acceleration, drag, a limit: a pop-up falling as it fades):
+// each half change worked out as the full step works it out, every value
+// in the full step's operations and order, and all of it written but the
+// angle, which it answers (turnedInPlace's). It reads nothing a turn
+// writes, so it stands for the step where the turn runs no other code.
+[[gnu::always_inline]] inline double moveInPlace(PxObject& o, double elapsed) {
+    if (!o.last.inPlace() || !o.velocity.inPlace() || !o.acceleration.inPlace() || !o.drag.inPlace() ||
+        !o.maxVelocity.inPlace())
+        __builtin_unreachable();
+    const double av = o.angularVelocity;
+    const double da = halfChange(av, o.angularAcceleration, o.angularDrag, o.maxAngular, elapsed);
+    const double halfway = av + da;
+    const double turnedTo = o.angle + halfway * elapsed;
+    o.angularVelocity = halfway + da;
+    o.last.set(o.x, o.y);
+    const double vx = o.velocity.x(), vy = o.velocity.y();
+    const double dx = halfChange(vx, o.acceleration.x(), o.drag.x(), o.maxVelocity.x(), elapsed);
+    const double dy = halfChange(vy, o.acceleration.y(), o.drag.y(), o.maxVelocity.y(), elapsed);
+    const double hx = vx + dx, hy = vy + dy;
+    o.velocity.set(hx + dx, hy + dy);
+    o.x = o.x + hx * elapsed;
+    o.y = o.y + hy * elapsed;
+    o.wasTouching = o.touching;
+    o.touching = PxObject::NONE;
+    return turnedTo;
+}
+
 // The step of an object whose setters run no other code when it is the
 // plain one, read before anything is written: a position of its own to
 // note, no path, a motion whose points all live in their fields, no

@@ -562,6 +562,19 @@ void PxSprite::update(double elapsed) {
 }
 
 void PxSprite::stepInParts(double elapsed) {
+    // A motion whose points are all the sprite's own and whose turn runs
+    // no other code (the angle stays, or no controller hears of it): the
+    // pop-ups of every hit, speeding up as they fall. Their step is then
+    // worked out in place, the turn written last.
+    if (pxstep::movesInPlace(*this)) {
+        const double to = pxstep::turnedInPlace(*this, elapsed);
+        if (angle == to || !_animationActive || !animation) {
+            pxstep::moveInPlace(*this, elapsed);
+            turnTo(*this, to);
+            animateStep(*this, elapsed);
+            return;
+        }
+    }
     stepWith<InPlaceSetters>(elapsed);
     animateStep(*this, elapsed);
 }
@@ -844,6 +857,19 @@ bool PxSprite::shownByNoCamera() {
     if (dirty && (useFramePixels || !PxG::renderTile)) return false;
     const PxCameraList* cameras = _cameras ? _cameras.get() : PxCamera::_defaultCameras.get();
     if (!cameras) return false;
+    // Where the class keeps the engine's own on-screen test, it runs here
+    // in place: it runs no other code, so the list stands for the whole
+    // walk (most of a dense chart's notes are asked this every frame).
+    if (keptOverriders().geometry) {
+        if (!scale) return true; // destroyed: no camera takes it
+        for (const rt::Ref<PxCamera>& held : cameras->items) {
+            PxCamera* camera = held.get();
+            if (camera && camera->visible && camera->exists &&
+                onScreenWith(*this, geometryOf(*this), camera, cameraTermsOf(*this, camera), turnsBox(angle)))
+                return false;
+        }
+        return true;
+    }
     for (int32_t i = 0; i < cameras->length(); ++i)
         if (drawsOn(cameras->at(i))) return false;
     return true;

@@ -713,6 +713,11 @@ size_t PxTypedGroupBase::visitFrom(size_t i, double elapsed) {
                 std::memcpy(static_cast<void*>(links + at * kAheadSlots),
                             reinterpret_cast<const char*>(b) + 8 * size_t{b->_aheadAt},
                             sizeof(const void*) * kAheadSlots);
+            } else if (Links && b->_aheadCount == 0) {
+                // A member naming nothing (a pop-up without a clip, among
+                // the named addresses of a state's other members): its slot
+                // emptied in place, as noteLinks would, the room already there.
+                std::memset(static_cast<void*>(links + at * kAheadSlots), 0, sizeof(const void*) * kAheadSlots);
             } else if (Links || b->_aheadCount != 0) {
                 // Without Links the list is made here.
                 noteLinks(b, at);
