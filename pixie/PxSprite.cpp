@@ -550,7 +550,7 @@ void PxSprite::update(double elapsed) {
         if (turned) _angleChanged = true;
     };
     if ((c && !plainClip) || (runs && turnedTimer > clip->delay) || !pxstep::stepPlainly(*this, elapsed, turn))
-        return stepInParts(elapsed);
+        return stepChanging(elapsed);
     if (!c) return;
     if (!runs) return noteStepAhead(c, clip);
     // angleChanged's own write: the clock plus 0.
@@ -561,20 +561,26 @@ void PxSprite::update(double elapsed) {
     noteStepAhead(c, clip);
 }
 
-void PxSprite::stepInParts(double elapsed) {
+void PxSprite::stepChanging(double elapsed) {
     // A motion whose points are all the sprite's own and whose turn runs
     // no other code (the angle stays, or no controller hears of it): the
     // pop-ups of every hit, speeding up as they fall. Their step is then
-    // worked out in place, the turn written last.
-    if (pxstep::movesInPlace(*this)) {
-        const double to = pxstep::turnedInPlace(*this, elapsed);
-        if (angle == to || !_animationActive || !animation) {
-            pxstep::moveInPlace(*this, elapsed);
-            turnTo(*this, to);
-            animateStep(*this, elapsed);
-            return;
-        }
-    }
+    // worked out in place, the turn written last; the rest take the parts.
+    if (!pxstep::movesInPlace(*this)) return stepInParts(elapsed);
+    const double av = angularVelocity;
+    const double da = pxstep::halfChange(av, angularAcceleration, angularDrag, maxAngular, elapsed);
+    const double to = angle + (av + da) * elapsed;
+    const bool turns = angle != to;
+    if (turns && _animationActive && animation) return stepInParts(elapsed);
+    pxstep::moveInPlace(*this, elapsed, av, da);
+    // turnTo, with no controller to tell.
+    angle = to;
+    if (turns) _angleChanged = true;
+    // Called, not inline: a sprite without a clip then needs no registers saved.
+    if (_animationActive) updateAnimation(elapsed);
+}
+
+void PxSprite::stepInParts(double elapsed) {
     stepWith<InPlaceSetters>(elapsed);
     animateStep(*this, elapsed);
 }
