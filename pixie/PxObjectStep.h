@@ -45,9 +45,19 @@ namespace pxstep {
 [[gnu::always_inline]] inline bool steady(double v, double acceleration, double drag, double max) {
     return bothZero(acceleration, drag) && withinLimit(v, max);
 }
+// An accelerating velocity that stays within its limit (a falling
+// pop-up's) is the velocity rule's sum as it is: the limit's clamp leaves
+// what lies within it (0 included, wherever a limit of 0 lets it through),
+// and the test fails for NaN, for sums past the limit and for limits
+// below 0, which take the full rule.
 [[gnu::always_inline]] inline double halfChange(double v, double acceleration, double drag, double max,
                                                 double elapsed) {
-    if (steady(v, acceleration, drag, max)) return 0.0;
+    if (bothZero(acceleration, drag)) {
+        if (withinLimit(v, max)) return 0.0;
+    } else if (acceleration != 0) {
+        const double sped = v + acceleration * elapsed;
+        if (std::abs(sped) <= max) return (sped - v) * 0.5;
+    }
     return (PxVelocity::computeVelocity(v, acceleration, drag, max, elapsed) - v) * 0.5;
 }
 
@@ -59,6 +69,40 @@ namespace pxstep {
     std::memcpy(&uc, &c, 8);
     std::memcpy(&ud, &d, 8);
     return ((ua | ub | uc | ud) << 1) == 0;
+}
+
+// Whether stepWith's motion may be worked out in place (moveInPlace): a
+// position of its own to note, no path, and every point of the motion
+// living in its field.
+[[gnu::always_inline]] inline bool movesInPlace(const PxObject& o) {
+    const bool inPlace = o.last.inPlace() & o.velocity.inPlace() & o.acceleration.inPlace() & o.drag.inPlace() &
+                         o.maxVelocity.inPlace();
+    return inPlace && !o.path && o.moves;
+}
+
+// stepWith's motion for an object movesInPlace takes, where some velocity
+// may change (acceleration, drag, a limit: a pop-up falling as it fades):
+// each half change worked out as the full step works it out, every value
+// in the full step's operations and order, and all of it written but the
+// angle. av is the angular velocity and da its half change (halfChange of
+// the angular terms), read by the caller to work out the turn, which is
+// the angle plus (av + da) times elapsed. Nothing read here is written by
+// a turn, so this stands for the step where the turn runs no other code.
+[[gnu::always_inline]] inline void moveInPlace(PxObject& o, double elapsed, double av, double da) {
+    if (!o.last.inPlace() || !o.velocity.inPlace() || !o.acceleration.inPlace() || !o.drag.inPlace() ||
+        !o.maxVelocity.inPlace())
+        __builtin_unreachable();
+    o.angularVelocity = (av + da) + da;
+    o.last.set(o.x, o.y);
+    const double vx = o.velocity.x(), vy = o.velocity.y();
+    const double dx = halfChange(vx, o.acceleration.x(), o.drag.x(), o.maxVelocity.x(), elapsed);
+    const double dy = halfChange(vy, o.acceleration.y(), o.drag.y(), o.maxVelocity.y(), elapsed);
+    const double hx = vx + dx, hy = vy + dy;
+    o.velocity.set(hx + dx, hy + dy);
+    o.x = o.x + hx * elapsed;
+    o.y = o.y + hy * elapsed;
+    o.wasTouching = o.touching;
+    o.touching = PxObject::NONE;
 }
 
 // The step of an object whose setters run no other code when it is the

@@ -559,7 +559,7 @@ void PxSprite::update(double elapsed) {
         if (turned) _angleChanged = true;
     };
     if ((c && !plainClip) || (runs && turnedTimer > clip->delay) || !pxstep::stepPlainly(*this, elapsed, turn))
-        return stepInParts(elapsed);
+        return stepChanging(elapsed);
     if (!c) return;
     if (!runs) return noteStepAhead(c, clip);
     // angleChanged's own write: the clock plus 0.
@@ -568,6 +568,25 @@ void PxSprite::update(double elapsed) {
     if (t > clip->delay) return clipPastDelay(*this, *c, *clip, t, elapsed, kept.frameSetter);
     clip->_frameTimer = t;
     noteStepAhead(c, clip);
+}
+
+void PxSprite::stepChanging(double elapsed) {
+    // A motion whose points are all the sprite's own and whose turn runs
+    // no other code (the angle stays, or no controller hears of it): the
+    // pop-ups of every hit, speeding up as they fall. Their step is then
+    // worked out in place, the turn written last; the rest take the parts.
+    if (!pxstep::movesInPlace(*this)) return stepInParts(elapsed);
+    const double av = angularVelocity;
+    const double da = pxstep::halfChange(av, angularAcceleration, angularDrag, maxAngular, elapsed);
+    const double to = angle + (av + da) * elapsed;
+    const bool turns = angle != to;
+    if (turns && _animationActive && animation) return stepInParts(elapsed);
+    pxstep::moveInPlace(*this, elapsed, av, da);
+    // turnTo, with no controller to tell.
+    angle = to;
+    if (turns) _angleChanged = true;
+    // Called, not inline: a sprite without a clip then needs no registers saved.
+    if (_animationActive) updateAnimation(elapsed);
 }
 
 void PxSprite::stepInParts(double elapsed) {
@@ -853,6 +872,19 @@ bool PxSprite::shownByNoCamera() {
     if (dirty && (useFramePixels || !PxG::renderTile)) return false;
     const PxCameraList* cameras = _cameras ? _cameras.get() : PxCamera::_defaultCameras.get();
     if (!cameras) return false;
+    // Where the class keeps the engine's own on-screen test, it runs here
+    // in place: it runs no other code, so the list stands for the whole
+    // walk (most of a dense chart's notes are asked this every frame).
+    if (keptOverriders().geometry) {
+        if (!scale) return true; // destroyed: no camera takes it
+        for (const rt::Ref<PxCamera>& held : cameras->items) {
+            PxCamera* camera = held.get();
+            if (camera && camera->visible && camera->exists &&
+                onScreenWith(*this, geometryOf(*this), camera, cameraTermsOf(*this, camera), turnsBox(angle)))
+                return false;
+        }
+        return true;
+    }
     for (int32_t i = 0; i < cameras->length(); ++i)
         if (drawsOn(cameras->at(i))) return false;
     return true;

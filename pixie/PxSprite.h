@@ -193,9 +193,13 @@ public:
     // delay; ownFrameSetter: the class keeps this class's set_frame);
     // false, with nothing written, when it must take the calls.
     bool advanceInPlace(PxAnimationController& controller, PxAnimation& clip, double t, bool ownFrameSetter);
-    // update where the step is not the plain one: the motion step with
-    // this class's setters in place, then updateAnimation's body.
-    void stepInParts(double elapsed);
+    // update where the step is not the plain one: worked out in place
+    // where the motion's points are the sprite's own and its turn runs no
+    // other code (a speed that changes: a falling pop-up), else stepInParts.
+    void stepChanging(double elapsed);
+    // The motion step with this class's setters in place, then
+    // updateAnimation's body.
+    [[gnu::noinline]] void stepInParts(double elapsed);
     // updateAnimation past its checks, for a plain clip whose clock runs.
     void runClip(PxAnimationController& controller, PxAnimation& clip, double elapsed);
     // set_frame(value) where it comes to showing value's shared copy and

@@ -236,17 +236,18 @@ rt::Ref<ColorSwapShader> ColorSwap::firstShader() {
     return first_ ? first_ : shader;
 }
 
-ColorSwapShader* ColorSwap::sharedShader() const {
-    if (!deferred_) return nullptr;
+namespace {
+// sharedShader past the values asked for last: the other kept sets, else a
+// slot given over to these values. Out of line: the notes of one colour
+// ask one after another, so nearly every call finds the last set.
+[[gnu::noinline]] ColorSwapShader* sharedLookOf(const uint64_t (&bits)[3], double hue, double saturation,
+                                                double brightness) {
     // NaN equals nothing, itself included: each such shift stays alone.
     if (hue != hue || saturation != saturation || brightness != brightness) return nullptr;
-    const uint64_t bits[3] = {std::bit_cast<uint64_t>(hue), std::bit_cast<uint64_t>(saturation),
-                              std::bit_cast<uint64_t>(brightness)};
     SharedLooks& shared = sharedLooks();
     auto holds = [&](const SharedLook& look) {
         return look.shader && look.bits[0] == bits[0] && look.bits[1] == bits[1] && look.bits[2] == bits[2];
     };
-    if (holds(shared.looks[shared.last])) return shared.looks[shared.last].shader.get();
     for (size_t i = 0; i < kSharedLooks; ++i) {
         if (!holds(shared.looks[i])) continue;
         shared.last = i;
@@ -260,6 +261,20 @@ ColorSwapShader* ColorSwap::sharedShader() const {
     std::copy(std::begin(bits), std::end(bits), std::begin(slot.bits));
     slot.shader = stockShaderOf(hue, saturation, brightness);
     return slot.shader.get();
+}
+} // namespace
+
+ColorSwapShader* ColorSwap::sharedShader() const {
+    if (!deferred_) return nullptr;
+    const uint64_t bits[3] = {std::bit_cast<uint64_t>(hue), std::bit_cast<uint64_t>(saturation),
+                              std::bit_cast<uint64_t>(brightness)};
+    // No kept set holds a NaN (such values get no shared shader), so a
+    // match with the last set needs no test for one.
+    const SharedLooks& shared = sharedLooks();
+    const SharedLook& last = shared.looks[shared.last];
+    if (last.shader && ((last.bits[0] ^ bits[0]) | (last.bits[1] ^ bits[1]) | (last.bits[2] ^ bits[2])) == 0)
+        return last.shader.get();
+    return sharedLookOf(bits, hue, saturation, brightness);
 }
 
 void ColorSwap::write_shader(const rt::Ref<ColorSwapShader>& value) {

@@ -22,6 +22,26 @@ namespace {
 // past the list (scripts can write `length`).
 inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { return list ? list->at(i) : nullptr; }
 
+// PxArray::indexOf over a group's list, four slots to a test: a play
+// screen's adds and removals of pop-ups each look through its some
+// thousand slots (an add to find none). The first slot holding member,
+// or -1.
+int32_t slotOf(const PxMemberList& list, const PxBasic* member) noexcept {
+    static_assert(sizeof(rt::Ref<PxBasic>) == sizeof(PxBasic*), "a handle is its pointer");
+    const rt::Ref<PxBasic>* const items = list.items.data();
+    const size_t n = list.items.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const bool any = (items[i].get() == member) | (items[i + 1].get() == member) |
+                         (items[i + 2].get() == member) | (items[i + 3].get() == member);
+        if (any) [[unlikely]]
+            break;
+    }
+    for (; i < n; ++i)
+        if (items[i].get() == member) return static_cast<int32_t>(i);
+    return -1;
+}
+
 // Members are separate heap objects visited one after another, each costing
 // a trip to memory when a group is large. The group asks for each member's
 // first cache line well ahead, and, once that has come, for the part of it
@@ -183,7 +203,7 @@ void PxTypedGroupBase::announceRemoved(PxBasic* member) {
 
 PxBasic* PxTypedGroupBase::add(PxBasic* member) {
     if (!member || !members || !accepts(member)) return nullptr;
-    if (members->indexOf(member) >= 0) return member;
+    if (slotOf(*members, member) >= 0) return member;
     int32_t index = getFirstNull();
     if (index != -1) {
         members->items[static_cast<size_t>(index)] = member;
@@ -199,7 +219,7 @@ PxBasic* PxTypedGroupBase::add(PxBasic* member) {
 
 PxBasic* PxTypedGroupBase::insert(int32_t position, PxBasic* member) {
     if (!member || !members || !accepts(member)) return nullptr;
-    if (members->indexOf(member) >= 0) return member;
+    if (slotOf(*members, member) >= 0) return member;
     const int32_t size = members->length();
     if (position >= 0 && position < length && position < size && !members->at(position)) {
         members->items[static_cast<size_t>(position)] = member;
@@ -291,7 +311,7 @@ void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
 
 rt::Ref<PxBasic> PxTypedGroupBase::remove(PxBasic* member, bool splice) {
     if (!members || !member) return nullptr;
-    int32_t index = members->indexOf(member);
+    int32_t index = slotOf(*members, member);
     if (index < 0) return nullptr;
     rt::Ref<PxBasic> keep(member);
     // The idle record lets go of the member with the list, so a removed
@@ -713,6 +733,11 @@ size_t PxTypedGroupBase::visitFrom(size_t i, double elapsed) {
                 std::memcpy(static_cast<void*>(links + at * kAheadSlots),
                             reinterpret_cast<const char*>(b) + 8 * size_t{b->_aheadAt},
                             sizeof(const void*) * kAheadSlots);
+            } else if (Links && b->_aheadCount == 0) {
+                // A member naming nothing (a pop-up without a clip, among
+                // the named addresses of a state's other members): its slot
+                // emptied in place, as noteLinks would, the room already there.
+                std::memset(static_cast<void*>(links + at * kAheadSlots), 0, sizeof(const void*) * kAheadSlots);
             } else if (Links || b->_aheadCount != 0) {
                 // Without Links the list is made here.
                 noteLinks(b, at);

@@ -1,6 +1,8 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
+#include "pixie/PxObjectStep.h"
+#include "pixie/math/PxVelocity.h"
 #include "pixie/group/PxGroup.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/path/PxPath.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,34 @@ TEST(PxObject, MotionStepIntegratesHalfBeforeAndHalfAfter) {
         EXPECT_DOUBLE_EQ(o->velocity->x(), c.expectedVelocity);
         EXPECT_EQ(o->y, 0);
     }
+}
+
+// The step's shortcut for a velocity that only speeds up within its limit
+// must answer what the velocity rule answers, to the bit, for every value
+// the rule can meet: signed zeros, NaN, infinities, limits of 0 (none),
+// below 0 and NaN, sums that land on or past a limit. A velocity at rest
+// within its limit keeps the half change of 0 the step has always given
+// it (an infinite one under an infinite limit too, where the rule's
+// difference would be NaN).
+TEST(PxObject, TheStepsHalfChangeIsTheVelocityRulesToTheBit) {
+    const double nan = std::nan(""), inf = INFINITY;
+    const double velocities[] = {0, -0.0, 1, -1, 30, -150, 9990, 10000, 1e6, inf, -inf, nan};
+    const double accelerations[] = {0, -0.0, 50, -300, 550, 900, 1e9, nan, inf};
+    const double drags[] = {0, -0.0, 25, nan};
+    const double limits[] = {10000, 100, 0, -0.0, -5, nan, inf};
+    const double steps[] = {1.0 / 60, 1.0 / 30, 0, 2};
+    for (double v : velocities)
+        for (double a : accelerations)
+            for (double d : drags)
+                for (double max : limits)
+                    for (double e : steps) {
+                        const double rule = pxstep::steady(v, a, d, max)
+                                                ? 0.0
+                                                : (PxVelocity::computeVelocity(v, a, d, max, e) - v) * 0.5;
+                        const double step = pxstep::halfChange(v, a, d, max, e);
+                        ASSERT_EQ(std::bit_cast<uint64_t>(step), std::bit_cast<uint64_t>(rule))
+                            << "v " << v << ", a " << a << ", drag " << d << ", max " << max << ", elapsed " << e;
+                    }
 }
 
 TEST(PxObject, AngularMotionStoresTheAngleThroughItsSetter) {

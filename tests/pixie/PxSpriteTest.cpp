@@ -756,6 +756,68 @@ TEST_F(SpriteOnCameraTest, EveryCameraOfItsListQueuesWhatTheCalledDrawQueues) {
     }
 }
 
+// An owner leaves out the sprites no camera takes before their draw: the
+// answer must be what the draw then does, on every camera of the list,
+// turned or scrolled, and a class's own on-screen test must still be asked.
+TEST_F(SpriteOnCameraTest, NoCameraTakesASpriteExactlyWhenItsDrawQueuesNothing) {
+    using namespace PxSpriteTest;
+    auto hidden = rt::make<PxCamera>();
+    hidden->visible = false;
+    auto dead = rt::make<PxCamera>();
+    dead->exists = false;
+    auto away = rt::make<PxCamera>();
+    away->scroll->set(5000, 0);
+    auto small = rt::make<PxCamera>(10, 20, 200, 100, 2);
+    small->scroll->set(-30.5, 12.25);
+    struct Case {
+        const char* what;
+        double x, y, angle, scrollFactor;
+        std::vector<rt::Ref<PxCamera>> cameras; // empty: the default list
+        bool noCamera;
+    };
+    const Case cases[] = {
+        {"on screen", 200, 300, 0, 1, {}, false},
+        {"just inside the right edge", 1279.5, 0, 0, 1, {}, false},
+        {"off the right edge", 1280, 0, 0, 1, {}, true},
+        {"below the screen", 200, 730, 0, 1, {}, true},
+        {"off the left edge, turned onto the screen", -12, 300, 90, 1, {}, false},
+        {"off the left edge, turned but still off", -200, 300, 90, 1, {}, true},
+        {"past the scroll", 5500, 300, 0, 1, {away}, false},
+        {"fixed to the screen, the scroll left out", 5500, 300, 0, 0, {away}, true},
+        {"shown only by a hidden and a dead camera", 200, 300, 0, 1, {nullptr, hidden, dead}, true},
+        {"shown by the last camera of the list", 20, 30, 30, 1, {away, nullptr, hidden, small}, false},
+        {"shown by none of several", 900, 600, 30, 1, {away, hidden, small}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<rt::Ref<PxCamera>> all = c.cameras.empty() ? std::vector<rt::Ref<PxCamera>>{camera} : c.cameras;
+        auto s = rt::make<PxSprite>(c.x, c.y);
+        s->makeGraphic(10, 100);
+        s->set_angle(c.angle);
+        s->scrollFactor->set(c.scrollFactor, c.scrollFactor);
+        if (!c.cameras.empty()) s->set_cameras(rt::make<PxCameraList>(c.cameras));
+        const bool answer = s->shownByNoCamera();
+        EXPECT_EQ(answer, c.noCamera) << c.what;
+        for (const auto& cam : all)
+            if (cam) cam->clearDrawStack();
+        s->draw();
+        size_t quads = 0;
+        for (const auto& cam : all)
+            if (cam) quads += Queued(*cam).quads();
+        EXPECT_EQ(quads == 0, answer) << c.what;
+    }
+
+    // A class's own test decides, asked on each camera it could be drawn on.
+    auto culling = rt::make<OwnCulling>(200, 300);
+    culling->makeGraphic(8, 8);
+    culling->set_cameras(rt::make<PxCameraList>(std::vector<rt::Ref<PxCamera>>{camera, hidden, small}));
+    culling->shown = false;
+    EXPECT_TRUE(culling->shownByNoCamera());
+    EXPECT_EQ(culling->asked, 2);
+    culling->shown = true;
+    culling->x = -5000;
+    EXPECT_FALSE(culling->shownByNoCamera());
+}
+
 TEST_F(SpriteOnCameraTest, BoundsTurnWithTheSpriteAndCullAtTheViewEdges) {
     auto s = rt::make<PxSprite>();
     s->makeGraphic(100, 50);
@@ -1082,6 +1144,10 @@ TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
         {"negative zeros", -0.0, -0.0, -0.0, -0.0, 10000, -0.0, -0.0, 0, 10000, 0, false},
         {"still, no turn", 0, 0, 0, 0, 10000, 0, 0, 0, 10000, 0, false},
         {"accelerating", 30, 5, 50, 0, 10000, 45, 0, 0, 10000, 0, false},
+        {"accelerating with no limit", 30, 5, 50, 0, 0, 45, 0, 0, 10000, 0, false},
+        {"accelerating under a limit below 0", 30, 5, 50, 0, -5, 45, 0, 0, 10000, 0, false},
+        {"accelerating under a NaN limit", 30, 5, 50, 0, nan, 45, 0, 0, 10000, 0, false},
+        {"accelerating to a stop", -1, 5, 60, 0, 10000, 45, 0, 0, 10000, 0, false},
         {"dragged", 30, 40, 0, 25, 10000, 45, 0, 0, 10000, 0, false},
         {"over its limit", 300, 0, 0, 0, 100, 45, 0, 0, 10000, 0, false},
         {"no limit", 1e6, 0, 0, 0, 0, 45, 0, 0, 10000, 0, false},
@@ -1110,6 +1176,35 @@ TEST_F(SpriteTest, TheInPlaceStepMovesTurnsAndAnimatesAsTheCalledStep) {
         {"a finished clip", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false,
          [](PxSprite& s) { s.animation->_curAnim->finished = true; }},
         {"no clip", 30, -20, 0, 0, 10000, 45, 0, 0, 10000, 0, false,
+         [](PxSprite& s) { s.animation->set_curAnim(nullptr); }},
+        // Falling as a pop-up falls: a vertical acceleration, no turn, with
+        // and without a clip, into its limit, against a drag it then leaves
+        // out, and thrown up past the top of its arc.
+        {"falling", 4, -150, 0, 0, 10000, 0, 0, 0, 10000, 0, false,
+         [](PxSprite& s) { s.acceleration->set_y(550); }},
+        {"falling without a clip", -3, -150, 0, 0, 10000, 0, 0, 0, 10000, 0, false,
+         [](PxSprite& s) {
+             s.acceleration->set_y(600);
+             s.animation->set_curAnim(nullptr);
+         }},
+        {"falling into its limit", 0, 9990, 0, 0, 10000, 0, 0, 0, 10000, 0, false,
+         [](PxSprite& s) { s.acceleration->set_y(900); }},
+        {"falling against a drag", 0, 10, 0, 40, 10000, 0, 0, 0, 10000, 0, false,
+         [](PxSprite& s) { s.acceleration->set_y(-300); }},
+        {"falling and turning, the clip moved by the turn", 0, -2, 0, 0, 10000, 30, 0, 0, 10000, 1.0, false,
+         [](PxSprite& s) { s.acceleration->set_y(250.25); }},
+        {"falling, its frame callback speeding it up", 0, -2, 0, 0, 10000, 0, 0, 0, 10000, 1.0, true,
+         [](PxSprite& s) { s.acceleration->set_y(250.25); }},
+        {"falling with a NaN acceleration", 0, 5, 0, 0, 10000, 0, 0, 0, 10000, 0, false,
+         [nan](PxSprite& s) { s.acceleration->set_y(nan); }},
+        {"falling and turning without a clip", 0, -2, 0, 0, 10000, 30, 0, 0, 10000, 0, false,
+         [](PxSprite& s) {
+             s.acceleration->set_y(250.25);
+             s.animation->set_curAnim(nullptr);
+         }},
+        {"turning ever faster without a clip, into its limit", 5, 5, 0, 0, 10000, 90, 400, 0, 100, 0, false,
+         [](PxSprite& s) { s.animation->set_curAnim(nullptr); }},
+        {"turning to NaN without a clip", 5, 5, 0, 0, 10000, nan, 0, 0, 10000, 0, false,
          [](PxSprite& s) { s.animation->set_curAnim(nullptr); }},
     };
     auto bitsOf = [](double v) { return std::bit_cast<uint64_t>(v); };

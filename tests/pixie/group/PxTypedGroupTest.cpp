@@ -220,6 +220,39 @@ TEST_F(GroupFixture, RemoveWithSpliceShiftsLaterMembers) {
     EXPECT_EQ(group->length, 2);
 }
 
+// The group looks through its list for a member in blocks of slots: a
+// member at any slot of any block, or of the short run after the last
+// whole block, is found there, the first slot when it holds two (a script
+// can write the list), and nothing is found past the end.
+TEST_F(GroupFixture, AMemberIsFoundAtWhicheverSlotItHolds) {
+    for (int size = 1; size <= 10; ++size) {
+        for (int at = 0; at < size; ++at) {
+            auto g = rt::make<PxTypedGroup<Probe>>();
+            auto m = fill(*g, size);
+            const std::string where = std::to_string(at) + " of " + std::to_string(size);
+            // Held twice: the later slot too, where there is one.
+            if (at + 2 < size) g->members->items[static_cast<size_t>(at + 2)] = m[static_cast<size_t>(at)];
+            EXPECT_EQ(g->add(m[static_cast<size_t>(at)].get()), m[static_cast<size_t>(at)].get()) << where;
+            EXPECT_EQ(g->length, size) << where << ": already a member";
+            EXPECT_EQ(g->remove(m[static_cast<size_t>(at)].get(), true), m[static_cast<size_t>(at)]) << where;
+            ASSERT_EQ(g->members->items.size(), static_cast<size_t>(size - 1)) << where;
+            for (int k = 0; k < size - 1; ++k) {
+                const int was = k < at ? k : k + 1;
+                const rt::Ref<Probe> expected = was == at + 2 ? m[static_cast<size_t>(at)] : m[static_cast<size_t>(was)];
+                EXPECT_EQ(g->members->items[static_cast<size_t>(k)].get(), expected.get()) << where << ", slot " << k;
+            }
+        }
+        // One that was never added is found nowhere, wherever the list ends.
+        auto g = rt::make<PxTypedGroup<Probe>>();
+        fill(*g, size);
+        auto stranger = probe("stranger");
+        EXPECT_EQ(g->remove(stranger.get(), true), nullptr) << size;
+        g->insert(0, stranger.get());
+        EXPECT_EQ(g->length, size + 1) << size;
+        EXPECT_EQ(g->members->items.front().get(), stranger.get()) << size;
+    }
+}
+
 TEST_F(GroupFixture, FullBoundedGroupReturnsTheObjectAddsNothingAndSignalsNothing) {
     group->set_maxSize(2);
     fill(*group, 2);
