@@ -154,6 +154,22 @@
 // load under 1: p50 0.63-1.00 -> 0.55-0.86 ms, p99 1.07-1.58 -> 0.92-1.13
 // ms (medians 1.25 -> 1.06 ms; under 1 ms in two of the five runs); draw
 // items, GL batches and allocations unchanged.
+//
+// With the queue of notes to come leaving a gap at its front as notes go
+// live (closed when anything next reads it, at once while anything else
+// holds it) instead of moving 14,000 entries down each frame, a note's
+// receptor turn and fade left as they are when unchanged, a hit note's
+// slot looked for sixteen at a time, a falling pop-up's changing motion
+// stepped in place, a note's on-screen question asked in place, a
+// member's empty named addresses cleared in the pass, and the last shared
+// colour shader found by its bits: instructions (callgrind) a frame
+// 2.92 M -> 2.77 M with the engine's changes alone, and over the run
+// 13.9 G -> 12.9 G with the play screen's alone. Merged with the smaller queued notes (a hit now makes the
+// note's hit record: allocations a frame 42.1 -> 43.4-43.7), main's build
+// before against the merged one, alternating, Release, core 3, load about
+// 1, four runs each: BM_DenseFrame/333 p99 0.79-2.36 ms before (median
+// 1.26), 0.72-1.12 ms after (median 0.82, under 1 ms in three of four);
+// p50 0.50-0.58 and 0.48-0.52 ms; draw items and GL batches unchanged.
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"

@@ -187,6 +187,14 @@
 // 18.7 and 12.8 ms (faster in all 5); load 4-16, three rounds, 12.8 and
 // 11.7 ms (faster in 2). BM_NotesFreed and BM_ChartReadOnly alike. The
 // 10 ms goal is not met on this loaded host.
+// Merged with the chart read's round (numbers and plain strings read by
+// the builder, the file read in its own storage): main's build before
+// against the merged one, alternating, Release, medians of five, load
+// about 1 on 15 cores. Core 3, four rounds: BM_ChartToNotes 11.8-18.3 ms
+// before (median 14.1), 8.7-14.4 ms after (median 12.1, under 10 ms in
+// one), BM_ChartReadOnly 1.8-2.4 and 1.3-1.4 ms. Core 9, four rounds:
+// 19.9-23.0 and 13.6-18.0 ms. Faster in all eight; the same binary ranges
+// over 40 % between rounds on this host.
 //
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
