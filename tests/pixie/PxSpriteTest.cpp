@@ -643,6 +643,21 @@ void expectSame(const Queued& a, const Queued& b, const std::string& where) {
         }
     }
 }
+
+// Cameras a sprite's list may hold besides the default one: one hidden,
+// one dead, one scrolled far off, and a small zoomed one scrolled by parts.
+struct SideCameras {
+    rt::Ref<PxCamera> hidden = rt::make<PxCamera>();
+    rt::Ref<PxCamera> dead = rt::make<PxCamera>();
+    rt::Ref<PxCamera> away = rt::make<PxCamera>();
+    rt::Ref<PxCamera> small = rt::make<PxCamera>(10, 20, 200, 100, 2);
+    SideCameras() {
+        hidden->visible = false;
+        dead->exists = false;
+        away->scroll->set(5000, 0);
+        small->scroll->set(-30.5, 12.25);
+    }
+};
 } // namespace PxSpriteTest
 
 TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
@@ -724,14 +739,7 @@ TEST_F(SpriteOnCameraTest, TheInlineDrawQueuesWhatTheCalledDrawQueues) {
 // one the sprite is off.
 TEST_F(SpriteOnCameraTest, EveryCameraOfItsListQueuesWhatTheCalledDrawQueues) {
     using namespace PxSpriteTest;
-    auto hidden = rt::make<PxCamera>();
-    hidden->visible = false;
-    auto dead = rt::make<PxCamera>();
-    dead->exists = false;
-    auto away = rt::make<PxCamera>();
-    away->scroll->set(5000, 0);
-    auto small = rt::make<PxCamera>(10, 20, 200, 100, 2);
-    small->scroll->set(-30.5, 12.25);
+    const auto [hidden, dead, away, small] = SideCameras();
     small->pixelPerfectRender = true;
     const std::vector<rt::Ref<PxCamera>> all{camera, nullptr, hidden, dead, away, small};
     const std::vector<size_t> quads{1, 0, 0, 0, 0, 1};
@@ -761,14 +769,7 @@ TEST_F(SpriteOnCameraTest, EveryCameraOfItsListQueuesWhatTheCalledDrawQueues) {
 // turned or scrolled, and a class's own on-screen test must still be asked.
 TEST_F(SpriteOnCameraTest, NoCameraTakesASpriteExactlyWhenItsDrawQueuesNothing) {
     using namespace PxSpriteTest;
-    auto hidden = rt::make<PxCamera>();
-    hidden->visible = false;
-    auto dead = rt::make<PxCamera>();
-    dead->exists = false;
-    auto away = rt::make<PxCamera>();
-    away->scroll->set(5000, 0);
-    auto small = rt::make<PxCamera>(10, 20, 200, 100, 2);
-    small->scroll->set(-30.5, 12.25);
+    const auto [hidden, dead, away, small] = SideCameras();
     struct Case {
         const char* what;
         double x, y, angle, scrollFactor;
