@@ -783,6 +783,14 @@ void Note::update(double elapsed) {
     if (tooLate && !inEditor && alpha > 0.3) set_alpha(0.3);
 }
 
+namespace {
+// A hit record's field, listed by name where the note's own field stood.
+template <auto Field>
+void hitField(rt::ClassBuilder<Note>& r, const char* name) {
+    r.storedProperty(name, &Note::readHit<Field>, &Note::writeHit<Field>);
+}
+} // namespace
+
 PX_REGISTER(Note, "Note") {
     using N = Note;
     r.field("row", &N::row);
@@ -799,19 +807,19 @@ PX_REGISTER(Note, "Note") {
     r.field("sustainLength", &N::sustainLength);
     r.field("isSustainNote", &N::isSustainNote);
     r.property("noteType", &N::noteType, nullptr, &N::set_noteType);
-    r.storedProperty("eventName", &N::read_eventName, &N::write_eventName);
-    r.storedProperty("eventLength", &N::read_eventLength, &N::write_eventLength);
-    r.storedProperty("eventVal1", &N::read_eventVal1, &N::write_eventVal1);
-    r.storedProperty("eventVal2", &N::read_eventVal2, &N::write_eventVal2);
+    hitField<&N::HitRecord::eventName>(r, "eventName");
+    hitField<&N::HitRecord::eventLength>(r, "eventLength");
+    hitField<&N::HitRecord::eventVal1>(r, "eventVal1");
+    hitField<&N::HitRecord::eventVal2>(r, "eventVal2");
     r.field("colorSwap", &N::colorSwap);
     r.field("inEditor", &N::inEditor);
     r.field("gfNote", &N::gfNote);
     r.field("earlyHitMult", &N::earlyHitMult);
     r.field("noteSplashDisabled", &N::noteSplashDisabled);
     r.field("noteSplashTexture", &N::noteSplashTexture);
-    r.storedProperty("noteSplashHue", &N::read_noteSplashHue, &N::write_noteSplashHue);
-    r.storedProperty("noteSplashSat", &N::read_noteSplashSat, &N::write_noteSplashSat);
-    r.storedProperty("noteSplashBrt", &N::read_noteSplashBrt, &N::write_noteSplashBrt);
+    hitField<&N::HitRecord::noteSplashHue>(r, "noteSplashHue");
+    hitField<&N::HitRecord::noteSplashSat>(r, "noteSplashSat");
+    hitField<&N::HitRecord::noteSplashBrt>(r, "noteSplashBrt");
     r.field("offsetX", &N::offsetX);
     r.field("offsetY", &N::offsetY);
     r.field("offsetAngle", &N::offsetAngle);
@@ -820,19 +828,18 @@ PX_REGISTER(Note, "Note") {
     r.field("copyY", &N::copyY);
     r.field("copyAngle", &N::copyAngle);
     r.field("copyAlpha", &N::copyAlpha);
-    r.storedProperty("hitHealth", &N::read_hitHealth, &N::write_hitHealth);
-    r.storedProperty("missHealth", &N::read_missHealth, &N::write_missHealth);
-    r.storedProperty("rating", &N::read_rating, &N::write_rating);
-    r.storedProperty("ratingMod", &N::read_ratingMod, &N::write_ratingMod);
+    hitField<&N::HitRecord::hitHealth>(r, "hitHealth");
+    hitField<&N::HitRecord::missHealth>(r, "missHealth");
+    hitField<&N::HitRecord::rating>(r, "rating");
+    hitField<&N::HitRecord::ratingMod>(r, "ratingMod");
     r.field("ratingDisabled", &N::ratingDisabled);
     r.property("texture", &N::texture, nullptr, &N::set_texture);
     r.field("noAnimation", &N::noAnimation);
     r.field("hitCausesMiss", &N::hitCausesMiss);
     r.field("distance", &N::distance);
     r.field("hitsoundDisabled", &N::hitsoundDisabled);
-    r.storedProperty("lastNoteOffsetXForPixelAutoAdjusting", &N::read_lastNoteOffsetXForPixelAutoAdjusting,
-                     &N::write_lastNoteOffsetXForPixelAutoAdjusting);
-    r.storedProperty("lastNoteScaleToo", &N::read_lastNoteScaleToo, &N::write_lastNoteScaleToo);
+    hitField<&N::HitRecord::lastNoteOffsetXForPixelAutoAdjusting>(r, "lastNoteOffsetXForPixelAutoAdjusting");
+    hitField<&N::HitRecord::lastNoteScaleToo>(r, "lastNoteScaleToo");
     r.field("originalHeightForCalcs", &N::originalHeightForCalcs);
     // Shadows the sprite's field of the name, so reading it makes the
     // deferred colour shift.

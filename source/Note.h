@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 class ColorSwap;
 
@@ -120,33 +121,18 @@ public:
     const HitRecord& hitValues() const { return hit_ ? *hit_ : kNoHitRecord; }
     // Whether the record was made (for tests: reads never make it).
     bool hasHitRecord() const { return hit_ != nullptr; }
-    // The record's fields by name.
-    rt::SharedString read_eventName() const { return hitValues().eventName; }
-    void write_eventName(const rt::SharedString& value) { hitRecord().eventName = value; }
-    rt::SharedString read_eventVal1() const { return hitValues().eventVal1; }
-    void write_eventVal1(const rt::SharedString& value) { hitRecord().eventVal1 = value; }
-    rt::SharedString read_eventVal2() const { return hitValues().eventVal2; }
-    void write_eventVal2(const rt::SharedString& value) { hitRecord().eventVal2 = value; }
-    int32_t read_eventLength() const { return hitValues().eventLength; }
-    void write_eventLength(int32_t value) { hitRecord().eventLength = value; }
-    double read_noteSplashHue() const { return hitValues().noteSplashHue; }
-    void write_noteSplashHue(double value) { hitRecord().noteSplashHue = value; }
-    double read_noteSplashSat() const { return hitValues().noteSplashSat; }
-    void write_noteSplashSat(double value) { hitRecord().noteSplashSat = value; }
-    double read_noteSplashBrt() const { return hitValues().noteSplashBrt; }
-    void write_noteSplashBrt(double value) { hitRecord().noteSplashBrt = value; }
-    double read_hitHealth() const { return hitValues().hitHealth; }
-    void write_hitHealth(double value) { hitRecord().hitHealth = value; }
-    double read_missHealth() const { return hitValues().missHealth; }
-    void write_missHealth(double value) { hitRecord().missHealth = value; }
-    std::string read_rating() const { return hitValues().rating; }
-    void write_rating(const std::string& value) { hitRecord().rating = value; }
-    double read_ratingMod() const { return hitValues().ratingMod; }
-    void write_ratingMod(double value) { hitRecord().ratingMod = value; }
-    double read_lastNoteOffsetXForPixelAutoAdjusting() const { return hitValues().lastNoteOffsetXForPixelAutoAdjusting; }
-    void write_lastNoteOffsetXForPixelAutoAdjusting(double value) { hitRecord().lastNoteOffsetXForPixelAutoAdjusting = value; }
-    double read_lastNoteScaleToo() const { return hitValues().lastNoteScaleToo; }
-    void write_lastNoteScaleToo(double value) { hitRecord().lastNoteScaleToo = value; }
+    // A record field by name, Field pointing at it: a read never makes
+    // the record, a write does.
+    template <auto Field>
+    using HitField = std::remove_cvref_t<decltype(std::declval<HitRecord&>().*Field)>;
+    template <auto Field>
+    HitField<Field> readHit() const {
+        return hitValues().*Field;
+    }
+    template <auto Field>
+    void writeHit(HitField<Field> value) {
+        hitRecord().*Field = std::move(value);
+    }
 
     // The rest in order of size, without holes: a chart's notes are written
     // one after the other, and every byte a note leaves out is memory the
