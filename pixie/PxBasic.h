@@ -44,6 +44,9 @@ public:
     PxBasic(const PxBasic& from, StateCopy);
 
     void destroy() override;
+    // Every engine object is an instance: fixed here, so a value made from a
+    // handle to one needs no call to learn it.
+    rt::Kind dynamicKind() const noexcept final { return rt::Kind::Instance; }
     virtual void kill();
     virtual void revive();
     virtual void update(double elapsed);

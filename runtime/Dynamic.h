@@ -46,18 +46,18 @@ public:
     Dynamic(std::string&& s);
     // Any object; its dynamicKind() decides what the value holds.
     Dynamic(const Object* o) noexcept { setObject(o); }
-    // A final class's kind is known without asking the object (lists and
-    // objects are made by the thousand while a chart is read).
+    // A final class's kind, or one a base fixes with a final override (the
+    // engine's objects), is known without asking the object: lists and
+    // objects are made by the thousand while a chart is read, and a script's
+    // path reads objects from their fields on every call.
     template <class T>
     Dynamic(const Ref<T>& r) noexcept {
-        if constexpr (std::is_final_v<T>) {
-            const Object* o = r.get();
-            kind_ = o ? r->T::dynamicKind() : Kind::Null;
-            u_.o = const_cast<Object*>(o);
-            if (o) o->retain();
-        } else {
-            setObject(r.get());
-        }
+        const T* t = r.get();
+        if constexpr (std::is_final_v<T>) kind_ = t ? t->T::dynamicKind() : Kind::Null;
+        else kind_ = t ? t->dynamicKind() : Kind::Null;
+        const Object* o = t;
+        u_.o = const_cast<Object*>(o);
+        if (o) o->retain();
     }
     static Dynamic fromClass(const ClassInfo* c) noexcept {
         Dynamic d;

@@ -74,6 +74,9 @@ struct MemberInfo {
     // class's part), which with the method pointer makes a bound method's key.
     const void* (*receiver)(Object*) = nullptr;
     int arity = 0;
+    // What getField reads (the storage, else the get_ accessor) is a number
+    // whatever the object holds: a number written over it always fits.
+    bool readsNumber = false;
     // The setter takes a value of any kind (see AnyKindSetters.h).
     bool anyKindSetter = false;
     // Trailing argument defaults, used when a call passes fewer arguments.
@@ -330,6 +333,11 @@ struct FnTraits<R (*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
 
 // A one-argument function whose argument is a double (by value or by
 // reference to const): a number thunk may call it with one.
+// Values that travel as numbers (Int or Float).
+template <class V>
+inline constexpr bool numberValue = std::is_same_v<Plain<V>, double> || std::is_same_v<Plain<V>, float> ||
+                                    std::is_same_v<Plain<V>, int> || std::is_same_v<Plain<V>, unsigned>;
+
 template <class F>
 constexpr bool takesNumber() {
     if constexpr (FnTraits<F>::arity != 1) return false;
@@ -385,6 +393,7 @@ public:
         m.read = [](const MemberInfo& mi, Object* o) -> Dynamic {
             return toDynamic(static_cast<T*>(o)->*detail::loadPtr<V T::*>(mi.storagePtr));
         };
+        m.readsNumber = detail::numberValue<V>;
         if constexpr (!std::is_const_v<V>) {
             m.write = [](const MemberInfo& mi, Object* o, const Dynamic& v) {
                 static_cast<T*>(o)->*detail::loadPtr<V T::*>(mi.storagePtr) = fromDynamic<V>(v);
@@ -440,6 +449,7 @@ public:
         m.read = [](const MemberInfo& mi, Object* o) -> Dynamic {
             return toDynamic((static_cast<T*>(o)->*detail::loadPtr<R>(mi.storagePtr))());
         };
+        m.readsNumber = detail::numberValue<typename detail::FnTraits<R>::Ret>;
         m.write = [](const MemberInfo& mi, Object* o, const Dynamic& v) {
             using Arg = std::tuple_element_t<0, typename detail::FnTraits<W>::Args>;
             (static_cast<T*>(o)->*detail::loadPtr<W>(mi.getterPtr))(fromDynamic<Arg>(v));
@@ -552,6 +562,8 @@ private:
                 else return toDynamic(g());
             };
             m.getNumber = nullptr;
+            // Without storage, getField reads the accessor.
+            if (!m.read) m.readsNumber = detail::numberValue<typename detail::FnTraits<G>::Ret>;
             if constexpr (std::is_same_v<Plain<typename detail::FnTraits<G>::Ret>, double>) {
                 m.getNumber = [](const MemberInfo& mi, Object* o) -> double {
                     G g = detail::loadPtr<G>(mi.getterPtr);

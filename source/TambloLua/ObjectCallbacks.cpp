@@ -211,7 +211,8 @@ int setPropertyEntry(lua_State* L) {
         try {
             const watchdog::GameCode away;
             // A number, the every-frame value, as read() would make it.
-            const int kind = lua_gettop(L) >= 2 ? lua_type(L, 2) : LUA_TNONE;
+            // A missing value reads as none: no index past the top is valid.
+            const int kind = lua_type(L, 2);
             writeProperty(path, kind == LUA_TNUMBER ? rt::Dynamic(static_cast<double>(lua_tonumber(L, 2)))
                                 : kind == LUA_TNONE ? rt::Dynamic()
                                                     : read(L, 2));

@@ -200,9 +200,10 @@ void writeMember(const rt::Dynamic& holder, rt::MemberSite& site, const rt::Dyna
         rt::Object* obj = holder.asObject();
         const rt::MemberInfo* m = site.resolve(obj->getClass());
         if (m && m->setNumber && !m->isMethod()) {
-            // What the field holds, read as getField reads it.
-            const rt::Dynamic now = m->read ? m->read(*m, obj) : m->getter ? m->getter(*m, obj) : rt::Dynamic();
-            if (now.isNumber()) {
+            // What the field holds, read as getField reads it, unless its
+            // type says it is a number.
+            if (m->readsNumber ||
+                (m->read ? m->read(*m, obj) : m->getter ? m->getter(*m, obj) : rt::Dynamic()).isNumber()) {
                 m->setNumber(*m, obj, value.asFloat());
                 return;
             }
@@ -214,7 +215,11 @@ void writeMember(const rt::Dynamic& holder, rt::MemberSite& site, const rt::Dyna
     writeMemberBy(holder, site.text(), &site, value);
 }
 
-PathSites* pathSites(std::string_view path) {
+namespace detail {
+std::array<RecentPath, kRecentPaths> recentPaths;
+}
+
+PathSites* keptPathSites(std::string_view path) {
     // Paths are names written in scripts: a few dozen in a heavy mod. Past
     // this many, new ones are walked by text rather than kept.
     constexpr size_t kMostPaths = 2048;
@@ -222,23 +227,13 @@ PathSites* pathSites(std::string_view path) {
         using is_transparent = void;
         size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
     };
-    // Entries are never removed, so a pointer handed out stays good even
-    // when a getter on the walk runs a script that adds paths.
+    // Entries are never removed, so a pointer handed out (and the text a
+    // recent slot points at) stays good even when a getter on the walk runs
+    // a script that adds paths.
     static std::unordered_map<std::string, PathSites, TextHash, std::equal_to<>> kept;
-    // Lua keeps one copy of each string, so a loop's path comes at the same
-    // address call after call: a slot chosen by the address spares hashing
-    // it. The slot's text is compared in full, so a slot still holding
-    // another path (the address reused once a string is collected) only
-    // sends the lookup on to the table.
-    struct Recent {
-        const std::string* text = nullptr;
-        PathSites* sites = nullptr;
-    };
-    static std::array<Recent, 64> recent;
-    Recent& slot = recent[(reinterpret_cast<uintptr_t>(path.data()) >> 4) % recent.size()];
-    if (slot.text && std::string_view(*slot.text) == path) return slot.sites;
+    detail::RecentPath& slot = detail::recentSlot(path);
     if (auto it = kept.find(path); it != kept.end()) {
-        slot = {&it->first, &it->second};
+        slot = {it->first.data(), it->first.size(), &it->second};
         return &it->second;
     }
     if (kept.size() >= kMostPaths) return nullptr;
@@ -250,7 +245,7 @@ PathSites* pathSites(std::string_view path) {
         if (!head.more) break;
     }
     auto made = kept.emplace(std::string(path), std::move(sites)).first;
-    slot = {&made->first, &made->second};
+    slot = {made->first.data(), made->first.size(), &made->second};
     return &made->second;
 }
 

@@ -7,7 +7,9 @@
 #include "source/PlayState.h"
 #include "source/TambloLua.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +62,49 @@ struct PathSites {
 // once so many different paths are kept that no more are (a script that
 // builds paths without end must not grow the game's memory), the caller
 // then walking by text.
-PathSites* pathSites(std::string_view path);
+PathSites* keptPathSites(std::string_view path);
+
+namespace detail {
+// Lua keeps one copy of each string, so a loop's path comes at the same
+// address call after call: a slot chosen by the address spares hashing it.
+// The slot's text is compared in full, so a slot still holding another path
+// (the address reused once a string is collected) only sends the lookup on
+// to the kept table.
+struct RecentPath {
+    const char* text = nullptr;
+    size_t size = static_cast<size_t>(-1); // matches no path until set
+    PathSites* sites = nullptr;
+};
+inline constexpr size_t kRecentPaths = 64;
+extern std::array<RecentPath, kRecentPaths> recentPaths;
+inline RecentPath& recentSlot(std::string_view path) noexcept {
+    return recentPaths[(reinterpret_cast<uintptr_t>(path.data()) >> 4) % kRecentPaths];
+}
+// Two texts of n bytes alike, compared eight bytes at a time in place: paths
+// are short, and a library call would cost more than the comparison.
+inline bool sameText(const char* a, const char* b, size_t n) noexcept {
+    const auto word = [](const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n < 8) {
+        unsigned diff = 0;
+        for (size_t i = 0; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+        return diff == 0;
+    }
+    uint64_t diff = word(a + n - 8) ^ word(b + n - 8);
+    for (size_t i = 0; i + 8 < n; i += 8) diff |= word(a + i) ^ word(b + i);
+    return diff == 0;
+}
+} // namespace detail
+
+// keptPathSites, first asking the slot of the path's address.
+inline PathSites* pathSites(std::string_view path) {
+    const detail::RecentPath& slot = detail::recentSlot(path);
+    if (slot.size == path.size() && detail::sameText(slot.text, path.data(), path.size())) return slot.sites;
+    return keptPathSites(path);
+}
 
 // getObjectDirectly for a path's first part: its tag, then the member of
 // the play screen (or the game object) the site names.

@@ -4,6 +4,11 @@
 
 #include <lua.hpp>
 #include <unistd.h>
+#if __has_include(<linux/membarrier.h>)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#define TAMBLO_PROCESS_BARRIER 1
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -52,6 +57,36 @@ std::atomic<ExitAction> g_exit{&endProcess};
 // touching). No lock on the way into a script.
 std::atomic<Entry*> g_top{nullptr};
 std::atomic<bool> g_touching{false};
+
+// A callback's way out of its script is the every-frame path (a script's
+// getProperty in its own loop), so it pays for no barrier of its own: once
+// the kernel's process-wide barrier is registered, the watchdog issues it
+// between raising g_touching and reading an entry's count of calls away,
+// which gives the two sides the same order as sequentially consistent
+// accesses would. Without it the count is changed by locked operations.
+std::atomic<bool> g_lightAway{false};
+
+bool registerProcessBarrier() {
+#ifdef TAMBLO_PROCESS_BARRIER
+    return ::syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0) == 0;
+#else
+    return false;
+#endif
+}
+
+// Whether the game's thread is away from the innermost entry's script, on
+// the watchdog's thread with g_touching raised: a count it cannot be sure of
+// (the process barrier failing) reads as away, so no look is made then.
+bool awayFromScript(const Entry& entry) {
+    if (g_lightAway.load()) {
+#ifdef TAMBLO_PROCESS_BARRIER
+        if (::syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) != 0) return true;
+#else
+        return true;
+#endif
+    }
+    return entry.away.load() != 0;
+}
 
 std::mutex g_threadLock;
 std::condition_variable g_wake;
@@ -115,7 +150,7 @@ void watch() {
                 // The game's thread takes in no events while it is held
                 // here: ask for it, only while it is in the script's own
                 // code (it waits for this look before it leaves).
-                if (running && !g_quit.load() && entry->away.load() == 0) {
+                if (running && !g_quit.load() && !awayFromScript(*entry)) {
                     QuitProbe probe = g_probe.load();
                     if (probe && probe()) g_quit.store(true);
                 }
@@ -165,14 +200,23 @@ Entry::Entry(lua_State* L, const std::string& name)
     g_top.store(this);
 }
 
-GameCode::GameCode() : entry_(g_top.load()) {
+GameCode::GameCode() : entry_(g_top.load(std::memory_order_relaxed)) {
     if (!entry_) return;
+    if (g_lightAway.load(std::memory_order_relaxed)) {
+        // Only this thread writes the count; the watchdog's process barrier
+        // orders this write before its read of g_touching.
+        entry_->away.store(entry_->away.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        while (g_touching.load(std::memory_order_acquire)) std::this_thread::yield();
+        return;
+    }
     entry_->away.fetch_add(1);
     while (g_touching.load()) std::this_thread::yield();
 }
 
 GameCode::~GameCode() {
-    if (entry_) entry_->away.fetch_sub(1);
+    // Seen late, the count only keeps the watchdog from a look it could make.
+    if (entry_) entry_->away.store(entry_->away.load(std::memory_order_relaxed) - 1, std::memory_order_release);
 }
 
 Entry::~Entry() {
@@ -190,6 +234,7 @@ void start() {
     std::lock_guard<std::mutex> hold(g_threadLock);
     if (g_watcher.thread.joinable()) return;
     g_stopping = false;
+    if (!g_lightAway.load()) g_lightAway.store(registerProcessBarrier());
     g_watcher.thread = std::thread(&watch);
 }
 

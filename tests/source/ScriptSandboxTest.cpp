@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <lua.hpp>
 #include <unistd.h>
 
 #include <atomic>
@@ -320,6 +321,52 @@ TEST_F(ScriptWatchdogTest, AQuitAskedForWhileAScriptLoopsEndsTheCall) {
     EXPECT_EQ(stopped, rt::Dynamic(TambloLua::Function_Continue));
     EXPECT_TRUE(quit);
     EXPECT_GE(g_probes.load(), 3);
+    EXPECT_EQ(host->call("ping", list({})), rt::Dynamic("pong"));
+}
+
+// The game's thread in a long call alternates between game code (a
+// callback's body) and the script's own code, each lasting a few of the
+// watchdog's looks: the quit probe, which may use the platform, is asked
+// only in the script's own parts. (The empty loop lets the interpreter's
+// hook, which looks every so many instructions, end the call once quit.)
+std::atomic<bool> g_inGameCode{false};
+std::atomic<int> g_probesInGameCode{0};
+void waitForLooks() {
+    for (const int from = g_readings.load(); g_readings.load() < from + 3;) std::this_thread::yield();
+}
+int gameCodeAWhile(lua_State*) {
+    const tamblolua::watchdog::GameCode away;
+    g_inGameCode.store(true);
+    waitForLooks();
+    g_inGameCode.store(false);
+    return 0;
+}
+int scriptCodeAWhile(lua_State*) {
+    waitForLooks();
+    return 0;
+}
+bool closeOnThirdLookOutsideGameCode() {
+    if (g_inGameCode.load()) ++g_probesInGameCode;
+    return ++g_probes >= 3;
+}
+
+TEST_F(ScriptWatchdogTest, TheQuitProbeIsNotAskedWhileALongCallRunsGameCode) {
+    tamblolua::watchdog::setTimeLimit(1e9);
+    g_probes.store(0);
+    tamblolua::watchdog::setQuitProbe(&closeOnThirdLookOutsideGameCode);
+    auto host = start(R"(
+        function spin() jit.off() while true do gameCode() scriptCode() for i = 1, 20000 do end end end
+        function ping() return 'pong' end
+    )",
+                      "mods/scripts/alternating.lua");
+    ASSERT_TRUE(host->lua);
+    lua_register(host->lua, "gameCode", &gameCodeAWhile);
+    lua_register(host->lua, "scriptCode", &scriptCodeAWhile);
+    EXPECT_EQ(host->call("spin", list({})), rt::Dynamic(TambloLua::Function_Continue));
+    EXPECT_TRUE(tamblolua::watchdog::quitRequested());
+    tamblolua::watchdog::clearQuit();
+    EXPECT_GE(g_probes.load(), 3);
+    EXPECT_EQ(g_probesInGameCode.load(), 0);
     EXPECT_EQ(host->call("ping", list({})), rt::Dynamic("pong"));
 }
 
