@@ -216,6 +216,53 @@ TEST(Reflect, NumberMembersThroughASiteActAsByText) {
     }
 }
 
+// Members of every kind of registration, to hold readsNumber against what
+// getField reads.
+namespace {
+class Mixed : public rt::Object {
+    PX_CLASS(Mixed, rt::Object)
+public:
+    Dynamic held = Dynamic("text");
+    bool flag = true;
+    float ratio = 0.5f;
+    unsigned count = 3;
+    int steps() const { return 4; }
+    void setSteps(int) {}
+    double get_held() const { return 1; }
+    std::string get_name() const { return "m"; }
+    double get_size() const { return 2; }
+};
+} // namespace
+PX_REGISTER(Mixed, "test.pkg.Mixed") {
+    r.property("held", &Mixed::held, &Mixed::get_held, nullptr);
+    r.field("flag", &Mixed::flag);
+    r.field("ratio", &Mixed::ratio);
+    r.field("count", &Mixed::count);
+    r.storedProperty("steps", &Mixed::steps, &Mixed::setSteps);
+    r.property("name", &Mixed::get_name);
+    r.property("size", &Mixed::get_size);
+}
+
+// A script's number write skips reading a member first when its type says
+// it reads as a number: the flag must agree with what getField reads, for
+// storage, stored properties and computed ones alike (a number getter over
+// storage of another kind reads the storage).
+TEST(Reflect, ReadsNumberAgreesWithWhatGetFieldReads) {
+    const std::pair<rt::Ref<rt::Object>, std::vector<const char*>> cases[] = {
+        {rt::make<Mixed>(), {"held", "flag", "ratio", "count", "steps", "name", "size"}},
+        {rt::make<Gauge>(), {"plain", "level", "limit", "ratio", "computed", "whole"}},
+        {rt::make<Leaf>(), {"start", "count", "next", "label", "shade", "id", "x", "scale", "add"}},
+    };
+    for (const auto& [object, names] : cases) {
+        for (const char* name : names) {
+            SCOPED_TRACE(object->getClass().name() + "." + name);
+            const rt::MemberInfo* m = object->getClass().find(name);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->readsNumber, !m->isMethod() && rt::getField(object.get(), name).isNumber());
+        }
+    }
+}
+
 TEST(Reflect, FieldsListInDeclarationOrderThroughTwoLevels) {
     std::vector<std::string> expected = {"start", "count", "next", "scale", "label", "shade",
                                          "id", "x", "get_x", "set_x", "add"};

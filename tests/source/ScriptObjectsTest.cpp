@@ -146,6 +146,35 @@ TEST_F(ScriptObjects, APathUsedAgainFollowsTheObjectNowBehindIt) {
     EXPECT_EQ(s->songScore, 12);
 }
 
+// Many paths of one length, more than the recent slots, made anew each
+// round (so their texts may come back at addresses another path had): each
+// reaches its own sprite.
+TEST_F(ScriptObjects, PathsOfOneLengthReachTheirOwnObjects) {
+    exec("for i = 10, 99 do makeLuaSprite('s' .. i, nil, 0, 0) end");
+    exec("for round = 1, 3 do for i = 10, 99 do setProperty('s' .. i .. '.x', i * round) end "
+         "collectgarbage() end");
+    for (int i = 10; i <= 99; ++i) {
+        const std::string tag = "s" + std::to_string(i);
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(s->modchartSprites->get(rt::Dynamic(tag)).as<PxSprite>()->x, 3 * i);
+        EXPECT_EQ(eval("getProperty('" + tag + ".x')"), rt::Dynamic(3 * i));
+    }
+}
+
+// The kept-path comparison, at every length up to past four words and a
+// difference at every place.
+TEST(ScriptPaths, SameTextFindsADifferenceAnywhere) {
+    for (size_t n = 0; n <= 40; ++n) {
+        const std::string a(n, 'p');
+        EXPECT_TRUE(tamblolua::detail::sameText(a.data(), std::string(a).data(), n)) << n;
+        for (size_t at = 0; at < n; ++at) {
+            std::string b = a;
+            b[at] = 'q';
+            EXPECT_FALSE(tamblolua::detail::sameText(a.data(), b.data(), n)) << n << " at " << at;
+        }
+    }
+}
+
 // Once the player dies, the game object is the game-over screen: its own
 // player, not the play screen's, answers "boyfriend".
 TEST_F(ScriptObjects, DuringGameOverTheGameObjectIsTheGameOverScreen) {
