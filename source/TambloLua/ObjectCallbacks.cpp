@@ -126,6 +126,7 @@ namespace {
 rt::Dynamic readProperty(std::string_view path) {
     // The same walk through the path's kept member sites.
     if (PathSites* sites = pathSites(path)) {
+        if (double number; readNumberDirectly(*sites, number)) return rt::Dynamic(number);
         std::vector<rt::MemberSite>& parts = sites->parts;
         if (parts.size() == 1) return readMember(gameObject(), parts[0]);
         rt::Dynamic holder = objectDirectly(sites->firstKey, parts[0]);
@@ -139,6 +140,7 @@ rt::Dynamic readProperty(std::string_view path) {
 
 void writeProperty(std::string_view path, const rt::Dynamic& value) {
     if (PathSites* sites = pathSites(path)) {
+        if (value.isNumber() && writeNumberDirectly(*sites, value.asFloat())) return;
         std::vector<rt::MemberSite>& parts = sites->parts;
         if (parts.size() == 1) {
             writeMember(gameObject(), parts[0], value);

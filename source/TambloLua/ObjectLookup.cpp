@@ -249,6 +249,50 @@ PathSites* keptPathSites(std::string_view path) {
     return &made->second;
 }
 
+namespace {
+
+// Whether the registry holds the tag at all (an entry of null included,
+// which the full walk passes over: such a path takes the full walk).
+bool holdsTag(const rt::Ref<rt::Map>& registry, const rt::Dynamic& tag) {
+    return registry && registry->size() != 0 && registry->exists(tag);
+}
+
+// The instance a two-part path's first part names on the play screen, kept
+// alive by keep; null where the full walk has more to weigh (a tag, the
+// game-over screen, no play screen, a value that is no instance).
+rt::Object* screenObject(PathSites& sites, rt::Dynamic& keep) {
+    if (sites.parts.size() != 2) return nullptr;
+    PlayState* play = PlayState::instance.get();
+    if (!play || play->isDead) return nullptr;
+    if (holdsTag(play->modchartSprites, sites.firstKey) || holdsTag(play->modchartTexts, sites.firstKey))
+        return nullptr;
+    keep = rt::getProperty(static_cast<rt::Object*>(play), sites.parts[0]);
+    return keep.isInstance() ? keep.asObject() : nullptr;
+}
+
+} // namespace
+
+bool readNumberDirectly(PathSites& sites, double& out) {
+    rt::Dynamic keep;
+    rt::Object* obj = screenObject(sites, keep);
+    if (!obj) return false;
+    const rt::MemberInfo* m = sites.parts[1].resolve(obj->getClass());
+    if (!m || !m->getNumber) return false;
+    out = m->getNumber(*m, obj);
+    return true;
+}
+
+bool writeNumberDirectly(PathSites& sites, double value) {
+    rt::Dynamic keep;
+    rt::Object* obj = screenObject(sites, keep);
+    if (!obj) return false;
+    // As writeMember's number path: the member's type says it holds one.
+    const rt::MemberInfo* m = sites.parts[1].resolve(obj->getClass());
+    if (!m || !m->setNumber || !m->readsNumber || m->isMethod()) return false;
+    m->setNumber(*m, obj, value);
+    return true;
+}
+
 rt::Dynamic objectDirectly(const rt::Dynamic& key, rt::MemberSite& site, bool withTexts) {
     rt::Ref<PlayState> play = PlayState::instance.lock();
     if (!play) return readMember(rt::Dynamic(TambloLua::getInstance()), site);

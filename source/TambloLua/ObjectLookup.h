@@ -106,6 +106,13 @@ inline PathSites* pathSites(std::string_view path) {
     return keptPathSites(path);
 }
 
+// The every-frame forms of a path's read and write: a number member of the
+// engine object a field of the play screen holds (no tag of that name), on
+// a path of two parts. False, with nothing read or written, for any other
+// shape, the caller then taking the full walk, whose results these are.
+bool readNumberDirectly(PathSites& sites, double& out);
+bool writeNumberDirectly(PathSites& sites, double value);
+
 // getObjectDirectly for a path's first part: its tag, then the member of
 // the play screen (or the game object) the site names.
 rt::Dynamic objectDirectly(const rt::Dynamic& key, rt::MemberSite& site, bool withTexts = true);
