@@ -18,7 +18,12 @@
 // walks it again without a search by name. With the number write finding
 // its member once and the play screen read without a dynamic value made of
 // it (load 37-90 on 15 cores, medians of 5-7): setProperty 2.6-3.5x across
-// six runs (most near 3.0x), getProperty 2.6-2.7x.
+// six runs (most near 3.0x), getProperty 2.6-2.7x. On a later host the
+// same build gave 3.2-3.6x for both; a callback then left its script
+// without a locked operation, a kept path's text was compared in place and
+// a two-part number path went straight to its member: getProperty 2.5-2.7x
+// and setProperty 2.5-2.6x (least of 15 interleaved runs, load 8-15), the
+// bound callback 2.0x its C function (from 3.5x).
 #include "source/Boyfriend.h"
 #include "source/PlayState.h"
 #include "source/TambloLua.h"
