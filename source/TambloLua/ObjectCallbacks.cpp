@@ -196,7 +196,9 @@ int getPropertyEntry(lua_State* L) {
             error = "unknown error";
         }
         if (!failed) {
-            push(L, out);
+            // A number, what paths read most, needs no call to convert.
+            if (out.isNumber()) lua_pushnumber(L, out.asFloat());
+            else push(L, out);
             return 1;
         }
         pushError(L, error);
