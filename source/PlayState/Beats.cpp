@@ -50,6 +50,25 @@ bool mayDance(const Character* c) {
 
 rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
 
+// Whether the stable sort by y would leave the list as it is: no note goes
+// strictly before the one ahead of it. Notes go live at the front in the
+// order they fall and all fall at one speed, so on a dense song this is
+// nearly every beat, and the sort's eleven passes over two thousand notes
+// made the beat's frame among the slowest. A NaN y compares equal to every
+// y, so neighbours in order say nothing of the rest: a list with one is
+// sorted as ever.
+bool inOrderByY(const std::vector<rt::Ref<PxBasic>>& items, int32_t order) {
+    auto yOf = [](const PxBasic* b) { return b ? static_cast<double>(static_cast<const Note*>(b)->y) : 0.0; };
+    double ahead = yOf(items[0].get());
+    if (std::isnan(ahead)) return false;
+    for (size_t i = 1; i < items.size(); ++i) {
+        const double y = yOf(items[i].get());
+        if (std::isnan(y) || PxSort::byValues(order, y, ahead) < 0) return false;
+        ahead = y;
+    }
+    return true;
+}
+
 // The live notes put in order by y, as the group's own sort puts them (the
 // same stable order, holes reading as y 0), in lists kept from beat to beat.
 // The group's sort makes four lists of a dense chart's size each beat and
@@ -65,6 +84,7 @@ void sortNotesByY(PxTypedGroup<Note>& notes, int32_t order) {
     const rt::Ref<PxMemberList> list = notes.members;
     std::vector<rt::Ref<PxBasic>>& items = list->items;
     if (items.size() < 2) return;
+    if (inOrderByY(items, order)) return;
     rt::stableOrder(
         items.size(),
         [&](uint32_t a, uint32_t b) {
