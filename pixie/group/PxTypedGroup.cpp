@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -40,6 +41,23 @@ int32_t slotOf(const PxMemberList& list, const PxBasic* member) noexcept {
     for (; i < n; ++i)
         if (items[i].get() == member) return static_cast<int32_t>(i);
     return -1;
+}
+
+// Makes `count` empty slots at the front of a list of handles, the entries
+// behind them moved up as one block of bytes: notes go live at the front of
+// a dense song's two thousand on most frames, and the list's own insert
+// moved them one counted handle at a time (twice, for the idle record).
+void openFront(std::vector<rt::Ref<PxBasic>>& list, size_t count) {
+    static_assert(rt::MovesAsBytes<rt::Ref<PxBasic>>::value, "a handle moves as its bytes");
+    if (count == 0) return;
+    const size_t size = list.size();
+    list.resize(size + count);
+    rt::Ref<PxBasic>* data = list.data();
+    // The new slots at the end are empty, so nothing is lost as bytes land
+    // on them; the front's are then copies of moved handles, made empty
+    // without a release.
+    std::memmove(static_cast<void*>(data + count), static_cast<const void*>(data), size * sizeof(rt::Ref<PxBasic>));
+    for (size_t i = 0; i < count; ++i) new (data + i) rt::Ref<PxBasic>();
 }
 
 // Members are separate heap objects visited one after another, each costing
@@ -299,9 +317,9 @@ void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
         added.push_back(member);
     }
     std::reverse(front.begin(), front.end());
-    members->items.insert(members->items.begin(), std::make_move_iterator(front.begin()),
-                          std::make_move_iterator(front.end()));
-    _idle.insert(_idle.begin(), front.size(), nullptr);
+    openFront(members->items, front.size());
+    std::move(front.begin(), front.end(), members->items.begin());
+    openFront(_idle, front.size());
     ++_reshaped;
     for (PxBasic* member : added) {
         rt::Ref<PxBasic> keep(member);
