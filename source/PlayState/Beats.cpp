@@ -50,25 +50,6 @@ bool mayDance(const Character* c) {
 
 rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
 
-// Whether the stable sort by y would leave the list as it is: no note goes
-// strictly before the one ahead of it. Notes go live at the front in the
-// order they fall and all fall at one speed, so on a dense song this is
-// nearly every beat, and the sort's eleven passes over two thousand notes
-// made the beat's frame among the slowest. A NaN y compares equal to every
-// y, so neighbours in order say nothing of the rest: a list with one is
-// sorted as ever.
-bool inOrderByY(const std::vector<rt::Ref<PxBasic>>& items, int32_t order) {
-    auto yOf = [](const PxBasic* b) { return b ? static_cast<double>(static_cast<const Note*>(b)->y) : 0.0; };
-    double ahead = yOf(items[0].get());
-    if (std::isnan(ahead)) return false;
-    for (size_t i = 1; i < items.size(); ++i) {
-        const double y = yOf(items[i].get());
-        if (std::isnan(y) || PxSort::byValues(order, y, ahead) < 0) return false;
-        ahead = y;
-    }
-    return true;
-}
-
 // The live notes put in order by y, as the group's own sort puts them (the
 // same stable order, holes reading as y 0), in lists kept from beat to beat.
 // The group's sort makes four lists of a dense chart's size each beat and
@@ -77,24 +58,60 @@ bool inOrderByY(const std::vector<rt::Ref<PxBasic>>& items, int32_t order) {
 // its small freed ones in the beat's frame, the slowest frames of a dense
 // song. The comparison reads only the notes' y, so it runs on the list
 // itself.
+//
+// Notes go live at the front in the order they fall and all fall at one
+// speed, so the list is in order but for a few notes at its far end (the
+// note after one hit in the pass is passed over until the next frame, and
+// keeps its older y). Without a NaN, y orders the notes strictly weakly,
+// and every stable sort then gives the one same order: the run in order
+// from the front merged with the rest sorted on its own, which costs a
+// look at each note instead of the full sort's eleven passes over two
+// thousand. A NaN compares equal to every y, so what the sort makes of it
+// depends on which notes it compares: a list with one is sorted in full.
 void sortNotesByY(PxTypedGroup<Note>& notes, int32_t order) {
     if (!notes.members) return;
     static std::vector<uint32_t> places, scratch;
     static std::vector<rt::Ref<PxBasic>> sorted;
+    static std::vector<double> ys;
     const rt::Ref<PxMemberList> list = notes.members;
     std::vector<rt::Ref<PxBasic>>& items = list->items;
-    if (items.size() < 2) return;
-    if (inOrderByY(items, order)) return;
-    rt::stableOrder(
-        items.size(),
-        [&](uint32_t a, uint32_t b) {
-            return PxSort::byY<Note>(order, static_cast<Note*>(items[a].get()), static_cast<Note*>(items[b].get())) <
-                   0;
-        },
-        places, scratch);
+    const size_t n = items.size();
+    if (n < 2) return;
+    ys.resize(n);
+    bool nan = false;
+    for (size_t i = 0; i < n; ++i) {
+        const PxBasic* b = items[i].get();
+        ys[i] = b ? static_cast<double>(static_cast<const Note*>(b)->y) : 0.0;
+        nan |= std::isnan(ys[i]);
+    }
+    auto before = [order](double first, double second) { return PxSort::byValues(order, first, second) < 0; };
     sorted.clear();
     sorted.reserve(items.capacity());
-    for (uint32_t i : places) sorted.push_back(std::move(items[i]));
+    if (!nan) {
+        size_t run = 1;
+        while (run < n && !before(ys[run], ys[run - 1])) ++run;
+        if (run == n) return;
+        rt::stableOrder(
+            n - run, [&](uint32_t a, uint32_t b) { return before(ys[run + a], ys[run + b]); }, places, scratch);
+        // A merge that takes from the run unless the rest's next note goes
+        // strictly before it.
+        size_t from = 0;
+        for (uint32_t place : places) {
+            const size_t next = run + place;
+            while (from < run && !before(ys[next], ys[from])) sorted.push_back(std::move(items[from++]));
+            sorted.push_back(std::move(items[next]));
+        }
+        while (from < run) sorted.push_back(std::move(items[from++]));
+    } else {
+        rt::stableOrder(
+            n,
+            [&](uint32_t a, uint32_t b) {
+                return PxSort::byY<Note>(order, static_cast<Note*>(items[a].get()),
+                                         static_cast<Note*>(items[b].get())) < 0;
+            },
+            places, scratch);
+        for (uint32_t i : places) sorted.push_back(std::move(items[i]));
+    }
     items.swap(sorted);
     sorted.clear();
 }
