@@ -26,6 +26,7 @@
 #include "source/Section.h"
 #include "source/Song.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -86,7 +87,6 @@ void sortNotesByY(PxTypedGroup<Note>& notes, int32_t order) {
     }
     auto before = [order](double first, double second) { return PxSort::byValues(order, first, second) < 0; };
     sorted.clear();
-    sorted.reserve(items.capacity());
     if (!nan) {
         size_t run = 1;
         while (run < n && !before(ys[run], ys[run - 1])) ++run;
@@ -94,24 +94,33 @@ void sortNotesByY(PxTypedGroup<Note>& notes, int32_t order) {
         rt::stableOrder(
             n - run, [&](uint32_t a, uint32_t b) { return before(ys[run + a], ys[run + b]); }, places, scratch);
         // A merge that takes from the run unless the rest's next note goes
-        // strictly before it.
-        size_t from = 0;
+        // strictly before it. The run's notes ahead of where the first of
+        // the rest goes stay in their slots; the rest are merged behind.
+        const size_t first = run + places.front();
+        size_t from = static_cast<size_t>(
+            std::partition_point(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(run),
+                                 [&](double y) { return !before(ys[first], y); }) -
+            ys.begin());
+        const size_t kept = from;
         for (uint32_t place : places) {
             const size_t next = run + place;
             while (from < run && !before(ys[next], ys[from])) sorted.push_back(std::move(items[from++]));
             sorted.push_back(std::move(items[next]));
         }
         while (from < run) sorted.push_back(std::move(items[from++]));
-    } else {
-        rt::stableOrder(
-            n,
-            [&](uint32_t a, uint32_t b) {
-                return PxSort::byY<Note>(order, static_cast<Note*>(items[a].get()),
-                                         static_cast<Note*>(items[b].get())) < 0;
-            },
-            places, scratch);
-        for (uint32_t i : places) sorted.push_back(std::move(items[i]));
+        std::move(sorted.begin(), sorted.end(), items.begin() + static_cast<std::ptrdiff_t>(kept));
+        sorted.clear();
+        return;
     }
+    sorted.reserve(items.capacity());
+    rt::stableOrder(
+        n,
+        [&](uint32_t a, uint32_t b) {
+            return PxSort::byY<Note>(order, static_cast<Note*>(items[a].get()), static_cast<Note*>(items[b].get())) <
+                   0;
+        },
+        places, scratch);
+    for (uint32_t i : places) sorted.push_back(std::move(items[i]));
     items.swap(sorted);
     sorted.clear();
 }
