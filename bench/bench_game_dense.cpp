@@ -170,6 +170,31 @@
 // 1, four runs each: BM_DenseFrame/333 p99 0.79-2.36 ms before (median
 // 1.26), 0.72-1.12 ms after (median 0.82, under 1 ms in three of four);
 // p50 0.50-0.58 and 0.48-0.52 ms; draw items and GL batches unchanged.
+//
+// Which frames are the slowest 1 % (callgrind, each measured frame's
+// instructions recorded on its own): 86 of the 2,000, one every 23 (as
+// 4,096 of the song's samples are used up), decode the song's next block
+// inside platform::audio::pump, 0.65-0.93 M instructions more than the
+// frames around them (+20-25 %); with a sound device this runs on the
+// stream filler's thread, with the silent output this benchmark plays
+// through, on the frame's. Then the 8 clock frames (the text made again
+// and uploaded) and the 20 beat frames (the live notes' sort). With the
+// beat's sort taking the run of notes already in order from the front and
+// merging in only the few behind it (the note after a hit one is passed
+// over in its frame and keeps its older y), the upload's premultiply eight
+// channels at a time, notes going live moving the live list up as one
+// block, and a group's search for a member sixteen slots at a time:
+// instructions a frame, main before -> after, median 3.50 -> 3.43 M, p99
+// 4.36 -> 4.26 M (an audio frame in both), worst 5.72 -> 5.23 M; beat
+// frames 3.83 -> 3.45 M (now as the rest), clock frames 4.77 -> 4.29 M;
+// the p99 of the frames that decode no audio 3.82 -> 3.60 M. Release,
+// alternated on one core, twelve runs each, load 2.5-2.8: p50 0.488 ->
+// 0.483 ms, p99 0.833 -> 0.819 ms (under 1 ms in 10 and 11 of 12), max
+// 1.05 -> 1.16 ms, all within the host's drift; draw items and GL batches
+// unchanged (24.1 and 26.1). Allocations a frame 43.44-43.94 in both: a
+// note splash made afresh (about 500 allocations) when every splash is
+// still playing, which the splashes' random frame rates (seeded anew each
+// run) bring about zero to two times a run.
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"

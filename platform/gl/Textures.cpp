@@ -4,13 +4,43 @@
 #include "runtime/Trace.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <string>
 
 namespace platform::gl {
 
+// A channel times its alpha over 255, to nearest: (t + 127) / 255 equals
+// (u + (u >> 8)) >> 8 with u = t + 128 for every t a channel and an alpha
+// make (at most 255 * 255), which is shifts and adds on 16-bit lanes, eight
+// at a time. A text's bitmap is made again whenever its text changes (the
+// clock's once a second), and its upload went through each pixel alone:
+// most of the cost of that frame.
 void toPremultipliedRgba(const uint32_t* px, size_t n, uint8_t* o) {
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    // The alpha lane of each pixel's four (b, g, r, a as they lie in memory).
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto twoPixels = [&](__m128i bgra) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(bgra, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i u = _mm_add_epi16(_mm_mullo_epi16(bgra, alpha), half);
+        const __m128i scaled = _mm_srli_epi16(_mm_add_epi16(u, _mm_srli_epi16(u, 8)), 8);
+        const __m128i kept = _mm_or_si128(_mm_andnot_si128(alphaLane, scaled), _mm_and_si128(alphaLane, bgra));
+        // b, g, r, a to r, g, b, a.
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(kept, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        const __m128i low = twoPixels(_mm_unpacklo_epi8(four, zero));
+        const __m128i high = twoPixels(_mm_unpackhi_epi8(four, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i * 4), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < n; ++i) {
         const uint32_t c = px[i];
         const uint32_t a = c >> 24;
         o[i * 4 + 0] = static_cast<uint8_t>((((c >> 16) & 0xFF) * a + 127) / 255);

@@ -26,6 +26,7 @@
 #include "source/Section.h"
 #include "source/Song.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -58,22 +59,67 @@ rt::Ref<rt::Array> noArgs() { return rt::make<rt::Array>(); }
 // its small freed ones in the beat's frame, the slowest frames of a dense
 // song. The comparison reads only the notes' y, so it runs on the list
 // itself.
+//
+// Notes go live at the front in the order they fall and all fall at one
+// speed, so the list is in order but for a few notes at its far end (the
+// note after one hit in the pass is passed over until the next frame, and
+// keeps its older y). Without a NaN, y orders the notes strictly weakly,
+// and every stable sort then gives the one same order: the run in order
+// from the front merged with the rest sorted on its own, which costs a
+// look at each note instead of the full sort's eleven passes over two
+// thousand. A NaN compares equal to every y, so what the sort makes of it
+// depends on which notes it compares: a list with one is sorted in full.
 void sortNotesByY(PxTypedGroup<Note>& notes, int32_t order) {
     if (!notes.members) return;
     static std::vector<uint32_t> places, scratch;
     static std::vector<rt::Ref<PxBasic>> sorted;
+    static std::vector<double> ys;
     const rt::Ref<PxMemberList> list = notes.members;
     std::vector<rt::Ref<PxBasic>>& items = list->items;
-    if (items.size() < 2) return;
+    const size_t n = items.size();
+    if (n < 2) return;
+    ys.resize(n);
+    bool nan = false;
+    for (size_t i = 0; i < n; ++i) {
+        const PxBasic* b = items[i].get();
+        ys[i] = b ? static_cast<double>(static_cast<const Note*>(b)->y) : 0.0;
+        nan |= std::isnan(ys[i]);
+    }
+    auto before = [order](double first, double second) { return PxSort::byValues(order, first, second) < 0; };
+    sorted.clear();
+    if (!nan) {
+        size_t run = 1;
+        while (run < n && !before(ys[run], ys[run - 1])) ++run;
+        if (run == n) return;
+        rt::stableOrder(
+            n - run, [&](uint32_t a, uint32_t b) { return before(ys[run + a], ys[run + b]); }, places, scratch);
+        // A merge that takes from the run unless the rest's next note goes
+        // strictly before it. The run's notes ahead of where the first of
+        // the rest goes stay in their slots; the rest are merged behind.
+        const size_t first = run + places.front();
+        size_t from = static_cast<size_t>(
+            std::partition_point(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(run),
+                                 [&](double y) { return !before(ys[first], y); }) -
+            ys.begin());
+        const size_t kept = from;
+        for (uint32_t place : places) {
+            const size_t next = run + place;
+            while (from < run && !before(ys[next], ys[from])) sorted.push_back(std::move(items[from++]));
+            sorted.push_back(std::move(items[next]));
+        }
+        while (from < run) sorted.push_back(std::move(items[from++]));
+        std::move(sorted.begin(), sorted.end(), items.begin() + static_cast<std::ptrdiff_t>(kept));
+        sorted.clear();
+        return;
+    }
+    sorted.reserve(items.capacity());
     rt::stableOrder(
-        items.size(),
+        n,
         [&](uint32_t a, uint32_t b) {
             return PxSort::byY<Note>(order, static_cast<Note*>(items[a].get()), static_cast<Note*>(items[b].get())) <
                    0;
         },
         places, scratch);
-    sorted.clear();
-    sorted.reserve(items.capacity());
     for (uint32_t i : places) sorted.push_back(std::move(items[i]));
     items.swap(sorted);
     sorted.clear();

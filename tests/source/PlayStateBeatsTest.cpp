@@ -140,10 +140,21 @@ TEST_F(SongScreenTest, ABeatPutsTheLiveNotesInTheOrderTheGroupsOwnSortGives) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // Ties (kept in their order), a y that compares equal to everything, a
     // hole (read as y 0), and a list both longer and shorter than the last.
+    // Then lists already in order one way and reversed the other (the hole
+    // in its place among them), ones whose neighbours are all in order but
+    // for a NaN, past which the sort's merge still moves the last note, and
+    // long runs in order with a few notes after them that belong inside
+    // them, among ties.
     const std::vector<std::vector<double>> rows = {
         {30, 10, 20, 10, 0, -5, 20, 40, 10, 35, 5, 15, 25, 10, 45, 0, -10, 50},
         {3, nan, 1, 2, nan, 1, 0},
         {7, 7, 7},
+        {50, 99, 0, 0, -10, -10, -20},
+        {-20, 99, 0, 5, 5, 30},
+        {50, 99, -1, -2, -3, -4, -5, -6, -7, -8, -9, nan, 100},
+        {-50, 99, 1, 2, 3, 4, 5, 6, 7, 8, 9, nan, -100},
+        {90, 99, 0, -10, -20, -30, -40, -50, -60, -70, -80, -90, -100, -110, 40, -50, 0, -120, -50},
+        {-90, 99, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, -40, 50, 0, 120, 50},
     };
     const bool downScroll = ClientPrefs::downScroll;
     int32_t at = 1;

@@ -225,7 +225,8 @@ TEST_F(GroupFixture, RemoveWithSpliceShiftsLaterMembers) {
 // whole block, is found there, the first slot when it holds two (a script
 // can write the list), and nothing is found past the end.
 TEST_F(GroupFixture, AMemberIsFoundAtWhicheverSlotItHolds) {
-    for (int size = 1; size <= 10; ++size) {
+    // Short lists, and lists about one and two blocks of sixteen long.
+    for (int size : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 31, 32, 33, 40}) {
         for (int at = 0; at < size; ++at) {
             auto g = rt::make<PxTypedGroup<Probe>>();
             auto m = fill(*g, size);

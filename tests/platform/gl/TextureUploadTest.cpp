@@ -9,6 +9,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/Textures.h"
 
 #include <unistd.h>
 
@@ -135,6 +136,34 @@ TEST_F(TextureUploadTest, ImagesDecodedAheadGetTheirTexturesFromTheFramesBeforeT
 
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+// Every channel value under every alpha, each channel of a pixel its own
+// value so that a swapped or shifted channel shows; from an odd start and
+// with an odd count, so pixels also go through one at a time.
+TEST(PremultipliedBytes, EveryChannelUnderEveryAlphaRoundsToNearest) {
+    std::vector<uint32_t> argb;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t v = 0; v < 256; ++v)
+            argb.push_back((a << 24) | (v << 16) | ((255 - v) << 8) | ((v * 7 + a) & 0xFF));
+    auto expected = [](uint32_t c) {
+        const uint32_t a = c >> 24;
+        auto scaled = [a](uint32_t v) { return static_cast<uint8_t>((v * a + 127) / 255); };
+        return std::vector<uint8_t>{scaled((c >> 16) & 0xFF), scaled((c >> 8) & 0xFF), scaled(c & 0xFF),
+                                    static_cast<uint8_t>(a)};
+    };
+    for (size_t from : {size_t{0}, size_t{1}}) {
+        const size_t n = argb.size() - from - (from ? 2 : 0);
+        std::vector<uint8_t> out(n * 4 + 4, 0xAB);
+        platform::gl::toPremultipliedRgba(argb.data() + from, n, out.data());
+        size_t wrong = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (std::vector<uint8_t>(out.begin() + 4 * i, out.begin() + 4 * i + 4) != expected(argb[from + i]) &&
+                wrong++ < 3)
+                ADD_FAILURE() << "pixel " << std::hex << argb[from + i] << " from " << from;
+        EXPECT_EQ(wrong, 0u) << "from " << from;
+        EXPECT_EQ(std::vector<uint8_t>(out.end() - 4, out.end()), std::vector<uint8_t>(4, 0xAB)) << "written past the end";
+    }
 }
 
 } // namespace texture_upload_test
