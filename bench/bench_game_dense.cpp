@@ -18,7 +18,11 @@
 // Every benchmark is one run of 2,000 frames (8 s of the song, from 6 s
 // in); the counters give the frame CPU time's median, p99 and worst, the
 // mean camera draw items and GL batches a frame, the allocations a frame
-// makes, and the notes live at the end.
+// makes, and the notes live at the end. The frame is the stage's step and
+// draw: the audio pump before it, where the silent output these runs use
+// mixes and decodes on the game's thread what a sound device mixes and
+// decodes on its own, is timed apart (audio_p99_ms), and with the frame
+// (with_audio_p99_ms, the figure earlier rounds below give as p99).
 //
 // With fades that only count their clock while their start delay lasts
 // (a dense song keeps over a thousand pop-up fades waiting at once) and
@@ -202,6 +206,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "platform/audio/Audio.h"
 #include "platform/gl/Renderer.h"
 #include "source/Conductor.h"
 #include "source/Note.h"
@@ -292,7 +297,7 @@ void BM_DenseFrame(benchmark::State& state) {
     const std::string chart = denseChart(rate > 0 ? 1000.0 / rate : 0);
     g.renderer->setDiscardDraws(true);
 
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, pumpMs, withPumpMs;
     double items = 0, batches = 0;
     long allocs = 0;
     int live = 0;
@@ -312,16 +317,27 @@ void BM_DenseFrame(benchmark::State& state) {
         // among the frames' allocations, and its large blocks had the
         // allocator sweep its small freed blocks together at frames the
         // game itself never would.
-        frameMs.clear();
-        frameMs.reserve(kFrames);
+        for (std::vector<double>* times : {&frameMs, &pumpMs, &withPumpMs}) {
+            times->clear();
+            times->reserve(kFrames);
+        }
         items = batches = 0;
         const long allocsBefore = bench::allocations.load();
         state.ResumeTiming();
         for (int f = 0; f < kFrames; ++f) {
+            // The silent output mixes (and decodes the song's next block,
+            // a frame in 23) on this thread, which a sound device leaves to
+            // its own threads: timed apart from the frame.
+            run.advance(kStepMs);
+            const double pumpStart = threadCpuMs();
+            platform::audio::pump();
             const double start = threadCpuMs();
-            run.frame(kStepMs);
+            run.stage().enterFrame();
             g.renderer->renderStage(run.stage());
-            frameMs.push_back(threadCpuMs() - start);
+            const double end = threadCpuMs();
+            frameMs.push_back(end - start);
+            pumpMs.push_back(start - pumpStart);
+            withPumpMs.push_back(end - pumpStart);
             items += PxDrawBaseItem::drawCalls;
             batches += g.renderer->drawCalls();
         }
@@ -333,10 +349,12 @@ void BM_DenseFrame(benchmark::State& state) {
     }
     g.renderer->setDiscardDraws(false);
     if (frameMs.empty()) return;
-    std::sort(frameMs.begin(), frameMs.end());
+    for (std::vector<double>* times : {&frameMs, &pumpMs, &withPumpMs}) std::sort(times->begin(), times->end());
     state.counters["p50_ms"] = frameMs[frameMs.size() / 2];
     state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
     state.counters["max_ms"] = frameMs.back();
+    state.counters["audio_p99_ms"] = pumpMs[pumpMs.size() * 99 / 100];
+    state.counters["with_audio_p99_ms"] = withPumpMs[withPumpMs.size() * 99 / 100];
     state.counters["draw_items"] = items / kFrames;
     state.counters["gl_batches"] = batches / kFrames;
     state.counters["live_notes"] = live;

@@ -69,10 +69,14 @@ public:
 
     // One frame `ms` milliseconds after the last.
     void frame(int ms = 17) {
-        now_ += ms;
-        clock_->advance(ms);
+        advance(ms);
         platform::audio::pump();
         stage_->enterFrame();
+    }
+    // The game's and the platform's clocks `ms` later, as a frame starts.
+    void advance(int ms) {
+        now_ += ms;
+        clock_->advance(ms);
     }
 
     // Switches to `screen` at once (no fades) and runs one frame.
