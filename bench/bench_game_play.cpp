@@ -196,6 +196,28 @@
 // 19.9-23.0 and 13.6-18.0 ms. Faster in all eight; the same binary ranges
 // over 40 % between rounds on this host.
 //
+// With a chart's notes of one lane sharing one colour shift until a note
+// first hands its own out or changes it (each note's own made then, with
+// the same values), and the row lists held as the values their maps take
+// from the moment they are made (put in, a list made long before is no
+// longer reached to count one more holder): 96 bytes of slab fewer per
+// note (the shift's block), generateSong 29.1 M instructions an iteration
+// before, 27.8 M after (callgrind, later iterations; the first 33.1 M and
+// 31.8 M); freeing (BM_NotesFreed) 7 % fewer instructions. Alternating with
+// main's build before (Release, one core, medians of five): load 23
+// falling to 10, four rounds, BM_ChartToNotes 11.4-20.2 ms before and
+// 9.8-18.2 after (faster in 3); load 5 falling to 2, six rounds, 8.7-14.4
+// and 8.9-16.9 ms (faster in 3, medians 10.8 both); a busy core at load
+// 5-14, five rounds, 19.5-30.0 and 18.2-28.8 ms (faster in all 5).
+// BM_ChartReadOnly, BM_NotesFreed and bench_game_dense's BM_DenseFrame/333
+// (the same instructions) alike. The 10 ms goal is not met steadily on
+// this host: per note 1.38 kB of slab (note, controller, clip) and the row
+// list's two blocks are still written. Tried and left out: the piece before a hold's next piece shown
+// through the scope's known frame copies (27.97 M: the scope costs more
+// than it spares), and the block cache asking for its blocks 24 requests
+// ahead instead of 8 or not at all (none ahead was slower in all of four
+// alternated rounds; 24 could not be told from 8).
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.

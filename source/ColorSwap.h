@@ -65,6 +65,12 @@ public:
     // have to be copied too).
     rt::Ref<ColorSwap> deferredCopy() const;
     bool copiesDeferred() const noexcept { return deferred_ && !shader && !first_; }
+    // A deferred swap that many notes hold until one of them first hands
+    // it out or changes it, and that never leaves them: each note takes a
+    // deferredCopy of its own then (see Note::colorSwap). Only for a swap
+    // no one else holds yet; for good once set.
+    void shareAmongNotes() noexcept { sharedByNotes_ = true; }
+    bool sharedByNotes() const noexcept { return sharedByNotes_; }
     // One per note: kept side by side with the notes made with them.
     RT_SLAB_ALLOCATION(ColorSwap, 128)
 
@@ -72,6 +78,7 @@ private:
     // First, beside the values: what a drawn note reads of its swap while
     // the swap is deferred (see sharedShader).
     bool deferred_ = false;
+    bool sharedByNotes_ = false;
 
 public:
     double hue = 0;

@@ -376,6 +376,19 @@ NotePatterns g_patterns;
 struct LaneShifts {
     LaneShift shifts[4];
     bool known[4] = {};
+    // A deferred swap of each lane's values, shared by the lane's notes
+    // (ColorSwap::sharedByNotes).
+    rt::Ref<ColorSwap> swaps[4];
+
+    const rt::Ref<ColorSwap>& sharedSwap(int32_t lane) {
+        rt::Ref<ColorSwap>& swap = swaps[static_cast<size_t>(lane)];
+        if (!swap) {
+            swap = rt::make<ColorSwap>(ColorSwap::Deferred{});
+            applyLaneShift(*swap, of(lane));
+            swap->shareAmongNotes();
+        }
+        return swap;
+    }
 
     const LaneShift& of(int32_t lane) {
         const auto at = static_cast<size_t>(lane);
@@ -387,6 +400,14 @@ struct LaneShifts {
     }
 };
 LaneShifts g_laneShifts;
+
+// Whether swap holds the very numbers shift would write (compared as bits:
+// -0 over 0 is a change).
+bool holdsShift(const ColorSwap& swap, const LaneShift& shift) {
+    auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    return same(swap.hue, shift.hue) && same(swap.saturation, shift.saturation) &&
+           same(swap.brightness, shift.brightness);
+}
 
 } // namespace
 
@@ -423,8 +444,8 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
     PxSprite::OneFrameCopy oneCopy(*this, g_skinScopes > 0 ? &g_knownCopy : nullptr);
     if (noteData >= 0) {
         set_texture(emptyText());
-        colorSwap = rt::make<ColorSwap>(ColorSwap::Deferred{});
-        shaderFrom_ = colorSwap;
+        colorSwap_ = rt::make<ColorSwap>(ColorSwap::Deferred{});
+        shaderFrom_ = colorSwap_;
         set_x(x + swagWidth * rt::imod(noteData, 4));
         if (!isSustainNote) animation->play(clipNamesOf(noteData).scroll);
     }
@@ -486,14 +507,16 @@ Note::Note(const Note& from, StateCopy tag, bool useGraphic)
     // updated. sharedShader_ stays null: copyableNote accepts no other.
     // The texts are shared strings: copying one costs a count.
     static_assert(sizeof(Note) == 1008, "Note changed: update its state copy");
-    if (from.colorSwap) colorSwap = from.colorSwap->deferredCopy();
-    if (from.shaderFrom_) shaderFrom_ = colorSwap;
+    // A swap the notes share stays shared (see ownColorSwap).
+    if (from.colorSwap_)
+        colorSwap_ = from.colorSwap_->sharedByNotes() ? from.colorSwap_ : from.colorSwap_->deferredCopy();
+    if (from.shaderFrom_) shaderFrom_ = colorSwap_;
 }
 
 bool Note::copyableNote() const {
     return copyable() && !_cameras && !_rect && !_matrix && !sharedShader_ &&
-           (!colorSwap || (shaderFrom_ == colorSwap && colorSwap->copiesDeferred())) &&
-           (colorSwap || !shaderFrom_);
+           (!colorSwap_ || (shaderFrom_ == colorSwap_ && colorSwap_->copiesDeferred())) &&
+           (colorSwap_ || !shaderFrom_);
 }
 
 rt::Ref<Note> Note::make(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bool sustainNote,
@@ -517,6 +540,9 @@ rt::Ref<Note> Note::make(double strumTime, int32_t noteData, const rt::Ref<Note>
                 slot.pattern = rt::make<Note>(*note, StateCopy{}, false);
                 slot.pattern->prevNote = nullptr;
                 idEnumerator = nextId;
+                // Its copies share its swap (no one else can reach it) until
+                // each needs one of its own.
+                if (slot.pattern->colorSwap_) slot.pattern->colorSwap_->shareAmongNotes();
             }
         }
         return note;
@@ -548,7 +574,7 @@ Note::~Note() {
     // memory, each a wait of its own when reached: asked for now, they
     // arrive while this note's own fields go.
     __builtin_prefetch(animation.get(), 1);
-    __builtin_prefetch(colorSwap.get(), 1);
+    __builtin_prefetch(colorSwap_.get(), 1);
     __builtin_prefetch(_frame.get(), 1);
     // Each note this one alone keeps alive is unlinked before it goes, so
     // its own destructor finds nothing left to release down the chain.
@@ -602,9 +628,27 @@ void Note::applyNoteType(const rt::SharedText& value) {
     if (chartSplash && !chartSplash->empty()) noteSplashTexture = sharedLast(g_lastSplash, chartSplash);
     else noteSplashTexture.reset();
     // A negative lane (an event row) has no colour shift to set.
-    if (colorSwap) {
-        if (g_skinScopes > 0 && noteData >= 0 && noteData < 4) applyLaneShift(*colorSwap, g_laneShifts.of(noteData));
-        else applyLaneColor(*colorSwap, noteData);
+    if (colorSwap_) {
+        const bool laneKept = g_skinScopes > 0 && noteData >= 0 && noteData < 4;
+        if (colorSwap_->sharedByNotes()) {
+            // A shared swap already holding the lane's values is left as it
+            // is (the same numbers written would change nothing); else the
+            // note takes the lane's shared swap, or one of its own.
+            const LaneShift shift = laneKept ? g_laneShifts.of(noteData) : laneShiftOf(noteData);
+            if (!holdsShift(*colorSwap_, shift)) {
+                if (laneKept && shaderFrom_ == colorSwap_) {
+                    colorSwap_ = g_laneShifts.sharedSwap(noteData);
+                    shaderFrom_ = colorSwap_;
+                } else {
+                    ownColorSwap();
+                    applyLaneShift(*colorSwap_, shift);
+                }
+            }
+        } else if (laneKept) {
+            applyLaneShift(*colorSwap_, g_laneShifts.of(noteData));
+        } else {
+            applyLaneColor(*colorSwap_, noteData);
+        }
     }
 
     if (noteData >= 0 && value != noteType) {
@@ -614,10 +658,11 @@ void Note::applyNoteType(const rt::SharedText& value) {
             ignoreNote = mustPress;
             reloadNote(std::string("HURT"));
             noteSplashTexture = *hurtSplash;
-            if (colorSwap) {
-                colorSwap->set_hue(0);
-                colorSwap->set_saturation(0);
-                colorSwap->set_brightness(0);
+            if (colorSwap_) {
+                ownColorSwap();
+                colorSwap_->set_hue(0);
+                colorSwap_->set_saturation(0);
+                colorSwap_->set_brightness(0);
             }
             hitRecord().missHealth = isSustainNote ? 0.1 : 0.3;
             hitCausesMiss = true;
@@ -628,7 +673,7 @@ void Note::applyNoteType(const rt::SharedText& value) {
         }
         noteType = value;
     }
-    if (colorSwap) keepSplashShift(colorSwap->hue, colorSwap->saturation, colorSwap->brightness);
+    if (colorSwap_) keepSplashShift(colorSwap_->hue, colorSwap_->saturation, colorSwap_->brightness);
 }
 
 void Note::reloadNote(const Text& prefix, const Text& textureName, const Text& suffix) {
@@ -709,6 +754,8 @@ void Note::takeShader() {
     // Looked at before it is moved from: every draw asks, and once the
     // shader is taken, emptying the handle again would dirty its line.
     if (!shaderFrom_) return;
+    // A shared swap never makes a shader: the note takes its own first.
+    ownColorSwap();
     const rt::Ref<ColorSwap> from = std::move(shaderFrom_);
     shader = from->firstShader();
 }
@@ -717,6 +764,24 @@ rt::Ref<PxGraphicsShader> Note::read_shader() {
     takeShader();
     return shader;
 }
+
+void Note::ownColorSwap() {
+    const bool shared = (colorSwap_ && colorSwap_->sharedByNotes()) || (shaderFrom_ && shaderFrom_->sharedByNotes());
+    if (!shared) return;
+    const bool same = shaderFrom_ == colorSwap_;
+    if (colorSwap_ && colorSwap_->sharedByNotes()) colorSwap_ = colorSwap_->deferredCopy();
+    if (same) shaderFrom_ = colorSwap_;
+    else if (shaderFrom_ && shaderFrom_->sharedByNotes()) shaderFrom_ = shaderFrom_->deferredCopy();
+}
+
+rt::Ref<ColorSwap> Note::read_colorSwap() { return colorSwap(); }
+
+void Note::write_colorSwap(const rt::Ref<ColorSwap>& value) {
+    // The shader's source stays the swap the note had, as it always has.
+    colorSwap_ = value;
+}
+
+bool Note::sharesColorSwap() const { return colorSwap_ && colorSwap_->sharedByNotes(); }
 
 void Note::write_shader(const rt::Ref<PxGraphicsShader>& value) {
     shaderFrom_ = nullptr;
@@ -811,7 +876,8 @@ PX_REGISTER(Note, "Note") {
     hitField<&N::HitRecord::eventLength>(r, "eventLength");
     hitField<&N::HitRecord::eventVal1>(r, "eventVal1");
     hitField<&N::HitRecord::eventVal2>(r, "eventVal2");
-    r.field("colorSwap", &N::colorSwap);
+    // Read by name, a note's swap is its own from then on.
+    r.storedProperty("colorSwap", &N::read_colorSwap, &N::write_colorSwap);
     r.field("inEditor", &N::inEditor);
     r.field("gfNote", &N::gfNote);
     r.field("earlyHitMult", &N::earlyHitMult);

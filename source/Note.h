@@ -161,7 +161,14 @@ public:
     // The texts, each one shared string (see rt::SharedText): null is an
     // unset type, splash or skin.
     rt::SharedText noteType;
-    rt::Ref<ColorSwap> colorSwap;
+
+private:
+    // The colour shift; a chart's notes of one lane share one until a note
+    // first hands its own out or changes it (ColorSwap::sharedByNotes):
+    // read it through colorSwap(), as scripts do.
+    rt::Ref<ColorSwap> colorSwap_;
+
+public:
     rt::SharedText noteSplashTexture;
     rt::SharedText texture;
 
@@ -174,6 +181,18 @@ private:
     void keepSplashShift(double hue, double saturation, double brightness);
 
 public:
+
+    // The note's colour shift, its own (made now from the one it shares,
+    // if it still shares one), as a read by name gives it.
+    const rt::Ref<ColorSwap>& colorSwap() {
+        ownColorSwap();
+        return colorSwap_;
+    }
+    rt::Ref<ColorSwap> read_colorSwap();
+    void write_colorSwap(const rt::Ref<ColorSwap>& value);
+    // Whether the note still shares its colour shift with others (for
+    // tests: reads through colorSwap() end that).
+    bool sharesColorSwap() const;
 
     Note* get_prevNote() { return prevNote ? prevNote.get() : this; }
     rt::Ref<Note> read_prevNote() { return rt::Ref<Note>(get_prevNote()); }
@@ -228,6 +247,9 @@ private:
     // becomes a middle piece.
     void shapePieceBefore();
     void takeShader();
+    // Gives the note a swap of its own in place of a shared one, where the
+    // colour shift or the shader's source still is one.
+    void ownColorSwap();
     // The shader a draw uses while the swap's own is not taken: the shared
     // one for its values, else the swap's own.
     void pickShader();

@@ -281,14 +281,15 @@ void PlayState::generateSong(const std::string&) {
     // a wait on memory; put in one after another, the waits overlap.
     // Nothing reads the maps meanwhile (no script runs in the loop); before
     // a side's map is searched for a row, that side's waiting lists go in.
+    // Each is held as the value the map takes, made while the list is new
+    // and in cache: moved in, the list's count is not touched again there.
     struct NewRow {
         int32_t row;
-        rt::Ref<rt::Array> list;
+        rt::Dynamic list;
     };
     std::vector<NewRow> newRows[3];
     auto putNewRows = [&](int side) {
-        for (const NewRow& waiting : newRows[side])
-            rowMaps[side]->set(rt::Dynamic(waiting.row), rt::Dynamic(waiting.list));
+        for (NewRow& waiting : newRows[side]) rowMaps[side]->set(rt::Dynamic(waiting.row), std::move(waiting.list));
         newRows[side].clear();
     };
     auto putAllNewRows = [&] {
@@ -450,7 +451,7 @@ void PlayState::generateSong(const std::string&) {
                         fresh ? nullptr : dynamic_cast<rt::Array*>(rowMaps[side]->get(rowKey).asObject()));
                     if (!together) {
                         together = rt::make<rt::Array>();
-                        newRows[side].push_back({head->row, together});
+                        newRows[side].push_back({head->row, rt::Dynamic(together)});
                     }
                     if (!last.list || head->row > last.highest) last.highest = head->row;
                     last.row = head->row;

@@ -180,8 +180,8 @@ TEST_F(NoteCopyTest, ACopiedNoteIsTheNoteTheConstructorMakes) {
                     EXPECT_NE(b.animation->get_curAnim(), first[i]->animation->get_curAnim()) << which;
                     EXPECT_EQ(b.animation->get_curAnim()->parent, b.animation.get()) << which;
                 }
-                ASSERT_TRUE(b.colorSwap) << which;
-                EXPECT_NE(b.colorSwap.get(), first[i]->colorSwap.get()) << which;
+                ASSERT_TRUE(b.colorSwap()) << which;
+                EXPECT_NE(b.colorSwap().get(), first[i]->colorSwap().get()) << which;
                 EXPECT_EQ(b.graphic.get(), a.graphic.get()) << which;
 
                 // Stepped and drawn alike, frame by frame.
@@ -218,13 +218,13 @@ TEST_F(NoteCopyTest, ChangingACopyReachesNoOtherNote) {
     const double scale = rt::make<Note>(0, 2, nullptr)->scale.x();
     b->scale.set(3, 3);
     b->animation->get_curAnim()->frameRate = 1;
-    b->colorSwap->set_hue(0.5);
+    b->colorSwap()->set_hue(0.5);
     b->animation->play(std::string("greenScroll"), true, false, 0);
     b->animation->getByName("greenScroll")->ownFrames()->push(rt::Dynamic(0));
     auto c = Note::make(20, 2, nullptr);
     for (Note* n : {a.get(), c.get()}) {
         EXPECT_DOUBLE_EQ(n->scale.x(), scale);
-        EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0);
+        EXPECT_DOUBLE_EQ(n->colorSwap()->hue, 0);
         EXPECT_EQ(n->animation->getByName("greenScroll")->get_numFrames(),
                   a->animation->getByName("greenScroll")->get_numFrames());
         EXPECT_NE(n->animation->get_curAnim()->frameRate, 1);
@@ -281,14 +281,121 @@ TEST_F(NoteCopyTest, NotesMadeInsideAScopeTakeTheirOwnLanesColours) {
                 const std::string which = "lane " + std::to_string(lane) + (sustain ? ", piece" : ", head");
                 auto note = Note::make(100, lane, nullptr, sustain);
                 note->applyNoteType(Note::Text());
-                ASSERT_TRUE(note->colorSwap) << which;
-                EXPECT_DOUBLE_EQ(note->colorSwap->hue, round[lane][0] / 360) << which;
-                EXPECT_DOUBLE_EQ(note->colorSwap->saturation, round[lane][1] / 100) << which;
-                EXPECT_DOUBLE_EQ(note->colorSwap->brightness, round[lane][2] / 100) << which;
+                ASSERT_TRUE(note->colorSwap()) << which;
+                EXPECT_DOUBLE_EQ(note->colorSwap()->hue, round[lane][0] / 360) << which;
+                EXPECT_DOUBLE_EQ(note->colorSwap()->saturation, round[lane][1] / 100) << which;
+                EXPECT_DOUBLE_EQ(note->colorSwap()->brightness, round[lane][2] / 100) << which;
                 EXPECT_DOUBLE_EQ(note->hitValues().noteSplashHue, round[lane][0] / 360) << which;
             }
         }
     }
+}
+
+// Copies of one lane share one colour shift until a note first hands its
+// own out or changes it: each way in gives that note a swap of its own with
+// the lane's values, which no other note sees change, and a note still
+// sharing draws as a note with a swap of its own. Lane 1 has a colour
+// setting (its notes move to the lane's shared swap), lane 2 none (they
+// keep the pattern's).
+TEST_F(NoteCopyTest, NotesShareALanesSwapUntilOneReachesIt) {
+    notetest::setLaneHSV(1, 40, -10, 5);
+    auto camera = rt::make<PxCamera>(0, 0, 1280, 720);
+    auto cameras = rt::make<PxCameraList>();
+    cameras->push(camera);
+    const rt::Ref<PxCameraList> savedCameras = PxCamera::_defaultCameras;
+    PxCamera::_defaultCameras = cameras;
+    auto swapByName = [](const rt::Ref<Note>& n) {
+        return rt::Ref<ColorSwap>(dynamic_cast<ColorSwap*>(rt::getField(rt::Dynamic(n), "colorSwap").asObject()));
+    };
+    const std::pair<const char*, std::function<void(Note&)>> ways[] = {
+        {"read by name", [](Note& n) { rt::getField(&n, "colorSwap"); }},
+        {"its shader read by name", [](Note& n) { rt::getField(&n, "shader"); }},
+        {"read in C++", [](Note& n) { n.colorSwap(); }},
+        {"hue set through it", [](Note& n) {
+             rt::setProperty(rt::getField(&n, "colorSwap").asObject(), "hue", rt::Dynamic(0.75));
+         }},
+        {"made a hurt note", [](Note& n) { n.set_noteType(std::string("Hurt Note")); }},
+    };
+    for (int32_t lane : {1, 2}) {
+        const double hue = lane == 1 ? 40.0 / 360 : 0;
+        for (const auto& [what, reach] : ways) {
+            const std::string which = std::string(what) + ", lane " + std::to_string(lane);
+            auto made = rt::make<Note>(0, lane, nullptr);
+            made->applyNoteType(Note::Text());
+            std::vector<rt::Ref<Note>> notes;
+            {
+                Note::RememberSkins skins;
+                for (int i = 0; i < 4; ++i) {
+                    notes.push_back(Note::make(10.0 * i, lane, nullptr));
+                    notes.back()->applyNoteType(Note::Text());
+                }
+            }
+            const rt::Ref<Note>&a = notes[1], &b = notes[2], &c = notes[3];
+            for (const auto& n : {a, b, c}) EXPECT_TRUE(n->sharesColorSwap()) << which;
+            EXPECT_FALSE(notes[0]->sharesColorSwap()) << which << ": the first note is made, not copied";
+            // A copy of a sharing note shares too.
+            auto copy = rt::make<Note>(*c, PxBasic::StateCopy{}, true);
+            EXPECT_TRUE(copy->sharesColorSwap()) << which;
+            for (const auto& n : {made, a, c}) n->setPosition(n->x + 400, 200);
+            EXPECT_EQ(drawAlone(*c, *camera), drawAlone(*made, *camera)) << which << ": drawn while shared";
+
+            reach(*a);
+            EXPECT_FALSE(a->sharesColorSwap()) << which;
+            const rt::Ref<ColorSwap> own = swapByName(a);
+            ASSERT_TRUE(own) << which;
+            EXPECT_EQ(own.get(), a->colorSwap().get()) << which << ": the same swap on every read";
+            own->set_brightness(-0.5);
+            EXPECT_TRUE(b->sharesColorSwap()) << which << ": the others still share";
+            EXPECT_TRUE(c->sharesColorSwap()) << which;
+            EXPECT_EQ(drawAlone(*c, *camera), drawAlone(*made, *camera)) << which << ": a's change reached c";
+            for (const auto& n : {b, copy}) {
+                const rt::Ref<ColorSwap> theirs = swapByName(n);
+                ASSERT_TRUE(theirs) << which;
+                EXPECT_NE(theirs.get(), own.get()) << which;
+                EXPECT_NE(theirs.get(), c->colorSwap().get()) << which;
+                EXPECT_DOUBLE_EQ(theirs->hue, hue) << which;
+                EXPECT_DOUBLE_EQ(theirs->brightness, lane == 1 ? 0.05 : 0) << which;
+                EXPECT_TRUE(theirs->copiesDeferred()) << which << ": no shader made for it yet";
+            }
+            EXPECT_DOUBLE_EQ(own->brightness, -0.5) << which;
+            EXPECT_DOUBLE_EQ(made->colorSwap()->brightness, lane == 1 ? 0.05 : 0) << which;
+        }
+    }
+    PxCamera::_defaultCameras = savedCameras;
+}
+
+// A swap written by name replaces the one a sharing note shows by name; the
+// note still draws with its first swap's values, as a note with a swap of
+// its own always has, and its shader asked for later is that swap's own.
+TEST_F(NoteCopyTest, ASwapWrittenOverASharedOneIsTheNotesFromThenOn) {
+    notetest::setLaneHSV(3, 90, 20, 0);
+    auto camera = rt::make<PxCamera>(0, 0, 1280, 720);
+    auto cameras = rt::make<PxCameraList>();
+    cameras->push(camera);
+    const rt::Ref<PxCameraList> savedCameras = PxCamera::_defaultCameras;
+    PxCamera::_defaultCameras = cameras;
+    auto made = rt::make<Note>(0, 3, nullptr);
+    made->applyNoteType(Note::Text());
+    rt::Ref<Note> note;
+    {
+        Note::RememberSkins skins;
+        Note::make(0, 3, nullptr)->applyNoteType(Note::Text());
+        note = Note::make(10, 3, nullptr);
+        note->applyNoteType(Note::Text());
+    }
+    ASSERT_TRUE(note->sharesColorSwap());
+    auto given = rt::make<ColorSwap>();
+    given->set_hue(0.1);
+    ASSERT_TRUE(rt::setField(note.get(), "colorSwap", rt::Dynamic(given)));
+    EXPECT_EQ(rt::getField(rt::Dynamic(note), "colorSwap").asObject(), given.get());
+    for (const auto& n : {made, note}) n->setPosition(n->x + 400, 200);
+    EXPECT_EQ(drawAlone(*note, *camera), drawAlone(*made, *camera));
+    auto* shader = dynamic_cast<ColorSwapShader*>(rt::getField(rt::Dynamic(note), "shader").asObject());
+    ASSERT_TRUE(shader && shader->uTime && shader->uTime->value);
+    EXPECT_EQ(*shader->uTime->value, (std::vector<double>{0.25, 0.2, 0}));
+    EXPECT_NE(shader, given->shader.get());
+    EXPECT_EQ(rt::getField(rt::Dynamic(note), "colorSwap").asObject(), given.get());
+    PxCamera::_defaultCameras = savedCameras;
 }
 
 } // namespace notecopytest

@@ -164,7 +164,7 @@ TEST_F(NoteTest, TypesApplyOnceAndColourEveryTime) {
         EXPECT_DOUBLE_EQ(n->hitValues().missHealth, 0.3);
         EXPECT_TRUE(showsTexture(*n, "HURTNOTE_assets")) << notetest::textureOf(*n);
         EXPECT_EQ(n->noteSplashTexture, "HURTnoteSplashes");
-        EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0);
+        EXPECT_DOUBLE_EQ(n->colorSwap()->hue, 0);
         EXPECT_EQ(playing(*n), "blueScroll");
     }
     auto piece = note(0, 1, note(0, 1), true);
@@ -175,15 +175,15 @@ TEST_F(NoteTest, TypesApplyOnceAndColourEveryTime) {
     auto n = note(0, 1);
     ASSERT_TRUE(rt::setProperty(n.get(), "noteType", rt::Dynamic(std::string("No Animation"))));
     EXPECT_TRUE(n->noAnimation);
-    EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0.25);
-    EXPECT_DOUBLE_EQ(n->colorSwap->saturation, 0.5);
-    EXPECT_DOUBLE_EQ(n->colorSwap->brightness, -0.2);
+    EXPECT_DOUBLE_EQ(n->colorSwap()->hue, 0.25);
+    EXPECT_DOUBLE_EQ(n->colorSwap()->saturation, 0.5);
+    EXPECT_DOUBLE_EQ(n->colorSwap()->brightness, -0.2);
     EXPECT_DOUBLE_EQ(n->hitValues().noteSplashHue, 0.25);
     n->noAnimation = false;
-    n->colorSwap->set_hue(0);
+    n->colorSwap()->set_hue(0);
     n->set_noteType(std::string("No Animation"));
     EXPECT_FALSE(n->noAnimation) << "the same type is not applied twice";
-    EXPECT_DOUBLE_EQ(n->colorSwap->hue, 0.25) << "the lane colour is";
+    EXPECT_DOUBLE_EQ(n->colorSwap()->hue, 0.25) << "the lane colour is";
 
     auto gf = note(0, 0);
     gf->set_noteType(std::string("GF Sing"));
@@ -304,7 +304,7 @@ TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
     EXPECT_EQ(shaderA.asObject(), rt::getProperty(rt::getProperty(a.get(), "colorSwap"), "shader").asObject());
     EXPECT_EQ(rt::getField(rt::Dynamic(a), "shader").asObject(), shaderA.asObject());
     EXPECT_EQ(uTimeOf(shaderA), lane);
-    a->colorSwap->set_hue(0.5);
+    a->colorSwap()->set_hue(0.5);
     EXPECT_EQ(uTimeOf(shaderA), (std::vector<double>{0.5, 0.5, -0.2})) << "later values reach the made shader";
 
     // Drawn without being asked: a stock shader of the lane's values, not
@@ -320,7 +320,7 @@ TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
     twin->set_y(100);
     twin->draw();
     EXPECT_EQ(twin->shader.get(), b->shader.get()) << "equal values, one shader";
-    b->colorSwap->set_brightness(0.3);
+    b->colorSwap()->set_brightness(0.3);
     b->draw();
     EXPECT_EQ(uTimeOf(rt::Dynamic(b->shader)), (std::vector<double>{0.25, 0.5, 0.3})) << "a value set after a draw";
     EXPECT_EQ(uTimeOf(rt::Dynamic(twin->shader)), lane) << "the other note keeps its values";
@@ -328,11 +328,11 @@ TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
     const rt::Dynamic shaderB = rt::getProperty(b.get(), "shader");
     ASSERT_TRUE(shaderB.asObject());
     EXPECT_NE(shaderB.asObject(), drawn);
-    EXPECT_EQ(shaderB.asObject(), b->colorSwap->shaderNow().get());
+    EXPECT_EQ(shaderB.asObject(), b->colorSwap()->shaderNow().get());
     EXPECT_EQ(uTimeOf(shaderB), (std::vector<double>{0.25, 0.5, 0.3}));
     b->draw();
     EXPECT_EQ(b->shader.get(), shaderB.asObject()) << "the own shader, once asked for, is drawn with";
-    b->colorSwap->set_hue(0);
+    b->colorSwap()->set_hue(0);
     EXPECT_EQ(uTimeOf(rt::Dynamic(b->shader)), (std::vector<double>{0, 0.5, 0.3}));
     EXPECT_EQ(uTimeOf(rt::Dynamic(twin->shader)), lane) << "b's own shader is no one else's";
 
@@ -340,12 +340,12 @@ TEST_F(NoteTest, TheColourShaderIsMadeWhenFirstNeeded) {
     // note draws with the one its swap made for it.
     auto c = note(0, 2);
     auto other = rt::make<ColorSwapShader>();
-    ASSERT_TRUE(rt::setProperty(rt::Dynamic(c->colorSwap), "shader", rt::Dynamic(other)));
+    ASSERT_TRUE(rt::setProperty(rt::Dynamic(c->colorSwap()), "shader", rt::Dynamic(other)));
     c->set_y(100);
     c->draw();
     ASSERT_TRUE(c->shader);
     EXPECT_NE(c->shader.get(), other.get());
-    EXPECT_EQ(c->colorSwap->shader.get(), other.get());
+    EXPECT_EQ(c->colorSwap()->shader.get(), other.get());
 
     // A script's own choice, null included, survives the first draw.
     for (const rt::Dynamic& choice : {rt::Dynamic(), rt::Dynamic(rt::make<PxGraphicsShader>())}) {
@@ -503,7 +503,7 @@ TEST_F(NoteTest, TheHitRecordReadsAsFieldsBeforeAndAfterItIsMade) {
 // giving it a type must neither touch one nor index the colour table.
 TEST_F(NoteTest, NegativeLaneHasNoColours) {
     auto event = note(0, -1);
-    EXPECT_FALSE(event->colorSwap);
+    EXPECT_FALSE(event->colorSwap());
     event->set_noteType(std::string("Hurt Note"));
     EXPECT_EQ(event->noteType, std::nullopt);
     EXPECT_FALSE(event->ignoreNote);
