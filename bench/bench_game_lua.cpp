@@ -21,9 +21,10 @@
 // six runs (most near 3.0x), getProperty 2.6-2.7x. On a later host the
 // same build gave 3.2-3.6x for both; a callback then left its script
 // without a locked operation, a kept path's text was compared in place and
-// a two-part number path went straight to its member: getProperty 2.5-2.7x
-// and setProperty 2.5-2.6x (least of 15 interleaved runs, load 8-15), the
-// bound callback 2.0x its C function (from 3.5x).
+// a two-part number path went straight to its member: getProperty 2.4-2.6x
+// and setProperty 2.5-2.7x (25 interleaved runs on each of two cores, load
+// 0.5; a short run still gave 3.0x once), the bound callback 2.0x its C
+// function in one pinned run (from 3.5x; 2.9x in a short run).
 #include "source/Boyfriend.h"
 #include "source/PlayState.h"
 #include "source/TambloLua.h"
