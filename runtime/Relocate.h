@@ -1,8 +1,9 @@
 #pragma once
-// Erasing from the front or middle of a long list of handles, as one move of
-// the tail's bytes instead of one counted assignment per entry: the play
-// screen's note queue and a group's member list lose entries near the front
-// on most frames, with thousands behind them.
+// Erasing from the front or middle of a long list of handles, and making
+// room at its front, as one move of the tail's bytes instead of one counted
+// assignment per entry: the play screen's note queue and a group's member
+// list lose entries near the front on most frames, and notes go live at the
+// front of the live list, with thousands behind them.
 
 #include "runtime/Dynamic.h"
 #include "runtime/Object.h"
@@ -43,6 +44,21 @@ void eraseRelocating(std::vector<T, A>& list, std::size_t at, std::size_t count)
     std::memmove(static_cast<void*>(data + at), static_cast<const void*>(data + at + count), rest * sizeof(T));
     for (std::size_t i = list.size() - count; i < list.size(); ++i) new (data + i) T();
     list.resize(list.size() - count);
+}
+
+// Makes count empty entries at the front of list, the entries behind them
+// moved up as one block of bytes. The new slots at the end are empty, so
+// nothing is lost as bytes land on them; the front's are then copies of
+// moved entries, made empty without a release.
+template <class T, class A>
+void openFrontRelocating(std::vector<T, A>& list, std::size_t count) {
+    static_assert(MovesAsBytes<T>::value, "only for types that may move as bytes");
+    if (count == 0) return;
+    const std::size_t size = list.size();
+    list.resize(size + count);
+    T* data = list.data();
+    std::memmove(static_cast<void*>(data + count), static_cast<const void*>(data), size * sizeof(T));
+    for (std::size_t i = 0; i < count; ++i) new (data + i) T();
 }
 
 } // namespace rt

@@ -12,7 +12,6 @@
 #endif
 #include <cstring>
 #include <memory>
-#include <new>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -25,59 +24,6 @@ namespace {
 // The member at a slot, or null for a hole, a destroyed group or a slot
 // past the list (scripts can write `length`).
 inline PxBasic* slot(const rt::Ref<PxMemberList>& list, int32_t i) noexcept { return list ? list->at(i) : nullptr; }
-
-// PxArray::indexOf over a group's list: a play screen's adds and removals
-// of pop-ups each look through its some thousand slots (an add to find
-// none), and a hit note's removal through most of the live notes. The
-// first slot holding member, or -1. Sixteen slots are looked at with one
-// branch, by the low halves of their addresses, four to a compare; a block
-// where any half matches is then gone through slot by slot on the whole
-// address, so a half alike by chance costs a block's look and no more.
-int32_t slotOf(const PxMemberList& list, const PxBasic* member) noexcept {
-    static_assert(sizeof(rt::Ref<PxBasic>) == sizeof(PxBasic*), "a handle is its pointer");
-    const rt::Ref<PxBasic>* const items = list.items.data();
-    const size_t n = list.items.size();
-    size_t i = 0;
-#if defined(__SSE2__)
-    // The shuffle that gathers the halves moves bits as they are; the
-    // compare is on integers (a float compare would take some addresses
-    // for NaN, or two for zeros).
-    const auto* words = reinterpret_cast<const float*>(items);
-    const __m128i low = _mm_set1_epi32(static_cast<int32_t>(reinterpret_cast<uintptr_t>(member)));
-    auto lowHalvesMatch = [&](size_t at) { // slots at .. at + 3
-        const __m128 halves =
-            _mm_shuffle_ps(_mm_loadu_ps(words + 2 * at), _mm_loadu_ps(words + 2 * at + 4), _MM_SHUFFLE(2, 0, 2, 0));
-        return _mm_cmpeq_epi32(_mm_castps_si128(halves), low);
-    };
-    for (; i + 16 <= n; i += 16) {
-        const __m128i seen = _mm_or_si128(_mm_or_si128(lowHalvesMatch(i), lowHalvesMatch(i + 4)),
-                                          _mm_or_si128(lowHalvesMatch(i + 8), lowHalvesMatch(i + 12)));
-        if (_mm_movemask_epi8(seen) == 0) continue;
-        for (size_t k = i; k < i + 16; ++k)
-            if (items[k].get() == member) return static_cast<int32_t>(k);
-    }
-#endif
-    for (; i < n; ++i)
-        if (items[i].get() == member) return static_cast<int32_t>(i);
-    return -1;
-}
-
-// Makes `count` empty slots at the front of a list of handles, the entries
-// behind them moved up as one block of bytes: notes go live at the front of
-// a dense song's two thousand on most frames, and the list's own insert
-// moved them one counted handle at a time (twice, for the idle record).
-void openFront(std::vector<rt::Ref<PxBasic>>& list, size_t count) {
-    static_assert(rt::MovesAsBytes<rt::Ref<PxBasic>>::value, "a handle moves as its bytes");
-    if (count == 0) return;
-    const size_t size = list.size();
-    list.resize(size + count);
-    rt::Ref<PxBasic>* data = list.data();
-    // The new slots at the end are empty, so nothing is lost as bytes land
-    // on them; the front's are then copies of moved handles, made empty
-    // without a release.
-    std::memmove(static_cast<void*>(data + count), static_cast<const void*>(data), size * sizeof(rt::Ref<PxBasic>));
-    for (size_t i = 0; i < count; ++i) new (data + i) rt::Ref<PxBasic>();
-}
 
 // Members are separate heap objects visited one after another, each costing
 // a trip to memory when a group is large. The group asks for each member's
@@ -184,6 +130,42 @@ int32_t magnitude(int32_t size) noexcept {
 }
 
 } // namespace
+
+// A play screen's adds and removals of pop-ups each look through its some
+// thousand slots (an add to find none), a hit note's removal through most
+// of the live notes, and a hit asks twice where its note stands. The
+// first slot holding member, or -1. Sixteen slots are looked at with one
+// branch, by the low halves of their addresses, four to a compare; a block
+// where any half matches is then gone through slot by slot on the whole
+// address, so a half alike by chance costs a block's look and no more.
+int32_t PxTypedGroupBase::slotOf(const PxMemberList& list, const PxBasic* member) noexcept {
+    static_assert(sizeof(rt::Ref<PxBasic>) == sizeof(PxBasic*), "a handle is its pointer");
+    const rt::Ref<PxBasic>* const items = list.items.data();
+    const size_t n = list.items.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // The shuffle that gathers the halves moves bits as they are; the
+    // compare is on integers (a float compare would take some addresses
+    // for NaN, or two for zeros).
+    const auto* words = reinterpret_cast<const float*>(items);
+    const __m128i low = _mm_set1_epi32(static_cast<int32_t>(reinterpret_cast<uintptr_t>(member)));
+    auto lowHalvesMatch = [&](size_t at) { // slots at .. at + 3
+        const __m128 halves =
+            _mm_shuffle_ps(_mm_loadu_ps(words + 2 * at), _mm_loadu_ps(words + 2 * at + 4), _MM_SHUFFLE(2, 0, 2, 0));
+        return _mm_cmpeq_epi32(_mm_castps_si128(halves), low);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i seen = _mm_or_si128(_mm_or_si128(lowHalvesMatch(i), lowHalvesMatch(i + 4)),
+                                          _mm_or_si128(lowHalvesMatch(i + 8), lowHalvesMatch(i + 12)));
+        if (_mm_movemask_epi8(seen) == 0) continue;
+        for (size_t k = i; k < i + 16; ++k)
+            if (items[k].get() == member) return static_cast<int32_t>(k);
+    }
+#endif
+    for (; i < n; ++i)
+        if (items[i].get() == member) return static_cast<int32_t>(i);
+    return -1;
+}
 
 // --- iterator ----------------------------------------------------------------
 
@@ -336,9 +318,9 @@ void PxTypedGroupBase::insertAllAtFront(const std::vector<PxBasic*>& batch) {
         added.push_back(member);
     }
     std::reverse(front.begin(), front.end());
-    openFront(members->items, front.size());
+    rt::openFrontRelocating(members->items, front.size());
     std::move(front.begin(), front.end(), members->items.begin());
-    openFront(_idle, front.size());
+    rt::openFrontRelocating(_idle, front.size());
     ++_reshaped;
     for (PxBasic* member : added) {
         rt::Ref<PxBasic> keep(member);

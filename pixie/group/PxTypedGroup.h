@@ -62,6 +62,9 @@ public:
     // first), with the list shifted once: thousands of notes due at the same
     // instant stay linear. Each added member is announced once all are in.
     void insertAllAtFront(const std::vector<PxBasic*>& batch);
+    // The first slot of list holding member, or -1: the list's indexOf, for
+    // lists of thousands looked through on every add, removal or hit.
+    static int32_t slotOf(const PxMemberList& list, const PxBasic* member) noexcept;
     // The member, or null when it was not in the group. Without splice the
     // slot becomes null and `length` stays.
     // The result keeps the member alive for the caller: the group no longer

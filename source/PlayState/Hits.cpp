@@ -28,9 +28,6 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 double PlayState::set_health(double value) {
     if (std::isnan(value)) {
@@ -112,41 +109,10 @@ bool isTail(const Note& note) {
 // The first slot holding the note, as the list's indexOf answers. A hit
 // note is among the oldest, which lie at the far end of a dense chart's
 // two thousand live notes, and a hit asks for it twice (its hook's
-// argument, then whether it is still live, which after the hit is nowhere):
-// each asks through most of the list. Sixteen slots are looked at with one
-// branch, by the low halves of their addresses, four to a compare; a block
-// where any half matches is then gone through slot by slot on the whole
-// address, so a half alike by chance costs a block's look and no more.
+// argument, then whether it is still live, which after the hit is nowhere).
 int32_t PlayState::indexInNotes(Note* note) const {
     if (!notes || !notes->members) return -1;
-    const std::vector<rt::Ref<PxBasic>>& items = notes->members->items;
-    const PxBasic* wanted = note;
-    const rt::Ref<PxBasic>* slot = items.data();
-    const size_t count = items.size();
-    size_t i = 0;
-#if defined(__SSE2__)
-    static_assert(sizeof(rt::Ref<PxBasic>) == sizeof(PxBasic*), "a handle is one address");
-    // The shuffle that gathers the halves moves bits as they are; the
-    // compare is on integers (a float compare would take some addresses
-    // for NaN, or two for zeros).
-    const auto* words = reinterpret_cast<const float*>(slot);
-    const __m128i low = _mm_set1_epi32(static_cast<int32_t>(reinterpret_cast<uintptr_t>(wanted)));
-    auto lowHalvesMatch = [&](size_t at) { // slots at .. at + 3
-        const __m128 halves =
-            _mm_shuffle_ps(_mm_loadu_ps(words + 2 * at), _mm_loadu_ps(words + 2 * at + 4), _MM_SHUFFLE(2, 0, 2, 0));
-        return _mm_cmpeq_epi32(_mm_castps_si128(halves), low);
-    };
-    for (; i + 16 <= count; i += 16) {
-        const __m128i seen = _mm_or_si128(_mm_or_si128(lowHalvesMatch(i), lowHalvesMatch(i + 4)),
-                                          _mm_or_si128(lowHalvesMatch(i + 8), lowHalvesMatch(i + 12)));
-        if (_mm_movemask_epi8(seen) == 0) continue;
-        for (size_t k = i; k < i + 16; ++k)
-            if (slot[k].get() == wanted) return static_cast<int32_t>(k);
-    }
-#endif
-    for (; i < count; ++i)
-        if (slot[i].get() == wanted) return static_cast<int32_t>(i);
-    return -1;
+    return PxTypedGroupBase::slotOf(*notes->members, note);
 }
 
 void PlayState::removeNote(Note* note) {

@@ -53,3 +53,28 @@ TEST(Relocate, ErasingLetsGoOfTheTakenAndKeepsTheRestInOrder) {
         }
     }
 }
+
+// Room made at the front: the new entries are empty, the old ones follow in
+// order with their counts unchanged, whether the list had room or grew.
+TEST(Relocate, OpeningTheFrontKeepsEveryEntryAndItsCount) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{40}}) {
+        for (const bool roomy : {false, true}) {
+            SCOPED_TRACE(std::to_string(count) + (roomy ? " with room" : " growing"));
+            std::vector<rt::Ref<rt::Anon>> objects;
+            std::vector<rt::Ref<rt::Anon>> handles;
+            if (roomy) handles.reserve(64);
+            for (int i = 0; i < 5; ++i) {
+                objects.push_back(rt::make<rt::Anon>());
+                objects.back()->set("tag", i);
+                handles.push_back(objects.back());
+            }
+            rt::openFrontRelocating(handles, count);
+            ASSERT_EQ(handles.size(), 5 + count);
+            for (std::size_t i = 0; i < count; ++i) EXPECT_FALSE(handles[i]) << i;
+            for (std::size_t i = 0; i < 5; ++i) {
+                EXPECT_EQ(handles[count + i].get(), objects[i].get());
+                EXPECT_EQ(objects[i]->refCount(), 2) << "object " << i;
+            }
+        }
+    }
+}
