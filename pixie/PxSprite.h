@@ -111,6 +111,11 @@ public:
     // Whether the copy is still owed (for the sprite's life cycle and for
     // tests: nothing else needs to tell).
     bool owed() const noexcept { return (bits_ & kOwed) != 0; }
+    // The controller, or null while its copy is owed: for hints that must
+    // not make it (asking memory for it ahead of a release).
+    PxAnimationController* made() const noexcept {
+        return bits_ & kOwed ? nullptr : reinterpret_cast<PxAnimationController*>(bits_);
+    }
     // Lets go of the controller, or of the pattern of an owed copy, making
     // nothing.
     void reset() noexcept;

@@ -575,7 +575,8 @@ Note::~Note() {
     // The parts the sprite's destructor lets go of next lie elsewhere in
     // memory, each a wait of its own when reached: asked for now, they
     // arrive while this note's own fields go.
-    __builtin_prefetch(animation.get(), 1);
+    // (A controller still owed is not made for this.)
+    __builtin_prefetch(animation.made(), 1);
     __builtin_prefetch(colorSwap_.get(), 1);
     __builtin_prefetch(_frame.get(), 1);
     // Each note this one alone keeps alive is unlinked before it goes, so

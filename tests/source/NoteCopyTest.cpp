@@ -505,6 +505,24 @@ TEST_F(NoteCopyTest, AChartsHeadsOweTheirControllersUntilTheyStep) {
         chain(3, false, true);
         copied = chain(3, false, true);
     }
+    // Owed copies are no controllers or clips in memory, and the pattern's
+    // goes with the last note owing a copy of it. (Slab counts: pooling is
+    // off in sanitizer builds.)
+    if (rt::SlabPool::pooling()) {
+        const size_t controllers = PxAnimationController::slabPool().live();
+        const size_t clips = PxAnimation::slabPool().live();
+        std::vector<rt::Ref<Note>> more;
+        {
+            Note::RememberSkins skins;
+            more.push_back(Note::make(0, 3, nullptr));
+            const size_t withPattern = PxAnimationController::slabPool().live();
+            for (int i = 1; i <= 50; ++i) more.push_back(Note::make(10.0 * i, 3, nullptr));
+            EXPECT_EQ(PxAnimationController::slabPool().live(), withPattern);
+        }
+        more.resize(1);
+        EXPECT_EQ(PxAnimationController::slabPool().live(), controllers + 1);
+        EXPECT_EQ(PxAnimation::slabPool().live(), clips + 1);
+    }
     EXPECT_TRUE(copied[0]->animation.owed());
     EXPECT_FALSE(copied[1]->animation.owed());
     EXPECT_FALSE(copied[2]->animation.owed());
