@@ -218,6 +218,36 @@
 // ahead instead of 8 or not at all (none ahead was slower in all of four
 // alternated rounds; 24 could not be told from 8).
 //
+// With a queued note copied from a pattern owing its controller (and the
+// controller's clip) until something first reaches it (its first step,
+// a play, a read by name; a destroy before then leaves the note as the
+// copy's destroy would, making none): a chart's heads and hold ends are
+// 1,024 bytes of slab each instead of 1,376; only the hold pieces the next
+// piece reshapes make theirs at once (about 2,500 of the 15,000 notes).
+// generateSong 31.5 M instructions in the first iteration before, 27.8 M
+// after, 28.5 M and 24.8 M an iteration over four (callgrind, Release);
+// simulated last-level write misses of the first iteration 324 k before,
+// 254 k after. Alternating with main's build (Release, one core, medians
+// of five; load 5-11 on 15 cores, the same binary ranging over 8-23 ms
+// within minutes): core 9, four rounds, BM_ChartToNotes 8.5-20.3 ms
+// before (median 15.5) and 10.7-16.9 after (15.4); core 12, six rounds,
+// 11.7-22.8 (17.2) and 8.1-23.7 (13.2, faster in 3); core 13, six rounds,
+// 12.4-23.2 (18.6) and 7.8-21.6 (14.4, faster in 3, under 10 ms in one).
+// BM_NotesFreed 4.8-13.5 ms before and 4.6-14.4 after, faster in all six
+// rounds on core 13 (medians 10.7 and 7.2 ms); BM_ChartReadOnly alike.
+// bench_game_dense's BM_DenseFrame/333 (where notes going live make their
+// controllers, a few a frame), three alternated runs on one core: p50
+// 0.47-1.35 ms before and 0.52-0.56 after, p99 0.69-3.68 and 0.84-0.85
+// ms, allocations a frame alike (43.4-43.7). bench_game_notes' and
+// bench_pixie_sprite's per-frame functions run the same instructions but
+// PxSprite::draw, 0.2 % more where a draw asks the controller for its
+// clip's flips (the owed test); their times could not be told apart.
+// The 10 ms goal is not met steadily on this host at this load. Tried and
+// left out: claiming a new block's lines without reading them first
+// (zeroed ahead with the line-zeroing instruction or a string store, in a
+// stand-alone sequence of 1 kB blocks written as a note's constructor
+// writes them: no faster than the prefetch, or slower).
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.

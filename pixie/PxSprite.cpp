@@ -348,7 +348,7 @@ PxSprite::PxSprite(double newX, double newY, NoSpriteVars) : PxObject(newX, newY
 
 PxSprite::PxSprite(rt::EmptyInit e) : PxObject(e) { setSpriteFrameParts(); }
 
-PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic)
+PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic, bool fromKept)
     : PxObject(from, tag), frame(from.frame), frames(from.frames), clipRect(from.clipRect),
       numFrames(from.numFrames), _frameShared(from._frameShared), _animationActive(from._animationActive),
       _flashRect(from._flashRect), _frame(from._frame), frameWidth(from.frameWidth), frameHeight(from.frameHeight),
@@ -364,7 +364,15 @@ PxSprite::PxSprite(const PxSprite& from, StateCopy tag, bool useGraphic)
     // A field added to the class must be copied here, and the size below
     // updated.
     static_assert(sizeof(PxSprite) == 840, "PxSprite changed: update its state copy");
-    if (from.animation) animation = from.animation->copyFor(this);
+    // A copy owed is made from the very state copied here: nothing changes
+    // the pattern's controller meanwhile. A pattern that noted its step
+    // hints has its copy made now, so the copy notes them too.
+    if (from.animation) {
+        if (fromKept && !from._stepAhead[0] && !from.animation.owed())
+            animation.owe(from.animation.ref());
+        else
+            animation = from.animation->copyFor(this);
+    }
     if (from._stepAhead[0] && animation) noteStepAhead(animation.get());
     _halfSize.takeCopyOf(from._halfSize);
     scale.takeCopyOf(from.scale);
@@ -402,7 +410,52 @@ void PxSprite::setSpriteFrameParts() {
 }
 PxSprite::~PxSprite() {
     // A script may still hold the controller: it must not reach this sprite.
-    if (animation) animation->_sprite = nullptr;
+    // (An owed copy was never handed to anyone.)
+    if (animation && !animation.owed()) animation->_sprite = nullptr;
+}
+
+PxControllerField& PxControllerField::operator=(const ControllerRef& controller) {
+    ControllerRef keep = controller;
+    reset();
+    bits_ = reinterpret_cast<uintptr_t>(keep.detach());
+    return *this;
+}
+
+PxControllerField& PxControllerField::operator=(ControllerRef&& controller) noexcept {
+    PxAnimationController* taken = controller.detach();
+    reset();
+    bits_ = reinterpret_cast<uintptr_t>(taken);
+    return *this;
+}
+
+PxControllerField::ControllerRef PxControllerField::ref() const { return ControllerRef(get()); }
+
+PxControllerField::operator ControllerRef() const { return ref(); }
+
+void PxControllerField::owe(const ControllerRef& pattern) {
+    ControllerRef keep = pattern;
+    reset();
+    bits_ = reinterpret_cast<uintptr_t>(keep.detach()) | kOwed;
+}
+
+void PxControllerField::reset() noexcept {
+    if (!bits_) return;
+    auto* held = reinterpret_cast<PxAnimationController*>(bits_ & ~kOwed);
+    bits_ = 0;
+    held->Object::release();
+}
+
+void PxControllerField::makeOwed() const {
+    // The field is always a sprite's `animation`.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t at = offsetof(PxSprite, animation);
+#pragma GCC diagnostic pop
+    auto* sprite = reinterpret_cast<PxSprite*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - at);
+    auto* pattern = reinterpret_cast<PxAnimationController*>(bits_ & ~kOwed);
+    ControllerRef copy = pattern->copyFor(sprite);
+    bits_ = reinterpret_cast<uintptr_t>(copy.detach());
+    pattern->Object::release();
 }
 
 void PxSprite::initVars() {
@@ -892,7 +945,17 @@ bool PxSprite::shownByNoCamera() {
 
 void PxSprite::destroy() {
     PxObject::destroy();
-    animation = PxDestroyUtil::destroy(animation);
+    if (animation.owed()) {
+        // What destroying the copy would leave in this sprite: no clip
+        // running and none kept, as its emptied controller reports. The
+        // copy itself, reached by no one, need not be made to go.
+        animation = nullptr;
+        _animationActive = false;
+        _clipKept = true;
+        _clipFlipX = _clipFlipY = false;
+    } else {
+        animation = PxDestroyUtil::destroy(animation.ref());
+    }
     for (PxPointField* point : {&offset, &origin, &scale}) point->put();
     _halfSize.put();
     _scaledOrigin.put();

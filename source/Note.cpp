@@ -489,8 +489,8 @@ void Note::shapePieceBefore() {
     prev->updateHitbox();
 }
 
-Note::Note(const Note& from, StateCopy tag, bool useGraphic)
-    : PxSprite(from, tag, useGraphic), strumTime(from.strumTime), distance(from.distance), offsetX(from.offsetX),
+Note::Note(const Note& from, StateCopy tag, bool useGraphic, bool fromKept)
+    : PxSprite(from, tag, useGraphic, fromKept), strumTime(from.strumTime), distance(from.distance), offsetX(from.offsetX),
       offsetY(from.offsetY), offsetAngle(from.offsetAngle), multAlpha(from.multAlpha),
       earlyHitMult(from.earlyHitMult), prevNote(from.prevNote), noteData(from.noteData), mustPress(from.mustPress),
       canBeHit(from.canBeHit), tooLate(from.tooLate), wasGoodHit(from.wasGoodHit), ignoreNote(from.ignoreNote),
@@ -547,7 +547,9 @@ rt::Ref<Note> Note::make(double strumTime, int32_t noteData, const rt::Ref<Note>
         }
         return note;
     }
-    auto note = rt::make<Note>(*slot.pattern, StateCopy{}, true);
+    // Nothing reaches a pattern's controller but the copies made from it,
+    // so each copy's own is made only when the note first needs it.
+    auto note = rt::make<Note>(*slot.pattern, StateCopy{}, true, true);
     note->strumTime = strumTime;
     if (!inEditor) note->strumTime += ClientPrefs::noteOffset;
     note->prevNote = prevNote;
@@ -573,7 +575,8 @@ Note::~Note() {
     // The parts the sprite's destructor lets go of next lie elsewhere in
     // memory, each a wait of its own when reached: asked for now, they
     // arrive while this note's own fields go.
-    __builtin_prefetch(animation.get(), 1);
+    // (A controller still owed is not made for this.)
+    __builtin_prefetch(animation.made(), 1);
     __builtin_prefetch(colorSwap_.get(), 1);
     __builtin_prefetch(_frame.get(), 1);
     // Each note this one alone keeps alive is unlinked before it goes, so

@@ -44,7 +44,9 @@ public:
     // from's state, as PxSprite's copy makes it, with a colour swap of its
     // own (see ColorSwap::deferredCopy). For make's patterns: only for a
     // note copyable() accepts.
-    Note(const Note& from, StateCopy tag, bool useGraphic);
+    // With fromKept, from is one of make's patterns: the copy's controller
+    // is owed (see PxSprite's state copy).
+    Note(const Note& from, StateCopy tag, bool useGraphic, bool fromKept = false);
     // Whether the copy above makes a note equal to this one (besides
     // PxSprite's conditions: its swap still deferred, no shader put in
     // place, no camera list or scratch parts made).

@@ -1084,7 +1084,7 @@ TEST_F(SpriteOnCameraTest, AClipsMirroringReachesTheDrawHoweverItChanges) {
 
     // A second sprite sharing the controller is not the one it reports to.
     auto t = spriteWithFrames(3);
-    ASSERT_TRUE(rt::setProperty(t.get(), "animation", rt::Dynamic(s->animation)));
+    ASSERT_TRUE(rt::setProperty(t.get(), "animation", rt::Dynamic(s->animation.ref())));
     EXPECT_FALSE(mirroredX(*t));
     s->animation->add("back", ints({2}), 30, true, true);
     s->animation->play("back");

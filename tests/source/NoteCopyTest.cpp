@@ -398,4 +398,143 @@ TEST_F(NoteCopyTest, ASwapWrittenOverASharedOneIsTheNotesFromThenOn) {
     PxCamera::_defaultCameras = savedCameras;
 }
 
+// A queued note owes its controller until something reaches it: reached
+// by name (as a script does), by the step or by the engine's own code, the
+// copy made then is the note's own and in the state a fresh note's is.
+TEST_F(NoteCopyTest, AQueuedNotesControllerIsMadeWhenFirstReachedAsAFreshNotesIs) {
+    auto fresh = rt::make<Note>(10, 1, nullptr);
+    const std::function<rt::Object*(Note&)> reaches[] = {
+        [](Note& n) { return rt::getField(rt::Dynamic(rt::Ref<Note>(&n)), "animation").asObject(); },
+        [](Note& n) { return rt::getProperty(&n, "animation").asObject(); },
+        [](Note& n) {
+            n.update(1 / 60.0);
+            return static_cast<rt::Object*>(n.animation.get());
+        },
+        [](Note& n) { return static_cast<rt::Object*>(n.animation->get_curAnim() ? n.animation.get() : nullptr); },
+    };
+    int which = 0;
+    for (const auto& reach : reaches) {
+        rt::Ref<Note> note;
+        {
+            Note::RememberSkins skins;
+            Note::make(0, 1, nullptr);
+            note = Note::make(10, 1, nullptr);
+        }
+        const std::string where = "reach " + std::to_string(which++);
+        // Owed, yet it has a controller for every test that asks.
+        ASSERT_TRUE(note->animation.owed()) << where;
+        EXPECT_TRUE(note->animation) << where;
+        EXPECT_FALSE(note->animation == nullptr) << where;
+        auto* controller = dynamic_cast<PxAnimationController*>(reach(*note));
+        ASSERT_TRUE(controller) << where;
+        EXPECT_FALSE(note->animation.owed()) << where;
+        EXPECT_EQ(controller, note->animation.get()) << where;
+        EXPECT_EQ(controller->_sprite, note.get()) << where;
+        ASSERT_TRUE(controller->get_curAnim()) << where;
+        EXPECT_EQ(controller->get_curAnim()->parent, controller) << where;
+        EXPECT_EQ(controller->get_curAnim()->name, fresh->animation->get_curAnim()->name) << where;
+        EXPECT_EQ(controller->frameIndex, fresh->animation->frameIndex) << where;
+        // Reached again: the same controller.
+        EXPECT_EQ(rt::getField(note.get(), "animation").asObject(), controller) << where;
+        if (which != 3) {
+            EXPECT_EQ(differencesOf(fresh, note), "") << where;
+        }
+    }
+}
+
+// A controller written by name over an owed copy is the note's from then
+// on, and no copy is made; a state copy of a note that still owes takes a
+// controller of its own in the same state.
+TEST_F(NoteCopyTest, AControllerWrittenOrCopiedOverAnOwedOneIsKept) {
+    rt::Ref<Note> written, kept;
+    {
+        Note::RememberSkins skins;
+        Note::make(0, 2, nullptr);
+        written = Note::make(10, 2, nullptr);
+        kept = Note::make(20, 2, nullptr);
+    }
+    ASSERT_TRUE(written->animation.owed());
+    auto given = rt::make<PxAnimationController>(written.get());
+    ASSERT_TRUE(rt::setField(written.get(), "animation", rt::Dynamic(given)));
+    EXPECT_FALSE(written->animation.owed());
+    EXPECT_EQ(written->animation.get(), given.get());
+    EXPECT_EQ(rt::getField(written.get(), "animation").asObject(), given.get());
+
+    ASSERT_TRUE(kept->animation.owed());
+    auto copy = rt::make<Note>(*kept, PxBasic::StateCopy{}, true);
+    EXPECT_FALSE(copy->animation.owed());
+    EXPECT_NE(copy->animation.get(), kept->animation.get());
+    EXPECT_EQ(copy->animation->_sprite, copy.get());
+    EXPECT_EQ(kept->animation->_sprite, kept.get());
+    EXPECT_EQ(copy->animation->get_curAnim()->name, kept->animation->get_curAnim()->name);
+}
+
+// A note destroyed while it still owes its controller ends as one whose
+// controller was made and destroyed: no controller, no clip running, and
+// what the sprite keeps of the clip the same, by name too.
+TEST_F(NoteCopyTest, ANoteDestroyedOwingItsControllerEndsAsOneThatHadIt) {
+    for (bool sustain : {false, true}) {
+        rt::Ref<Note> owing, reached, head;
+        {
+            Note::RememberSkins skins;
+            Note::make(0, 0, nullptr, sustain);
+            owing = Note::make(10, 0, nullptr, sustain);
+            reached = Note::make(20, 0, nullptr, sustain);
+        }
+        ASSERT_TRUE(owing->animation.owed());
+        ASSERT_TRUE(reached->animation.get());
+        owing->destroy();
+        reached->destroy();
+        EXPECT_FALSE(owing->animation);
+        EXPECT_FALSE(reached->animation);
+        EXPECT_EQ(owing->_animationActive, reached->_animationActive);
+        EXPECT_EQ(owing->_clipKept, reached->_clipKept);
+        EXPECT_EQ(owing->_clipFlipX, reached->_clipFlipX);
+        EXPECT_EQ(owing->_clipFlipY, reached->_clipFlipY);
+        EXPECT_TRUE(rt::getField(owing.get(), "animation").isNull());
+    }
+}
+
+// A chart's queued notes owe their controllers, and a piece whose next
+// piece reshaped it holds its own already; stepped, each plays as the
+// note the constructor makes.
+TEST_F(NoteCopyTest, AChartsHeadsOweTheirControllersUntilTheyStep) {
+    std::vector<rt::Ref<Note>> fresh = chain(3, false, false), copied;
+    {
+        Note::RememberSkins skins;
+        chain(3, false, true);
+        copied = chain(3, false, true);
+    }
+    // Owed copies are no controllers or clips in memory, and the pattern's
+    // goes with the last note owing a copy of it. (Slab counts: pooling is
+    // off in sanitizer builds.)
+    if (rt::SlabPool::pooling()) {
+        const size_t controllers = PxAnimationController::slabPool().live();
+        const size_t clips = PxAnimation::slabPool().live();
+        std::vector<rt::Ref<Note>> more;
+        {
+            Note::RememberSkins skins;
+            more.push_back(Note::make(0, 3, nullptr));
+            const size_t withPattern = PxAnimationController::slabPool().live();
+            for (int i = 1; i <= 50; ++i) more.push_back(Note::make(10.0 * i, 3, nullptr));
+            EXPECT_EQ(PxAnimationController::slabPool().live(), withPattern);
+        }
+        more.resize(1);
+        EXPECT_EQ(PxAnimationController::slabPool().live(), controllers + 1);
+        EXPECT_EQ(PxAnimation::slabPool().live(), clips + 1);
+    }
+    EXPECT_TRUE(copied[0]->animation.owed());
+    EXPECT_FALSE(copied[1]->animation.owed());
+    EXPECT_FALSE(copied[2]->animation.owed());
+    EXPECT_TRUE(copied[3]->animation.owed());
+    for (int frame = 0; frame < 3; ++frame)
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            fresh[i]->update(1 / 30.0);
+            copied[i]->update(1 / 30.0);
+            EXPECT_EQ(copied[i]->_frame.get(), fresh[i]->_frame.get()) << i;
+            EXPECT_EQ(copied[i]->animation->frameIndex, fresh[i]->animation->frameIndex) << i;
+        }
+    for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(differencesOf(fresh[i], copied[i]), "") << i;
+}
+
 } // namespace notecopytest
