@@ -10,6 +10,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
@@ -52,6 +53,23 @@ void embolden(GlyphBitmap& g, int k) {
     }
     g.width = w;
     g.coverage = std::move(out);
+}
+
+// A glyph's picture is made only for an outline at most this many ems
+// across either way. Real glyphs keep within two or three; an outline
+// drawn far past its em (a broken or hostile font) would otherwise ask for
+// a picture of hundreds of megabytes, kept for each style it is drawn in.
+// Such a glyph keeps its advance and shows nothing.
+constexpr double kMostGlyphEms = 4;
+
+bool pictureWithinBound(FT_GlyphSlot slot, double size) {
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    // In 26.6 pixels; a pixel more for the edges' coverage.
+    const double most = (kMostGlyphEms * size + 1) * 64;
+    return static_cast<double>(box.xMax) - static_cast<double>(box.xMin) <= most &&
+           static_cast<double>(box.yMax) - static_cast<double>(box.yMin) <= most;
 }
 
 } // namespace
@@ -167,7 +185,8 @@ const Glyph& Font::glyph(char32_t codePoint, double size, bool synthBold, bool s
     if (e == 0) {
         FT_GlyphSlot slot = f->glyph;
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        if (pictureWithinBound(slot, size) && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+            slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             const FT_Bitmap& b = slot->bitmap;
             g.bitmap.left = slot->bitmap_left;
             g.bitmap.top = slot->bitmap_top;

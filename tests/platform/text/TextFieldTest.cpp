@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include <unistd.h>
@@ -87,6 +88,35 @@ TEST(EngineFonts, BothFamiliesAreBuiltInAndRenderWithoutADisplay) {
                 }
             }
         EXPECT_GT(solid, 10);
+    }
+}
+
+// A mod's font whose "V" is drawn many ems past its em (found by fuzzing:
+// 784 bytes asked for a 77 MB picture per style) makes no picture for it
+// and keeps its advance; the engine's own glyphs still render up to the
+// largest size.
+TEST(EngineFonts, AGlyphFarPastItsEmMakesNoPicture) {
+    const char* data = std::getenv("TAMBLO_TEST_DATA");
+    const std::string path = std::string(data ? data : "tests/data") + "/../fuzz/corpus/font/oversized-glyph.ttf";
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << path;
+    std::string error;
+    rt::Ref<platform::Font> font = platform::Font::fromBytes(bytes, &error);
+    ASSERT_TRUE(font) << error;
+    for (int style = 0; style < 4; ++style) {
+        SCOPED_TRACE(style);
+        const platform::Glyph& g = font->glyph(U'V', 40, style & 1, style & 2);
+        EXPECT_EQ(g.bitmap.coverage.size(), 0u);
+        EXPECT_GT(g.advance, 0);
+    }
+
+    const platform::fonts::Face sans = platform::fonts::resolve(engine_fonts::kSansFamily, false, false);
+    ASSERT_TRUE(sans.font);
+    for (double size : {12.0, platform::Font::kMaxSize}) {
+        const platform::Glyph& g = sans.font->glyph(U'W', size, true, true);
+        EXPECT_GT(g.bitmap.width, size / 2) << size;
+        EXPECT_GT(g.bitmap.height, size / 2) << size;
     }
 }
 
