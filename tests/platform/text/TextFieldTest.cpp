@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <set>
 
 #include <unistd.h>
@@ -98,11 +98,10 @@ TEST(EngineFonts, BothFamiliesAreBuiltInAndRenderWithoutADisplay) {
 TEST(EngineFonts, AGlyphFarPastItsEmMakesNoPicture) {
     const char* data = std::getenv("TAMBLO_TEST_DATA");
     const std::string path = std::string(data ? data : "tests/data") + "/../fuzz/corpus/font/oversized-glyph.ttf";
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty()) << path;
+    const std::optional<std::vector<uint8_t>> bytes = platform::files::readBytes(path);
+    ASSERT_TRUE(bytes) << path;
     std::string error;
-    rt::Ref<platform::Font> font = platform::Font::fromBytes(bytes, &error);
+    rt::Ref<platform::Font> font = platform::Font::fromBytes(*bytes, &error);
     ASSERT_TRUE(font) << error;
     for (int style = 0; style < 4; ++style) {
         SCOPED_TRACE(style);
