@@ -361,10 +361,19 @@ struct NotePatterns {
         bool tried = false;
     };
     Slot slots[16];
+    // A lane's end piece made a middle piece, at the stretch it was made
+    // for (the tempo or scroll speed may change between charts).
+    struct Middle {
+        rt::Ref<Note> pattern;
+        uint64_t stretchBits = 0;
+        bool tried = false;
+    };
+    Middle middles[4];
     std::optional<NoteSettings> settings;
 
     void clear() {
         for (Slot& slot : slots) slot = {};
+        for (Middle& middle : middles) middle = {};
         settings.reset();
     }
 };
@@ -478,15 +487,63 @@ Note::Note(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote, bo
 void Note::shapePieceBefore() {
     Note* prev = get_prevNote();
     if (prev == this || !prev->isSustainNote) return;
+    // Made as the middle piece it would become (once: a piece made after
+    // this one changes it again, as it always did).
+    if (prev->shapedAhead_) {
+        prev->shapedAhead_ = false;
+        return;
+    }
     // The piece before becomes a middle piece, one step long at the current
     // tempo and scroll speed. (On a pixel stage the stretch reads this
     // piece's height before its own scaling: notes there are never copies.)
-    prev->animation->play(clipNamesOf(prev->noteData).hold);
+    prev->shapeAsMiddle(middleStretch(get_height()));
+}
+
+void Note::shapeAsMiddle(double stretch) {
+    animation->play(clipNamesOf(noteData).hold);
+    scale.set_y(scale.y() * stretch);
+    updateHitbox();
+}
+
+double Note::middleStretch(double nextHeight) {
     double stretch = Conductor::stepCrochet / 100 * 1.05;
     if (PlayState::instance) stretch *= PlayState::instance->songSpeed;
-    if (PlayState::isPixelStage) stretch *= 1.19 * (6 / get_height());
-    prev->scale.set_y(prev->scale.y() * stretch);
-    prev->updateHitbox();
+    if (PlayState::isPixelStage) stretch *= 1.19 * (6 / nextHeight);
+    return stretch;
+}
+
+const Note* Note::middlePattern(int32_t lane) {
+    if (g_skinScopes == 0 || lane < 0 || lane > 3 || PlayState::isPixelStage) return nullptr;
+    // Stale settings are renewed by make, which a piece then falls back on.
+    if (!g_patterns.settings || !g_patterns.settings->current()) return nullptr;
+    const Note* end = g_patterns.slots[lane * 4 + 2].pattern.get();
+    if (!end) return nullptr;
+    const double stretch = middleStretch(0);
+    NotePatterns::Middle& slot = g_patterns.middles[lane];
+    const uint64_t bits = std::bit_cast<uint64_t>(stretch);
+    if (slot.tried && slot.stretchBits == bits) return slot.pattern.get();
+    slot = {};
+    slot.tried = true;
+    slot.stretchBits = bits;
+    // Made as the end pattern's piece is changed by the piece after it. It
+    // takes no ID, as no pattern does.
+    const int32_t nextId = idEnumerator;
+    auto middle = rt::make<Note>(*end, StateCopy{}, false);
+    middle->shapeAsMiddle(stretch);
+    if (middle->copyableNote()) slot.pattern = middle;
+    idEnumerator = nextId;
+    return slot.pattern.get();
+}
+
+rt::Ref<Note> Note::makeMiddlePiece(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote) {
+    const Note* middle = middlePattern(noteData);
+    if (!middle) return make(strumTime, noteData, prevNote, true);
+    auto note = rt::make<Note>(*middle, StateCopy{}, true, true);
+    note->strumTime = strumTime + ClientPrefs::noteOffset;
+    note->prevNote = prevNote;
+    note->shapePieceBefore();
+    note->shapedAhead_ = true;
+    return note;
 }
 
 Note::Note(const Note& from, StateCopy tag, bool useGraphic, bool fromKept)
@@ -618,6 +675,9 @@ const rt::SharedText& sharedLast(rt::SharedText*& last, const Text& text) {
 rt::SharedText* g_lastType = nullptr;
 rt::SharedText* g_lastSplash = nullptr;
 } // namespace
+
+// Of the types applyNoteType knows, only a hurt note takes another skin.
+bool Note::typeKeepsSkin(const rt::SharedText& type) { return type.value_or_empty() != "Hurt Note"; }
 
 void Note::applyNoteType(const Text& value) { applyNoteType(sharedLast(g_lastType, value)); }
 

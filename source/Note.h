@@ -41,6 +41,16 @@ public:
     // which the constructor's sustain piece changes as it always does.
     static rt::Ref<Note> make(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote,
                               bool sustainNote = false, bool inEditor = false);
+    // A chart's sustain piece that the next piece, made right after it,
+    // turns into a middle piece (see the constructor): made as that middle
+    // piece at once, a copy of a middle pattern of its own, and left as it
+    // is by the next piece. Only where nothing changes the piece in between
+    // but what leaves its skin alone (see typeKeepsSkin); where no pattern
+    // can be had, the piece make makes.
+    static rt::Ref<Note> makeMiddlePiece(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote);
+    // Whether giving a note this type leaves its skin, clips and size as
+    // they were.
+    static bool typeKeepsSkin(const rt::SharedText& type);
     // from's state, as PxSprite's copy makes it, with a colour swap of its
     // own (see ColorSwap::deferredCopy). For make's patterns: only for a
     // note copyable() accepts.
@@ -158,6 +168,12 @@ public:
     bool hitCausesMiss = false;
     bool hitsoundDisabled = false;
 
+private:
+    // Made a middle piece ahead of the piece after it (makeMiddlePiece):
+    // that piece's constructor change is done already.
+    bool shapedAhead_ = false;
+
+public:
     double originalHeightForCalcs = 6;
     double sustainLength = 0;
     // The texts, each one shared string (see rt::SharedText): null is an
@@ -248,6 +264,15 @@ private:
     // The constructor's change to the sustain piece before this one, which
     // becomes a middle piece.
     void shapePieceBefore();
+    // That change made to this piece: its middle clip, stretched by the
+    // factor middleStretch gives.
+    void shapeAsMiddle(double stretch);
+    // The stretch of a middle piece at the current tempo and scroll speed,
+    // the piece after it of this height (a pixel stage's reads it).
+    static double middleStretch(double nextHeight);
+    // The middle piece a lane's end pattern becomes at the current stretch,
+    // kept beside make's patterns; null where none can be had.
+    static const Note* middlePattern(int32_t lane);
     void takeShader();
     // Gives the note a swap of its own in place of a shared one, where the
     // colour shift or the shader's source still is one.

@@ -475,9 +475,15 @@ void PlayState::generateSong(const std::string&) {
                     if (cut)
                         PX_TRACE("hold at " + std::to_string(*time) + " ms cut to " + std::to_string(pieces) +
                                  " steps");
+                    // A piece with another made right after it becomes a
+                    // middle piece then: it is made as one at once, unless
+                    // its type gives it another skin in between.
+                    const bool middles = Note::typeKeepsSkin(head->noteType);
                     for (int64_t i = 0; i <= pieces && roomForOne(); ++i) {
-                        auto piece = Note::make(*time + stepCrochet * static_cast<double>(i) + pieceLead, daNoteData,
-                                                    lastQueued, true);
+                        const double at = *time + stepCrochet * static_cast<double>(i) + pieceLead;
+                        const bool followed = middles && i < pieces && made < maxChartNotes;
+                        auto piece = followed ? Note::makeMiddlePiece(at, daNoteData, lastQueued)
+                                              : Note::make(at, daNoteData, lastQueued, true);
                         piece->mustPress = mustHit;
                         piece->gfNote = gfNote;
                         piece->applyNoteType(head->noteType);

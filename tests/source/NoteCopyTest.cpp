@@ -85,14 +85,17 @@ Queued drawAlone(Note& note, PxCamera& camera) {
 }
 
 // A head and three pieces of a hold on one lane, chained as a chart's are.
-std::vector<rt::Ref<Note>> chain(int32_t lane, bool inEditor, bool viaMake) {
+// With middles, the pieces with one after them are made as middle pieces
+// at once, as the play screen makes a chart's.
+std::vector<rt::Ref<Note>> chain(int32_t lane, bool inEditor, bool viaMake, bool middles = false) {
     std::vector<rt::Ref<Note>> notes;
     rt::Ref<Note> prev;
     for (int i = 0; i < 4; ++i) {
         const bool sustain = i > 0;
         const double time = 500 + 100 * i;
-        prev = viaMake ? Note::make(time, lane, prev, sustain, inEditor)
-                       : rt::make<Note>(time, lane, prev, sustain, inEditor);
+        if (middles && sustain && i < 3) prev = Note::makeMiddlePiece(time, lane, prev);
+        else if (viaMake) prev = Note::make(time, lane, prev, sustain, inEditor);
+        else prev = rt::make<Note>(time, lane, prev, sustain, inEditor);
         notes.push_back(prev);
     }
     return notes;
@@ -152,7 +155,7 @@ TEST_F(NoteCopyTest, ACopiedNoteIsTheNoteTheConstructorMakes) {
             {
                 Note::RememberSkins remembered;
                 first = chain(lane, c.inEditor, true);
-                copied = chain(lane, c.inEditor, true);
+                copied = chain(lane, c.inEditor, true, !c.inEditor);
             }
             EXPECT_EQ(uses(), usesBefore + 8) << where;
             for (size_t i = 0; i < made.size(); ++i) {
@@ -495,15 +498,17 @@ TEST_F(NoteCopyTest, ANoteDestroyedOwingItsControllerEndsAsOneThatHadIt) {
     }
 }
 
-// A chart's queued notes owe their controllers, and a piece whose next
-// piece reshaped it holds its own already; stepped, each plays as the
-// note the constructor makes.
-TEST_F(NoteCopyTest, AChartsHeadsOweTheirControllersUntilTheyStep) {
-    std::vector<rt::Ref<Note>> fresh = chain(3, false, false), copied;
+// A chart's queued notes owe their controllers: its heads, its hold ends
+// and its middle pieces (made as such). A piece made as an end and then
+// reshaped by the next one holds its own already. Stepped, each plays as
+// the note the constructor makes.
+TEST_F(NoteCopyTest, AChartsNotesOweTheirControllersUntilTheyStep) {
+    std::vector<rt::Ref<Note>> fresh = chain(3, false, false), copied, reshaped;
     {
         Note::RememberSkins skins;
         chain(3, false, true);
-        copied = chain(3, false, true);
+        reshaped = chain(3, false, true);
+        copied = chain(3, false, true, true);
     }
     // Owed copies are no controllers or clips in memory, and the pattern's
     // goes with the last note owing a copy of it. (Slab counts: pooling is
@@ -523,18 +528,59 @@ TEST_F(NoteCopyTest, AChartsHeadsOweTheirControllersUntilTheyStep) {
         EXPECT_EQ(PxAnimationController::slabPool().live(), controllers + 1);
         EXPECT_EQ(PxAnimation::slabPool().live(), clips + 1);
     }
-    EXPECT_TRUE(copied[0]->animation.owed());
-    EXPECT_FALSE(copied[1]->animation.owed());
-    EXPECT_FALSE(copied[2]->animation.owed());
-    EXPECT_TRUE(copied[3]->animation.owed());
+    for (size_t i = 0; i < copied.size(); ++i) EXPECT_TRUE(copied[i]->animation.owed()) << i;
+    EXPECT_TRUE(reshaped[0]->animation.owed());
+    EXPECT_FALSE(reshaped[1]->animation.owed());
+    EXPECT_FALSE(reshaped[2]->animation.owed());
+    EXPECT_TRUE(reshaped[3]->animation.owed());
     for (int frame = 0; frame < 3; ++frame)
         for (size_t i = 0; i < fresh.size(); ++i) {
             fresh[i]->update(1 / 30.0);
-            copied[i]->update(1 / 30.0);
-            EXPECT_EQ(copied[i]->_frame.get(), fresh[i]->_frame.get()) << i;
-            EXPECT_EQ(copied[i]->animation->frameIndex, fresh[i]->animation->frameIndex) << i;
+            for (const auto* made : {&copied, &reshaped}) {
+                Note& note = *(*made)[i];
+                note.update(1 / 30.0);
+                EXPECT_EQ(note._frame.get(), fresh[i]->_frame.get()) << i;
+                EXPECT_EQ(note.animation->frameIndex, fresh[i]->animation->frameIndex) << i;
+            }
         }
-    for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(differencesOf(fresh[i], copied[i]), "") << i;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(differencesOf(fresh[i], copied[i]), "") << i;
+        EXPECT_EQ(differencesOf(fresh[i], reshaped[i]), "") << i;
+    }
+}
+
+// A middle piece made ahead is left as it is by the piece made next, and
+// changed again by one more, as a reshaped piece is; with no pattern to
+// copy (the scope closed, a pixel stage) the piece is an end as make makes
+// it, which the next piece reshapes.
+TEST_F(NoteCopyTest, AMiddlePieceMadeAheadIsReshapedOnlyByAPieceAfterTheNext) {
+    auto shape = [](Note& n) {
+        return std::to_string(n.scale.y()) + " " + n.animation->get_name().value_or("") + " " +
+               std::to_string(n.get_height());
+    };
+    auto fresh = chain(2, false, false);
+    const std::string middle = shape(*fresh[1]);
+    {
+        Note::RememberSkins skins;
+        chain(2, false, true);
+        auto copied = chain(2, false, true, true);
+        EXPECT_EQ(shape(*copied[1]), middle);
+        EXPECT_EQ(shape(*copied[2]), middle);
+        // A second piece after the last middle one reshapes it again, as it
+        // would a piece reshaped once already.
+        auto again = Note::make(900, 2, copied[2], true);
+        auto freshAgain = rt::make<Note>(900, 2, fresh[2], true);
+        EXPECT_EQ(shape(*copied[2]), shape(*fresh[2]));
+        EXPECT_EQ(differencesOf(fresh[2], copied[2]), "");
+    }
+    for (bool pixel : {false, true}) {
+        PlayState::isPixelStage = pixel;
+        auto end = Note::makeMiddlePiece(600, 2, fresh[0]);
+        EXPECT_EQ(end->animation->get_name(), fresh[3]->animation->get_name()) << pixel;
+        auto next = Note::make(700, 2, end, true);
+        EXPECT_EQ(end->animation->get_name(), fresh[1]->animation->get_name()) << pixel;
+    }
+    PlayState::isPixelStage = false;
 }
 
 } // namespace notecopytest

@@ -239,6 +239,46 @@ TEST_F(PlayNotes, HoldsBecomePiecesOneStepApart) {
     }
 }
 
+// A chart's pieces are shaped as the constructor shapes a hold's, piece
+// after piece: middle pieces stretched to a step, the last an end, a type
+// that changes the skin taken before the next piece reshapes its piece.
+TEST_F(PlayNotes, AChartsHoldPiecesAreShapedAsTheConstructorShapesThem) {
+    for (const char* type : {"", "Hurt Note", "No Animation"}) {
+        SCOPED_TRACE(type);
+        const std::string cell = *type ? std::string(", \"") + type + "\"" : "";
+        rt::Ref<PlayState> s = playChart(chartOf(R"([{"sectionNotes": [[1000, 1, 500)" + cell +
+                                                 R"(], [3000, 6, 250)" + cell + R"(]]}])"));
+        const std::vector<Note*> q = queued(*s);
+        ASSERT_EQ(q.size(), 2u + 5 + 3);
+        // Copies of patterns owe their controllers until first reached, the
+        // middle pieces too: only the first head and piece of each lane,
+        // made afresh as its patterns' models, have theirs. A hurt note's
+        // skin gives it one of its own.
+        size_t own = 0;
+        for (Note* n : q) own += n->animation.owed() ? 0 : 1;
+        EXPECT_EQ(own, std::string(type) == "Hurt Note" ? q.size() : 4u);
+        rt::Ref<Note> prev;
+        std::vector<rt::Ref<Note>> made;
+        for (Note* n : q) {
+            prev = rt::make<Note>(n->strumTime, n->noteData, n->isSustainNote ? prev : nullptr, n->isSustainNote);
+            prev->mustPress = n->mustPress;
+            prev->applyNoteType(n->noteType);
+            made.push_back(prev);
+        }
+        for (size_t i = 0; i < q.size(); ++i) {
+            SCOPED_TRACE(i);
+            Note& want = *made[i];
+            EXPECT_EQ(anim(q[i]), anim(&want));
+            EXPECT_EQ(std::bit_cast<uint64_t>(q[i]->scale.y()), std::bit_cast<uint64_t>(want.scale.y()));
+            EXPECT_EQ(q[i]->get_width(), want.get_width());
+            EXPECT_EQ(q[i]->get_height(), want.get_height());
+            EXPECT_EQ(q[i]->offset.x(), want.offset.x());
+            EXPECT_EQ(q[i]->offset.y(), want.offset.y());
+            EXPECT_EQ(q[i]->frames.get(), want.frames.get());
+        }
+    }
+}
+
 TEST_F(PlayNotes, MiddleScrollMovesOnlyTheOpponentsSide) {
     ClientPrefs::middleScroll = true;
     rt::Ref<PlayState> s = playChart(chartOf(
@@ -349,6 +389,11 @@ TEST_F(PlayNotes, AChartQueuesAtMostTheBoundOfNotes) {
     int heads = 0;
     for (Note* n : queued(*s)) heads += n->isSustainNote ? 0 : 1;
     EXPECT_EQ(heads, 3);
+    // The third hold's last piece queued is an end piece, as each whole
+    // hold's is: no piece came after it to make it a middle one.
+    int ends = 0;
+    for (Note* n : queued(*s)) ends += anim(n).ends_with("end") ? 1 : 0;
+    EXPECT_EQ(ends, 3);
 
     rt::Ref<Song> many = chartOf(R"([{"sectionNotes": [[1000, 1, 0]]}, {"sectionNotes": [[5, 2, 0]]}])");
     many->song = "Many";
