@@ -263,6 +263,7 @@
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/system/Memory.h"
 #include "runtime/Trace.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
@@ -286,6 +287,9 @@ constexpr double kStep = 1.0 / 240;
 struct Content {
     bool ready = false;
     Content() {
+        // The heap as the game sets it up when it starts (PxG::staticInit):
+        // a chart's notes then lie in large pages, as they do in play.
+        platform::preferLargePages();
         rt::setTraceSink([](std::string_view) {});
         for (const char* name : {"default", "shared", "songs", "videos"}) platform::assets::loadLibrary(name, "./");
         ClientPrefs::staticInit();
