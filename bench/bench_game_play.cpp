@@ -248,6 +248,25 @@
 // stand-alone sequence of 1 kB blocks written as a note's constructor
 // writes them: no faster than the prefetch, or slower).
 //
+// With a hold piece that another follows made at once as the middle piece
+// the next one would make it (a copy of a middle pattern kept per lane and
+// stretch, owing its controller as the ends do, where the next piece used
+// to make the piece's controller and play its clip), no note of the chart
+// makes a controller until it goes live. generateSong 24.70 M instructions
+// an iteration before, 21.40 M after (callgrind, Release, 12 and 19
+// iterations). From here on the programs run on the heap the game sets up
+// when it starts (large pages). Alternating with main's build before
+// (Release, one core, medians of five, load about 1 on 15 cores, the host
+// in a slow spell: BM_ChartReadOnly 1.5-3.2 ms): core 6, five rounds,
+// BM_ChartToNotes 8.5-16.1 ms before and 6.3-12.1 after (faster in all
+// five, the middle pieces alone); core 13, six rounds, 13.1-16.5 (median
+// 14.3) and 10.9-14.5 (median 11.5, faster in five), with large pages.
+// BM_NotesFreed alike, and bench_game_dense's BM_DenseFrame/333 (where the
+// middle pieces now make their controllers as they go live) no slower in
+// three alternated runs: p50 0.54-0.57 ms before and 0.52-0.62 after.
+// Tried and left out: the slab asking for the block two or three ahead of
+// the one carved instead of the next (no difference the host let show).
+//
 //   BM_SpawnAtOnce:    notes due at one instant moved to the front of a
 //                      live list as big, all at once.
 //   BM_SpawnOneAtATimeBaseline: the same, one insert at the front each.
