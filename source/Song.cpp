@@ -41,7 +41,15 @@ rt::Ref<rt::Array> array(std::initializer_list<rt::Dynamic> items) { return rt::
 // both; one pass, so a section of many event rows stays cheap.
 void moveEventRows(rt::Array& rows, rt::Array& events) {
     size_t kept = 0;
-    for (size_t i = 0; i < rows.items.size(); ++i) {
+    const size_t count = rows.items.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Each row is a list of its own and its cells lie elsewhere again,
+        // both out of cache by now on a chart of thousands: the rows ahead
+        // are asked for, then their cells once the row has come.
+        if (i + 8 < count) __builtin_prefetch(rows.items[i + 8].asObject());
+        if (i + 4 < count)
+            if (const rt::Array* ahead = rows.items[i + 4].asArray(); ahead && !ahead->items.empty())
+                __builtin_prefetch(ahead->items.data());
         rt::Array* row = rows.items[i].asArray();
         const rt::Dynamic* lane = row && row->items.size() > 1 ? &row->items[1] : nullptr;
         if (lane && lane->isNumber() && lane->asFloat() < 0) {
