@@ -268,7 +268,7 @@
 // asking for the rows ahead, and their cells once each row has come, as the
 // notes' loop does: alternating with the build before, one core, medians of
 // five, twelve rounds on two cores, BM_ChartReadOnly 1.68-2.50 ms before
-// (median 2.12) and 1.47-2.59 after (1.84, faster in 9), BM_ChartToNotes
+// (median 2.12) and 1.47-2.59 after (1.84, faster in 8), BM_ChartToNotes
 // 7.8-12.3 and 6.8-11.0 ms (faster in 8). Tried and left out: the slab
 // asking for the block two or three ahead of the one carved instead of the
 // next (no difference the host let show).
