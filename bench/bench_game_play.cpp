@@ -269,7 +269,13 @@
 // notes' loop does: alternating with the build before, one core, medians of
 // five, twelve rounds on two cores, BM_ChartReadOnly 1.68-2.50 ms before
 // (median 2.12) and 1.47-2.59 after (1.84, faster in 8), BM_ChartToNotes
-// 7.8-12.3 and 6.8-11.0 ms (faster in 8). Tried and left out: the slab
+// 7.8-12.3 and 6.8-11.0 ms (faster in 8). A section's rows are only
+// sixteen, so asking within one was too late for its first rows: asked for
+// a section ahead instead, and each section's record, row list and storage
+// before that in turn, the upgrade's share of the profile fell from 2.6 %
+// to 1.4 %; against the same build before, six rounds, BM_ChartToNotes
+// 10.3-14.2 ms (median 11.8) and 7.3-10.8 (8.9), faster in all six, and
+// BM_ChartReadOnly faster in four of six. Tried and left out: the slab
 // asking for the block two or three ahead of the one carved instead of the
 // next (no difference the host let show).
 //

@@ -43,13 +43,6 @@ void moveEventRows(rt::Array& rows, rt::Array& events) {
     size_t kept = 0;
     const size_t count = rows.items.size();
     for (size_t i = 0; i < count; ++i) {
-        // Each row is a list of its own and its cells lie elsewhere again,
-        // both out of cache by now on a chart of thousands: the rows ahead
-        // are asked for, then their cells once the row has come.
-        if (i + 8 < count) __builtin_prefetch(rows.items[i + 8].asObject());
-        if (i + 4 < count)
-            if (const rt::Array* ahead = rows.items[i + 4].asArray(); ahead && !ahead->items.empty())
-                __builtin_prefetch(ahead->items.data());
         rt::Array* row = rows.items[i].asArray();
         const rt::Dynamic* lane = row && row->items.size() > 1 ? &row->items[1] : nullptr;
         if (lane && lane->isNumber() && lane->asFloat() < 0) {
@@ -60,6 +53,28 @@ void moveEventRows(rt::Array& rows, rt::Array& events) {
         }
     }
     rows.items.resize(kept);
+}
+
+// Each row of a chart is a list of its own and its cells lie elsewhere
+// again, as do a section's record and its list of rows, all out of cache by
+// the time a chart of thousands is walked: read one after the other, each
+// was a wait. Each is asked for a section before it is first read (the
+// record four sections ahead, its list three, the list's storage two, the
+// rows one, their cells just before the section is read), so the waits
+// overlap.
+void askForStorage(const rt::Array& rows) {
+    const char* at = reinterpret_cast<const char*>(rows.items.data());
+    const size_t bytes = rows.items.size() * sizeof(rt::Dynamic);
+    for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(at + line);
+}
+
+void askForRows(const rt::Array& rows) {
+    for (const rt::Dynamic& row : rows.items) __builtin_prefetch(row.asObject());
+}
+
+void askForCells(const rt::Array& rows) {
+    for (const rt::Dynamic& cell : rows.items)
+        if (const rt::Array* row = cell.asArray(); row && !row->items.empty()) __builtin_prefetch(row->items.data());
 }
 
 } // namespace
@@ -130,9 +145,24 @@ void Song::onLoadJson(const rt::Ref<Song>& songJson) {
     if (!songJson->events) {
         songJson->events = rt::make<rt::Array>();
         if (!songJson->notes) return;
-        for (const rt::Dynamic& entry : songJson->notes->items) {
-            Section* section = entry.as<Section>();
-            if (section && section->sectionNotes) moveEventRows(*section->sectionNotes, *songJson->events);
+        const std::vector<rt::Dynamic>& sections = songJson->notes->items;
+        auto rowsOf = [&](size_t s) -> rt::Array* {
+            const Section* section = sections[s].as<Section>();
+            return section ? section->sectionNotes.get() : nullptr;
+        };
+        const size_t count = sections.size();
+        for (size_t s = 0; s < count; ++s) {
+            if (s + 4 < count) __builtin_prefetch(sections[s + 4].asObject());
+            if (s + 3 < count)
+                if (const Section* later = sections[s + 3].as<Section>()) __builtin_prefetch(later->sectionNotes.get());
+            if (s + 2 < count)
+                if (const rt::Array* later = rowsOf(s + 2)) askForStorage(*later);
+            if (s + 1 < count)
+                if (const rt::Array* next = rowsOf(s + 1)) askForRows(*next);
+            if (rt::Array* rows = rowsOf(s)) {
+                askForCells(*rows);
+                moveEventRows(*rows, *songJson->events);
+            }
         }
     }
 }
