@@ -273,9 +273,12 @@
 // sixteen, so asking within one was too late for its first rows: asked for
 // a section ahead instead, and each section's record, row list and storage
 // before that in turn, the upgrade's share of the profile fell from 2.6 %
-// to 1.4 %; against the same build before, six rounds, BM_ChartToNotes
-// 10.3-14.2 ms (median 11.8) and 7.3-10.8 (8.9), faster in all six, and
-// BM_ChartReadOnly faster in four of six. Tried and left out: the slab
+// to 1.4 %. Against the build with no asking in the upgrade, six rounds,
+// the rows asked for a section ahead gave BM_ChartToNotes 10.3-14.2 ms
+// (median 11.8) before and 7.3-10.8 (8.9) after, faster in all six, and
+// BM_ChartReadOnly faster in four; the records, lists and storage asked for
+// as well, against that, BM_ChartReadOnly faster in four of five rounds.
+// Tried and left out: the slab
 // asking for the block two or three ahead of the one carved instead of the
 // next (no difference the host let show).
 //
