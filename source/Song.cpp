@@ -41,8 +41,7 @@ rt::Ref<rt::Array> array(std::initializer_list<rt::Dynamic> items) { return rt::
 // both; one pass, so a section of many event rows stays cheap.
 void moveEventRows(rt::Array& rows, rt::Array& events) {
     size_t kept = 0;
-    const size_t count = rows.items.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < rows.items.size(); ++i) {
         rt::Array* row = rows.items[i].asArray();
         const rt::Dynamic* lane = row && row->items.size() > 1 ? &row->items[1] : nullptr;
         if (lane && lane->isNumber() && lane->asFloat() < 0) {
