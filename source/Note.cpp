@@ -18,6 +18,7 @@
 #include <array>
 #include <bit>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -538,10 +539,7 @@ const Note* Note::middlePattern(int32_t lane) {
 rt::Ref<Note> Note::makeMiddlePiece(double strumTime, int32_t noteData, const rt::Ref<Note>& prevNote) {
     const Note* middle = middlePattern(noteData);
     if (!middle) return make(strumTime, noteData, prevNote, true);
-    auto note = rt::make<Note>(*middle, StateCopy{}, true, true);
-    note->strumTime = strumTime + ClientPrefs::noteOffset;
-    note->prevNote = prevNote;
-    note->shapePieceBefore();
+    auto note = copyOfPattern(*middle, strumTime, prevNote);
     note->shapedAhead_ = true;
     return note;
 }
@@ -604,13 +602,17 @@ rt::Ref<Note> Note::make(double strumTime, int32_t noteData, const rt::Ref<Note>
         }
         return note;
     }
+    return copyOfPattern(*slot.pattern, strumTime, prevNote);
+}
+
+rt::Ref<Note> Note::copyOfPattern(const Note& pattern, double strumTime, const rt::Ref<Note>& prevNote) {
     // Nothing reaches a pattern's controller but the copies made from it,
     // so each copy's own is made only when the note first needs it.
-    auto note = rt::make<Note>(*slot.pattern, StateCopy{}, true, true);
+    auto note = rt::make<Note>(pattern, StateCopy{}, true, true);
     note->strumTime = strumTime;
-    if (!inEditor) note->strumTime += ClientPrefs::noteOffset;
+    if (!note->inEditor) note->strumTime += ClientPrefs::noteOffset;
     note->prevNote = prevNote;
-    if (sustainNote) note->shapePieceBefore();
+    if (note->isSustainNote) note->shapePieceBefore();
     return note;
 }
 
@@ -676,8 +678,12 @@ rt::SharedText* g_lastType = nullptr;
 rt::SharedText* g_lastSplash = nullptr;
 } // namespace
 
-// Of the types applyNoteType knows, only a hurt note takes another skin.
-bool Note::typeKeepsSkin(const rt::SharedText& type) { return type.value_or_empty() != "Hurt Note"; }
+namespace {
+// Of the types applyNoteType knows, the one that takes another skin.
+constexpr std::string_view kHurtType = "Hurt Note";
+} // namespace
+
+bool Note::typeKeepsSkin(const rt::SharedText& type) { return type.value_or_empty() != kHurtType; }
 
 void Note::applyNoteType(const Text& value) { applyNoteType(sharedLast(g_lastType, value)); }
 
@@ -716,7 +722,7 @@ void Note::applyNoteType(const rt::SharedText& value) {
 
     if (noteData >= 0 && value != noteType) {
         const std::string& name = value.value_or_empty();
-        if (name == "Hurt Note") {
+        if (name == kHurtType) {
             static const auto* hurtSplash = new rt::SharedText(std::string("HURTnoteSplashes"));
             ignoreNote = mustPress;
             reloadNote(std::string("HURT"));

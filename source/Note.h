@@ -273,6 +273,9 @@ private:
     // The middle piece a lane's end pattern becomes at the current stretch,
     // kept beside make's patterns; null where none can be had.
     static const Note* middlePattern(int32_t lane);
+    // A copy of one of make's patterns given its own time and note before,
+    // the piece before reshaped as the constructor's sustain piece does.
+    static rt::Ref<Note> copyOfPattern(const Note& pattern, double strumTime, const rt::Ref<Note>& prevNote);
     void takeShader();
     // Gives the note a swap of its own in place of a shared one, where the
     // colour shift or the shader's source still is one.

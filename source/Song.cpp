@@ -152,8 +152,7 @@ void Song::onLoadJson(const rt::Ref<Song>& songJson) {
         const size_t count = sections.size();
         for (size_t s = 0; s < count; ++s) {
             if (s + 4 < count) __builtin_prefetch(sections[s + 4].asObject());
-            if (s + 3 < count)
-                if (const Section* later = sections[s + 3].as<Section>()) __builtin_prefetch(later->sectionNotes.get());
+            if (s + 3 < count) __builtin_prefetch(rowsOf(s + 3));
             if (s + 2 < count)
                 if (const rt::Array* later = rowsOf(s + 2)) askForStorage(*later);
             if (s + 1 < count)
