@@ -199,6 +199,15 @@
 // note splash made afresh (about 500 allocations) when every splash is
 // still playing, which the splashes' random frame rates (seeded anew each
 // run) bring about zero to two times a run.
+//
+// With a group's draw pass asking for a member's own camera list (every
+// pop-up has one, apart in memory) and then for the list's storage a few
+// members ahead, as it does for the member itself: the sprite draw's share
+// of the run's samples 15.0 -> 11.7 % (perf), the waits on those two reads
+// about a third of it before. Release -g, thirteen runs of each build
+// alternated on one core, load 1-12, the host at half its quiet speed:
+// BM_DenseFrame/333 p50 0.832 -> 0.775 ms (lower in 11), p99 1.17 -> 1.06
+// ms (lower in 10; medians of the runs).
 #include "AllocationCounter.h"
 #include "tests/fuzz/PlayFuzz.h"
 #include "tests/platform/gl/OffscreenGL.h"

@@ -37,6 +37,11 @@ constexpr size_t kPartAhead = 8;
 // their addresses in its step part; the group keeps a copy of them by slot
 // (its own memory, read in order) and asks for them a few members ahead.
 constexpr size_t kLinksAhead = 6;
+// A draw reads the member's camera list first, and a member with a list of
+// its own (a pop-up) has it apart in memory, its storage apart again: two
+// trips in a row. The list is asked for once the member's first line has
+// come (kPartAhead), its storage once the list has (kCameraStorageAhead).
+constexpr size_t kCameraStorageAhead = 4;
 
 // A hint for the line an address worked out as an integer falls in.
 [[gnu::always_inline]] inline void hintAt(uintptr_t at) noexcept {
@@ -102,8 +107,18 @@ template <bool Draw, bool Tail, bool Links, size_t PerSlot>
     if (!near || near == idle[nearAt].get()) return;
     // Addresses worked out as integers: a hint may point past a small
     // member's end, which pointer arithmetic may not.
-    if constexpr (Draw) prefetchPart(reinterpret_cast<uintptr_t>(near), near->_drawBegin, near->_drawEnd);
-    else prefetchPart(reinterpret_cast<uintptr_t>(near), near->_stepBegin, near->_stepEnd);
+    if constexpr (Draw) {
+        prefetchPart(reinterpret_cast<uintptr_t>(near), near->_drawBegin, near->_drawEnd);
+        if (const PxCameraList* cameras = near->_cameras.get()) __builtin_prefetch(cameras);
+        // Read, not only asked for: the list holds where its storage is.
+        // Both are alive: the member list, current for this stretch, holds
+        // the member, and the member its camera list.
+        const size_t listAt = i + kCameraStorageAhead;
+        if (PxBasic* m = items[listAt].get(); m && m != idle[listAt].get())
+            if (const PxCameraList* cameras = m->_cameras.get()) __builtin_prefetch(cameras->items.data());
+    } else {
+        prefetchPart(reinterpret_cast<uintptr_t>(near), near->_stepBegin, near->_stepEnd);
+    }
 }
 
 // A plain PxBasic steps and draws nothing: a pass leaves it out without a
