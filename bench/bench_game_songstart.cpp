@@ -7,18 +7,19 @@
 //
 //   BM_EnterToFirstPlayFrame/1: as the game runs, the song's images
 //                      decoded (and its large backdrops filled) on a worker
-//                      while the fade runs, and the images' textures
-//                      uploaded in parts over the fade's frames. Counters:
-//                      the longest frame's wall time (median of the runs,
-//                      and the worst run's; goal: at most 17 ms, one frame
-//                      at 60 fps) and the time from Enter to the end of the
-//                      first play frame (a frame lasts its 1/60 s or its own
-//                      wall time when longer; goal: the fade's 0.6 s and
-//                      one frame).
-//   BM_EnterToFirstPlayFrame/0: baseline: the same with the worker's list
-//                      dropped right after Enter, so create decodes every
-//                      image on the main thread and the first play frame
-//                      uploads every texture.
+//                      while the fade runs, its sounds read on another (the
+//                      miss sounds decoded, the tracks' headers), and the
+//                      images' textures uploaded in parts over the fade's
+//                      frames. Counters: the longest frame's wall time
+//                      (median of the runs, and the worst run's; goal: at
+//                      most 17 ms, one frame at 60 fps) and the time from
+//                      Enter to the end of the first play frame (a frame
+//                      lasts its 1/60 s or its own wall time when longer;
+//                      goal: the fade's 0.6 s and one frame).
+//   BM_EnterToFirstPlayFrame/0: baseline: the same with the workers' lists
+//                      dropped right after Enter, so create reads every
+//                      image and sound on the main thread and the first
+//                      play frame uploads every texture.
 //   BM_DecodeStartImages: baseline: the bare PNG decode of the images the
 //                      play screen holds once it started (the same bytes,
 //                      no cache, no texture).
@@ -27,6 +28,7 @@
 
 #include "pixie/input/keyboard/PxKey.h"
 #include "platform/bitmap/BitmapData.h"
+#include "platform/audio/PreparedSounds.h"
 #include "platform/bitmap/PreparedImages.h"
 #include "platform/display/Event.h"
 #include "platform/gl/Renderer.h"
@@ -138,8 +140,11 @@ void BM_EnterToFirstPlayFrame(benchmark::State& state) {
         run.stage().dispatchEvent(down);
         seen += std::max(kFrameMs, step());
         // Without preparing: what Enter handed to the worker is dropped at
-        // once, so create reads every image itself.
-        if (!prepare) platform::images::dropPrepared();
+        // once, so create reads every image and sound itself.
+        if (!prepare) {
+            platform::images::dropPrepared();
+            platform::sounds::dropPrepared();
+        }
         platform::KeyboardEvent up(platform::KeyboardEvent::KEY_UP, PxKey::ENTER, -1);
         run.stage().dispatchEvent(up);
         for (frames = 1; frames < 600 && !started; ++frames) {

@@ -20,6 +20,7 @@
 #include "source/Controls.h"
 #include "source/Discord.h"
 #include "source/MultiCallback.h"
+#include "source/PauseSubState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/Song.h"
@@ -126,6 +127,21 @@ void prepareSongImages(const std::string& songKey) {
     prepareImages(keys);
 }
 
+// Starts reading, on a worker, the sounds the play screen's create loads for
+// PlayState::SONG, in its order: its tracks (only their headers: they
+// stream), the hit and miss sounds and the pause menu's music.
+void prepareSongSounds(const std::string& songKey) {
+    if (!PlayState::SONG) return;
+    if (PlayState::SONG->needsVoices) Paths::prepareSound(std::string("songs"), songKey + "/Voices");
+    Paths::prepareSound(std::string("songs"), songKey + "/Inst");
+    if (ClientPrefs::hitsoundVolume > 0) Paths::prepareSound(std::string("sounds"), std::string("hitsound"));
+    for (const char* miss : {"missnote1", "missnote2", "missnote3"})
+        Paths::prepareSound(std::string("sounds"), std::string(miss));
+    if (PauseSubState::songName) Paths::prepareSound(std::string("music"), *PauseSubState::songName);
+    else if (ClientPrefs::pauseMusic != "None")
+        Paths::prepareSound(std::string("music"), Paths::formatToSongPath(ClientPrefs::pauseMusic));
+}
+
 } // namespace
 
 rt::Ref<PxState> LoadingState::getNextState(const rt::Ref<PxState>& target, bool stopMusic) {
@@ -135,8 +151,11 @@ rt::Ref<PxState> LoadingState::getNextState(const rt::Ref<PxState>& target, bool
     Paths::setCurrentLevel(directory);
     PX_TRACE("Setting asset folder to " + directory);
     if (stopMusic) stopTheMusic();
-    if (dynamic_cast<PlayState*>(target.get()) && PlayState::SONG)
-        prepareSongImages(Paths::formatToSongPath(PlayState::SONG->song));
+    if (dynamic_cast<PlayState*>(target.get()) && PlayState::SONG) {
+        const std::string songKey = Paths::formatToSongPath(PlayState::SONG->song);
+        prepareSongImages(songKey);
+        prepareSongSounds(songKey);
+    }
     return target;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Files.h"
 #include "platform/assets/Manifest.h"
+#include "platform/audio/PreparedSounds.h"
 #include "platform/audio/Sound.h"
 #include "platform/bitmap/BitmapData.h"
 #include "runtime/Text.h"
@@ -323,26 +324,45 @@ Paths::GraphicRef Paths::returnGraphic(const Text& key, const Text& library) {
     return nullptr;
 }
 
-Paths::SoundRef Paths::returnSound(const Text& path, const Text& key, const Text& library) {
-    std::string file = modsSounds(path, key);
-    if (onDisk(file)) {
-        if (!currentTrackedSounds.count(file)) currentTrackedSounds[file] = soundFromFile(file);
-        trackAsset(file);
-        return currentTrackedSounds[file];
-    }
-    const std::string name = str(path) + "/" + str(key) + "." + SOUND_EXT;
-    std::string gottenPath = getPath(name, std::string("SOUND"), library);
+namespace {
+
+// Where returnSound finds a sound: the name it is kept under and the file
+// read for it.
+struct SoundFile {
+    std::string tracked;
+    std::string file;
+};
+
+SoundFile soundFileFor(const Paths::Text& path, const Paths::Text& key, const Paths::Text& library) {
+    std::string file = Paths::modsSounds(path, key);
+    if (onDisk(file)) return {file, file};
+    const std::string name = str(path) + "/" + str(key) + "." + Paths::SOUND_EXT;
+    std::string gottenPath = Paths::getPath(name, std::string("SOUND"), library);
     // Before any week has set a level (the menus), a sound only the shared
     // library holds is still found there rather than read as missing.
-    if (!library && !currentLevel && !onDisk(gottenPath)) {
-        const std::string shared = getLibraryPathForce(name, std::string("shared"));
+    if (!library && !Paths::currentLevel && !onDisk(gottenPath)) {
+        const std::string shared = Paths::getLibraryPathForce(name, std::string("shared"));
         if (registryHas(shared, std::string("SOUND"))) gottenPath = shared;
     }
     if (size_t colon = gottenPath.find(':'); colon != std::string::npos) gottenPath = gottenPath.substr(colon + 1);
     // Asset-folder sounds are read from disk, never through the registry.
-    if (!currentTrackedSounds.count(gottenPath)) currentTrackedSounds[gottenPath] = soundFromFile("./" + gottenPath);
-    trackAsset(gottenPath);
-    return currentTrackedSounds[gottenPath];
+    return {gottenPath, "./" + gottenPath};
+}
+
+} // namespace
+
+Paths::SoundRef Paths::returnSound(const Text& path, const Text& key, const Text& library) {
+    const SoundFile found = soundFileFor(path, key, library);
+    if (!currentTrackedSounds.count(found.tracked)) currentTrackedSounds[found.tracked] = soundFromFile(found.file);
+    trackAsset(found.tracked);
+    return currentTrackedSounds[found.tracked];
+}
+
+void Paths::prepareSound(const Text& path, const Text& key, const Text& library) {
+    // One loaded already is read again all the same: a screen starting
+    // drops the sounds the screen before did not use.
+    const SoundFile found = soundFileFor(path, key, library);
+    if (staysInside(found.file)) platform::sounds::prepare({found.file});
 }
 
 namespace {

@@ -123,6 +123,10 @@ public:
 
     static GraphicRef returnGraphic(const Text& key, const Text& library = std::nullopt);
     static SoundRef returnSound(const Text& path, const Text& key, const Text& library = std::nullopt);
+    // Has the sound returnSound would load for (path, key) read ahead on a
+    // worker (a screen about to be made); nothing when its file lies outside
+    // the game's folders.
+    static void prepareSound(const Text& path, const Text& key, const Text& library = std::nullopt);
     static void excludeAsset(const std::string& key);
     // Marks an asset used by the current screen: added to
     // localTrackedAssets, or moved to its back when it is there already.

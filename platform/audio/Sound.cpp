@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioState.h"
 #include "platform/audio/OggReader.h"
+#include "platform/audio/PreparedSounds.h"
 #include "platform/audio/SoundChannel.h"
 #include "runtime/Trace.h"
 
@@ -41,6 +42,8 @@ rt::Ref<Sound> Sound::fromOgg(const uint8_t* data, size_t size, std::string* err
 }
 
 rt::Ref<Sound> Sound::fromFile(const std::string& path, std::string* error) {
+    // Read ahead while the screen before faded out.
+    if (rt::Ref<Sound> prepared = sounds::takePrepared(path)) return prepared;
     auto s = rt::make<Sound>();
     audio::detail::OggSource source;
     source.path = path;
@@ -84,6 +87,14 @@ void Sound::clear() {
 }
 
 bool Sound::openOgg(const audio::detail::OggSource& source, std::string* error) {
+    Decoded decoded;
+    if (!decodeOgg(source, streamAboveMs, decoded, error)) return false;
+    adopt(std::move(decoded), source);
+    return true;
+}
+
+bool Sound::decodeOgg(const audio::detail::OggSource& source, double streamAbove, Decoded& out,
+                      std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -93,10 +104,9 @@ bool Sound::openOgg(const audio::detail::OggSource& source, std::string* error) 
     const int channels = reader.channels();
     const uint64_t declared = reader.declaredFrames();
     if (declared * uint64_t(channels) > kMaxSamples) return fail("sound too long");
-    if (declared > 0 && double(declared) * 1000.0 / reader.rate() > streamAboveMs) {
-        clear();
-        stream_ = std::make_shared<const audio::detail::OggSource>(source);
-        frames_ = size_t(declared);
+    if (declared > 0 && double(declared) * 1000.0 / reader.rate() > streamAbove) {
+        out.streamed = true;
+        out.frames = size_t(declared);
     } else {
         std::vector<int16_t> pcm;
         pcm.reserve(size_t(declared) * size_t(channels));
@@ -111,17 +121,44 @@ bool Sound::openOgg(const audio::detail::OggSource& source, std::string* error) 
         }
         if (reader.failed()) return fail("corrupt audio data");
         if (pcm.size() > kMaxSamples) return fail("sound too long");
-        if (std::string note = reader.takeHoleNote(); !note.empty()) PX_TRACE(note);
-        clear();
-        frames_ = pcm.size() / size_t(channels);
-        pcm_ = std::make_shared<const std::vector<int16_t>>(std::move(pcm));
+        out.note = reader.takeHoleNote();
+        out.frames = pcm.size() / size_t(channels);
+        out.pcm = std::move(pcm);
     }
-    channels_ = channels;
-    sampleRate_ = reader.rate();
-    title_ = reader.comment("TITLE");
-    artist_ = reader.comment("ARTIST");
-    name_ = source.name;
+    out.channels = channels;
+    out.sampleRate = reader.rate();
+    out.title = reader.comment("TITLE");
+    out.artist = reader.comment("ARTIST");
     return true;
+}
+
+void Sound::adopt(Decoded&& decoded, const audio::detail::OggSource& source) {
+    if (!decoded.note.empty()) PX_TRACE(decoded.note);
+    clear();
+    if (decoded.streamed) stream_ = std::make_shared<const audio::detail::OggSource>(source);
+    else pcm_ = std::make_shared<const std::vector<int16_t>>(std::move(decoded.pcm));
+    frames_ = decoded.frames;
+    channels_ = decoded.channels;
+    sampleRate_ = decoded.sampleRate;
+    title_ = std::move(decoded.title);
+    artist_ = std::move(decoded.artist);
+    name_ = source.name;
+}
+
+bool Sound::decodeFile(const std::string& path, double streamAbove, Decoded& out, std::string* error) {
+    audio::detail::OggSource source;
+    source.path = path;
+    source.name = path;
+    return decodeOgg(source, streamAbove, out, error);
+}
+
+rt::Ref<Sound> Sound::fromDecoded(Decoded&& decoded, const std::string& path) {
+    auto s = rt::make<Sound>();
+    audio::detail::OggSource source;
+    source.path = path;
+    source.name = path;
+    s->adopt(std::move(decoded), source);
+    return s;
 }
 
 void Sound::load(const std::string& url, std::function<void()> onTags, std::function<void()> onComplete) {

@@ -62,6 +62,26 @@ public:
     // is not positive, or the sample count is not a whole number of frames.
     static rt::Ref<Sound> fromPcm(std::vector<int16_t> samples, int channels, int sampleRate);
 
+    // A file read as plain data on any thread (the play screen's sounds,
+    // read during the fade to it): made by decodeFile, turned into a sound
+    // by fromDecoded on the main thread without copying the samples.
+    struct Decoded {
+        // Empty for a sound that streams: then only its headers were read.
+        std::vector<int16_t> pcm;
+        bool streamed = false;
+        size_t frames = 0;
+        int channels = 0;
+        int sampleRate = 0;
+        std::string title, artist;
+        // What the decode would have traced (a hole in the stream).
+        std::string note;
+    };
+    // Reads the file as fromFile does, streaming above `streamAbove` ms
+    // (streamAboveMs as it was when the work was handed over); false with
+    // the reason in *error.
+    static bool decodeFile(const std::string& path, double streamAbove, Decoded& out, std::string* error = nullptr);
+    static rt::Ref<Sound> fromDecoded(Decoded&& decoded, const std::string& path);
+
     // Reads Ogg Vorbis bytes held in memory into this empty sound (for sound
     // classes built on an embedded resource); false, with the sound left
     // empty, when they do not decode.
@@ -108,6 +128,9 @@ public:
 private:
     // Reads the headers, then decodes whole or keeps the source to stream.
     bool openOgg(const audio::detail::OggSource& source, std::string* error);
+    static bool decodeOgg(const audio::detail::OggSource& source, double streamAbove, Decoded& out,
+                          std::string* error);
+    void adopt(Decoded&& decoded, const audio::detail::OggSource& source);
     void clear();
 
     std::shared_ptr<const std::vector<int16_t>> pcm_;

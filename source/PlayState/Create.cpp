@@ -17,6 +17,7 @@
 #include "pixie/tweens/misc/VarTween.h"
 #include "pixie/util/PxTimer.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/audio/PreparedSounds.h"
 #include "platform/bitmap/PreparedImages.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
@@ -230,8 +231,10 @@ void PlayState::create() {
     callOnLuas("onCreatePost", rt::make<rt::Array>());
     MusicBeatState::create();
     Paths::clearUnusedMemory();
-    // Images decoded ahead during the fade that create did not ask for.
+    // Images and sounds read ahead during the fade that create did not ask
+    // for.
     platform::images::dropPrepared();
+    platform::sounds::dropPrepared();
     CustomFadeTransition::nextCamera = camOther;
 }
 

@@ -8,9 +8,12 @@
 #include "platform/assets/PngEncoder.h"
 #include "platform/bitmap/PreparedImages.h"
 #include "platform/audio/LoopbackAudio.h"
+#include "platform/audio/OggEncoder.h"
+#include "platform/audio/PreparedSounds.h"
 
 #include "pixie/system/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "source/ClientPrefs.h"
 #include "source/CustomFadeTransition.h"
 #include "source/Discord.h"
 #include "source/MultiCallback.h"
@@ -106,6 +109,45 @@ TEST_F(LoadingStep, APlayScreensImagesArePreparedFromTheFilesItWouldRead) {
         EXPECT_EQ(prepared->getPixel32(1, 0), colour);
     }
     platform::images::dropPrepared();
+    platform::sounds::dropPrepared();
+    PlayState::SONG = nullptr;
+}
+
+// The play screen's sounds are read ahead by the file each would be read
+// from (a mod's over the game's), and only those the song and the options
+// call for.
+TEST_F(LoadingStep, APlayScreensSoundsArePreparedFromTheFilesItWouldRead) {
+    const std::vector<int16_t> pcm(4410, 1000);
+    const std::vector<uint8_t> ogg = platform::ogg::encode(pcm.data(), pcm.size(), 1, 44100);
+    const std::string bytes(ogg.begin(), ogg.end());
+    writeText("assets/data/duel/duel.json",
+              R"({"song": {"song": "duel", "stage": "stage", "needsVoices": false, "bpm": 100, "notes": []}})");
+    for (const char* file : {"sounds/missnote1", "sounds/missnote3", "sounds/hitsound", "songs/duel/Inst",
+                             "songs/duel/Voices"})
+        writeText("mods/" + std::string(file) + ".ogg", bytes);
+    PlayState::SONG = Song::loadFromJson("duel", "duel");
+    const double hitsound = ClientPrefs::hitsoundVolume;
+    ClientPrefs::hitsoundVolume = 0;
+
+    LoadingState::getNextState(rt::make<Gameplay>(), false);
+    EXPECT_EQ(platform::sounds::preparedCount(), 0u) << "only the play screen's sounds";
+
+    LoadingState::getNextState(rt::make<PlayState>(), false);
+    platform::sounds::finishPrepared();
+    for (const char* key : {"missnote1", "missnote3"}) {
+        SCOPED_TRACE(key);
+        rt::Ref<platform::Sound> prepared =
+            platform::sounds::takePrepared(Paths::modsSounds(std::string("sounds"), std::string(key)));
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(prepared->frames(), pcm.size());
+    }
+    EXPECT_TRUE(platform::sounds::takePrepared(Paths::modsSounds(std::string("songs"), std::string("duel/Inst"))));
+    EXPECT_FALSE(platform::sounds::takePrepared(Paths::modsSounds(std::string("songs"), std::string("duel/Voices"))))
+        << "a song without voices never loads them";
+    EXPECT_FALSE(platform::sounds::takePrepared(Paths::modsSounds(std::string("sounds"), std::string("hitsound"))))
+        << "no hit sound with its volume at 0";
+    platform::sounds::dropPrepared();
+    ClientPrefs::hitsoundVolume = hitsound;
     PlayState::SONG = nullptr;
 }
 
