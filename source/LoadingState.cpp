@@ -20,7 +20,6 @@
 #include "source/Controls.h"
 #include "source/Discord.h"
 #include "source/MultiCallback.h"
-#include "source/PauseSubState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/Song.h"
@@ -134,12 +133,7 @@ void prepareSongSounds(const std::string& songKey) {
     if (!PlayState::SONG) return;
     if (PlayState::SONG->needsVoices) Paths::prepareSound(std::string("songs"), songKey + "/Voices");
     Paths::prepareSound(std::string("songs"), songKey + "/Inst");
-    if (ClientPrefs::hitsoundVolume > 0) Paths::prepareSound(std::string("sounds"), std::string("hitsound"));
-    for (const char* miss : {"missnote1", "missnote2", "missnote3"})
-        Paths::prepareSound(std::string("sounds"), std::string(miss));
-    if (PauseSubState::songName) Paths::prepareSound(std::string("music"), *PauseSubState::songName);
-    else if (ClientPrefs::pauseMusic != "None")
-        Paths::prepareSound(std::string("music"), Paths::formatToSongPath(ClientPrefs::pauseMusic));
+    for (const auto& [folder, key] : PlayState::soundsLoadedAhead()) Paths::prepareSound(folder, key);
 }
 
 } // namespace

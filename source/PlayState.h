@@ -156,6 +156,10 @@ public:
     static rt::Ref<PxObject> prevCamFollowPos;
 
     static void cancelMusicFadeTween();
+    // The sounds create loads before the song for later use (folder and
+    // key, as Paths::returnSound takes them): the hit sound when it is on,
+    // the miss sounds, the pause menu's music.
+    static std::vector<std::pair<std::string, std::string>> soundsLoadedAhead();
 
     // --- instance fields, in their order of declaration --------------------
     rt::Ref<rt::Map> modchartTweens;

@@ -22,6 +22,14 @@ const std::vector<int16_t>& noSamples() {
     return none;
 }
 
+// A file read by its path, named by it in traces.
+audio::detail::OggSource fileSource(const std::string& path) {
+    audio::detail::OggSource source;
+    source.path = path;
+    source.name = path;
+    return source;
+}
+
 } // namespace
 
 Sound::Sound() = default;
@@ -44,12 +52,9 @@ rt::Ref<Sound> Sound::fromOgg(const uint8_t* data, size_t size, std::string* err
 rt::Ref<Sound> Sound::fromFile(const std::string& path, std::string* error) {
     // Read ahead while the screen before faded out.
     if (rt::Ref<Sound> prepared = sounds::takePrepared(path)) return prepared;
-    auto s = rt::make<Sound>();
-    audio::detail::OggSource source;
-    source.path = path;
-    source.name = path;
-    if (!s->openOgg(source, error)) return nullptr;
-    return s;
+    Decoded decoded;
+    if (!decodeFile(path, streamAboveMs, decoded, error)) return nullptr;
+    return fromDecoded(std::move(decoded), path);
 }
 
 rt::Ref<Sound> Sound::fromPcm(std::vector<int16_t> samples, int channels, int sampleRate) {
@@ -146,18 +151,12 @@ void Sound::adopt(Decoded&& decoded, const audio::detail::OggSource& source) {
 }
 
 bool Sound::decodeFile(const std::string& path, double streamAbove, Decoded& out, std::string* error) {
-    audio::detail::OggSource source;
-    source.path = path;
-    source.name = path;
-    return decodeOgg(source, streamAbove, out, error);
+    return decodeOgg(fileSource(path), streamAbove, out, error);
 }
 
 rt::Ref<Sound> Sound::fromDecoded(Decoded&& decoded, const std::string& path) {
     auto s = rt::make<Sound>();
-    audio::detail::OggSource source;
-    source.path = path;
-    source.name = path;
-    s->adopt(std::move(decoded), source);
+    s->adopt(std::move(decoded), fileSource(path));
     return s;
 }
 

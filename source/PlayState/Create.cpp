@@ -219,10 +219,7 @@ void PlayState::create() {
 
     // Finish.
     RecalculateRating();
-    if (ClientPrefs::hitsoundVolume > 0) Paths::sound("hitsound");
-    for (const char* miss : {"missnote1", "missnote2", "missnote3"}) Paths::sound(miss);
-    if (PauseSubState::songName) Paths::music(*PauseSubState::songName);
-    else if (ClientPrefs::pauseMusic != "None") Paths::music(Paths::formatToSongPath(ClientPrefs::pauseMusic));
+    for (const auto& [folder, key] : soundsLoadedAhead()) Paths::returnSound(folder, key);
     DiscordClient::changePresence(detailsText, SONG->song + " (" + storyDifficultyText + ")",
                                   iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt,
                                   std::nullopt, std::nullopt, curDiscordPortrait);
@@ -236,6 +233,16 @@ void PlayState::create() {
     platform::images::dropPrepared();
     platform::sounds::dropPrepared();
     CustomFadeTransition::nextCamera = camOther;
+}
+
+std::vector<std::pair<std::string, std::string>> PlayState::soundsLoadedAhead() {
+    std::vector<std::pair<std::string, std::string>> sounds;
+    if (ClientPrefs::hitsoundVolume > 0) sounds.emplace_back("sounds", "hitsound");
+    for (const char* miss : {"missnote1", "missnote2", "missnote3"}) sounds.emplace_back("sounds", miss);
+    if (PauseSubState::songName) sounds.emplace_back("music", *PauseSubState::songName);
+    else if (ClientPrefs::pauseMusic != "None")
+        sounds.emplace_back("music", Paths::formatToSongPath(ClientPrefs::pauseMusic));
+    return sounds;
 }
 
 void PlayState::playOpening(const std::string& key) {
